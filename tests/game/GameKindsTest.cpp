@@ -318,3 +318,59 @@ TEST(GameKindsTest, ToolWritesTheHeaderUnderABareFileName)
     EXPECT_GT(std::filesystem::file_size(dir / "kinds.h"), 0u);
     std::filesystem::remove_all(dir);
 }
+
+// An alien planet is a kind with a garrison: its ships by object, its rim
+// bases by the scripts that place them, and whether flight Z brings more.
+TEST(GameKindsTest, AnAlienKindNamesItsGarrison)
+{
+    Manifest manifest = KindsManifest();
+    for (const char* name : {"SpawnBaseSpread", "SpawnBaseGun"})
+    {
+        contentc::ScriptEntry script;
+        script.name = name;
+        manifest.scripts.push_back(script);
+    }
+    const std::string garrison =
+        R"("nebulae": [], "garrison": {"smallShip": "oRock", "ship": "oSea", "spreadBase": "SpawnBaseSpread",
+           "gunBase": "SpawnBaseGun", "shipsInFlightZ": true}})";
+    std::string planets = kPlanets;
+    planets.replace(planets.rfind(R"("nebulae": []})"), std::strlen(R"("nebulae": []})"), garrison);
+    const std::string header = GameKindsHeader(planets, kLands, manifest);
+    EXPECT_NE(
+        header.find("    .garrison = AlienGarrison{.smallShip = res::oRock, .ship = res::oSea, .spreadBase = "
+                    "res::SpawnBaseSpread, .gunBase = res::SpawnBaseGun, .shipsInFlightZ = true},\n"),
+        std::string::npos)
+        << header;
+    EXPECT_EQ(WrittenRow(header, "kRockKind").find(".garrison"), std::string::npos);
+
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* message;
+    } slips[] = {
+        {R"("spreadBase": "SpawnBaseSpread")", R"("spreadBase": "oRock")",
+         R"(planet-kinds.json: kind "Sea".garrison.spreadBase: "oRock" is not a script of the manifest)"},
+        {R"("shipsInFlightZ": true)", R"("shipsInFlightZ": 1)",
+         R"(planet-kinds.json: kind "Sea".garrison.shipsInFlightZ: is not true or false)"},
+        {R"("shipsInFlightZ": true)", R"("shipsInFlightZ": true, "ships": 3)",
+         R"(planet-kinds.json: kind "Sea".garrison: unknown field "ships")"},
+        {R"("resource": 11)", R"("resource": -4)",
+         R"(planet-kinds.json: kind "Sea".stats.resource: is not between -3 and 13)"},
+    };
+    for (const auto& slip : slips)
+    {
+        SCOPED_TRACE(slip.to);
+        std::string slipped = planets;
+        slipped.replace(slipped.find(slip.from), std::strlen(slip.from), slip.to);
+        try
+        {
+            GameKindsHeader(slipped, kLands, manifest);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const ManifestError& error)
+        {
+            EXPECT_STREQ(error.what(), slip.message);
+        }
+    }
+}

@@ -43,6 +43,8 @@ enum class KindsValue
     OptionalObject, // the same, or null for none (0)
     Choice,         // one of the words of the field's choices
     Record,         // a nested record of named fields
+    Script,         // a script's name: res::<name>
+    Truth,          // true or false
 };
 
 struct KindsChoice
@@ -74,7 +76,8 @@ constexpr KindsField kTintFields[] = {
     {.key = "blue", .value = KindsValue::Number, .least = 0, .most = 255},
 };
 
-// Resource 0 is none, 1 to 12 a biome's terraforming resource, 13 the colony's.
+// Resource 0 is none, 1 to 12 a biome's terraforming resource, 13 the
+// colony's; -2 marks the aliens' planets and -3 the Reavers'.
 constexpr KindsField kStatsFields[] = {
     {.key = "size", .value = KindsValue::Number, .least = 0.01, .most = kKindsMostScale},
     {.key = "massOffset",
@@ -85,7 +88,7 @@ constexpr KindsField kStatsFields[] = {
     {.key = "fuel", .value = KindsValue::Number, .least = 0, .most = kKindsMostDistance},
     {.key = "hull", .value = KindsValue::Number, .least = 0, .most = kKindsMostDistance},
     {.key = "oxygen", .value = KindsValue::Number, .least = 0, .most = kKindsMostDistance},
-    {.key = "resource", .value = KindsValue::Number, .least = 0, .most = 13, .whole = true},
+    {.key = "resource", .value = KindsValue::Number, .least = -3, .most = 13, .whole = true},
 };
 
 constexpr KindsField kLookFields[] = {
@@ -99,6 +102,13 @@ constexpr KindsField kMoonFields[] = {
     {.key = "speed", .value = KindsValue::Number, .least = -kKindsMostCount, .most = kKindsMostCount},
     {.key = "scale", .value = KindsValue::Number, .least = 0, .most = kKindsMostScale},
     {.key = "object", .value = KindsValue::Object},
+};
+
+// The ships and rim bases an alien planet gathers once it is dressed.
+constexpr KindsField kGarrisonFields[] = {
+    {.key = "smallShip", .value = KindsValue::Object},     {.key = "ship", .value = KindsValue::Object},
+    {.key = "spreadBase", .value = KindsValue::Script},    {.key = "gunBase", .value = KindsValue::Script},
+    {.key = "shipsInFlightZ", .value = KindsValue::Truth},
 };
 
 constexpr KindsChoice kAimChoices[] = {
@@ -182,6 +192,7 @@ struct KindsContext
     const Manifest& manifest;
     std::set<std::string, std::less<>> objects;
     std::set<std::string, std::less<>> sprites;
+    std::set<std::string, std::less<>> scripts;
     std::set<std::string, std::less<>> nebulaFamilies;
     std::set<std::string, std::less<>> boundObjects;
     // The entries of the tables that map each kind's object to its row.
@@ -321,6 +332,11 @@ std::string KindsFieldCode(json_object* value, const KindsField& field, const Ki
     case KindsValue::Record:
         return KindsRecordCode(KindsRecord(value, KindsKeys(field.record), where), field.record, context,
                                where);
+    case KindsValue::Script:
+        return KindsNameCode(value, context.scripts, "a script of the manifest", where);
+    case KindsValue::Truth:
+        if (!json_object_is_type(value, json_type_boolean)) FailKinds(where, "is not true or false");
+        return json_object_get_boolean(value) ? "true" : "false";
     }
     FailKinds(where, "has no reader");
 }
@@ -475,11 +491,13 @@ std::string KindsNebulaeCode(json_object* value, const KindsContext& context, co
 
 const std::vector<std::string> kPlanetKindKeys = {"name",     "spawner", "body",        "stats",
                                                   "look",     "moons",   "nebulaeTurn", "featuresBeforeMoons",
-                                                  "features", "nebulae"};
+                                                  "features", "nebulae", "garrison"};
 
 constexpr KindsField kBodyField = {.key = "body", .value = KindsValue::Choice, .choices = kBodyChoices};
 constexpr KindsField kStatsField = {.key = "stats", .value = KindsValue::Record, .record = kStatsFields};
 constexpr KindsField kLookField = {.key = "look", .value = KindsValue::Record, .record = kLookFields};
+constexpr KindsField kGarrisonField = {
+    .key = "garrison", .value = KindsValue::Record, .record = kGarrisonFields};
 constexpr KindsField kTurnField = {
     .key = "nebulaeTurn", .value = KindsValue::Choice, .choices = kNebulaeTurnChoices};
 
@@ -523,7 +541,13 @@ std::string PlanetKindMembers(json_object* kind, const KindsContext& context, co
     code += "    .featuresBeforeMoons = " + FeaturesBeforeMoonsCode(kind, where) + ",\n";
     code += "    .features = " +
             KindsPlacementsCode(field("features"), kKindsMostFeatures, context, at("features")) + ",\n";
-    return code + "    .nebulae = " + KindsNebulaeCode(field("nebulae"), context, at("nebulae")) + ",\n";
+    code += "    .nebulae = " + KindsNebulaeCode(field("nebulae"), context, at("nebulae")) + ",\n";
+    // Only an alien planet has a garrison.
+    json_object* garrison = nullptr;
+    if (json_object_object_get_ex(kind, "garrison", &garrison))
+        code += "    .garrison = AlienGarrison" +
+                KindsFieldCode(garrison, kGarrisonField, context, at("garrison")) + ",\n";
+    return code;
 }
 
 // The record's fields copied onto the merged record, a field of the same
@@ -729,9 +753,16 @@ std::string GameKindsHeader(const std::string& planetKindsJson, const std::strin
     const JsonHandle lands = ParseJsonObject(landKindsJson, landOrigin);
     RefuseUnknownKeys(planets.get(), {"nebulaFamilies", "kinds"}, planetOrigin);
     RefuseUnknownKeys(lands.get(), {"kinds"}, landOrigin);
-    KindsContext context{
-        manifest, KindsEntryNames(manifest.objects), KindsEntryNames(manifest.sprites), {}, {}, {}, {}, {},
-        {}};
+    KindsContext context{manifest,
+                         KindsEntryNames(manifest.objects),
+                         KindsEntryNames(manifest.sprites),
+                         KindsEntryNames(manifest.scripts),
+                         {},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {}};
     // Each in turn: the kinds name the families, and bind objects once across both files.
     const std::string families = NebulaFamiliesCode(planets.get(), context, planetOrigin);
     CollectPlanetDrafts(planets.get(), context);

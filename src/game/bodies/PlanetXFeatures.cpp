@@ -72,7 +72,7 @@ void PlanetXFeature_Create(CInstance* self, CInstance* other)
 // Alarm 1 of every marked Planet X feature.
 void PlanetXFeature_CheckCollected(CInstance* self, CInstance*)
 {
-    const CollectionMark* mark = RowOfRunningObject(kXMarks);
+    const CollectionMark* mark = RowOfRunningObject(kXMarks, "feature");
     if (mark == nullptr) return;
     const int order = CompareReals(Real(GetOf(res::oController, mark->flag)), 1);
     if (mark->rule == MarkWhen::FlagIsOne ? order == 0 : order >= 0)

@@ -1,7 +1,5 @@
 #include "game/bodies/SurfaceFeature.h"
 
-#include "core/Error.h"
-#include "world/EventContext.h"
 #include "world/Instance.h"
 
 namespace
@@ -34,15 +32,4 @@ void PickSprite(CInstance* self, CInstance* other, std::span<const int> sprites)
 {
     const int pick = Int(Call(fn::irandom, self, other, static_cast<int>(sprites.size()) - 1));
     Set(self, builtin::sprite_index, sprites[pick]);
-}
-
-int RunningEventObject()
-{
-    return g_CurrentEventObject;
-}
-
-// The report names the running event and its object.
-void ReportMissingFeatureRow()
-{
-    Error_Report("the object has no row in its feature table", false);
 }

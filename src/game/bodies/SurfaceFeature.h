@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/GameUnit.h"
+#include "game/RunningObjectRow.h"
 
 // Which parent's rim-following a feature takes.
 enum class FeatureKind
@@ -32,21 +33,6 @@ inline void PickSprite(CInstance* self, CInstance* other, std::initializer_list<
     PickSprite(self, other, std::span<const int>(sprites.begin(), sprites.size()));
 }
 
-// The row of the object whose event is running, among rows with an `object`
-// field. A family of features shares its event routines, each object's
-// tuning being its row (an inherited event finds its owner's row). A missing
-// row is reported as an error, and the answer is null.
-int RunningEventObject();
-void ReportMissingFeatureRow();
-template <typename Row, std::size_t Count> const Row* RowOfRunningObject(const Row (&rows)[Count])
-{
-    const int object = RunningEventObject();
-    for (const Row& row : rows)
-        if (row.object == object) return &row;
-    ReportMissingFeatureRow();
-    return nullptr;
-}
-
 // A feature that shows one sprite of its series, picked when it is made
 // (PickSprite's odds: a sprite given twice is twice as likely).
 struct SpriteSeries
@@ -57,5 +43,6 @@ struct SpriteSeries
 template <std::size_t Count>
 void PickSpriteOfSeries(CInstance* self, CInstance* other, const SpriteSeries (&series)[Count])
 {
-    if (const SpriteSeries* row = RowOfRunningObject(series)) PickSprite(self, other, row->sprites);
+    if (const SpriteSeries* row = RowOfRunningObject(series, "feature"))
+        PickSprite(self, other, row->sprites);
 }

@@ -87,7 +87,7 @@ const Landform kLandforms[] = {
 // Create of every landform.
 void TerrainFeature_Create(CInstance* self, CInstance* other)
 {
-    const Landform* landform = RowOfRunningObject(kLandforms);
+    const Landform* landform = RowOfRunningObject(kLandforms, "feature");
     if (landform == nullptr) return;
     if (!landform->sprites.empty()) PickSprite(self, other, landform->sprites);
     Var(self, var::tint) = ScriptValue::Real(kUnfadedTint);

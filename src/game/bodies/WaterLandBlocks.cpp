@@ -50,7 +50,8 @@ void CheckLandGreying(CInstance* self, CInstance* other, const LandKind& kind)
 // Runs one step of the running land object's kind.
 void RunLandStep(CInstance* self, CInstance* other, void (*step)(CInstance*, CInstance*, const LandKind&))
 {
-    if (const LandBlockKind* block = RowOfRunningObject(kLandBlockKinds)) step(self, other, *block->kind);
+    if (const LandBlockKind* block = RowOfRunningObject(kLandBlockKinds, "land block"))
+        step(self, other, *block->kind);
 }
 
 } // namespace

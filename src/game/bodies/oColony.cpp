@@ -28,8 +28,3 @@ void qbl_Object_oColony_Alarm_11(CInstance* self, CInstance* other)
         Call(fn::instance_destroy, self, other);
     Set(self, builtin::alarm, kSettleSteps, 0);
 }
-
-void qbl_Object_oColony_Collision_258(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}

@@ -183,16 +183,6 @@ void qbl_Object_oMoon_Destroy_0(CInstance* self, CInstance* other)
     Burst(self, other, kBurstLeastPieces);
 }
 
-void qbl_Object_oMoon_Other_0(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}
-
-void qbl_Object_oMoon_Collision_212(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}
-
 void qbl_Object_oMoon_Collision_409(CInstance* self, CInstance* other)
 {
     if (!Visible(self)) return;

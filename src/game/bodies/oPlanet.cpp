@@ -17,13 +17,3 @@ void qbl_Object_oPlanet_Step_0(CInstance* self, CInstance* /*other*/)
 {
     Planet_Turn(self);
 }
-
-void qbl_Object_oPlanet_Collision_223(CInstance* self, CInstance* other)
-{
-    Planet_BreakJunk(self, other);
-}
-
-void qbl_Object_oPlanet_Collision_409(CInstance* self, CInstance* other)
-{
-    Planet_StopShot(self, other);
-}

@@ -10,13 +10,3 @@ void qbl_Object_oPlanetMask_Step_0(CInstance* self, CInstance* other)
     Set(self, builtin::direction, GetOf(Int(Var(self, var::planet)), builtin::direction));
     Set(self, builtin::image_angle, Get(self, builtin::direction));
 }
-
-void qbl_Object_oPlanetMask_Collision_223(CInstance* self, CInstance* other)
-{
-    Planet_BreakJunk(self, other);
-}
-
-void qbl_Object_oPlanetMask_Collision_409(CInstance* self, CInstance* other)
-{
-    Planet_StopShot(self, other);
-}

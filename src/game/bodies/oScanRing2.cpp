@@ -42,8 +42,3 @@ void qbl_Object_oScanRing2_Alarm_2(CInstance* self, CInstance*)
 {
     Put(self, var::fadeflag, 1);
 }
-
-void qbl_Object_oScanRing2_Step_0(CInstance* self, CInstance* other)
-{
-    ScanRing_ShowAndFade(self, other);
-}

@@ -1,5 +1,6 @@
 #include "game/hazards/AlienShip.h"
 
+#include "game/RunningObjectRow.h"
 #include "game/hazards/AlienKit.h"
 #include "game/hazards/Heading.h"
 #include "game/lander/Numbers.h"
@@ -18,6 +19,73 @@ constexpr double kMissileRange = 800; // a big ship fires at a lander nearer tha
 constexpr double kBaseClearance = 75; // ...unless a gun base is this near
 constexpr double kGunSpacing = 10;    // a small ship's guns either side of its axis
 constexpr double kBulletScale = 0.25;
+
+// What sets one ship apart.
+struct AlienKind
+{
+    int object;
+    double scale;
+    bool reaver;       // always hostile; engage range distMult view widths
+    bool small;        // bullets along the line of fire instead of missiles
+    double moveSpeed;  // cruising speed (a Reaver's outside flight Z)
+    double shotSpeed;  // launch speed of its shots (likewise)
+    double zMoveSpeed; // a Reaver's in flight Z
+    double zShotSpeed;
+    double firePeriod;  // steps between two fire checks
+    double narrowAfter; // steps until a Reaver's engage range narrows; 0: never
+};
+
+constexpr AlienKind kAlienKinds[] = {
+    // The peaceful big ship circles the lander until the aliens are hostile,
+    // then pursues it and launches missiles.
+    {.object = res::oAlien,
+     .scale = 0.28,
+     .reaver = false,
+     .small = false,
+     .moveSpeed = 1.75,
+     .shotSpeed = 2,
+     .zMoveSpeed = 1.75,
+     .zShotSpeed = 2,
+     .firePeriod = 500,
+     .narrowAfter = 0},
+    // The Reavers' big ship pursues the lander from the start, engaging it
+    // from further away for its first 300 steps, and launches red missiles.
+    {.object = res::oAlienReaver,
+     .scale = 0.35,
+     .reaver = true,
+     .small = false,
+     .moveSpeed = 1.75,
+     .shotSpeed = 2,
+     .zMoveSpeed = 2.625,
+     .zShotSpeed = 4,
+     .firePeriod = 250,
+     .narrowAfter = 300},
+    // The peaceful small ship fires pairs of bullets at a lander on its line
+    // of fire once the aliens are hostile.
+    {.object = res::oAlienSmall,
+     .scale = 0.2,
+     .reaver = false,
+     .small = true,
+     .moveSpeed = 2,
+     .shotSpeed = 3.5,
+     .zMoveSpeed = 2,
+     .zShotSpeed = 3.5,
+     .firePeriod = 30,
+     .narrowAfter = 0},
+    // The Reavers' small ship fires red bullets at a lander on its line of
+    // fire from the start; nothing schedules its alarm 1, so it keeps the
+    // wide engage range all its life.
+    {.object = res::oAlienSmallReaver,
+     .scale = 0.25,
+     .reaver = true,
+     .small = true,
+     .moveSpeed = 2,
+     .shotSpeed = 3.5,
+     .zMoveSpeed = 3,
+     .zShotSpeed = 7,
+     .firePeriod = 15,
+     .narrowAfter = 0},
+};
 
 bool Hostile(const AlienKind& kind)
 {
@@ -121,9 +189,8 @@ void FireBullets(CInstance* self, CInstance* other, const AlienKind& kind)
                       });
     }
 }
-} // namespace
 
-void AlienShip_Create(CInstance* self, CInstance* other, const AlienKind& kind)
+void Launch(CInstance* self, CInstance* other, const AlienKind& kind)
 {
     Set(self, builtin::direction, Call(fn::random, self, other, 360));
     Put(self, var::rot_speed, kTurnRate);
@@ -140,7 +207,7 @@ void AlienShip_Create(CInstance* self, CInstance* other, const AlienKind& kind)
     Put(self, var::shotSpeed, flightZ ? kind.zShotSpeed : kind.shotSpeed);
 }
 
-void AlienShip_Step(CInstance* self, CInstance* other, const AlienKind& kind)
+void Cruise(CInstance* self, CInstance* other, const AlienKind& kind)
 {
     Run(res::IsVisible, self, other);
     if (kind.small && LanderExists(self, other))
@@ -151,7 +218,7 @@ void AlienShip_Step(CInstance* self, CInstance* other, const AlienKind& kind)
     Set(self, builtin::speed, CruisingSpeed(self, kind));
 }
 
-void AlienShip_Fire(CInstance* self, CInstance* other, const AlienKind& kind)
+void FireWhenDue(CInstance* self, CInstance* other, const AlienKind& kind)
 {
     if (kind.small)
     {
@@ -165,19 +232,7 @@ void AlienShip_Fire(CInstance* self, CInstance* other, const AlienKind& kind)
     Set(self, builtin::alarm, kind.firePeriod, 0);
 }
 
-void AlienShip_NarrowRange(CInstance* self)
-{
-    Put(self, var::distMult, kNarrowRange);
-}
-
-void AlienShip_Destroy(CInstance* self, CInstance* other)
-{
-    if (!OnScreen(self)) return;
-    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), res::oDestroySmall);
-    Run(res::Play, self, other, res::ship_explodes);
-}
-
-void AlienShip_TouchLander(CInstance* self, CInstance* other, const AlienKind& kind)
+void MeetLander(CInstance* self, CInstance* other, const AlienKind& kind)
 {
     if (!kind.reaver)
     {
@@ -187,7 +242,7 @@ void AlienShip_TouchLander(CInstance* self, CInstance* other, const AlienKind& k
     Call(fn::instance_destroy, self, other);
 }
 
-void AlienShip_HitByBullet(CInstance* self, CInstance* other, const AlienKind& kind)
+void TakeBullet(CInstance* self, CInstance* other, const AlienKind& kind)
 {
     if (!OnScreen(self) || !RealEq(Num(other, var::canhit), 1)) return;
     if (kind.reaver)
@@ -201,6 +256,50 @@ void AlienShip_HitByBullet(CInstance* self, CInstance* other, const AlienKind& k
     Run(res::Play, self, other, res::bullet_hitting_ship);
     Call(fn::instance_destroy, other, self);
     Call(fn::instance_destroy, self, other);
+}
+
+// Runs the act with the tuning of the ship whose event runs.
+void RunAsKind(void (*act)(CInstance*, CInstance*, const AlienKind&), CInstance* self, CInstance* other)
+{
+    if (const AlienKind* kind = RowOfRunningObject(kAlienKinds, "alien ship")) act(self, other, *kind);
+}
+} // namespace
+
+void AlienShip_Create(CInstance* self, CInstance* other)
+{
+    RunAsKind(Launch, self, other);
+}
+
+void AlienShip_Step(CInstance* self, CInstance* other)
+{
+    RunAsKind(Cruise, self, other);
+}
+
+void AlienShip_Fire(CInstance* self, CInstance* other)
+{
+    RunAsKind(FireWhenDue, self, other);
+}
+
+void AlienShip_NarrowRange(CInstance* self, CInstance*)
+{
+    Put(self, var::distMult, kNarrowRange);
+}
+
+void AlienShip_Destroy(CInstance* self, CInstance* other)
+{
+    if (!OnScreen(self)) return;
+    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), res::oDestroySmall);
+    Run(res::Play, self, other, res::ship_explodes);
+}
+
+void AlienShip_TouchLander(CInstance* self, CInstance* other)
+{
+    RunAsKind(MeetLander, self, other);
+}
+
+void AlienShip_HitByBullet(CInstance* self, CInstance* other)
+{
+    RunAsKind(TakeBullet, self, other);
 }
 
 void AlienShip_HitOnScreen(CInstance* self, CInstance* other)

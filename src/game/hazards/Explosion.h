@@ -6,16 +6,19 @@
 
 class CInstance;
 
-// A trigger's Create: the three layers, in this order, at its own position.
-void Explosion_PlaceLayers(CInstance* self, CInstance* other, int nucleus, int blast, int faintBlast);
+// The triggers, the layers and the faint blasts share these routines; each
+// finds its own tuning by the object whose event runs.
+
+// A trigger's Create: its three layers, in this order, at its own position.
+void Explosion_PlaceLayers(CInstance* self, CInstance* other);
 
 // Nucleus, blast and cluster: start scale (the vertical one follows it only
-// when asked), steps until the fade starts, the fade's start and the step.
-void Explosion_Begin(CInstance* self, double scale, bool squareScale, double stepsBeforeFade);
-void Explosion_StartFading(CInstance* self);
-void Explosion_Step(CInstance* self, CInstance* other, double scaleChange, bool endsWhenFlat);
+// when asked) and steps until the fade starts; the fade's start; the step.
+void Explosion_Begin(CInstance* self, CInstance* other);
+void Explosion_StartFading(CInstance* self, CInstance* other);
+void Explosion_Step(CInstance* self, CInstance* other);
 
 // Faint blast: starting scale, the fade's start and the step.
-void FaintBlast_Begin(CInstance* self, double scale);
-void FaintBlast_StartFading(CInstance* self);
+void FaintBlast_Begin(CInstance* self, CInstance* other);
+void FaintBlast_StartFading(CInstance* self, CInstance* other);
 void FaintBlast_Step(CInstance* self, CInstance* other);

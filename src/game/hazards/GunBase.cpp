@@ -1,10 +1,41 @@
 #include "game/hazards/GunBase.h"
 
+#include "game/RunningObjectRow.h"
 #include "game/hazards/AlienKit.h"
 #include "game/lander/Numbers.h"
 
 namespace
 {
+// What sets one arc turret apart.
+struct ArcTurretKind
+{
+    int object;
+    bool alwaysHostile; // fires whatever global.hostile holds
+    int bulletSprite;   // -1: the bullet's own
+    int pulseSprite;    // -1: the flash's own
+    double pulsePeriod; // steps between two muzzle flashes
+};
+
+// The Reaver turret fires whatever global.hostile holds, in red, and flashes
+// more often.
+constexpr ArcTurretKind kArcTurrets[] = {
+    {.object = res::oGunBase2,
+     .alwaysHostile = false,
+     .bulletSprite = -1,
+     .pulseSprite = -1,
+     .pulsePeriod = 30},
+    {.object = res::oGunBase2Reaver,
+     .alwaysHostile = true,
+     .bulletSprite = res::sGunBulletRed,
+     .pulseSprite = res::sFirePulseRed,
+     .pulsePeriod = 20},
+};
+
+const ArcTurretKind* RunningArcTurret()
+{
+    return RowOfRunningObject(kArcTurrets, "arc turret");
+}
+
 constexpr double kArcGunRange = 500;     // box distance below which the arc turret fires
 constexpr double kFront = 90;            // the lander must lie less than this off the facing
 constexpr int kVolleyBullets = 8;        // bullets of one fan
@@ -63,7 +94,7 @@ void Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind)
 }
 } // namespace
 
-void GunBase_Create(CInstance* self)
+void GunBase_Create(CInstance* self, CInstance*)
 {
     Put(self, var::isvisible, 0);
 }
@@ -119,7 +150,7 @@ void GunBase_TouchLander(CInstance* self, CInstance* other)
     Call(fn::instance_destroy, self, other);
 }
 
-void ArcTurret_Create(CInstance* self)
+void ArcTurret_Create(CInstance* self, CInstance*)
 {
     Put(self, var::canfire, 0);
     Put(self, var::isvisible, 0);
@@ -129,13 +160,15 @@ void ArcTurret_Create(CInstance* self)
     Set(self, builtin::alarm, 1.0, 2);
 }
 
-void ArcTurret_Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind)
+void ArcTurret_Volley(CInstance* self, CInstance* other)
 {
-    if (MayFire(self, other, kind)) Volley(self, other, kind);
+    const ArcTurretKind* kind = RunningArcTurret();
+    if (kind == nullptr) return;
+    if (MayFire(self, other, *kind)) Volley(self, other, *kind);
     Set(self, builtin::alarm, kVolleyPeriod, 0);
 }
 
-void ArcTurret_FireWindow(CInstance* self)
+void ArcTurret_FireWindow(CInstance* self, CInstance*)
 {
     if (RealEq(Num(self, var::canfire), 1))
     {
@@ -149,8 +182,11 @@ void ArcTurret_FireWindow(CInstance* self)
     }
 }
 
-void ArcTurret_Pulses(CInstance* self, CInstance* other, const ArcTurretKind& kind)
+void ArcTurret_Pulses(CInstance* self, CInstance* other)
 {
+    const ArcTurretKind* turret = RunningArcTurret();
+    if (turret == nullptr) return;
+    const ArcTurretKind& kind = *turret;
     if (OnScreen(self))
     {
         for (const double turn : {kArcFlashTurn, 0.0, -kArcFlashTurn})

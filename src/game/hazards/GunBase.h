@@ -7,15 +7,7 @@
 
 class CInstance;
 
-struct ArcTurretKind
-{
-    bool alwaysHostile; // fires whatever global.hostile holds
-    int bulletSprite;   // -1: the bullet's own
-    int pulseSprite;    // -1: the flash's own
-    double pulsePeriod; // steps between two muzzle flashes
-};
-
-void GunBase_Create(CInstance* self);
+void GunBase_Create(CInstance* self, CInstance* other);
 void GunBase_Step(CInstance* self, CInstance* other);
 void GunBase_Destroy(CInstance* self, CInstance* other);
 
@@ -26,7 +18,9 @@ void GunBase_HitByBullet(CInstance* self, CInstance* other);
 void GunBase_OverlapBuilding(CInstance* self, CInstance* other);
 void GunBase_TouchLander(CInstance* self, CInstance* other);
 
-void ArcTurret_Create(CInstance* self);
-void ArcTurret_Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind);
-void ArcTurret_FireWindow(CInstance* self);
-void ArcTurret_Pulses(CInstance* self, CInstance* other, const ArcTurretKind& kind);
+// The arc turrets, peaceful and Reaver, share these routines; each finds its
+// own tuning by the object whose event runs.
+void ArcTurret_Create(CInstance* self, CInstance* other);
+void ArcTurret_Volley(CInstance* self, CInstance* other);
+void ArcTurret_FireWindow(CInstance* self, CInstance* other);
+void ArcTurret_Pulses(CInstance* self, CInstance* other);

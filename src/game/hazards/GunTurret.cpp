@@ -1,11 +1,31 @@
 #include "game/hazards/GunTurret.h"
 
+#include "game/RunningObjectRow.h"
 #include "game/hazards/AlienKit.h"
 #include "game/hazards/Heading.h"
 #include "game/lander/Numbers.h"
 
 namespace
 {
+// What sets one turret apart.
+struct TurretKind
+{
+    int object;
+    bool alwaysHostile; // aims and fires whatever global.hostile holds
+    double firePeriod;  // steps between two fire checks
+    int bulletSprite;   // -1: the bullet's own
+    int pulseSprite;    // -1: the flash's own
+};
+
+constexpr TurretKind kTurrets[] = {
+    {.object = res::oGun, .alwaysHostile = false, .firePeriod = 40, .bulletSprite = -1, .pulseSprite = -1},
+    {.object = res::oGunReaver,
+     .alwaysHostile = true,
+     .firePeriod = 20,
+     .bulletSprite = res::sGunBulletRed,
+     .pulseSprite = res::sFirePulseRed},
+};
+
 constexpr double kCone = 45;             // the barrel's reach either side of the base's facing
 constexpr double kInLine = 30;           // how far off the barrel the lander may be for a shot
 constexpr double kTurretRange = 500;     // box distance below which the turret fires
@@ -43,18 +63,8 @@ void Aim(CInstance* self, CInstance* other)
     if (RealGt(Num(self, var::ad), kCone)) Set(self, builtin::direction, facing - kCone);
     if (RealLt(Num(self, var::ad), -kCone)) Set(self, builtin::direction, facing + kCone);
 }
-} // namespace
 
-void GunTurret_Create(CInstance* self)
-{
-    Put(self, var::rot_speed, 1);
-    Put(self, var::canfire, 0);
-    Set(self, builtin::alarm, kTurretFirstShotDelay, 0);
-    Set(self, builtin::alarm, 1.0, 1);
-    Put(self, var::isvisible, 0);
-}
-
-void GunTurret_Step(CInstance* self, CInstance* other, const TurretKind& kind)
+void Track(CInstance* self, CInstance* other, const TurretKind& kind)
 {
     Run(res::IsVisible, self, other);
     const int carrier = Int(Var(self, var::base));
@@ -76,7 +86,7 @@ void GunTurret_Step(CInstance* self, CInstance* other, const TurretKind& kind)
     Set(self, builtin::image_angle, Get(self, builtin::direction));
 }
 
-void GunTurret_Fire(CInstance* self, CInstance* other, const TurretKind& kind)
+void FireWhenDue(CInstance* self, CInstance* other, const TurretKind& kind)
 {
     if (Aims(kind) && RealLt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kTurretRange) &&
         RealEq(Num(self, var::canfire), 1))
@@ -98,7 +108,7 @@ void GunTurret_Fire(CInstance* self, CInstance* other, const TurretKind& kind)
     Set(self, builtin::alarm, kind.firePeriod, 0);
 }
 
-void GunTurret_Pulse(CInstance* self, CInstance* other, const TurretKind& kind)
+void Flash(CInstance* self, CInstance* other, const TurretKind& kind)
 {
     if (OnScreen(self))
     {
@@ -108,4 +118,35 @@ void GunTurret_Pulse(CInstance* self, CInstance* other, const TurretKind& kind)
         if (kind.pulseSprite >= 0) SetOf(flash, builtin::sprite_index, ScriptValue::Real(kind.pulseSprite));
     }
     Set(self, builtin::alarm, kTurretPulsePeriod, 1);
+}
+
+// Runs the act with the tuning of the turret whose event runs.
+void RunAsKind(void (*act)(CInstance*, CInstance*, const TurretKind&), CInstance* self, CInstance* other)
+{
+    if (const TurretKind* kind = RowOfRunningObject(kTurrets, "gun turret")) act(self, other, *kind);
+}
+} // namespace
+
+void GunTurret_Create(CInstance* self, CInstance*)
+{
+    Put(self, var::rot_speed, 1);
+    Put(self, var::canfire, 0);
+    Set(self, builtin::alarm, kTurretFirstShotDelay, 0);
+    Set(self, builtin::alarm, 1.0, 1);
+    Put(self, var::isvisible, 0);
+}
+
+void GunTurret_Step(CInstance* self, CInstance* other)
+{
+    RunAsKind(Track, self, other);
+}
+
+void GunTurret_Fire(CInstance* self, CInstance* other)
+{
+    RunAsKind(FireWhenDue, self, other);
+}
+
+void GunTurret_Pulse(CInstance* self, CInstance* other)
+{
+    RunAsKind(Flash, self, other);
 }

@@ -7,15 +7,9 @@
 
 class CInstance;
 
-struct TurretKind
-{
-    bool alwaysHostile; // aims and fires whatever global.hostile holds
-    double firePeriod;  // steps between two fire checks
-    int bulletSprite;   // -1: the bullet's own
-    int pulseSprite;    // -1: the flash's own
-};
-
-void GunTurret_Create(CInstance* self);
-void GunTurret_Step(CInstance* self, CInstance* other, const TurretKind& kind);
-void GunTurret_Fire(CInstance* self, CInstance* other, const TurretKind& kind);
-void GunTurret_Pulse(CInstance* self, CInstance* other, const TurretKind& kind);
+// The peaceful and the Reaver turret share these routines; each finds its
+// own tuning by the object whose event runs.
+void GunTurret_Create(CInstance* self, CInstance* other);
+void GunTurret_Step(CInstance* self, CInstance* other);
+void GunTurret_Fire(CInstance* self, CInstance* other);
+void GunTurret_Pulse(CInstance* self, CInstance* other);

@@ -1,9 +1,22 @@
-#include "game/hazards/RimBase.h"
+// Gun emplacements on an alien planet's rim, placed by four scripts, one for
+// each base of either faction: a base stands on self (the planet) at an
+// angle (argument 0) counted from the planet's rotation, tied to the planet;
+// a gun base also carries its turret, tied to the base.
 
 #include "core/WithIterator.h"
+#include "game/GameUnit.h"
 
 namespace
 {
+// The base object and, for a gun base, its turret (-1 for a base without one).
+struct RimBaseKind
+{
+    int base;
+    int gun;
+};
+
+constexpr int kNoTurret = -1;
+
 constexpr double kEmplacementScale = 0.45;
 
 void ScaleDown(CInstance* self)
@@ -45,8 +58,7 @@ void MountTurret(CInstance* self, CInstance* other, int gunObject)
                   });
     SetOf(Int(gun), var::base, Get(self, builtin::id));
 }
-} // namespace
-
+// Self is the planet (it carries planetscale and planetsprite).
 void PlaceRimBase(CInstance* self, CInstance* other, const ScriptValue& angle, const RimBaseKind& kind)
 {
     const UnitValue made =
@@ -58,4 +70,37 @@ void PlaceRimBase(CInstance* self, CInstance* other, const ScriptValue& angle, c
                       if (kind.gun != kNoTurret) MountTurret(self, other, kind.gun);
                   });
     SetOf(Int(made), var::planet, Get(self, builtin::id));
+}
+
+ScriptValue* Place(CInstance* self, CInstance* other, ScriptValue& result, int argc, ScriptValue** args,
+                   const RimBaseKind& kind)
+{
+    PlaceRimBase(self, other, Argument(argc, args, 0), kind);
+    return &result;
+}
+} // namespace
+
+ScriptValue* qbl_Script_SpawnBaseGun(CInstance* self, CInstance* other, ScriptValue& result, int argc,
+                                     ScriptValue** args)
+{
+    return Place(self, other, result, argc, args, {.base = res::oGunBase, .gun = res::oGun});
+}
+
+ScriptValue* qbl_Script_SpawnBaseGunReaver(CInstance* self, CInstance* other, ScriptValue& result, int argc,
+                                           ScriptValue** args)
+{
+    return Place(self, other, result, argc, args, {.base = res::oGunBaseReaver, .gun = res::oGunReaver});
+}
+
+// An arc turret base has no separate turret.
+ScriptValue* qbl_Script_SpawnBaseSpread(CInstance* self, CInstance* other, ScriptValue& result, int argc,
+                                        ScriptValue** args)
+{
+    return Place(self, other, result, argc, args, {.base = res::oGunBase2, .gun = kNoTurret});
+}
+
+ScriptValue* qbl_Script_SpawnBaseSpreadReaver(CInstance* self, CInstance* other, ScriptValue& result,
+                                              int argc, ScriptValue** args)
+{
+    return Place(self, other, result, argc, args, {.base = res::oGunBase2Reaver, .gun = kNoTurret});
 }

@@ -1,9 +1,45 @@
 #include "game/hazards/Slag.h"
 
+#include "game/RunningObjectRow.h"
 #include "game/lander/Numbers.h"
 
 namespace
 {
+// What sets one kind of slag apart.
+struct SlagKind
+{
+    int object;
+    double speedRange; // speed at Create: random(speedRange) + minimumSpeed
+    double minimumSpeed;
+    double scaler; // size factor of the tail pieces at Create
+    bool trail;    // the invisible trails draw their pieces in front of the ship
+    bool small;    // sheds at most two pieces, the second only by chance
+};
+
+// A piece hurled out by a large explosion; an invisible emitter of tail
+// pieces that a damaged lander drops; a smaller one, dropped by junk and
+// asteroids.
+constexpr SlagKind kSlagKinds[] = {
+    {.object = res::oSlagMedium,
+     .speedRange = 6,
+     .minimumSpeed = 3,
+     .scaler = 3,
+     .trail = false,
+     .small = false},
+    {.object = res::oSlagTrail,
+     .speedRange = 2.5,
+     .minimumSpeed = 1,
+     .scaler = 1.6,
+     .trail = true,
+     .small = false},
+    {.object = res::oSlagTrailSmall,
+     .speedRange = 2.5,
+     .minimumSpeed = 1,
+     .scaler = 1,
+     .trail = true,
+     .small = true},
+};
+
 // A shed piece: scale the least plus a random share of the spread, times
 // the parent's scaler and the piece's factor; speed likewise (pixels per
 // step); spin up to one degree per step either way.
@@ -62,9 +98,7 @@ void ShedPiece(CInstance*& self, CInstance*& other, double x, double y, double f
                   });
 }
 
-} // namespace
-
-void Slag_Create(CInstance* self, CInstance*, const SlagKind& kind)
+void Start(CInstance* self, CInstance*, const SlagKind& kind)
 {
     Set(self, builtin::direction, Random(self, 360));
     Set(self, builtin::image_xscale, Random(self, kSlagScaleSpread) + kSlagLeastScale);
@@ -75,7 +109,7 @@ void Slag_Create(CInstance* self, CInstance*, const SlagKind& kind)
     if (kind.trail) Set(self, builtin::depth, FrontDepth(self));
 }
 
-void Slag_Step(CInstance* self, CInstance* other, const SlagKind& kind)
+void Drift(CInstance* self, CInstance* other, const SlagKind& kind)
 {
     if (RealGt(Num(self, var::scaler), kScalerStep))
         Put(self, var::scaler, Num(self, var::scaler) - kScalerStep);
@@ -96,4 +130,21 @@ void Slag_Step(CInstance* self, CInstance* other, const SlagKind& kind)
     }
     for (double factor : kSlagSheddingFactors)
         ShedPiece(self, other, x, y, factor, kind.trail);
+}
+
+// Runs the act with the tuning of the slag whose event runs.
+void RunAsKind(void (*act)(CInstance*, CInstance*, const SlagKind&), CInstance* self, CInstance* other)
+{
+    if (const SlagKind* kind = RowOfRunningObject(kSlagKinds, "slag")) act(self, other, *kind);
+}
+} // namespace
+
+void Slag_Create(CInstance* self, CInstance* other)
+{
+    RunAsKind(Start, self, other);
+}
+
+void Slag_Step(CInstance* self, CInstance* other)
+{
+    RunAsKind(Drift, self, other);
 }

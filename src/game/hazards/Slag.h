@@ -5,14 +5,7 @@
 
 class CInstance;
 
-struct SlagKind
-{
-    double speedRange; // speed at Create: random(speedRange) + minimumSpeed
-    double minimumSpeed;
-    double scaler; // size factor of the tail pieces at Create
-    bool trail;    // the invisible trails draw their pieces in front of the ship
-    bool small;    // sheds at most two pieces, the second only by chance
-};
-
-void Slag_Create(CInstance* self, CInstance* other, const SlagKind& kind);
-void Slag_Step(CInstance* self, CInstance* other, const SlagKind& kind);
+// The three kinds share these routines; each finds its own tuning by the
+// object whose event runs.
+void Slag_Create(CInstance* self, CInstance* other);
+void Slag_Step(CInstance* self, CInstance* other);

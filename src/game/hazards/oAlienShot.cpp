@@ -46,12 +46,13 @@ void RaiseShake()
     if (RealLt(now, 1)) PutOf(res::oController, var::shake, now + 1);
 }
 
-void Strike(CInstance* self, CInstance* other)
+} // namespace
+
+void AlienShot_Strike(CInstance* self, CInstance* other)
 {
     RaiseShake();
     Call(fn::instance_destroy, self, other);
 }
-} // namespace
 
 void qbl_Object_oAlienShot_Create_0(CInstance* self, CInstance*)
 {
@@ -82,11 +83,6 @@ void qbl_Object_oAlienShot_Alarm_2(CInstance* self, CInstance*)
     Put(self, var::canhit, 1);
 }
 
-void qbl_Object_oAlienShot_Alarm_3(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}
-
 void qbl_Object_oAlienShot_Step_0(CInstance* self, CInstance* other)
 {
     if (RealGt(Real(Call(fn::instance_number, self, other, res::oLander)), 0)) Home(self, other);
@@ -94,11 +90,6 @@ void qbl_Object_oAlienShot_Step_0(CInstance* self, CInstance* other)
     if (RealGt(Num(self, var::rot_speed), 0) && RealLt(Real(Get(self, builtin::speed)), kTopSpeed))
         Set(self, builtin::speed, Real(Get(self, builtin::speed)) + kThrust);
     Run(res::DestroyOutsideView, self, other);
-}
-
-void qbl_Object_oAlienShot_Other_0(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
 }
 
 void qbl_Object_oAlienShot_Destroy_0(CInstance* self, CInstance* other)
@@ -121,35 +112,4 @@ void qbl_Object_oAlienShot_Collision_223(CInstance* self, CInstance* other)
     Run(res::Play, self, other, res::bullet_hitting_ship);
     Call(fn::instance_destroy, other, self);
     Call(fn::instance_destroy, self, other);
-}
-
-// Planets, planet surfaces, moons, huge junk, comets and the lander.
-void qbl_Object_oAlienShot_Collision_229(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
-}
-
-void qbl_Object_oAlienShot_Collision_232(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
-}
-
-void qbl_Object_oAlienShot_Collision_226(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
-}
-
-void qbl_Object_oAlienShot_Collision_225(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
-}
-
-void qbl_Object_oAlienShot_Collision_220(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
-}
-
-void qbl_Object_oAlienShot_Collision_15(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
 }

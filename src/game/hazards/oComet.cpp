@@ -27,7 +27,9 @@ void DropDust(CInstance* self, CInstance* other)
     }
 }
 
-void Strike(CInstance* self, CInstance* other)
+} // namespace
+
+void Comet_Strike(CInstance* self, CInstance* other)
 {
     if (RealEq(Num(self, var::isvisible), 1))
     {
@@ -38,17 +40,10 @@ void Strike(CInstance* self, CInstance* other)
     Call(fn::instance_destroy, self, other);
 }
 
-void End(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}
-
-void DestroyOther(CInstance* self, CInstance* other)
+void Comet_DestroyOther(CInstance* self, CInstance* other)
 {
     WithInstances(self, other, kTargetOther, [&] { Call(fn::instance_destroy, self, other); });
 }
-
-} // namespace
 
 void qbl_Object_oComet_Create_0(CInstance* self, CInstance* other)
 {
@@ -81,38 +76,8 @@ void qbl_Object_oComet_Alarm_1(CInstance* self, CInstance* other)
     DropDust(self, other);
 }
 
-void qbl_Object_oComet_Collision_409(CInstance* self, CInstance* other)
-{
-    DestroyOther(self, other);
-}
-
-void qbl_Object_oComet_Collision_233(CInstance* self, CInstance* other)
-{
-    End(self, other);
-}
-
-void qbl_Object_oComet_Collision_212(CInstance* self, CInstance* other)
-{
-    End(self, other);
-}
-
-void qbl_Object_oComet_Collision_229(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
-}
-
-void qbl_Object_oComet_Collision_232(CInstance* self, CInstance* other)
-{
-    Strike(self, other);
-}
-
 void qbl_Object_oComet_Collision_223(CInstance* self, CInstance* other)
 {
     RaiseShake(1);
-    DestroyOther(self, other);
-}
-
-void qbl_Object_oComet_Other_0(CInstance* self, CInstance* other)
-{
-    End(self, other);
+    Comet_DestroyOther(self, other);
 }

@@ -20,9 +20,6 @@ constexpr double kClusterBoxHalfWidth = 64;
 constexpr double kClusterPeriod = 2.0; // steps between two rounds of cluster tries
 // The nucleus starts at this scale, shrinks by this much a step, and begins to
 // fade after this many steps.
-constexpr double kNucleusStartScale = 1.125;
-constexpr double kNucleusScaleChange = -0.11;
-constexpr double kNucleusStepsBeforeFade = 7;
 // Slag: at least this many pieces plus up to the extra, thrown within the reach.
 constexpr int kNucleusSlagPieces = 4;
 constexpr double kNucleusSlagExtra = 3;
@@ -34,16 +31,11 @@ double Random(CInstance* self, double bound)
 }
 } // namespace
 
-void qbl_Object_oExplosionMediumNucleus_Create_0(CInstance* self, CInstance*)
+void qbl_Object_oExplosionMediumNucleus_Create_0(CInstance* self, CInstance* other)
 {
-    Explosion_Begin(self, kNucleusStartScale, false, kNucleusStepsBeforeFade);
+    Explosion_Begin(self, other);
     Set(self, builtin::alarm, 1.0, 1);
     Set(self, builtin::alarm, 1.0, 3);
-}
-
-void qbl_Object_oExplosionMediumNucleus_Alarm_0(CInstance* self, CInstance*)
-{
-    Explosion_StartFading(self);
 }
 
 void qbl_Object_oExplosionMediumNucleus_Alarm_1(CInstance* self, CInstance* other)
@@ -73,9 +65,4 @@ void qbl_Object_oExplosionMediumNucleus_Alarm_3(CInstance* self, CInstance* othe
         Call(fn::instance_create, self, other, x, y, res::oExplosionMediumCluster);
     }
     Set(self, builtin::alarm, kClusterPeriod, 3);
-}
-
-void qbl_Object_oExplosionMediumNucleus_Step_0(CInstance* self, CInstance* other)
-{
-    Explosion_Step(self, other, kNucleusScaleChange, false);
 }

@@ -11,8 +11,3 @@ void qbl_Object_oMissileNucleusMask_Create_0(CInstance* self, CInstance*)
     Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
     Set(self, builtin::alarm, 2.0, 0);
 }
-
-void qbl_Object_oMissileNucleusMask_Alarm_0(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}

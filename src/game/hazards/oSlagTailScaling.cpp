@@ -21,8 +21,3 @@ void qbl_Object_oSlagTailScaling_Alarm_2(CInstance* self, CInstance* other)
     }
     Set(self, builtin::alarm, 2.0, 2);
 }
-
-void qbl_Object_oSlagTailScaling_Other_7(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}

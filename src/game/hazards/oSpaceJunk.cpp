@@ -52,11 +52,6 @@ void qbl_Object_oSpaceJunk_Alarm_0(CInstance* self, CInstance* other)
     Set(self, builtin::alarm, 55 + Random(self, other, 10), 0);
 }
 
-void qbl_Object_oSpaceJunk_Alarm_1(CInstance* self, CInstance* other)
-{
-    SpaceJunk_ChooseLook(self, other);
-}
-
 void qbl_Object_oSpaceJunk_Alarm_2(CInstance* self, CInstance*)
 {
     Put(self, var::canhit, 1);
@@ -89,9 +84,4 @@ void qbl_Object_oSpaceJunk_Collision_15(CInstance* self, CInstance* other)
         KnockAway(self, other);
     else
         Shatter(self, other);
-}
-
-void qbl_Object_oSpaceJunk_Other_0(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
 }

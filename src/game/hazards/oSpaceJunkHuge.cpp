@@ -45,12 +45,12 @@ bool NearToBurn(CInstance* self, CInstance* other)
            RealLt(Real(Call(fn::distance_to_object, self, other, res::oSun)), kBurnReach);
 }
 
-void Smash(CInstance* self, CInstance* other)
+} // namespace
+
+void SpaceJunkHuge_Smash(CInstance* self, CInstance* other)
 {
     Call(fn::instance_destroy, self, other);
 }
-
-} // namespace
 
 void qbl_Object_oSpaceJunkHuge_Alarm_1(CInstance* self, CInstance* other)
 {
@@ -134,25 +134,5 @@ void qbl_Object_oSpaceJunkHuge_Collision_409(CInstance* self, CInstance* other)
 
 void qbl_Object_oSpaceJunkHuge_Collision_233(CInstance* self, CInstance* other)
 {
-    if (RealEq(Num(self, var::candestroy), 1)) Smash(self, other);
-}
-
-void qbl_Object_oSpaceJunkHuge_Collision_228(CInstance* self, CInstance* other)
-{
-    Smash(self, other);
-}
-
-void qbl_Object_oSpaceJunkHuge_Collision_226(CInstance* self, CInstance* other)
-{
-    Smash(self, other);
-}
-
-void qbl_Object_oSpaceJunkHuge_Collision_220(CInstance* self, CInstance* other)
-{
-    Smash(self, other);
-}
-
-void qbl_Object_oSpaceJunkHuge_Collision_212(CInstance* self, CInstance* other)
-{
-    Smash(self, other);
+    if (RealEq(Num(self, var::candestroy), 1)) SpaceJunkHuge_Smash(self, other);
 }

@@ -26,11 +26,6 @@ void BeltGravity(CInstance* self, CInstance* other)
 
 void qbl_Object_oSpaceJunkSingle_Alarm_0(CInstance*, CInstance*) {}
 
-void qbl_Object_oSpaceJunkSingle_Alarm_1(CInstance* self, CInstance* other)
-{
-    SpaceJunk_ChooseLook(self, other);
-}
-
 void qbl_Object_oSpaceJunkSingle_Alarm_4(CInstance* self, CInstance* other)
 {
     SpaceJunk_Update(self, other, BeltGravity);

@@ -43,8 +43,3 @@ void qbl_Object_oDust_Alarm_0(CInstance* self, CInstance*)
     Set(self, builtin::image_yscale, Real(Get(self, builtin::image_yscale)) + kPuffGrowth);
     Set(self, builtin::alarm, kPuffTickSteps, 0);
 }
-
-void qbl_Object_oDust_Other_7(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}

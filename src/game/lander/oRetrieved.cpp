@@ -6,8 +6,3 @@ void qbl_Object_oRetrieved_Create_0(CInstance* self, CInstance*)
 {
     Set(self, builtin::alarm, 120.0, 0);
 }
-
-void qbl_Object_oRetrieved_Alarm_0(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}

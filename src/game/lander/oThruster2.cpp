@@ -25,8 +25,3 @@ void qbl_Object_oThruster2_Step_0(CInstance* self, CInstance* other)
     if (RealLt(Real(Get(self, builtin::image_xscale)), kFlameLeastScale))
         Call(fn::instance_destroy, self, other);
 }
-
-void qbl_Object_oThruster2_Other_7(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}

@@ -3,6 +3,7 @@
 namespace
 {
 constexpr int kLookAgainSteps = 10;
+constexpr int kNextStep = 1;
 } // namespace
 
 void StartSequence(CInstance* self, int startDelay)
@@ -10,7 +11,12 @@ void StartSequence(CInstance* self, int startDelay)
     Set(self, builtin::alarm, startDelay, 0);
 }
 
-void FollowView(CInstance* self)
+void StartSequenceAtOnce(CInstance* self, CInstance*)
+{
+    StartSequence(self, kNextStep);
+}
+
+void FollowView(CInstance* self, CInstance*)
 {
     Set(self, builtin::x, Get(self, builtin::view_xview, 0));
     Set(self, builtin::y, Get(self, builtin::view_yview, 0));

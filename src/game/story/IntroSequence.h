@@ -14,7 +14,9 @@ struct SequenceLine
 };
 
 void StartSequence(CInstance* self, int startDelay);
-void FollowView(CInstance* self);
+// The Create of most sequences: the first line comes on the next step.
+void StartSequenceAtOnce(CInstance* self, CInstance* other);
+void FollowView(CInstance* self, CInstance* other);
 // True (and alarm 0 set to look again) while an instance of `awaited` exists.
 bool StillWaiting(CInstance* self, CInstance* other, int awaited);
 // Says `line` from alarm `alarmNumber` and sets the next alarm to its delay.

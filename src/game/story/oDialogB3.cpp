@@ -6,18 +6,8 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr SequenceLine kSecondLine{res::dialogB3b, 180};
 } // namespace
-
-void qbl_Object_oDialogB3_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oDialogB3_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oDialogB3_Alarm_0(CInstance* self, CInstance* other)
 {
     Run(res::dialogB3, self, other);
@@ -25,8 +15,4 @@ void qbl_Object_oDialogB3_Alarm_0(CInstance* self, CInstance* other)
 void qbl_Object_oDialogB3_Alarm_1(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kSecondLine, 1);
-}
-void qbl_Object_oDialogB3_Alarm_2(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

@@ -23,7 +23,9 @@ void MakePanel(CInstance* self, CInstance* other, int panel)
     Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), panel);
 }
 
-void SkipInput(CInstance* self, CInstance* other)
+} // namespace
+
+void Ending_SkipInput(CInstance* self, CInstance* other)
 {
     if (Equals(Real(Var(self, var::skip)), 1))
     {
@@ -37,7 +39,6 @@ void SkipInput(CInstance* self, CInstance* other)
     }
     Var(self, var::skip) = ScriptValue::Real(1);
 }
-} // namespace
 
 void qbl_Object_oEnding_Create_0(CInstance* self, CInstance* other)
 {
@@ -94,27 +95,6 @@ void qbl_Object_oEnding_Draw_64(CInstance* self, CInstance* other)
          kOutline);
     Call(fn::draw_set_alpha, self, other, 1);
     Call(fn::draw_set_colour, self, other, kWhite);
-}
-
-void qbl_Object_oEnding_KeyPress_13(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oEnding_KeyPress_27(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oEnding_KeyPress_32(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oEnding_KeyPress_65(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oEnding_KeyPress_90(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
 }
 
 // The music's mute state, for this run only.

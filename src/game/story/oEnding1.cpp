@@ -20,11 +20,6 @@ void qbl_Object_oEnding1_Create_0(CInstance* self, CInstance* other)
     StartPanel(self, UnitValue(text));
 }
 
-void qbl_Object_oEnding1_Step_0(CInstance* self, CInstance* other)
-{
-    EndingPanelStep(self, other);
-}
-
 void qbl_Object_oEnding1_Draw_64(CInstance* self, CInstance* other)
 {
     EndingPanelDraw(self, other, 0);

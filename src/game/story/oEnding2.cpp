@@ -24,11 +24,6 @@ void qbl_Object_oEnding2_Create_0(CInstance* self, CInstance*)
     StartPanel(self, UnitValue(Survivors()));
 }
 
-void qbl_Object_oEnding2_Step_0(CInstance* self, CInstance* other)
-{
-    EndingPanelStep(self, other);
-}
-
 void qbl_Object_oEnding2_Draw_64(CInstance* self, CInstance* other)
 {
     EndingPanelDraw(self, other, kSecondPanelRow);

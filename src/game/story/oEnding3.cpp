@@ -23,11 +23,6 @@ void qbl_Object_oEnding3_Create_0(CInstance* self, CInstance*)
     StartPanel(self, UnitValue(NewWorld()));
 }
 
-void qbl_Object_oEnding3_Step_0(CInstance* self, CInstance* other)
-{
-    EndingPanelStep(self, other);
-}
-
 void qbl_Object_oEnding3_Draw_64(CInstance* self, CInstance* other)
 {
     EndingPanelDraw(self, other, kThirdPanelRow);

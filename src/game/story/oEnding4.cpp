@@ -22,11 +22,6 @@ void qbl_Object_oEnding4_Create_0(CInstance* self, CInstance*)
     StartPanel(self, UnitValue(Cost()));
 }
 
-void qbl_Object_oEnding4_Step_0(CInstance* self, CInstance* other)
-{
-    EndingPanelStep(self, other);
-}
-
 void qbl_Object_oEnding4_Draw_64(CInstance* self, CInstance* other)
 {
     EndingPanelDraw(self, other, kFourthPanelRow);

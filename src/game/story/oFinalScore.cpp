@@ -66,13 +66,14 @@ void ShowBonusRow(CInstance* self, CInstance* other, bool earned, int label, int
     Set(self, builtin::alarm, earned ? kRowGap : 1, nextAlarm);
 }
 
-void LeaveInput(CInstance* self, CInstance* other)
+} // namespace
+
+void FinalScore_LeaveInput(CInstance* self, CInstance* other)
 {
     if (!Equals(Number(self, var::canskip), 1)) return;
     Run(res::Play, self, other, res::ui_cursor_select);
     Call(fn::room_goto, self, other, res::Menu);
 }
-} // namespace
 
 void qbl_Object_oFinalScore_Create_0(CInstance* self, CInstance* other)
 {
@@ -159,27 +160,6 @@ void qbl_Object_oFinalScore_Alarm_8(CInstance* self, CInstance* other)
 void qbl_Object_oFinalScore_Alarm_11(CInstance* self, CInstance*)
 {
     Var(self, var::canskip) = ScriptValue::Real(1);
-}
-
-void qbl_Object_oFinalScore_KeyPress_13(CInstance* self, CInstance* other)
-{
-    LeaveInput(self, other);
-}
-void qbl_Object_oFinalScore_KeyPress_27(CInstance* self, CInstance* other)
-{
-    LeaveInput(self, other);
-}
-void qbl_Object_oFinalScore_KeyPress_32(CInstance* self, CInstance* other)
-{
-    LeaveInput(self, other);
-}
-void qbl_Object_oFinalScore_KeyPress_65(CInstance* self, CInstance* other)
-{
-    LeaveInput(self, other);
-}
-void qbl_Object_oFinalScore_KeyPress_90(CInstance* self, CInstance* other)
-{
-    LeaveInput(self, other);
 }
 
 void qbl_Object_oFinalScore_KeyPress_77(CInstance* self, CInstance* other)

@@ -16,10 +16,6 @@ void qbl_Object_oIntroDialog_Create_0(CInstance* self, CInstance*)
 {
     StartSequence(self, kStartDelay);
 }
-void qbl_Object_oIntroDialog_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Alarm_0(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[0], 0);
@@ -31,8 +27,4 @@ void qbl_Object_oIntroDialog_Alarm_1(CInstance* self, CInstance* other)
 void qbl_Object_oIntroDialog_Alarm_2(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[2], 2);
-}
-void qbl_Object_oIntroDialog_Alarm_3(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

@@ -7,19 +7,9 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 2> kLines{
     {{res::DialogIntro_Floating1, 180}, {res::DialogIntro_Floating2, 180}}};
 } // namespace
-
-void qbl_Object_oIntroDialogFloating_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialogFloating_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialogFloating_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog2)) return;
@@ -28,8 +18,4 @@ void qbl_Object_oIntroDialogFloating_Alarm_0(CInstance* self, CInstance* other)
 void qbl_Object_oIntroDialogFloating_Alarm_1(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[1], 1);
-}
-void qbl_Object_oIntroDialogFloating_Alarm_2(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

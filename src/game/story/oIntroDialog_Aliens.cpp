@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 2> kLines{
     {{res::DialogIntro_Aliens1, 120}, {res::DialogIntro_Aliens2, 180}}};
 constexpr int kLastDelay = 180;
@@ -20,15 +19,6 @@ bool Provoked()
     return Real(Global(global::threat)) > g_MathEpsilon || Real(Global(global::hostile)) > g_MathEpsilon;
 }
 } // namespace
-
-void qbl_Object_oIntroDialog_Aliens_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialog_Aliens_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Aliens_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog)) return;
@@ -44,8 +34,4 @@ void qbl_Object_oIntroDialog_Aliens_Alarm_2(CInstance* self, CInstance* other)
 {
     const int script = Provoked() ? res::DialogIntro_Aliens3_Hostile : res::DialogIntro_Aliens3;
     SayAndWait(self, other, {script, kLastDelay}, 2);
-}
-void qbl_Object_oIntroDialog_Aliens_Alarm_3(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

@@ -7,19 +7,9 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 2> kLines{
     {{res::DialogIntro_Indicator1, 180}, {res::DialogIntro_Indicator2, 180}}};
 } // namespace
-
-void qbl_Object_oIntroDialog_Indicator_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialog_Indicator_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Indicator_Alarm_0(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[0], 0);
@@ -27,8 +17,4 @@ void qbl_Object_oIntroDialog_Indicator_Alarm_0(CInstance* self, CInstance* other
 void qbl_Object_oIntroDialog_Indicator_Alarm_1(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[1], 1);
-}
-void qbl_Object_oIntroDialog_Indicator_Alarm_2(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

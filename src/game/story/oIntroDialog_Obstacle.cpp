@@ -7,24 +7,10 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 1> kLines{{{res::DialogIntro_Obstacle, 180}}};
 } // namespace
-
-void qbl_Object_oIntroDialog_Obstacle_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialog_Obstacle_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Obstacle_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog2)) return;
     SayAndWait(self, other, kLines[0], 0);
-}
-void qbl_Object_oIntroDialog_Obstacle_Alarm_1(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

@@ -9,20 +9,10 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 2> kLines{
     {{res::DialogIntro_Reavers1, 120}, {res::DialogIntro_Reavers2, 180}}};
 constexpr double kFlightZ = 5;
 } // namespace
-
-void qbl_Object_oIntroDialog_Reavers_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialog_Reavers_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Reavers_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog)) return;
@@ -35,8 +25,4 @@ void qbl_Object_oIntroDialog_Reavers_Alarm_0(CInstance* self, CInstance* other)
 void qbl_Object_oIntroDialog_Reavers_Alarm_1(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[1], 1);
-}
-void qbl_Object_oIntroDialog_Reavers_Alarm_2(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

@@ -7,19 +7,9 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 3> kLines{
     {{res::DialogIntro_Terra1, 140}, {res::DialogIntro_Terra2, 140}, {res::DialogIntro_Terra3, 140}}};
 } // namespace
-
-void qbl_Object_oIntroDialog_Terraforming_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialog_Terraforming_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Terraforming_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog2)) return;
@@ -32,8 +22,4 @@ void qbl_Object_oIntroDialog_Terraforming_Alarm_1(CInstance* self, CInstance* ot
 void qbl_Object_oIntroDialog_Terraforming_Alarm_2(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[2], 2);
-}
-void qbl_Object_oIntroDialog_Terraforming_Alarm_3(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
 }

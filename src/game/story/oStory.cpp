@@ -26,7 +26,9 @@ void LeaveStory(CInstance* self, CInstance* other)
     if (room >= 0) Call(fn::room_goto, self, other, room);
 }
 
-void SkipInput(CInstance* self, CInstance* other)
+} // namespace
+
+void Story_SkipInput(CInstance* self, CInstance* other)
 {
     if (Truth(Var(self, var::skip)))
     {
@@ -40,7 +42,6 @@ void SkipInput(CInstance* self, CInstance* other)
     }
     Var(self, var::skip) = ScriptValue::Real(1);
 }
-} // namespace
 
 void qbl_Object_oStory_Create_0(CInstance* self, CInstance* other)
 {
@@ -82,27 +83,6 @@ void qbl_Object_oStory_Draw_0(CInstance* self, CInstance* other)
     Call(fn::draw_rectangle, self, other, 0, 0, Get(self, builtin::view_wport, 0),
          Get(self, builtin::view_hport, 0), kOutline);
     Call(fn::draw_set_alpha, self, other, 1);
-}
-
-void qbl_Object_oStory_KeyPress_13(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oStory_KeyPress_27(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oStory_KeyPress_32(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oStory_KeyPress_65(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
-}
-void qbl_Object_oStory_KeyPress_90(CInstance* self, CInstance* other)
-{
-    SkipInput(self, other);
 }
 void qbl_Object_oStory_KeyPress_77(CInstance* self, CInstance* other)
 {

@@ -15,11 +15,6 @@ void qbl_Object_oTextboxStory_Create_0(CInstance* self, CInstance*)
     StartTyping(self);
 }
 
-void qbl_Object_oTextboxStory_Step_0(CInstance* self, CInstance* other)
-{
-    TypeOneStep(self, other);
-}
-
 void qbl_Object_oTextboxStory_Draw_64(CInstance* self, CInstance* other)
 {
     Run(res::ChooseFontVisitor, self, other);

@@ -4,15 +4,11 @@
 
 namespace
 {
-void Advance(CInstance* self, CInstance* other)
-{
-    PageAdvance(self, other, res::Tutorial2);
-}
 } // namespace
 
-void qbl_Object_oTutorial_Create_0(CInstance* self, CInstance* other)
+void Tutorial_Advance(CInstance* self, CInstance* other)
 {
-    PageCreate(self, other);
+    PageAdvance(self, other, res::Tutorial2);
 }
 void qbl_Object_oTutorial_Alarm_1(CInstance* self, CInstance*)
 {
@@ -21,30 +17,6 @@ void qbl_Object_oTutorial_Alarm_1(CInstance* self, CInstance*)
 void qbl_Object_oTutorial_Step_0(CInstance* self, CInstance*)
 {
     PageFade(self);
-}
-void qbl_Object_oTutorial_Draw_64(CInstance* self, CInstance* other)
-{
-    PageDrawCover(self, other);
-}
-void qbl_Object_oTutorial_KeyPress_13(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial_KeyPress_27(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial_KeyPress_32(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial_KeyPress_65(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial_KeyPress_90(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
 }
 void qbl_Object_oTutorial_KeyPress_77(CInstance* self, CInstance* other)
 {

@@ -5,15 +5,11 @@
 
 namespace
 {
-void Advance(CInstance* self, CInstance* other)
-{
-    PageAdvance(self, other, FlightRoom(Real(Global(global::game))));
-}
 } // namespace
 
-void qbl_Object_oTutorial2_Create_0(CInstance* self, CInstance* other)
+void Tutorial2_Advance(CInstance* self, CInstance* other)
 {
-    PageCreate(self, other);
+    PageAdvance(self, other, FlightRoom(Real(Global(global::game))));
 }
 void qbl_Object_oTutorial2_Alarm_1(CInstance* self, CInstance*)
 {
@@ -22,30 +18,6 @@ void qbl_Object_oTutorial2_Alarm_1(CInstance* self, CInstance*)
 void qbl_Object_oTutorial2_Step_0(CInstance* self, CInstance*)
 {
     PageFade(self);
-}
-void qbl_Object_oTutorial2_Draw_64(CInstance* self, CInstance* other)
-{
-    PageDrawCover(self, other);
-}
-void qbl_Object_oTutorial2_KeyPress_13(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial2_KeyPress_27(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial2_KeyPress_32(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial2_KeyPress_65(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
-}
-void qbl_Object_oTutorial2_KeyPress_90(CInstance* self, CInstance* other)
-{
-    Advance(self, other);
 }
 void qbl_Object_oTutorial2_KeyPress_77(CInstance* self, CInstance* other)
 {

@@ -72,6 +72,7 @@ void DressAsKind(CInstance* planet, CInstance* spawner, const PlanetKind& kind)
     PlaceKindFeatures(planet, spawner, features.subspan(kind.featuresBeforeMoons));
     if (kind.body == PlanetBody::Belted) Run(res::AsteroidBelt, planet, spawner);
     if (kind.nebulaeTurn == NebulaeTurn::AfterFeatures) SpawnKindNebulae(planet, spawner, kind);
+    if (kind.garrison) GarrisonAlienPlanet(planet, spawner, *kind.garrison);
 }
 
 } // namespace
@@ -79,7 +80,7 @@ void DressAsKind(CInstance* planet, CInstance* spawner, const PlanetKind& kind)
 // Builds the kind's planet at self's place and removes the spawner (self).
 void PlanetKindSpawner_Create(CInstance* self, CInstance* other)
 {
-    const PlanetKindSpawner* row = RowOfRunningObject(kPlanetKindSpawners);
+    const PlanetKindSpawner* row = RowOfRunningObject(kPlanetKindSpawners, "planet kind");
     if (row == nullptr) return;
     const PlanetKind& kind = *row->kind;
     BuildPlanet(self, other, ScriptsOf(kind.body).object,

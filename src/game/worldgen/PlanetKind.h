@@ -1,13 +1,17 @@
 #pragma once
 // A kind of planet as one row: the body it is built as, the numbers of its
-// record, its art, moons, surface features and nebulae. The rows are content
-// data (planet-kinds.json, written as game/GameKinds.h); every typed
-// spawner's Create shares the routine PlanetKindSpawner_Create, which finds
-// the spawner's row in kPlanetKindSpawners and builds it: record, art, the
-// features placed before the moons, the moons, then the rest of the features
-// with the nebulae before or after them. The scripts draw random numbers, so
-// that order is part of every flight.
+// record, its art, moons, surface features, nebulae and, for a planet the
+// aliens hold, its garrison. The rows are content data (planet-kinds.json,
+// written as game/GameKinds.h); every typed spawner's Create shares the
+// routine PlanetKindSpawner_Create, which finds the spawner's row in
+// kPlanetKindSpawners and builds it: record, art, the features placed before
+// the moons, the moons, then the rest of the features with the nebulae
+// before or after them, and last the garrison. The scripts draw random
+// numbers, so that order is part of every flight.
 
+#include <optional>
+
+#include "game/worldgen/AlienPlanet.h"
 #include "game/worldgen/PlanetSpawner.h"
 #include "game/worldgen/SurfaceFeatureRow.h"
 
@@ -77,6 +81,7 @@ struct PlanetKind
     int featuresBeforeMoons = 0;
     SurfaceFeatures features[kMostKindFeatures] = {};
     const NebulaFamily* nebulae[kMostKindNebulae] = {};
+    std::optional<AlienGarrison> garrison = {};
 };
 
 // A typed spawner object and the kind of planet it builds.

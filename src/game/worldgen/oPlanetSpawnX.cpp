@@ -3,6 +3,7 @@
 // hidden until the flight's ecosystems have been gathered.
 
 #include "game/worldgen/PlanetSpawner.h"
+#include "game/worldgen/SurfaceFeatureRow.h"
 
 namespace
 {
@@ -29,43 +30,217 @@ constexpr struct
     double speed, scale;
 } kPlanetXMoon = {.orbitDistance = 900, .speed = 7.5, .scale = 0.65};
 
-// The feature clusters: the cluster call's twelve values, then the bearing.
-struct FeatureCluster
+// The feature clusters, each fanned out from its own bearing
+// (SpawnClusterFixed).
+struct FixedClusters
 {
-    double countBase, countExtra, perClusterBase, perClusterExtra, fanStep, size, graded, shrink, randomSize,
-        spread, scale;
-    int object;
-    double bearing;
+    Clusters cluster;
+    double bearingDegrees;
 };
 
-constexpr FeatureCluster kClusters[] = {
-    {1, 0, 4, 0, 8, 0.5, 1, 0.1, 1, 4, 1, res::oFeatureXNativeTree, 45},
-    {1, 0, 3, 0, 8, 0.5, 1, 0.1, 1, 4, 1, res::oFeatureXNativeTree, 215},
-    {1, 0, 12, 0, 3, 0.4, 1, 0.02, 1, 4, 0, res::oXConifer, 72},
-    {1, 0, 6, 0, 7, 0.35, 1, 0.04, 1, 4, 0, res::oFeatureXForest, 90},
-    {1, 0, 5, 0, 11, 0.65, 1, 0.1, 1, 4, 1, res::oFeatureXMountain, 45},
-    {1, 0, 6, 0, 3, 0.5, 1, 0.04, 1, 6, 0, res::oFeatureXBogLeaf, 135},
-    {1, 0, 3, 0, 4, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXBogStick, 160},
-    {1, 0, 3, 0, 4, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXBogStick, 110},
-    {1, 0, 3, 0, 18, 0.65, 1, 0.1, 1, 4, 1, res::oFeatureXMountain, 230},
-    {1, 0, 5, 0, 4, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXBush, 230},
-    {1, 0, 4, 0, 6, 0.48, 1, 0.04, 1, 4, 0, res::oFeatureXPalm, 253},
-    {1, 0, 4, 0, 6, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXRainforestFlower, 263},
-    {1, 0, 5, 0, 6, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXCactus, 205},
-    {1, 0, 7, 0, 4, 0.45, 1, 0.04, 1, 4, 0, res::oFeatureXGrasslandTree, 180},
+constexpr FixedClusters kClusters[] = {
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 4,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 8,
+                 .size = 0.5,
+                 .graded = 1,
+                 .shrink = 0.1,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 1,
+                 .object = res::oFeatureXNativeTree},
+     .bearingDegrees = 45},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 3,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 8,
+                 .size = 0.5,
+                 .graded = 1,
+                 .shrink = 0.1,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 1,
+                 .object = res::oFeatureXNativeTree},
+     .bearingDegrees = 215},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 12,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 3,
+                 .size = 0.4,
+                 .graded = 1,
+                 .shrink = 0.02,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oXConifer},
+     .bearingDegrees = 72},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 6,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 7,
+                 .size = 0.35,
+                 .graded = 1,
+                 .shrink = 0.04,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXForest},
+     .bearingDegrees = 90},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 5,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 11,
+                 .size = 0.65,
+                 .graded = 1,
+                 .shrink = 0.1,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 1,
+                 .object = res::oFeatureXMountain},
+     .bearingDegrees = 45},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 6,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 3,
+                 .size = 0.5,
+                 .graded = 1,
+                 .shrink = 0.04,
+                 .randomSize = 1,
+                 .sizeSpread = 6,
+                 .growth = 0,
+                 .object = res::oFeatureXBogLeaf},
+     .bearingDegrees = 135},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 3,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 4,
+                 .size = 0.35,
+                 .graded = 1,
+                 .shrink = 0.02,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXBogStick},
+     .bearingDegrees = 160},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 3,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 4,
+                 .size = 0.35,
+                 .graded = 1,
+                 .shrink = 0.02,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXBogStick},
+     .bearingDegrees = 110},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 3,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 18,
+                 .size = 0.65,
+                 .graded = 1,
+                 .shrink = 0.1,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 1,
+                 .object = res::oFeatureXMountain},
+     .bearingDegrees = 230},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 5,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 4,
+                 .size = 0.35,
+                 .graded = 1,
+                 .shrink = 0.02,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXBush},
+     .bearingDegrees = 230},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 4,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 6,
+                 .size = 0.48,
+                 .graded = 1,
+                 .shrink = 0.04,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXPalm},
+     .bearingDegrees = 253},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 4,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 6,
+                 .size = 0.35,
+                 .graded = 1,
+                 .shrink = 0.02,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXRainforestFlower},
+     .bearingDegrees = 263},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 5,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 6,
+                 .size = 0.35,
+                 .graded = 1,
+                 .shrink = 0.02,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXCactus},
+     .bearingDegrees = 205},
+    {.cluster = {.count = 1,
+                 .extraCount = 0,
+                 .perCluster = 7,
+                 .extraPerCluster = 0,
+                 .fanStepDegrees = 4,
+                 .size = 0.45,
+                 .graded = 1,
+                 .shrink = 0.04,
+                 .randomSize = 1,
+                 .sizeSpread = 4,
+                 .growth = 0,
+                 .object = res::oFeatureXGrasslandTree},
+     .bearingDegrees = 180},
 };
 
-struct SingleFeature
+// The single features, each at its own bearing from the planet's centre
+// (SpawnFixedX); growth 0: they appear as the flight's ecosystems are
+// gathered.
+struct PlanetXFeature
 {
-    double size, scale, bearing;
+    double size, growth, bearingDegrees;
     int object;
 };
 
-constexpr SingleFeature kSingles[] = {
-    {0.14, 0, 14, res::oFeatureXMushroom}, {0.26, 0, 16, res::oFeatureXMushroom},
-    {0.2, 0, 10, res::oFeatureXMushroom},  {0.4, 0, 0, res::oFeatureXColony1},
-    {0.4, 0, 25, res::oFeatureXColony2},   {0.4, 0, 165, res::oFeatureXColony3},
-    {0.5, 0, 268, res::oFeatureXVolcano},  {0.3, 0, 258, res::oFeatureXVolcano2},
+constexpr PlanetXFeature kSingles[] = {
+    {.size = 0.14, .growth = 0, .bearingDegrees = 14, .object = res::oFeatureXMushroom},
+    {.size = 0.26, .growth = 0, .bearingDegrees = 16, .object = res::oFeatureXMushroom},
+    {.size = 0.2, .growth = 0, .bearingDegrees = 10, .object = res::oFeatureXMushroom},
+    {.size = 0.4, .growth = 0, .bearingDegrees = 0, .object = res::oFeatureXColony1},
+    {.size = 0.4, .growth = 0, .bearingDegrees = 25, .object = res::oFeatureXColony2},
+    {.size = 0.4, .growth = 0, .bearingDegrees = 165, .object = res::oFeatureXColony3},
+    {.size = 0.5, .growth = 0, .bearingDegrees = 268, .object = res::oFeatureXVolcano},
+    {.size = 0.3, .growth = 0, .bearingDegrees = 258, .object = res::oFeatureXVolcano2},
 };
 
 void DressPlanetX(CInstance* self, CInstance* other)
@@ -77,12 +252,15 @@ void DressPlanetX(CInstance* self, CInstance* other)
     Run(res::PlanetArtWaterX, self, other, res::oAtmoBlue, res::oWPX);
     Run(res::PlanetMoon, self, other, kPlanetXMoon.orbitDistance, kPlanetXMoon.speed, kPlanetXMoon.scale,
         res::oMoonAvocado);
-    for (const FeatureCluster& c : kClusters)
-        Run(res::SpawnClusterFixed, self, other, c.countBase, c.countExtra, c.perClusterBase,
-            c.perClusterExtra, c.fanStep, c.size, c.graded, c.shrink, c.randomSize, c.spread, c.scale,
-            c.object, c.bearing);
-    for (const SingleFeature& f : kSingles)
-        Run(res::SpawnFixedX, self, other, f.size, f.scale, f.bearing, f.object);
+    for (const FixedClusters& fixed : kClusters)
+    {
+        const Clusters& c = fixed.cluster;
+        Run(res::SpawnClusterFixed, self, other, c.count, c.extraCount, c.perCluster, c.extraPerCluster,
+            c.fanStepDegrees, c.size, c.graded, c.shrink, c.randomSize, c.sizeSpread, c.growth, c.object,
+            fixed.bearingDegrees);
+    }
+    for (const PlanetXFeature& f : kSingles)
+        Run(res::SpawnFixedX, self, other, f.size, f.growth, f.bearingDegrees, f.object);
 }
 
 } // namespace

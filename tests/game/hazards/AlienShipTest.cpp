@@ -3,17 +3,13 @@
 // Reaver's narrowing range, and what destroys a ship of either faction.
 
 #include "tests/game/hazards/AlienDefenceFixture.h"
-
-void qbl_Object_oAlien_Collision_220(CInstance* self, CInstance* other);
-void qbl_Object_oAlien_Collision_229(CInstance* self, CInstance* other);
-void qbl_Object_oAlien_Collision_418(CInstance* self, CInstance* other);
-void qbl_Object_oAlienReaver_Collision_226(CInstance* self, CInstance* other);
-void qbl_Object_oAlienReaver_Collision_232(CInstance* self, CInstance* other);
+#include "tests/game/support/GameUnits.h"
 
 namespace
 {
 
 using alientest::AlienDefenceFixture;
+using gametest::EventUnitNamed;
 using gametest::ScriptSpy;
 
 class AlienShipTest : public AlienDefenceFixture
@@ -289,11 +285,11 @@ TEST_F(AlienShipTest, OffScreenOnlyAPlanetDestroysAShipAndSilently)
             void (*event)(CInstance*, CInstance*);
             bool killsOffScreen;
         } hits[] = {
-            {res::oAlien, qbl_Object_oAlien_Collision_220, false},
-            {res::oAlien, qbl_Object_oAlien_Collision_418, false},
-            {res::oAlienReaver, qbl_Object_oAlienReaver_Collision_226, false},
-            {res::oAlien, qbl_Object_oAlien_Collision_229, true},
-            {res::oAlienReaver, qbl_Object_oAlienReaver_Collision_232, true},
+            {res::oAlien, EventUnitNamed("qbl_Object_oAlien_Collision_220"), false},
+            {res::oAlien, EventUnitNamed("qbl_Object_oAlien_Collision_418"), false},
+            {res::oAlienReaver, EventUnitNamed("qbl_Object_oAlienReaver_Collision_226"), false},
+            {res::oAlien, EventUnitNamed("qbl_Object_oAlien_Collision_229"), true},
+            {res::oAlienReaver, EventUnitNamed("qbl_Object_oAlienReaver_Collision_232"), true},
         };
         for (const Hit& hit : hits)
         {

@@ -3,17 +3,13 @@
 // blows, wrecking alien buildings they overlap, and going with their planet.
 
 #include "tests/game/hazards/AlienDefenceFixture.h"
-
-void qbl_Object_oGunBase_Collision_220(CInstance* self, CInstance* other);
-void qbl_Object_oGunBase_Collision_223(CInstance* self, CInstance* other);
-void qbl_Object_oGunBase_Collision_225(CInstance* self, CInstance* other);
-void qbl_Object_oGunBase_Collision_226(CInstance* self, CInstance* other);
-void qbl_Object_oGunBase2Reaver_Collision_220(CInstance* self, CInstance* other);
+#include "tests/game/support/GameUnits.h"
 
 namespace
 {
 
 using alientest::AlienDefenceFixture;
+using gametest::EventUnitNamed;
 using gametest::ScriptSpy;
 
 class GunBaseTest : public AlienDefenceFixture
@@ -109,8 +105,10 @@ TEST_F(GunBaseTest, TouchingAnyBaseTurnsTheAliensHostileAndDestroysIt)
 TEST_F(GunBaseTest, BlowsDestroyABaseOnlyOnScreen)
 {
     using Collision = void (*)(CInstance*, CInstance*);
-    const Collision blows[] = {qbl_Object_oGunBase_Collision_220, qbl_Object_oGunBase_Collision_223,
-                               qbl_Object_oGunBase_Collision_225, qbl_Object_oGunBase_Collision_226};
+    const Collision blows[] = {EventUnitNamed("qbl_Object_oGunBase_Collision_220"),
+                               EventUnitNamed("qbl_Object_oGunBase_Collision_223"),
+                               EventUnitNamed("qbl_Object_oGunBase_Collision_225"),
+                               EventUnitNamed("qbl_Object_oGunBase_Collision_226")};
     CInstance* planet = PlanetInView();
     CInstance* blow = Place(res::oDust, 0, 0);
     for (Collision hit : blows)
@@ -126,7 +124,7 @@ TEST_F(GunBaseTest, BlowsDestroyABaseOnlyOnScreen)
     }
     CInstance* reaverArc = BaseOn(res::oGunBase2Reaver, planet, 90);
     SetVar(reaverArc, "isvisible", 1);
-    qbl_Object_oGunBase2Reaver_Collision_220(reaverArc, blow);
+    EventUnitNamed("qbl_Object_oGunBase2Reaver_Collision_220")(reaverArc, blow);
     EXPECT_TRUE(reaverArc->marked);
 }
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "tests/game/hazards/AlienDefenceFixture.h"
+#include "tests/game/support/GameUnits.h"
 
-void qbl_Object_oAlienShot_Collision_15(CInstance* self, CInstance* other);
 void qbl_Object_oAlienShot_Collision_223(CInstance* self, CInstance* other);
 void qbl_Object_oBullet_Collision_223(CInstance* self, CInstance* other);
 
@@ -150,8 +150,8 @@ TEST_F(ShotsTest, AMissileStrikeShakesTheScreenUpToOneAndExplodes)
     CInstance* first = Place(res::oAlienShot, kStartX, kStartY);
     CInstance* second = Place(res::oAlienShot, kStartX, kStartY);
     SetVar(controller, "shake", 0);
-    qbl_Object_oAlienShot_Collision_15(first, lander);
-    qbl_Object_oAlienShot_Collision_15(second, lander);
+    gametest::EventUnitNamed("qbl_Object_oAlienShot_Collision_15")(first, lander);
+    gametest::EventUnitNamed("qbl_Object_oAlienShot_Collision_15")(second, lander);
     EXPECT_DOUBLE_EQ(Stock("shake"), 1);
     EXPECT_TRUE(first->marked);
     EXPECT_EQ(Count(res::oMissileNucleus), 2);

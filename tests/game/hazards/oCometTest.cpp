@@ -2,12 +2,12 @@
 // view, and the end in the top band of the map.
 
 #include "tests/game/hazards/HazardFixture.h"
+#include "tests/game/support/GameUnits.h"
 #include "tests/game/support/ScriptSpy.h"
 
 void qbl_Object_oComet_Alarm_0(CInstance* self, CInstance* other);
 void qbl_Object_oComet_Alarm_1(CInstance* self, CInstance* other);
 void qbl_Object_oComet_Collision_223(CInstance* self, CInstance* other);
-void qbl_Object_oComet_Collision_229(CInstance* self, CInstance* other);
 
 namespace
 {
@@ -59,7 +59,7 @@ TEST_F(CometTest, AStrikeInViewShakesExplodesAndSounds)
         CInstance* comet = Comet(kStartX, kStartY);
         SetVar(comet, "isvisible", c.visible);
         SetVar(controller, "shake", c.shakeBefore);
-        qbl_Object_oComet_Collision_229(comet, planet);
+        gametest::EventUnitNamed("qbl_Object_oComet_Collision_229")(comet, planet);
         EXPECT_TRUE(comet->marked);
         EXPECT_EQ(Stock("shake"), c.shakeAfter);
         EXPECT_EQ(Count(res::oDestroy) - explosionsBefore, c.explosions);

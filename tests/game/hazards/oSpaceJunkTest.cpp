@@ -4,8 +4,8 @@
 #include <set>
 
 #include "tests/game/hazards/HazardFixture.h"
+#include "tests/game/support/GameUnits.h"
 
-void qbl_Object_oSpaceJunk_Alarm_1(CInstance* self, CInstance* other);
 void qbl_Object_oSpaceJunk_Alarm_4(CInstance* self, CInstance* other);
 void qbl_Object_oSpaceJunk_Collision_15(CInstance* self, CInstance* other);
 void qbl_Object_oSpaceJunkSingle_Alarm_4(CInstance* self, CInstance* other);
@@ -44,7 +44,7 @@ TEST_F(JunkFieldTest, TheGeneratedFlightsUseTheBStripsAndTheBigPieceIsHeavier)
         std::set<int> seen;
         for (int draw = 0; draw < 40; ++draw)
         {
-            qbl_Object_oSpaceJunk_Alarm_1(junk, junk);
+            gametest::EventUnitNamed("qbl_Object_oSpaceJunk_Alarm_1")(junk, junk);
             seen.insert(junk->sprite_index);
             EXPECT_EQ(GetVar(junk, "mass"), junk->sprite_index == c.big ? 10 : 8);
             EXPECT_GE(junk->image_xscale, 0.3f);

@@ -3,8 +3,7 @@
 
 #include "tests/game/story/StoryHarness.h"
 #include "tests/game/support/GameKeys.h"
-
-void qbl_Object_oTutorial_Create_0(CInstance* self, CInstance* other);
+#include "tests/game/support/GameUnits.h"
 
 namespace
 {
@@ -69,7 +68,7 @@ TEST_F(TutorialTest, ThePageStaysCentredAtEitherScale)
         SetGlobal("retinadesktop", retina);
         SetNumber(page, "screen_width", 1920);
         SetNumber(page, "screen_height", 1080);
-        qbl_Object_oTutorial_Create_0(page, page);
+        gametest::EventUnitNamed("qbl_Object_oTutorial_Create_0")(page, page);
         const double scale = retina + 1;
         const double width = Number(page, "screen_width"), height = Number(page, "screen_height");
         EXPECT_FLOAT_EQ(page->image_xscale, float(scale));
