@@ -45,7 +45,7 @@ expect() {
     echo "ok: $case"
     return
   fi
-  echo "FAILED: $case should ${want/#builds/build} (exit $status):"
+  echo "FAILED: $case (wanted: $want; the build exited $status):"
   cat "$work/out"
   exit 1
 }
