@@ -2,6 +2,13 @@
 # it. Executables link them all through the qb_runtime target, in the layer
 # order of src/CMakeLists.txt.
 
+# The script that refuses an include running up the layers; empty, the build
+# leaves that to the compiler and the linker alone.
+if(NOT DEFINED QB_LAYER_CHECK)
+  set(QB_LAYER_CHECK ${PROJECT_SOURCE_DIR}/scripts/check-layers)
+endif()
+set(QB_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
+
 function(qb_add_subsystem name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
@@ -15,8 +22,74 @@ function(qb_add_subsystem name folder)
   if(QB_LTO_ACTIVE)
     target_compile_options(qb_${name} PRIVATE -flto=auto -ffat-lto-objects)
   endif()
-  target_include_directories(qb_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_link_libraries(qb_${name} PUBLIC ${QB_DEP_TARGETS})
+endfunction()
+
+# The layers of src/, bottom up. Each folder's library sees only its own
+# folder and the folders below it, through a folder of links made for it
+# (build/layers/<folder>), and links only the libraries below it; a program
+# that links the library's own objects whole and nothing above it proves that
+# it calls nothing upward. An include that runs upward does not compile, a
+# call that runs upward does not link, and the layer check refuses the
+# spellings the compiler would still find beside the file ("../scene/X.h").
+function(qb_add_layers)
+  qb_add_layer_check()
+  set(below)
+  set(folders)
+  foreach(name IN LISTS ARGN)
+    list(APPEND folders ${name})
+    qb_add_subsystem(${name} ${name})
+    target_include_directories(qb_${name} PRIVATE ${QB_LAYERS_DIR}/${name})
+    qb_make_layer_tree(${name} ${folders})
+    if(below)
+      target_link_libraries(qb_${name} PUBLIC ${below})
+    endif()
+    if(TARGET qb_layer_check)
+      add_dependencies(qb_${name} qb_layer_check)
+    endif()
+    qb_add_layer_link_check(${name})
+    set(below qb_${name})
+  endforeach()
+endfunction()
+
+# build/layers/<name>: one link per folder the layer may include.
+function(qb_make_layer_tree name)
+  set(tree ${QB_LAYERS_DIR}/${name})
+  file(GLOB stale ${tree}/*)
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  file(MAKE_DIRECTORY ${tree})
+  foreach(folder IN LISTS ARGN)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${tree}/${folder} SYMBOLIC)
+  endforeach()
+endfunction()
+
+# qb_layer_links_<name>: the layer's objects, every one of them, over the
+# libraries below it.
+function(qb_add_layer_link_check name)
+  set(main ${QB_LAYERS_DIR}/LinkCheckMain.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main()\n{\n    return 0;\n}\n")
+  add_executable(qb_layer_links_${name} ${main})
+  target_link_libraries(qb_layer_links_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,qb_${name}>")
+  if(QB_LTO_ACTIVE)
+    target_link_options(qb_layer_links_${name} PRIVATE -fno-lto)
+  endif()
+endfunction()
+
+# scripts/check-layers over src/ whenever a file of it changes.
+function(qb_add_layer_check)
+  if(NOT QB_LAYER_CHECK)
+    return()
+  endif()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*)
+  set(stamp ${QB_LAYERS_DIR}/checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${QB_LAYER_CHECK} --quiet ${PROJECT_SOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${QB_LAYER_CHECK} ${files}
+    COMMENT "Checking the layers of src/")
+  add_custom_target(qb_layer_check DEPENDS ${stamp})
 endfunction()
 
 # One GoogleTest executable per tests/ folder, registered with CTest suite by
@@ -37,6 +110,11 @@ function(qb_add_test_folder folder)
   endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE qb_runtime GTest::gtest_main GTest::gmock)
+  # The tests drive their folder through the whole runtime; a build of them
+  # still refuses a call from their folder's library to a layer above it.
+  if(TARGET qb_layer_links_${name})
+    add_dependencies(test_${name} qb_layer_links_${name})
+  endif()
   # The tests' own code is built to compile quickly rather than to run fast:
   # the work they drive is the runtime's, optimised in its libraries. Under
   # the checkers, optimising it at all doubles its compile.

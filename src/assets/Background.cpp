@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "assets/AssetSlots.h"
 #include "core/Console.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Texture.h"
@@ -13,23 +14,10 @@
 namespace
 {
 
-struct BackgroundSlot
+AssetSlots<CBackground>& Backgrounds()
 {
-    std::unique_ptr<CBackground> background;
-    std::string name;
-};
-
-std::vector<BackgroundSlot>& BackgroundList()
-{
-    static std::vector<BackgroundSlot> list;
+    static AssetSlots<CBackground> list;
     return list;
-}
-
-BackgroundSlot* Slot(int32_t index)
-{
-    auto& list = BackgroundList();
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
-    return &list[static_cast<size_t>(index)];
 }
 
 // Words of a BGND record.
@@ -202,7 +190,7 @@ void CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool h
 
 void Background_Init()
 {
-    BackgroundList().clear();
+    Backgrounds().Clear();
 }
 
 bool Background_Load(const ChunkData& bgnd)
@@ -214,10 +202,9 @@ bool Background_Load(const ChunkData& bgnd)
         g_RunnerLog->Output("BGND: the count of %u records runs past the chunk\n", count.value_or(0));
         return false;
     }
-    auto& list = BackgroundList();
-    list.resize(*count);
     for (uint32_t i = 0; i < *count; ++i)
     {
+        auto& slot = Backgrounds().Append();
         const uint32_t offset = *bgnd.ChunkU32(4 + size_t{i} * 4);
         if (offset == 0) continue;
         const size_t record = offset - bgnd.chunkOffset;
@@ -234,18 +221,17 @@ bool Background_Load(const ChunkData& bgnd)
             g_RunnerLog->Output("BGND: the name of record %u lies outside the container\n", i);
             return false;
         }
-        list[i].name = std::move(name);
-        list[i].background = std::move(background);
+        slot.name = std::move(name);
+        slot.asset = std::move(background);
     }
     return true;
 }
 
 bool Background_ResolvePageEntries()
 {
-    auto& list = BackgroundList();
-    for (size_t i = 0; i < list.size(); ++i)
+    for (int32_t i = 0; i < Background_Count(); ++i)
     {
-        CBackground* background = list[i].background.get();
+        CBackground* background = Background_Data(i);
         if (background == nullptr) continue;
         const uint32_t offset = background->pageEntryOffset;
         if (!background->ResolvePageEntry())
@@ -260,13 +246,12 @@ bool Background_ResolvePageEntries()
 
 void Background_InitTextures()
 {
-    for (const BackgroundSlot& slot : BackgroundList())
-        if (slot.background != nullptr) slot.background->CreateTexture();
+    Backgrounds().ForEachAsset([](CBackground& background) { background.CreateTexture(); });
 }
 
 int32_t Background_Count()
 {
-    return int32_t(BackgroundList().size());
+    return Backgrounds().Count();
 }
 
 bool Background_Exists(int32_t index)
@@ -276,56 +261,47 @@ bool Background_Exists(int32_t index)
 
 CBackground* Background_Data(int32_t index)
 {
-    BackgroundSlot* slot = Slot(index);
-    return slot != nullptr ? slot->background.get() : nullptr;
+    return Backgrounds().Data(index);
 }
 
 const char* Background_Name(int32_t index)
 {
-    BackgroundSlot* slot = Slot(index);
-    return slot != nullptr && slot->background != nullptr ? slot->name.c_str() : "<undefined>";
+    return Backgrounds().Name(index);
 }
 
 int32_t Background_Find(const char* name)
 {
-    if (name == nullptr) return -1;
-    auto& list = BackgroundList();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].background != nullptr && list[i].name == name) return int32_t(i);
-    return -1;
+    return Backgrounds().Find(name);
 }
 
 void Background_FreeAll()
 {
-    BackgroundList().clear();
+    Backgrounds().Clear();
 }
 
 int32_t Background_AddEmpty()
 {
-    auto& list = BackgroundList();
-    const auto index = int32_t(list.size());
-    list.push_back(BackgroundSlot{std::make_unique<CBackground>(), RunTimeName(index)});
+    const int32_t index = Backgrounds().Count();
+    auto& slot = Backgrounds().Append();
+    slot.asset = std::make_unique<CBackground>();
+    slot.name = RunTimeName(index);
     return index;
 }
 
 CBackground* Background_Fill(int32_t index)
 {
-    BackgroundSlot* slot = Slot(index);
+    auto* slot = Backgrounds().At(index);
     if (slot == nullptr) return nullptr;
-    if (slot->background == nullptr)
+    if (slot->asset == nullptr)
     {
-        slot->background = std::make_unique<CBackground>();
+        slot->asset = std::make_unique<CBackground>();
         // A deleted slot lost its name; a run-time slot's name is its index's.
         if (slot->name.empty()) slot->name = RunTimeName(index);
     }
-    return slot->background.get();
+    return slot->asset.get();
 }
 
 bool Background_Delete(int32_t index)
 {
-    BackgroundSlot* slot = Slot(index);
-    if (slot == nullptr || slot->background == nullptr) return false;
-    slot->background.reset();
-    slot->name.clear();
-    return true;
+    return Backgrounds().Delete(index);
 }

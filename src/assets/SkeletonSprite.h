@@ -45,8 +45,10 @@ class CSkeletonSprite
 
     // Drawing (SkeletonDraw.cpp). Names may be null; colours are red + green
     // x 256 + blue x 65536; angles in degrees.
+    // own: the drawing instance's skeleton state, which the draw poses when
+    // it belongs to this skeleton (else a state made for the draw); may be null.
     void Draw(const char* animation, const char* skin, int32_t frame, float x, float y, float xscale,
-              float yscale, float angle, uint32_t colour, float alpha, CInstance* instance) const;
+              float yscale, float angle, uint32_t colour, float alpha, CSkeletonInstance* own) const;
     void DrawTime(const char* animation, const char* skin, float time, float x, float y, float xscale,
                   float yscale, float angle, uint32_t colour, float alpha) const;
     void DrawCollision(const char* animation, int32_t frame, float x, float y, float xscale, float yscale,
@@ -75,6 +77,18 @@ class CSkeletonSprite
 
 // The box and every polygon of the bounds as lines in the draw colour.
 void Skeleton_DrawBounds(const skel::SkeletonBounds& bounds);
+
+// The instance whose sprite the room's default drawing is drawing, and its
+// own skeleton state, which DrawForInstance poses. The room draw pass
+// answers it from start-up; until then there is none, and a skeleton sprite
+// draws its own pose.
+struct DrawnSkeleton
+{
+    CInstance* instance = nullptr;
+    CSkeletonInstance* state = nullptr;
+};
+using DrawnSkeletonSource = DrawnSkeleton (*)();
+void SkeletonSprite_SetDrawnSkeletonSource(DrawnSkeletonSource source);
 // The room speed animations are timed by: the run room's, else 30.
 int32_t Skeleton_RoomSpeed();
 // Frames of an animation lasting `seconds` at that speed, rounded, held to the int range.

@@ -1,5 +1,6 @@
 #include "assets/Sprite.h"
 
+#include "assets/AssetSlots.h"
 #include "assets/SkeletonSprite.h"
 #include "assets/VectorSprite.h"
 
@@ -16,34 +17,20 @@
 namespace
 {
 
-struct SpriteSlot
+AssetSlots<CSprite>& Sprites()
 {
-    std::unique_ptr<CSprite> sprite;
-    std::string name;
-};
-
-// Slots live on the heap so that a sprite's name pointer survives growth.
-std::vector<std::unique_ptr<SpriteSlot>>& SpriteList()
-{
-    static std::vector<std::unique_ptr<SpriteSlot>> list;
+    static AssetSlots<CSprite> list;
     return list;
-}
-
-SpriteSlot* Slot(int32_t index)
-{
-    auto& list = SpriteList();
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
-    return list[static_cast<size_t>(index)].get();
 }
 
 // Fills a slot: the list stores the index and its name in the sprite after
 // every load, since loading clears both.
-void Fill(SpriteSlot& slot, int32_t index, std::unique_ptr<CSprite> sprite, std::string name)
+void Fill(AssetSlots<CSprite>::Slot& slot, int32_t index, std::unique_ptr<CSprite> sprite, std::string name)
 {
     slot.name = std::move(name);
-    slot.sprite = std::move(sprite);
-    slot.sprite->index = index;
-    slot.sprite->name = slot.name.c_str();
+    slot.asset = std::move(sprite);
+    slot.asset->index = index;
+    slot.asset->name = slot.name.c_str();
 }
 
 // Words of the fixed part of a SPRT record.
@@ -400,7 +387,7 @@ void CSprite::ComputeBoundingBox()
 
 void Sprite_Init()
 {
-    SpriteList().clear();
+    Sprites().Clear();
 }
 
 bool Sprite_Load(const ChunkData& sprt)
@@ -408,11 +395,9 @@ bool Sprite_Load(const ChunkData& sprt)
     Sprite_Init();
     const std::optional<uint32_t> count = sprt.ChunkU32(0);
     if (!count || !sprt.InChunk(4, size_t{*count} * 4)) return false;
-    auto& list = SpriteList();
-    list.reserve(*count);
     for (uint32_t i = 0; i < *count; ++i)
     {
-        list.push_back(std::make_unique<SpriteSlot>());
+        auto& slot = Sprites().Append();
         const uint32_t offset = *sprt.ChunkU32(4 + size_t{i} * 4);
         if (offset == 0) continue;
         if (offset < sprt.chunkOffset) return false;
@@ -421,21 +406,24 @@ bool Sprite_Load(const ChunkData& sprt)
         std::string name = fields.Text(record);
         auto sprite = std::make_unique<CSprite>();
         if (!fields.ok || !sprite->LoadFromChunk(sprt, record)) return false;
-        Fill(*list.back(), int32_t(i), std::move(sprite), std::move(name));
+        Fill(slot, int32_t(i), std::move(sprite), std::move(name));
     }
     return true;
 }
 
 bool Sprite_ResolvePageEntries()
 {
-    for (const auto& slot : SpriteList())
-        if (slot->sprite != nullptr && !slot->sprite->ResolvePageEntries()) return false;
+    for (int32_t i = 0; i < Sprite_Count(); ++i)
+    {
+        CSprite* sprite = Sprite_Data(i);
+        if (sprite != nullptr && !sprite->ResolvePageEntries()) return false;
+    }
     return true;
 }
 
 int32_t Sprite_Count()
 {
-    return int32_t(SpriteList().size());
+    return Sprites().Count();
 }
 
 bool Sprite_Exists(int32_t index)
@@ -445,22 +433,17 @@ bool Sprite_Exists(int32_t index)
 
 CSprite* Sprite_Data(int32_t index)
 {
-    SpriteSlot* slot = Slot(index);
-    return slot != nullptr ? slot->sprite.get() : nullptr;
+    return Sprites().Data(index);
 }
 
 const char* Sprite_Name(int32_t index)
 {
-    SpriteSlot* slot = Slot(index);
-    return slot != nullptr && slot->sprite != nullptr ? slot->name.c_str() : "<undefined>";
+    return Sprites().Name(index);
 }
 
 int32_t Sprite_Find(const char* name)
 {
-    auto& list = SpriteList();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->sprite != nullptr && list[i]->name == name) return int32_t(i);
-    return -1;
+    return Sprites().Find(name);
 }
 
 int32_t Sprite_AddEmpty()
@@ -470,50 +453,44 @@ int32_t Sprite_AddEmpty()
 
 void Sprite_RemoveLast()
 {
-    if (!SpriteList().empty()) SpriteList().pop_back();
+    Sprites().RemoveLast();
 }
 
 bool Sprite_Delete(int32_t index)
 {
-    SpriteSlot* slot = Slot(index);
-    if (slot == nullptr || slot->sprite == nullptr) return false;
-    slot->sprite.reset();
-    slot->name.clear();
-    return true;
+    return Sprites().Delete(index);
 }
 
 CSprite* Sprite_Fill(int32_t index)
 {
-    SpriteSlot* slot = Slot(index);
+    auto* slot = Sprites().At(index);
     if (slot == nullptr) return nullptr;
-    if (slot->sprite == nullptr)
+    if (slot->asset == nullptr)
         Fill(*slot, index, std::make_unique<CSprite>(), "__newsprite" + std::to_string(index));
-    return slot->sprite.get();
+    return slot->asset.get();
 }
 
 void Sprite_StoreIdentity(int32_t index)
 {
-    SpriteSlot* slot = Slot(index);
-    if (slot == nullptr || slot->sprite == nullptr) return;
-    slot->sprite->index = index;
-    slot->sprite->name = slot->name.c_str();
+    auto* slot = Sprites().At(index);
+    if (slot == nullptr || slot->asset == nullptr) return;
+    slot->asset->index = index;
+    slot->asset->name = slot->name.c_str();
 }
 
 int32_t Sprite_Add(CSprite* sprite)
 {
-    auto& list = SpriteList();
-    const auto index = int32_t(list.size());
-    list.push_back(std::make_unique<SpriteSlot>());
-    Fill(*list.back(), index, std::unique_ptr<CSprite>(sprite), "__newsprite" + std::to_string(index));
+    const int32_t index = Sprites().Count();
+    Fill(Sprites().Append(), index, std::unique_ptr<CSprite>(sprite), "__newsprite" + std::to_string(index));
     return index;
 }
 
 void Sprite_InitTextures()
 {
-    for (const auto& slot : SpriteList())
-    {
-        if (slot->sprite == nullptr) continue;
-        slot->sprite->CreateTextures();
-        slot->sprite->BuildTexturePageEntries();
-    }
+    Sprites().ForEachAsset(
+        [](CSprite& sprite)
+        {
+            sprite.CreateTextures();
+            sprite.BuildTexturePageEntries();
+        });
 }

@@ -310,21 +310,28 @@ void zxSocket::StepHandshake()
 
 // ---- sending ----
 
-int64_t zxSocket::SendNow(const uint8_t* bytes, size_t length)
+zxSocket::SendProgress zxSocket::SendUntilFull(const uint8_t* bytes, size_t length, bool waitWhenFull)
 {
-    size_t sent = 0;
-    while (sent < length)
+    SendProgress progress;
+    while (progress.sent < length)
     {
-        const int64_t now = Layer().Send(handle, bytes + sent, length - sent);
+        const int64_t now = Layer().Send(handle, bytes + progress.sent, length - progress.sent);
         if (now > 0)
         {
-            sent += static_cast<size_t>(now);
+            progress.sent += static_cast<size_t>(now);
             continue;
         }
-        if (now < 0 && Platform_SocketError() != 10035) return -1;
-        break;
+        const bool full = now < 0 && Platform_SocketError() == 10035;
+        progress.failed = now < 0 && !full;
+        if (!full || !waitWhenFull || !Layer().WaitWritable(handle, int64_t{sendTimeout} * 1000)) break;
     }
-    return static_cast<int64_t>(sent);
+    return progress;
+}
+
+int64_t zxSocket::SendNow(const uint8_t* bytes, size_t length)
+{
+    const SendProgress progress = SendUntilFull(bytes, length, false);
+    return progress.failed ? -1 : static_cast<int64_t>(progress.sent);
 }
 
 bool zxSocket::Queue(const uint8_t* bytes, size_t length)
@@ -369,19 +376,8 @@ void zxSocket::SendQueued()
 
 int64_t zxSocket::SendWhole(const uint8_t* bytes, size_t length)
 {
-    size_t sent = 0;
-    while (sent < length)
-    {
-        const int64_t now = Layer().Send(handle, bytes + sent, length - sent);
-        if (now > 0)
-        {
-            sent += static_cast<size_t>(now);
-            continue;
-        }
-        const bool full = now < 0 && Platform_SocketError() == 10035;
-        if (!full || !Layer().WaitWritable(handle, int64_t{sendTimeout} * 1000)) break;
-    }
-    return sent > 0 ? static_cast<int64_t>(sent) : -1;
+    const SendProgress progress = SendUntilFull(bytes, length, true);
+    return progress.sent > 0 ? static_cast<int64_t>(progress.sent) : -1;
 }
 
 int64_t zxSocket::SendPacket(const uint8_t* payload, int64_t size)

@@ -140,6 +140,16 @@ class zxSocket : private ByteSource
     // Makes the read-ahead ready for the next receive; false when it has no room at all.
     bool PrepareReadAhead();
     void ReleaseReadAhead();
+    // The bytes a run of sends got out, and whether the connection failed
+    // (rather than the system's send buffer filling up).
+    struct SendProgress
+    {
+        size_t sent = 0;
+        bool failed = false;
+    };
+    // Sends until every byte went, the connection failed, or the send buffer
+    // is full (and, when waitWhenFull, stayed full for the send timeout).
+    SendProgress SendUntilFull(const uint8_t* bytes, size_t length, bool waitWhenFull);
     // Writes all the bytes, waiting up to the send timeout whenever the
     // system's send buffer is full (the handshake's few bytes).
     int64_t SendWhole(const uint8_t* bytes, size_t length);

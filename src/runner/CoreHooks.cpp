@@ -3,6 +3,7 @@
 #include "assets/Background.h"
 #include "assets/Effects.h"
 #include "assets/Font.h"
+#include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
 #include "audio/Audio.h"
 #include "audio/AudioQueries.h"
@@ -30,6 +31,7 @@
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
+#include "scene/RoomDraw.h"
 #include "services/CoreHooks.h"
 #include "services/Extension.h"
 #include "vm/CoreHooks.h"
@@ -155,6 +157,7 @@ void Runner_InstallHooks()
     Services_InstallCoreHooks();
     ObjModel_InstallCoreHooks();
     Effect_SetFrameRateSource(MeasuredFrameRate);
+    SkeletonSprite_SetDrawnSkeletonSource(RoomDraw_DrawnSkeleton);
     InstallAssetFinders();
 
     DebugLinkHooks debugLink;

@@ -429,6 +429,12 @@ void RoomDraw_Reset()
     g_RoomDraw = RoomDrawContext{};
 }
 
+DrawnSkeleton RoomDraw_DrawnSkeleton()
+{
+    CInstance* instance = g_RoomDraw.drawnInstance;
+    return {instance, instance != nullptr ? instance->GetSkeletonInstance() : nullptr};
+}
+
 void GR_PerformDrawEvent(const IntRect& rect, int kind, int number)
 {
     GR_SetViewRect(rect);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "assets/Particles.h"
+#include "assets/SkeletonSprite.h"
 #include "graphics/Transform.h"
 
 class CInstance;
@@ -53,6 +54,8 @@ extern RoomDrawContext g_RoomDraw;
 
 // Back to the values of process start: no drawn instance, the particle systems as source.
 void RoomDraw_Reset();
+// The drawn instance and its skeleton state, for the skeleton sprites.
+DrawnSkeleton RoomDraw_DrawnSkeleton();
 
 // The whole frame's drawing.
 void DrawRoom();

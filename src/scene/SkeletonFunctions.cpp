@@ -182,7 +182,7 @@ void F_DrawSkeleton(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
     if (const CSkeletonSprite* sprite = SkeletonSpriteOf(ZXGI32(args, 0)))
         sprite->Draw(OptionalName(args, 1), OptionalName(args, 2), ZXGI32(args, 3), ZXGF(args, 4),
                      ZXGF(args, 5), ZXGF(args, 6), ZXGF(args, 7), ZXGF(args, 8), ZXGU32(args, 9),
-                     ZXGF(args, 10), self);
+                     ZXGF(args, 10), StateOf(self));
 }
 
 void F_DrawSkeletonTime(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

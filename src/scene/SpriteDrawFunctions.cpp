@@ -17,7 +17,8 @@
 namespace
 {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+// The blend colour that leaves a sprite's own colours as they are.
+constexpr uint32_t kUntinted = 0xFFFFFF;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 const CSprite* SpriteReported(const ScriptValue* args, const char* missing)
@@ -101,7 +102,7 @@ void F_DrawSpriteStretched(ScriptValue&, CInstance* self, CInstance*, int, Scrip
     const CSprite* sprite = SpriteToDraw(args);
     if (sprite == nullptr) return;
     sprite->DrawStretched(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4),
-                          ZXGF(args, 5), kWhite, GR_GetAlpha());
+                          ZXGF(args, 5), kUntinted, GR_GetAlpha());
 }
 
 void F_DrawSpriteStretchedExt(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
@@ -117,7 +118,7 @@ void F_DrawSpritePart(ScriptValue&, CInstance* self, CInstance*, int, ScriptValu
     const CSprite* sprite = BitmapSpriteToDraw(args, "draw_sprite_part");
     if (sprite == nullptr) return;
     sprite->DrawPart(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
-                     ZXGF(args, 6), ZXGF(args, 7), 1, 1, kWhite, GR_GetAlpha());
+                     ZXGF(args, 6), ZXGF(args, 7), 1, 1, kUntinted, GR_GetAlpha());
 }
 
 void F_DrawSpritePartExt(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
@@ -145,7 +146,7 @@ void F_DrawSpriteTiled(ScriptValue&, CInstance* self, CInstance*, int, ScriptVal
     if (sprite == nullptr) return;
     const RoomArea area = Room_RunArea();
     sprite->DrawTiled(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), 1, 1, true, true, 0, 0,
-                      area.width, area.height, kWhite, GR_GetAlpha());
+                      area.width, area.height, kUntinted, GR_GetAlpha());
 }
 
 void F_DrawSpriteTiledExt(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)

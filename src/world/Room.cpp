@@ -153,44 +153,45 @@ RoomTileRecord ReadTile(const RecordReader& entry)
     return tile;
 }
 
-// The tile entries of a tile list, in list order; offsets of 0 are skipped.
-bool ReadTiles(const ChunkData& data, uint32_t listOffset, std::vector<RoomTileRecord>& tiles)
+// Hands each entry of a list, with its place in the list, to read: at most
+// limit of them, in list order, skipping offsets of 0. False when the list or
+// an entry's words do not fit the container.
+template <typename Read>
+bool ReadEntries(const ChunkData& data, uint32_t listOffset, size_t words, Read read,
+                 size_t limit = std::numeric_limits<size_t>::max())
 {
     auto entries = ReadList(data, listOffset);
     if (!entries) return false;
-    for (uint32_t offset : *entries)
+    for (size_t i = 0; i < entries->size() && i < limit; ++i)
     {
-        if (offset == 0) continue;
-        RecordReader entry(data, offset, kTileWords);
+        if ((*entries)[i] == 0) continue;
+        RecordReader entry(data, (*entries)[i], words);
         if (!entry.Valid()) return false;
-        tiles.push_back(ReadTile(entry));
+        read(i, entry);
     }
     return true;
 }
 
-// Each placed instance's creation code gets its own code-list entry now.
-bool ReadInstances(const ChunkData& data, uint32_t listOffset, std::vector<RoomInstanceRecord>& instances)
+bool ReadTiles(const ChunkData& data, uint32_t listOffset, std::vector<RoomTileRecord>& tiles)
 {
-    auto entries = ReadList(data, listOffset);
-    if (!entries) return false;
-    for (uint32_t offset : *entries)
-    {
-        if (offset == 0) continue;
-        RecordReader entry(data, offset, kInstanceWords);
-        if (!entry.Valid()) return false;
-        RoomInstanceRecord placed;
-        placed.x = entry.I32(0);
-        placed.y = entry.I32(1);
-        placed.objectIndex = entry.I32(2);
-        placed.id = entry.I32(3);
-        placed.codeIndex = Code_Add(entry.I32(4), 0);
-        placed.xscale = entry.F32(5);
-        placed.yscale = entry.F32(6);
-        placed.colour = entry.U32(7);
-        placed.angle = entry.F32(8);
-        instances.push_back(placed);
-    }
-    return true;
+    return ReadEntries(data, listOffset, kTileWords,
+                       [&tiles](size_t, const RecordReader& entry) { tiles.push_back(ReadTile(entry)); });
+}
+
+// Each placed instance's creation code gets its own code-list entry now.
+RoomInstanceRecord ReadInstance(const RecordReader& entry)
+{
+    RoomInstanceRecord placed;
+    placed.x = entry.I32(0);
+    placed.y = entry.I32(1);
+    placed.objectIndex = entry.I32(2);
+    placed.id = entry.I32(3);
+    placed.codeIndex = Code_Add(entry.I32(4), 0);
+    placed.xscale = entry.F32(5);
+    placed.yscale = entry.F32(6);
+    placed.colour = entry.U32(7);
+    placed.angle = entry.F32(8);
+    return placed;
 }
 
 bool ReadLayer(const ChunkData& data, uint32_t offset, const CRoom& room, RoomLayerRecord& layer)
@@ -362,28 +363,16 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset)
         if (physicsWorldOn) MakePhysicsWorld();
     }
 
-    auto backgroundList = ReadList(data, words.U32(10));
-    if (!backgroundList) return false;
-    for (size_t i = 0; i < backgroundList->size() && i < ROOM_BACKGROUND_COUNT; ++i)
-    {
-        if ((*backgroundList)[i] == 0) continue;
-        RecordReader entry(data, (*backgroundList)[i], kBackgroundWords);
-        if (!entry.Valid()) return false;
-        FillBackground(backgrounds[i], entry, width, height);
-    }
-
-    auto viewList = ReadList(data, words.U32(11));
-    if (!viewList) return false;
-    for (size_t i = 0; i < viewList->size() && i < ROOM_VIEW_COUNT; ++i)
-    {
-        if ((*viewList)[i] == 0) continue;
-        RecordReader entry(data, (*viewList)[i], kViewWords);
-        if (!entry.Valid()) return false;
-        FillView(views[i], entry);
-    }
-
-    if (!ReadInstances(data, words.U32(12), record->instances)) return false;
-    if (!ReadTiles(data, words.U32(13), record->tiles)) return false;
+    auto fillBackground = [this](size_t i, const RecordReader& entry)
+    { FillBackground(backgrounds[i], entry, width, height); };
+    auto fillView = [this](size_t i, const RecordReader& entry) { FillView(views[i], entry); };
+    auto addInstance = [this](size_t, const RecordReader& entry)
+    { record->instances.push_back(ReadInstance(entry)); };
+    if (!ReadEntries(data, words.U32(10), kBackgroundWords, fillBackground, ROOM_BACKGROUND_COUNT) ||
+        !ReadEntries(data, words.U32(11), kViewWords, fillView, ROOM_VIEW_COUNT) ||
+        !ReadEntries(data, words.U32(12), kInstanceWords, addInstance) ||
+        !ReadTiles(data, words.U32(13), record->tiles))
+        return false;
 
     if (roomVersion >= kLayerRoomVersion)
     {

@@ -12,6 +12,7 @@
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
+#include "scene/RoomDraw.h"
 #include "scene/SkeletonFunctions.h"
 #include "support/BuiltInCall.h"
 #include "tests/assets/SkeletonFixtures.h"
@@ -269,6 +270,27 @@ TEST_F(SkeletonDrawTest, ARegionDrawsTwoTrianglesInTheSlotColour)
         // Alpha 0.5 x 1 x 0.5 x 255 truncated is 63.
         EXPECT_EQ(v[size_t(i)].colour, 0x3F996633u) << i;
     }
+}
+
+// A skeleton sprite drawn for the room's drawn instance poses that
+// instance's own state; drawn for no instance, a state of its own.
+TEST_F(SkeletonDrawTest, TheDrawnInstancesOwnStateIsPosed)
+{
+    auto instance = MakeInstance();
+    CSkeletonInstance* state = instance->GetSkeletonInstance();
+    ASSERT_NE(state, nullptr);
+    state->Pose(0, 0, 0, 1, 1, 0, nullptr);
+    const CSprite* drawn = Sprite_Data(sprite);
+
+    drawn->SpriteDraw(0, 30, 40, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(state->Skeleton().x, 0);
+    EXPECT_EQ(state->Skeleton().y, 0);
+
+    g_RoomDraw.drawnInstance = instance.get();
+    drawn->SpriteDraw(0, 30, 40, 1, 1, 0, 0xFFFFFF, 1);
+    g_RoomDraw.drawnInstance = nullptr;
+    EXPECT_EQ(state->Skeleton().x, 30);
+    EXPECT_EQ(state->Skeleton().y, 40);
 }
 
 TEST_F(SkeletonDrawTest, MeshesDrawOneVertexPerTriangleIndex)

@@ -13,13 +13,18 @@
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"
-#include "scene/RoomDraw.h"
-#include "world/Instance.h"
 
 namespace
 {
 
-uint32_t Channel(float value)
+DrawnSkeleton NoDrawnSkeleton()
+{
+    return {};
+}
+
+DrawnSkeletonSource s_drawnSkeletonSource = NoDrawnSkeleton;
+
+uint32_t ChannelByte(float value)
 {
     return uint32_t(int64_t(value)) & 0xFF;
 }
@@ -28,9 +33,10 @@ uint32_t VertexColour(const skel::Slot& slot, const skel::Skeleton& skeleton, ui
 {
     const float red = float(colour & 255) / 255.0f, green = float((colour >> 8) & 255) / 255.0f;
     const float blue = float((colour >> 16) & 255) / 255.0f;
-    return Channel(slot.a * skeleton.a * alpha * 255.0f) << 24 |
-           Channel(slot.r * skeleton.r * red * 255.0f) << 16 |
-           Channel(slot.g * skeleton.g * green * 255.0f) << 8 | Channel(slot.b * skeleton.b * blue * 255.0f);
+    return ChannelByte(slot.a * skeleton.a * alpha * 255.0f) << 24 |
+           ChannelByte(slot.r * skeleton.r * red * 255.0f) << 16 |
+           ChannelByte(slot.g * skeleton.g * green * 255.0f) << 8 |
+           ChannelByte(slot.b * skeleton.b * blue * 255.0f);
 }
 
 D3DTextureRecord* PageTexture(const skel::AtlasRegion* region)
@@ -81,13 +87,13 @@ void DrawSkinnedMesh(const skel::Skeleton& skeleton, const skel::Slot& slot, uin
     WriteMesh(mesh, world, colour);
 }
 
-// The state a draw works on: the instance's own, or one made for this draw.
+// The state a draw works on: the drawing instance's own, or one made for
+// this draw.
 class DrawState
 {
   public:
-    DrawState(skel::SkeletonData& data, CInstance* instance)
+    DrawState(skel::SkeletonData& data, CSkeletonInstance* own)
     {
-        CSkeletonInstance* own = instance != nullptr ? instance->GetSkeletonInstance() : nullptr;
         if (own == nullptr || &own->Data() != &data)
         {
             temporary_ = std::make_unique<CSkeletonInstance>(data);
@@ -165,11 +171,11 @@ void Skeleton_DrawBounds(const skel::SkeletonBounds& bounds)
 
 void CSkeletonSprite::Draw(const char* animation, const char* skin, int32_t frame, float x, float y,
                            float xscale, float yscale, float angle, uint32_t colour, float alpha,
-                           CInstance* instance) const
+                           CSkeletonInstance* own) const
 {
     if (!IsValid()) return;
     skel::Bone_SetYDown(true);
-    const DrawState state(*data_, instance);
+    const DrawState state(*data_, own);
     ChooseAnimation(*state, animation);
     ChooseSkin(*state, skin);
     state->Pose(frame, x, y, xscale, yscale, angle, nullptr);
@@ -213,15 +219,20 @@ void CSkeletonSprite::DrawForInstance(int32_t frame, float x, float y, float xsc
                                       float angle, uint32_t colour, float alpha) const
 {
     if (!IsValid()) return;
-    CInstance* instance = g_RoomDraw.drawnInstance;
-    CSkeletonInstance* state = instance != nullptr ? instance->GetSkeletonInstance() : nullptr;
+    const DrawnSkeleton drawn = s_drawnSkeletonSource();
+    CSkeletonInstance* state = drawn.state;
     if (state == nullptr || &state->Data() != data_.get())
     {
         Draw(nullptr, nullptr, frame, x, y, xscale, yscale, angle, colour, alpha, nullptr);
         return;
     }
     skel::Bone_SetYDown(true);
-    state->Pose(frame, x, y, xscale, yscale, angle, instance);
+    state->Pose(frame, x, y, xscale, yscale, angle, drawn.instance);
     DrawSlots(state->Skeleton(), colour, alpha);
     if (state->drawBounds) Skeleton_DrawBounds(state->Bounds());
+}
+
+void SkeletonSprite_SetDrawnSkeletonSource(DrawnSkeletonSource source)
+{
+    s_drawnSkeletonSource = source != nullptr ? source : NoDrawnSkeleton;
 }
