@@ -47,7 +47,11 @@ function(qb_add_layers)
     if(TARGET qb_layer_check)
       add_dependencies(qb_${name} qb_layer_check)
     endif()
-    qb_add_layer_link_check(${name})
+    # The checked build compiles the same sources: proving the links once,
+    # in the ordinary build, is enough.
+    if(NOT QB_SANITIZE)
+      qb_add_layer_link_check(${name})
+    endif()
     set(below qb_${name})
   endforeach()
 endfunction()
