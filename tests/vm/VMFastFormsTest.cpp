@@ -15,6 +15,7 @@
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/CalledScripts.h"
 #include "tests/vm/CompilerShapes.h"
+#include "tests/vm/HeldOutPrograms.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
@@ -74,11 +75,10 @@ std::string SlotsOf(const ZxObjectBase* scope)
 // What a run on `self` (other too) leaves: its result (a string by its text, anything
 // else by its bits, so that NaNs compare too), its report, its branches, the
 // window's pumps and the global and instance variables it stored.
-std::string FastFormsOutcome(const Assembler& program, CInstance* self)
+std::string FastFormsOutcome(const std::vector<uint8_t>& bytes, CInstance* self)
 {
     g_VM.branchCount = 0;
     s_formsPumps = 0;
-    const std::vector<uint8_t> bytes = program.Bytes();
     BytecodeCode code(bytes);
     UnitValue result = UnitValue(ScriptValue::Unset());
     VM_ExecCode(&code.code, self, self, &result, nullptr, 0, nullptr, 0, nullptr);
@@ -89,6 +89,11 @@ std::string FastFormsOutcome(const Assembler& program, CInstance* self)
                           SlotsOf(self);
     Error_ResetState();
     return outcome;
+}
+
+std::string FastFormsOutcome(const Assembler& program, CInstance* self)
+{
+    return FastFormsOutcome(program.Bytes(), self);
 }
 
 class VMFastFormsTest : public VMTest
@@ -916,6 +921,28 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
             outcomes[forms] = FastFormsOutcome(code, FreshVariables(!program.withoutSelf));
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
+TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
+{
+    g_Code.maxLocalsCount = heldout::kLocals;
+    BytecodeScripts scripts(heldout::Scripts(), heldout::kLocals);
+    for (const heldout::Program& program : heldout::Programs(0))
+    {
+        SCOPED_TRACE(program.name);
+        const std::vector<uint8_t> bytes = program.bytecode();
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(bytes, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        UnitValue result;
+        BytecodeCode code(bytes);
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, program.expected);
     }
 }
 
