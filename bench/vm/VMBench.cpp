@@ -718,6 +718,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-pair";
     case VMJoinedShape::kLocalPairTest:
         return "local-pair-test";
+    case VMJoinedShape::kOperandStep:
+        return "operand-step";
+    case VMJoinedShape::kOperandTest:
+        return "operand-test";
     }
     return "?";
 }

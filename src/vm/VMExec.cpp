@@ -353,6 +353,55 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return FormTaken::kStepped;
 }
 
+// The right operand of a kOperand form as the push's fast path would push
+// it, with the room that push wants; false when it would not.
+[[gnu::always_inline]] inline bool TakeRightOperand(const VMJoinedStep& step, const uint8_t* sp,
+                                                    const VMFrame* frame, const VMStackView* view,
+                                                    VMNumberEntry& right)
+{
+    if (step.operand == VMJoinedOperand::kConstant)
+    {
+        right = {step.real, 8, false};
+        return VM_RoomFor(view, sp, 8);
+    }
+    const ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return false;
+    right = {slot->real, sizeof(ScriptValue), true};
+    return true;
+}
+
+// A number operand taken on the right by the arithmetic or comparison after
+// its push, the number entry on top as the left, as the push's and the
+// instruction's fast paths would compute them: the operand never stored.
+// `holds` answers a comparison.
+[[gnu::always_inline]] inline FormTaken TakeOperandUse(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                       const VMFrame* frame, const VMStackView* view,
+                                                       bool& holds)
+{
+    VMNumberEntry right;
+    VMNumberEntry left;
+    if (!TakeRightOperand(step, sp, frame, view, right) ||
+        !VM_ReadNumberEntry(view, sp, VM_Type2(step.word), left))
+        return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kOperandTest)
+    {
+        holds = VM_CompareByDifference((step.word >> 8) & 0xF, left.value - right.value);
+        sp += left.size;
+        return FormTaken::kBranched;
+    }
+    const uint32_t opcode = VM_Opcode(step.word);
+    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right.value)) return FormTaken::kNo;
+    const double value = VM_RealOperation(opcode, left.value, right.value);
+    uint8_t* end = sp + left.size;
+    if (left.variable || right.variable)
+        sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    else
+        sp = VM_Push(view, end, value, VM_TYPE_DOUBLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -389,6 +438,11 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         return TakeLocalPair(step, sp, pc, frame, view, holds);
     case VMJoinedShape::kLocalPairTest:
         if (TakeLocalPair(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        break;
+    case VMJoinedShape::kOperandStep:
+        return TakeOperandUse(step, sp, pc, frame, view, holds);
+    case VMJoinedShape::kOperandTest:
+        if (TakeOperandUse(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kCaseTest:
         // The copy the dup would push is the one the comparison takes.

@@ -376,6 +376,26 @@ Assembler LocalPair(const Expr& left, const Expr& right)
     return s.code();
 }
 
+// var y = right; var r = left mod y + left / 4; r = r - left * 0.5;
+// if (left > y) r += 1; if (r <= 1.5) r += -3; return r;
+// The right operands a local, an int32 and a double constant, the left
+// whatever `left` leaves.
+Assembler OperandUse(const Expr& left, const Expr& right)
+{
+    constexpr int32_t y = 0, r = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(y, right);
+    s.SetLocal(r,
+               S::Binary(OP_ADD, S::Binary(OP_MOD, left, S::Local(y)), S::Binary(OP_DIV, left, S::Int(4))));
+    s.SetLocal(r, S::Binary(OP_SUB, S::Local(r), S::Binary(OP_MUL, left, S::Real(0.5))));
+    s.If(S::Compare(compare::kGreater, left, S::Local(y)), [&](Assembler&) { s.AddToLocal(r, S::Int(1)); });
+    s.If(S::Compare(compare::kLessEqual, S::Local(r), S::Real(1.5)),
+         [&](Assembler&) { s.AddToLocal(r, S::Int(-3)); });
+    s.Return(S::Local(r));
+    return s.code();
+}
+
 // The programs a compiler writes that the benchmark leaves out.
 using namespace vmtest::compare;
 using S = Source;
@@ -889,6 +909,19 @@ const Program kPrograms[] = {
      { a = LocalPair(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
     {"two locals, one a string", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Whole(Source::Text(1))); }},
     {"two locals, one never set", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Local(4)); }},
+    {"a double under a local and constants", [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }},
+    {"an int32 under a local and constants", [](Assembler& a) { a = OperandUse(Source::Int(9), Source::Real(2.5)); }},
+    {"a whole value under a local and constants",
+     [](Assembler& a) { a = OperandUse(Source::Whole(Source::Int(6)), Source::Int(4)); }},
+    {"a number under a local string",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Whole(Source::Text(1))); }},
+    {"a number under a local never set",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Local(3)); }},
+    {"a number mod a local nearly zero",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Real(1e-12)); }},
+    {"not a number under a local",
+     [](Assembler& a)
+     { a = OperandUse(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
     {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
     {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
     {"a text reversed", [](Assembler& a) { a = TextReversed(); }},
@@ -922,6 +955,23 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
+}
+
+TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
+{
+    // `left mod y`, `left / 4`, `left * 0.5`, `left > y` and `r <= 1.5`:
+    // a local's, an int32's and a double's push each joins the instruction
+    // that takes it, whatever left the entry under it.
+    const std::vector<uint8_t> bytes = OperandUse(Source::Real(7.25), Source::Int(3)).Bytes();
+    int steps = 0;
+    int tests = 0;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    {
+        steps += step.shape == VMJoinedShape::kOperandStep;
+        tests += step.shape == VMJoinedShape::kOperandTest;
+    }
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(tests, 2);
 }
 
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
