@@ -293,8 +293,10 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 }
 
 // An element's access with its index converted and checked in the same
-// step: the index a whole real on top (kElementAccess) or in a local, the
-// instance code a constant (kLocalElementAccess). Taken only where the
+// step: the index a whole real on top (kElementAccess), that real a column
+// added to its row's scaled index under it (kRowElementAccess), or the index
+// in a local, the instance code a constant (kLocalElementAccess). Taken only
+// where the
 // access's own fast path takes it and the index passes the check, with the
 // room the instructions' fast paths would want; else the plain way, which
 // converts, checks and reports.
@@ -311,6 +313,20 @@ inline bool PumpsAtNextBranch(uint32_t branches)
             !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), variable.index) ||
             !VM_TakeFastScope(step.word, step.reference, frame, view, at += sizeof(ScriptValue), variable))
             return FormTaken::kNo;
+    }
+    else if (step.shape == VMJoinedShape::kRowElementAccess)
+    {
+        // The row's index under the column is taken as add.i.i takes its
+        // left operand: any 4 bytes of the level that start no string or
+        // whole value.
+        int32_t column = 0;
+        const uint8_t* row = sp + sizeof(ScriptValue);
+        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) || !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), column) ||
+            VM_StackUsed(view, row) < 4 || VM_HoldsReference(*VM_TagAt(view, row)))
+            return FormTaken::kNo;
+        variable.index = VM_Int32Operation<OP_ADD>(VM_Read<int32_t>(row), column);
+        at = sp + sizeof(ScriptValue) + 4;
+        if (!VM_TakeFastScope(step.word, step.reference, frame, view, at, variable)) return FormTaken::kNo;
     }
     else
     {
@@ -422,6 +438,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     case VMJoinedShape::kVariableConstant:
         return TakeVariableConstant(step, sp, pc, frame, view);
     case VMJoinedShape::kElementAccess:
+    case VMJoinedShape::kRowElementAccess:
     case VMJoinedShape::kLocalElementAccess:
         return TakeElementAccess(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeConstant:

@@ -166,9 +166,19 @@ VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VM
     return step;
 }
 
+// Whether push.v or pop (T1 whole) `access` of an element, with reference
+// bits `bits`, is one the fast paths reach.
+bool IsReachedElementAccess(uint32_t access, uint32_t bits)
+{
+    const uint32_t opcode = VM_Opcode(access);
+    return (opcode == OP_PUSH || opcode == OP_POP) && VM_Type1(access) == VM_TYPE_VARIABLE &&
+           (access & kVMOperandFollows) != 0 &&
+           (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
+}
+
 // conv.v.i and the array-index check, then push.v or pop (T1 whole) of an
-// element whose reference the fast paths reach; without such an access,
-// the two alone.
+// element whose reference the fast paths reach, perhaps with add.i.i before
+// it; without such an access, the two alone.
 VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
 {
     constexpr uint32_t kIndexConversion =
@@ -183,16 +193,17 @@ VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
     VMJoinedStep step;
     step.shape = VMJoinedShape::kCheckedIndex;
     step.next = at + 8;
-    if (!words.At(at + 8, access) || !words.At(at + 12, bits)) return step;
-    const uint32_t opcode = VM_Opcode(access);
-    const bool reached = (opcode == OP_PUSH || opcode == OP_POP) && VM_Type1(access) == VM_TYPE_VARIABLE &&
-                         (access & kVMOperandFollows) != 0 &&
-                         (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
-    if (!reached) return step;
-    step.shape = VMJoinedShape::kElementAccess;
+    constexpr uint32_t kAddInt32 =
+        (uint32_t{OP_ADD} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+    if (!words.At(at + 8, access)) return step;
+    const bool row = (access & 0x7FFFFFFFu) == kAddInt32;
+    const int32_t accessAt = row ? at + 12 : at + 8;
+    if (!words.At(accessAt, access) || !words.At(accessAt + 4, bits) || !IsReachedElementAccess(access, bits))
+        return step;
+    step.shape = row ? VMJoinedShape::kRowElementAccess : VMJoinedShape::kElementAccess;
     step.word = access;
     step.reference = bits;
-    step.next = at + 16;
+    step.next = accessAt + 8;
     return step;
 }
 

@@ -40,6 +40,10 @@ enum class VMJoinedShape : uint8_t
     kElementAccess,      // conv.v.i, the index check and the access: the index a whole real on top
     kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
     kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
+    // The same with add.i.i between the check and the access: the checked
+    // column added to its row's scaled index under it, an element of a
+    // two-dimensional array.
+    kRowElementAccess,
     // push.l of two whole locals (`reference`, then `index`), then:
     kLocalPair,     // add, sub, mul, div or mod .v.v, its result left on the stack
     kLocalPairTest, // set.v.v, bt or bf

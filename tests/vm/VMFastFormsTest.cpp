@@ -346,6 +346,19 @@ Assembler ElementByRow(const Expr& row)
     return s.code();
 }
 
+// var j = column; a[1, j] = 4; return a[1, j] + a[0, j]; the column a
+// whole value, converted and checked and added to the scaled row.
+Assembler ElementByColumn(const Expr& column)
+{
+    constexpr int32_t a = 0, j = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(j, column);
+    s.SetElement(a, S::Int(1), S::Int(4), S::Local(j));
+    s.Return(S::Binary(OP_ADD, S::Element(a, S::Int(1), S::Local(j)), S::Element(a, S::Int(0), S::Local(j))));
+    return s.code();
+}
+
 // var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
 // default: r = 30; } return r;
 Assembler SwitchOn(const Expr& value)
@@ -898,6 +911,13 @@ const Program kPrograms[] = {
     {"an element by a real row", [](Assembler& a) { a = ElementByRow(Source::Real(2.5)); }},
     {"an element by a row at the row length", [](Assembler& a) { a = ElementByRow(Source::Int(32000)); }},
     {"an element by a negative row", [](Assembler& a) { a = ElementByRow(Source::Int(-2)); }},
+    {"an element by a column", [](Assembler& a) { a = ElementByColumn(Source::Int(2)); }},
+    {"an element by a real column", [](Assembler& a) { a = ElementByColumn(Source::Real(2.5)); }},
+    {"an element by a column at the row length", [](Assembler& a) { a = ElementByColumn(Source::Int(32000)); }},
+    {"an element by a negative column", [](Assembler& a) { a = ElementByColumn(Source::Int(-1)); }},
+    {"an element by a string column",
+     [](Assembler& a) { a = ElementByColumn(Source::Whole(Source::Text(1))); }},
+    {"an element by a column never set", [](Assembler& a) { a = ElementByColumn(Source::Local(3)); }},
     {"a switch on a real of a case", [](Assembler& a) { a = SwitchOn(Source::Int(2)); }},
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
@@ -972,6 +992,17 @@ TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
     }
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(tests, 2);
+}
+
+TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
+{
+    // a[1, j] stored and read twice: each access's column converted,
+    // checked and added to its row in the access's step.
+    const std::vector<uint8_t> bytes = ElementByColumn(Source::Int(2)).Bytes();
+    int accesses = 0;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        accesses += step.shape == VMJoinedShape::kRowElementAccess;
+    EXPECT_EQ(accesses, 3);
 }
 
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
