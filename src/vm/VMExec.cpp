@@ -307,25 +307,32 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     variable.indexed = true;
     uint8_t* at = sp;
     if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return FormTaken::kNo;
-    if (step.shape == VMJoinedShape::kElementAccess)
+    if (step.shape == VMJoinedShape::kElementAccess || step.shape == VMJoinedShape::kRowElementAccess)
     {
-        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) ||
-            !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), variable.index) ||
-            !VM_TakeFastScope(step.word, step.reference, frame, view, at += sizeof(ScriptValue), variable))
-            return FormTaken::kNo;
-    }
-    else if (step.shape == VMJoinedShape::kRowElementAccess)
-    {
+        // The index (or column) as a whole value, from the local that the
+        // form pushes or off the top.
+        bool checked = false;
+        if (step.operand == VMJoinedOperand::kLocal)
+        {
+            const ScriptValue* index = VM_LocalSlotAt(frame, step.index);
+            checked = index != nullptr && VM_CheckedIndexOf(*index, variable.index);
+        }
+        else
+        {
+            checked = VM_EntryIs(view, sp, VM_TYPE_VARIABLE) &&
+                      VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), variable.index);
+            at += sizeof(ScriptValue);
+        }
+        if (!checked) return FormTaken::kNo;
         // The row's index under the column is taken as add.i.i takes its
         // left operand: any 4 bytes of the level that start no string or
         // whole value.
-        int32_t column = 0;
-        const uint8_t* row = sp + sizeof(ScriptValue);
-        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) || !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), column) ||
-            VM_StackUsed(view, row) < 4 || VM_HoldsReference(*VM_TagAt(view, row)))
-            return FormTaken::kNo;
-        variable.index = VM_Int32Operation<OP_ADD>(VM_Read<int32_t>(row), column);
-        at = sp + sizeof(ScriptValue) + 4;
+        if (step.shape == VMJoinedShape::kRowElementAccess)
+        {
+            if (VM_StackUsed(view, at) < 4 || VM_HoldsReference(*VM_TagAt(view, at))) return FormTaken::kNo;
+            variable.index = VM_Int32Operation<OP_ADD>(VM_Read<int32_t>(at), variable.index);
+            at += 4;
+        }
         if (!VM_TakeFastScope(step.word, step.reference, frame, view, at, variable)) return FormTaken::kNo;
     }
     else

@@ -353,12 +353,28 @@ VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
     return {};
 }
 
-// A whole local's use by a constant, by a second local, or as the right
-// operand of what lies under it.
+// A whole local pushed as an element's index (or column), then converted,
+// checked and used by the element's access.
+VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    uint32_t bits = 0;
+    uint32_t conv = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits) || !words.At(at + 8, conv)) return {};
+    VMJoinedStep step = ElementAccessAt(words, at + 8, conv);
+    if (step.shape != VMJoinedShape::kElementAccess && step.shape != VMJoinedShape::kRowElementAccess)
+        return {};
+    step.operand = VMJoinedOperand::kLocal;
+    step.index = bits;
+    return step;
+}
+
+// A whole local's use by a constant, by a second local, as an element's
+// index, or as the right operand of what lies under it.
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
+    if (step.shape == VMJoinedShape::kNone) step = LocalIndexAt(words, at, push);
     return step.shape != VMJoinedShape::kNone ? step : OperandUseAt(words, at);
 }
 

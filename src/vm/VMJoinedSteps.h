@@ -37,7 +37,9 @@ enum class VMJoinedShape : uint8_t
     kWholeConstant,    // a push of an int32 constant, conv.i.v
     // An element's access as a compiler writes it: the index converted to
     // an int32 and checked, then push.v or pop (T1 whole) of the element.
-    kElementAccess,      // conv.v.i, the index check and the access: the index a whole real on top
+    // conv.v.i, the index check and the access: the index a whole real on
+    // top, or pushed by a push.l of a whole local that starts the form.
+    kElementAccess,
     kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
     kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
     // The same with add.i.i between the check and the access: the checked
@@ -56,10 +58,12 @@ enum class VMJoinedShape : uint8_t
 };
 
 // What a kOperand form's right operand is.
+// What a kOperand form's right operand is; where a kElementAccess or
+// kRowElementAccess form's index (or column) is.
 enum class VMJoinedOperand : uint8_t
 {
-    kConstant, // an int32 or double constant, in `real`
-    kLocal,    // a whole local, named by `reference`
+    kConstant, // an int32 or double constant, in `real`; an element form's index on the stack
+    kLocal,    // a whole local, named by `reference` (by `index` in an element form)
 };
 
 // Whose variable a kVariable form reads and writes.

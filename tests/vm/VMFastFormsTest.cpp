@@ -996,12 +996,12 @@ TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
 
 TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
 {
-    // a[1, j] stored and read twice: each access's column converted,
-    // checked and added to its row in the access's step.
+    // a[1, j] stored and read twice: each access's column pushed from its
+    // local, converted, checked and added to its row in the access's step.
     const std::vector<uint8_t> bytes = ElementByColumn(Source::Int(2)).Bytes();
     int accesses = 0;
     for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
-        accesses += step.shape == VMJoinedShape::kRowElementAccess;
+        accesses += step.shape == VMJoinedShape::kRowElementAccess && step.operand == VMJoinedOperand::kLocal;
     EXPECT_EQ(accesses, 3);
 }
 
