@@ -300,6 +300,9 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 // access's own fast path takes it and the index passes the check, with the
 // room the instructions' fast paths would want; else the plain way, which
 // converts, checks and reports.
+// `kLocalIndex`: the index (or column) is read from the local that the form
+// pushes, else off the top.
+template <bool kLocalIndex>
 [[gnu::always_inline]] inline FormTaken TakeElementAccess(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                           const VMFrame* frame, const VMStackView* view)
 {
@@ -309,10 +312,8 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kElementAccess || step.shape == VMJoinedShape::kRowElementAccess)
     {
-        // The index (or column) as a whole value, from the local that the
-        // form pushes or off the top.
         bool checked = false;
-        if (step.operand == VMJoinedOperand::kLocal)
+        if constexpr (kLocalIndex)
         {
             const ScriptValue* index = VM_LocalSlotAt(frame, step.index);
             checked = index != nullptr && VM_CheckedIndexOf(*index, variable.index);
@@ -446,8 +447,11 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         return TakeVariableConstant(step, sp, pc, frame, view);
     case VMJoinedShape::kElementAccess:
     case VMJoinedShape::kRowElementAccess:
+        if (step.operand == VMJoinedOperand::kLocal)
+            return TakeElementAccess<true>(step, sp, pc, frame, view);
+        return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalElementAccess:
-        return TakeElementAccess(step, sp, pc, frame, view);
+        return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
