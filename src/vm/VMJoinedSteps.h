@@ -57,12 +57,11 @@ enum class VMJoinedShape : uint8_t
     kOperandTest, // set, bt or bf
 };
 
-// What a kOperand form's right operand is.
 // What a kOperand form's right operand is; where a kElementAccess or
 // kRowElementAccess form's index (or column) is.
 enum class VMJoinedOperand : uint8_t
 {
-    kConstant, // an int32 or double constant, in `real`; an element form's index on the stack
+    kConstant, // an int32 or double constant, in `real`; an element form's index on top
     kLocal,    // a whole local, named by `reference` (by `index` in an element form)
 };
 
