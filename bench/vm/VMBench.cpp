@@ -7,6 +7,8 @@
 // switch and so on). Three keep the hand-shaped bytecode that measures the
 // interpreter's int32 stack loops (numeric_loop, string_build, array_fill),
 // marked "hand-shaped" in the table and left out of the geometric mean.
+// The programs of tests/vm/HeldOutPrograms.h, which the interpreter was not
+// tuned on, run only when "held-out" is named, with a mean of their own.
 //
 // Columns, each CPU time of one run of one program:
 // - interpreter: the bytecode through VM_ExecCode (this thread's CPU time);
@@ -16,7 +18,8 @@
 //   own run of the same program with os.clock.
 // The runs are interleaved: a round runs every program on every side, and
 // the rounds repeat (5 by default, or the first argument); further arguments
-// name the programs to run, all when there are none. Every run's result
+// name the programs to run ("held-out" the held-out ones), all the listed
+// ones when there are none. Every run's result
 // must equal what Lua 5.4 answers for that program; a difference ends the
 // benchmark with a failure. At the end a table gives the medians and the
 // interpreter's time over each Lua's; the machine's load is printed before
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +46,7 @@
 #include "tests/support/CalledScripts.h"
 #include "tests/vm/BytecodeAssembler.h"
 #include "tests/vm/BytecodeScripts.h"
+#include "tests/vm/HeldOutPrograms.h"
 #include "vm/VMExec.h"
 #include "vm/VMJoinedSteps.h"
 #include "world/Instance.h"
@@ -387,10 +392,17 @@ double CompiledLocalArray()
 struct Program
 {
     const char* name;
-    std::vector<uint8_t> (*bytecode)();
+    std::function<std::vector<uint8_t>()> bytecode;
     double (*compiled)(); // null when no compiled unit stands beside it
     bool handShaped = false;
+    bool heldOut = false;
 };
+
+// The held-out programs' script comes after the benchmark's own.
+int HeldOutFirstScript()
+{
+    return vmbench::kFirstScript + static_cast<int>(vmbench::CompilerScripts().size());
+}
 
 const Program kOwnPrograms[] = {
     {"numeric_loop", NumericLoop, CompiledLocalLoop, true},
@@ -410,6 +422,8 @@ std::vector<Program> AllPrograms()
     std::vector<Program> programs(std::begin(kOwnPrograms), std::end(kOwnPrograms));
     for (const vmbench::CompilerProgram& program : vmbench::CompilerPrograms())
         programs.push_back({program.name, program.bytecode, nullptr});
+    for (const vmtest::heldout::Program& program : vmtest::heldout::Programs(HeldOutFirstScript()))
+        programs.push_back({program.name, program.bytecode, nullptr, false, true});
     return programs;
 }
 
@@ -432,7 +446,7 @@ struct InterpreterTables
         g_Code.strings = {"", "a"};
         for (const char* text : vmbench::CompilerTexts())
             g_Code.strings.push_back(text);
-        g_Code.maxLocalsCount = std::max(kLocalCount, vmbench::kCompilerLocals);
+        g_Code.maxLocalsCount = std::max({kLocalCount, vmbench::kCompilerLocals, vmtest::heldout::kLocals});
         g_UserVariables.globalSlotCount = 1;
         g_UserVariables.instanceSlotCount = vmbench::kCompilerInstanceSlots;
         Variable_CreateGlobalObject();
@@ -453,6 +467,8 @@ std::vector<std::pair<const char*, Assembler>> BenchScripts()
                                                               {"increment", vmtest::IncrementScript()}};
     for (auto& script : vmbench::CompilerScripts())
         scripts.push_back(std::move(script));
+    for (auto& script : vmtest::heldout::Scripts())
+        scripts.push_back(std::move(script));
     return scripts;
 }
 
@@ -460,7 +476,8 @@ std::vector<std::pair<const char*, Assembler>> BenchScripts()
 class InterpreterSetUp
 {
   public:
-    InterpreterSetUp() : scripts_(BenchScripts(), vmbench::kCompilerLocals)
+    InterpreterSetUp()
+        : scripts_(BenchScripts(), std::max(vmbench::kCompilerLocals, vmtest::heldout::kLocals))
     {
         Object_Insert(new CObjectQB(0));
         g_Self = new CInstance(0, 0, kSelfId, 0, false);
@@ -506,7 +523,8 @@ Run RunCompiled(const Program& program)
 // missing Lua or an unreadable line ends the benchmark.
 Run RunLua(const char* lua, const Program& program)
 {
-    const std::string command = std::string(lua) + " " + QB_VM_LUA_SCRIPT + " " + program.name;
+    const char* script = program.heldOut ? QB_VM_HELD_OUT_LUA_SCRIPT : QB_VM_LUA_SCRIPT;
+    const std::string command = std::string(lua) + " " + script + " " + program.name;
     FILE* pipe = popen(command.c_str(), "r");
     char name[64] = {};
     double nanoseconds = 0;
@@ -560,10 +578,16 @@ void CheckResult(const Program& program, const char* column, double result, doub
 // The programs named on the command line after the rounds; all when none is.
 std::vector<std::string> g_selected;
 
+bool Named(const char* name)
+{
+    return std::find(g_selected.begin(), g_selected.end(), name) != g_selected.end();
+}
+
 bool Selected(const Program& program)
 {
-    return g_selected.empty() ||
-           std::find(g_selected.begin(), g_selected.end(), program.name) != g_selected.end();
+    if (Named(program.name)) return true;
+    if (program.heldOut) return Named("held-out");
+    return g_selected.empty();
 }
 
 void RunRound(int round)
@@ -600,15 +624,42 @@ void PrintLoad(const char* when)
     if (file != nullptr) std::fclose(file);
 }
 
+// The geometric means of a group of programs' ratios and its highest ratio.
+struct RatioSummary
+{
+    double logLua = 0;
+    double logLuaJit = 0;
+    double worst = 0;
+    int counted = 0;
+
+    void Add(double overLua, double overLuaJit)
+    {
+        logLua += std::log(overLua);
+        logLuaJit += std::log(overLuaJit);
+        worst = std::max(worst, overLua);
+        ++counted;
+    }
+    void Print(const char* group) const
+    {
+        if (counted == 0) return;
+        std::printf("%s: %d, geometric mean ours/lua5.4 %.2f, ours/luajit %.2f, highest ours/lua5.4 %.2f\n",
+                    group, counted, std::exp(logLua / counted), std::exp(logLuaJit / counted), worst);
+    }
+};
+
+const char* RowMark(const Program& program)
+{
+    if (program.handShaped) return "  hand-shaped";
+    return program.heldOut ? "  held out" : "";
+}
+
 void PrintTable(int rounds)
 {
     std::printf("\nmedians of %d interleaved rounds, CPU ms per run\n", rounds);
     std::printf("%-15s %12s %12s %12s %12s %12s %12s\n", "program", "interpreter", "compiled", "lua5.4",
                 "luajit-joff", "ours/lua5.4", "ours/luajit");
-    double logLua = 0;
-    double logLuaJit = 0;
-    double worst = 0;
-    int counted = 0;
+    RatioSummary listed;
+    RatioSummary heldOut;
     for (const Program& program : kPrograms)
     {
         if (!Selected(program)) continue;
@@ -618,17 +669,12 @@ void PrintTable(int rounds)
         const double luajit = Median(columns["luajit -joff"]) * 1e3;
         std::printf("%-15s %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f%s\n", program.name, interpreter,
                     Median(columns["compiled"]) * 1e3, lua, luajit, interpreter / lua, interpreter / luajit,
-                    program.handShaped ? "  hand-shaped" : "");
+                    RowMark(program));
         if (program.handShaped) continue;
-        logLua += std::log(interpreter / lua);
-        logLuaJit += std::log(interpreter / luajit);
-        worst = std::max(worst, interpreter / lua);
-        ++counted;
+        (program.heldOut ? heldOut : listed).Add(interpreter / lua, interpreter / luajit);
     }
-    if (counted == 0) return;
-    std::printf("compiler-shaped programs: %d, geometric mean ours/lua5.4 %.2f, ours/luajit %.2f, "
-                "highest ours/lua5.4 %.2f\n",
-                counted, std::exp(logLua / counted), std::exp(logLuaJit / counted), worst);
+    listed.Print("compiler-shaped programs");
+    heldOut.Print("held-out programs");
 }
 
 // ---- The census: the code's fast forms (VMJoinedSteps.h) that each
@@ -668,10 +714,16 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-element-access";
     case VMJoinedShape::kCheckedIndex:
         return "checked-index";
+    case VMJoinedShape::kRowElementAccess:
+        return "row-element-access";
     case VMJoinedShape::kLocalPair:
         return "local-pair";
     case VMJoinedShape::kLocalPairTest:
         return "local-pair-test";
+    case VMJoinedShape::kOperandStep:
+        return "operand-step";
+    case VMJoinedShape::kOperandTest:
+        return "operand-test";
     }
     return "?";
 }

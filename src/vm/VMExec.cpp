@@ -293,11 +293,16 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 }
 
 // An element's access with its index converted and checked in the same
-// step: the index a whole real on top (kElementAccess) or in a local, the
-// instance code a constant (kLocalElementAccess). Taken only where the
+// step: the index a whole real on top (kElementAccess), that real a column
+// added to its row's scaled index under it (kRowElementAccess), or the index
+// in a local, the instance code a constant (kLocalElementAccess). Taken only
+// where the
 // access's own fast path takes it and the index passes the check, with the
 // room the instructions' fast paths would want; else the plain way, which
 // converts, checks and reports.
+// `kLocalIndex`: the index (or column) is read from the local that the form
+// pushes, else off the top.
+template <bool kLocalIndex>
 [[gnu::always_inline]] inline FormTaken TakeElementAccess(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                           const VMFrame* frame, const VMStackView* view)
 {
@@ -305,12 +310,31 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     variable.indexed = true;
     uint8_t* at = sp;
     if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return FormTaken::kNo;
-    if (step.shape == VMJoinedShape::kElementAccess)
+    if (step.shape == VMJoinedShape::kElementAccess || step.shape == VMJoinedShape::kRowElementAccess)
     {
-        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) ||
-            !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), variable.index) ||
-            !VM_TakeFastScope(step.word, step.reference, frame, view, at += sizeof(ScriptValue), variable))
-            return FormTaken::kNo;
+        bool checked = false;
+        if constexpr (kLocalIndex)
+        {
+            const ScriptValue* index = VM_LocalSlotAt(frame, step.index);
+            checked = index != nullptr && VM_CheckedIndexOf(*index, variable.index);
+        }
+        else
+        {
+            checked = VM_EntryIs(view, sp, VM_TYPE_VARIABLE) &&
+                      VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), variable.index);
+            at += sizeof(ScriptValue);
+        }
+        if (!checked) return FormTaken::kNo;
+        // The row's index under the column is taken as add.i.i takes its
+        // left operand: any 4 bytes of the level that start no string or
+        // whole value.
+        if (step.shape == VMJoinedShape::kRowElementAccess)
+        {
+            if (VM_StackUsed(view, at) < 4 || VM_HoldsReference(*VM_TagAt(view, at))) return FormTaken::kNo;
+            variable.index = VM_Int32Operation<OP_ADD>(VM_Read<int32_t>(at), variable.index);
+            at += 4;
+        }
+        if (!VM_TakeFastScope(step.word, step.reference, frame, view, at, variable)) return FormTaken::kNo;
     }
     else
     {
@@ -353,6 +377,55 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return FormTaken::kStepped;
 }
 
+// The right operand of a kOperand form as the push's fast path would push
+// it, with the room that push wants; false when it would not.
+[[gnu::always_inline]] inline bool TakeRightOperand(const VMJoinedStep& step, const uint8_t* sp,
+                                                    const VMFrame* frame, const VMStackView* view,
+                                                    VMNumberEntry& right)
+{
+    if (step.operand == VMJoinedOperand::kConstant)
+    {
+        right = {step.real, 8, false};
+        return VM_RoomFor(view, sp, 8);
+    }
+    const ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return false;
+    right = {slot->real, sizeof(ScriptValue), true};
+    return true;
+}
+
+// A number operand taken on the right by the arithmetic or comparison after
+// its push, the number entry on top as the left, as the push's and the
+// instruction's fast paths would compute them: the operand never stored.
+// `holds` answers a comparison.
+[[gnu::always_inline]] inline FormTaken TakeOperandUse(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                       const VMFrame* frame, const VMStackView* view,
+                                                       bool& holds)
+{
+    VMNumberEntry right;
+    VMNumberEntry left;
+    if (!TakeRightOperand(step, sp, frame, view, right) ||
+        !VM_ReadNumberEntry(view, sp, VM_Type2(step.word), left))
+        return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kOperandTest)
+    {
+        holds = VM_CompareByDifference((step.word >> 8) & 0xF, left.value - right.value);
+        sp += left.size;
+        return FormTaken::kBranched;
+    }
+    const uint32_t opcode = VM_Opcode(step.word);
+    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right.value)) return FormTaken::kNo;
+    const double value = VM_RealOperation(opcode, left.value, right.value);
+    uint8_t* end = sp + left.size;
+    if (left.variable || right.variable)
+        sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    else
+        sp = VM_Push(view, end, value, VM_TYPE_DOUBLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -373,8 +446,12 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     case VMJoinedShape::kVariableConstant:
         return TakeVariableConstant(step, sp, pc, frame, view);
     case VMJoinedShape::kElementAccess:
+    case VMJoinedShape::kRowElementAccess:
+        if (step.operand == VMJoinedOperand::kLocal)
+            return TakeElementAccess<true>(step, sp, pc, frame, view);
+        return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalElementAccess:
-        return TakeElementAccess(step, sp, pc, frame, view);
+        return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
@@ -389,6 +466,11 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         return TakeLocalPair(step, sp, pc, frame, view, holds);
     case VMJoinedShape::kLocalPairTest:
         if (TakeLocalPair(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        break;
+    case VMJoinedShape::kOperandStep:
+        return TakeOperandUse(step, sp, pc, frame, view, holds);
+    case VMJoinedShape::kOperandTest:
+        if (TakeOperandUse(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kCaseTest:
         // The copy the dup would push is the one the comparison takes.

@@ -166,9 +166,19 @@ VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VM
     return step;
 }
 
+// Whether push.v or pop (T1 whole) `access` of an element, with reference
+// bits `bits`, is one the fast paths reach.
+bool IsReachedElementAccess(uint32_t access, uint32_t bits)
+{
+    const uint32_t opcode = VM_Opcode(access);
+    return (opcode == OP_PUSH || opcode == OP_POP) && VM_Type1(access) == VM_TYPE_VARIABLE &&
+           (access & kVMOperandFollows) != 0 &&
+           (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
+}
+
 // conv.v.i and the array-index check, then push.v or pop (T1 whole) of an
-// element whose reference the fast paths reach; without such an access,
-// the two alone.
+// element whose reference the fast paths reach, perhaps with add.i.i before
+// it; without such an access, the two alone.
 VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
 {
     constexpr uint32_t kIndexConversion =
@@ -183,16 +193,17 @@ VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
     VMJoinedStep step;
     step.shape = VMJoinedShape::kCheckedIndex;
     step.next = at + 8;
-    if (!words.At(at + 8, access) || !words.At(at + 12, bits)) return step;
-    const uint32_t opcode = VM_Opcode(access);
-    const bool reached = (opcode == OP_PUSH || opcode == OP_POP) && VM_Type1(access) == VM_TYPE_VARIABLE &&
-                         (access & kVMOperandFollows) != 0 &&
-                         (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
-    if (!reached) return step;
-    step.shape = VMJoinedShape::kElementAccess;
+    constexpr uint32_t kAddInt32 =
+        (uint32_t{OP_ADD} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+    if (!words.At(at + 8, access)) return step;
+    const bool row = (access & 0x7FFFFFFFu) == kAddInt32;
+    const int32_t accessAt = row ? at + 12 : at + 8;
+    if (!words.At(accessAt, access) || !words.At(accessAt + 4, bits) || !IsReachedElementAccess(access, bits))
+        return step;
+    step.shape = row ? VMJoinedShape::kRowElementAccess : VMJoinedShape::kElementAccess;
     step.word = access;
     step.reference = bits;
-    step.next = at + 16;
+    step.next = accessAt + 8;
     return step;
 }
 
@@ -231,18 +242,6 @@ VMJoinedStep WholeConstantAt(const CodeWords& words, int32_t at)
     return step;
 }
 
-// What may start at a push of a constant: its use by a comparison or
-// arithmetic, an element's access, or its conversion to a whole value.
-VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
-{
-    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt})
-    {
-        const VMJoinedStep step = find(words, at);
-        if (step.shape != VMJoinedShape::kNone) return step;
-    }
-    return {};
-}
-
 // Whether the reference bits of a push.l name a whole local by the word.
 bool IsWholeLocalPush(uint32_t push, uint32_t bits)
 {
@@ -276,11 +275,107 @@ VMJoinedStep LocalPairAt(const CodeWords& words, int32_t at, uint32_t first)
     return step;
 }
 
-// A whole local's use by a constant, or by a second local.
+// The number operand a push at `at` pushes: its length (0 when it is none)
+// and the type of the entry it leaves.
+int32_t NumberOperandAt(const CodeWords& words, int32_t at, VMJoinedStep& step, uint32_t& type)
+{
+    uint32_t push = 0;
+    int32_t constant = 0;
+    const int32_t length = words.ConstantAt(at, constant);
+    if (length != 0)
+    {
+        step.real = constant;
+        type = VM_TYPE_INT32;
+        return length;
+    }
+    constexpr uint32_t kPushDouble =
+        kVMOperandFollows | (uint32_t{OP_PUSH} << 24) | (uint32_t{VM_TYPE_DOUBLE} << 16);
+    constexpr uint32_t kPushForm = kVMOperandFollows | (0x1Fu << 24) | (0xFu << 16);
+    if (!words.At(at, push)) return 0;
+    if ((push & kPushForm) == kPushDouble)
+    {
+        // Its operand would lie past the end.
+        if (at > words.size - 12) return 0;
+        step.real = VM_Read<double>(words.code + at + 4);
+        type = VM_TYPE_DOUBLE;
+        return 12;
+    }
+    if (!words.At(at + 4, step.reference) || !IsWholeLocalPush(push, step.reference)) return 0;
+    step.operand = VMJoinedOperand::kLocal;
+    type = VM_TYPE_VARIABLE;
+    return 8;
+}
+
+// Whether the classic instruction `user` takes an operand of `type` on its
+// right and a number entry on its left, in a pair the instructions' fast
+// paths compute as reals: never two int32 entries, which keep int32
+// arithmetic of their own.
+bool TakesNumberOperand(uint32_t user, uint32_t type)
+{
+    const uint32_t left = VM_Type2(user);
+    const bool number = left == VM_TYPE_INT32 || left == VM_TYPE_DOUBLE || left == VM_TYPE_VARIABLE;
+    return VM_Type1(user) == type && number && !(left == VM_TYPE_INT32 && type == VM_TYPE_INT32);
+}
+
+// A push of a number operand and the arithmetic or comparison (with its bt
+// or bf) that takes it on the right, whatever computed the left.
+VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    uint32_t type = 0;
+    const int32_t length = NumberOperandAt(words, at, step, type);
+    if (length == 0 || !words.ShortAt(at + length, step.word) || !TakesNumberOperand(step.word, type))
+        return {};
+    if (IsClassicComparison(step.word))
+    {
+        if (!words.BranchAt(at + length + 4, OP_BT, step)) return {};
+        step.shape = VMJoinedShape::kOperandTest;
+        return step;
+    }
+    const uint32_t opcode = VM_Opcode(step.word);
+    const bool arithmetic =
+        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
+    if (!arithmetic || (step.word & 0x0F00u) != 0) return {};
+    step.shape = VMJoinedShape::kOperandStep;
+    step.next = at + length + 4;
+    return step;
+}
+
+// What may start at a push of a constant: its use by a comparison or
+// arithmetic, an element's access, or its conversion to a whole value.
+VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
+{
+    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt})
+    {
+        const VMJoinedStep step = find(words, at);
+        if (step.shape != VMJoinedShape::kNone) return step;
+    }
+    return {};
+}
+
+// A whole local pushed as an element's index (or column), then converted,
+// checked and used by the element's access.
+VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    uint32_t bits = 0;
+    uint32_t conv = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits) || !words.At(at + 8, conv)) return {};
+    VMJoinedStep step = ElementAccessAt(words, at + 8, conv);
+    if (step.shape != VMJoinedShape::kElementAccess && step.shape != VMJoinedShape::kRowElementAccess)
+        return {};
+    step.operand = VMJoinedOperand::kLocal;
+    step.index = bits;
+    return step;
+}
+
+// A whole local's use by a constant, by a second local, as an element's
+// index, or as the right operand of what lies under it.
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
-    const VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
-    return step.shape != VMJoinedShape::kNone ? step : LocalPairAt(words, at, push);
+    VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
+    if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
+    if (step.shape == VMJoinedShape::kNone) step = LocalIndexAt(words, at, push);
+    return step.shape != VMJoinedShape::kNone ? step : OperandUseAt(words, at);
 }
 
 // push.v of self's whole instance variable, named by the word alone: the

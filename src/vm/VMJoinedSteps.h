@@ -37,12 +37,32 @@ enum class VMJoinedShape : uint8_t
     kWholeConstant,    // a push of an int32 constant, conv.i.v
     // An element's access as a compiler writes it: the index converted to
     // an int32 and checked, then push.v or pop (T1 whole) of the element.
-    kElementAccess,      // conv.v.i, the index check and the access: the index a whole real on top
+    // conv.v.i, the index check and the access: the index a whole real on
+    // top, or pushed by a push.l of a whole local that starts the form.
+    kElementAccess,
     kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
     kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
+    // The same with add.i.i between the check and the access: the checked
+    // column added to its row's scaled index under it, an element of a
+    // two-dimensional array.
+    kRowElementAccess,
     // push.l of two whole locals (`reference`, then `index`), then:
     kLocalPair,     // add, sub, mul, div or mod .v.v, its result left on the stack
     kLocalPairTest, // set.v.v, bt or bf
+    // A push of a number operand (an int32 or double constant, or a whole
+    // local), then an instruction that takes it as its right operand and a
+    // number entry under it as its left (`x * 0.5`, `h[i] > best`), for the
+    // pairs the constant forms above leave:
+    kOperandStep, // add, sub, mul, div or mod, its result left on the stack
+    kOperandTest, // set, bt or bf
+};
+
+// What a kOperand form's right operand is; where a kElementAccess or
+// kRowElementAccess form's index (or column) is.
+enum class VMJoinedOperand : uint8_t
+{
+    kConstant, // an int32 or double constant, in `real`; an element form's index on top
+    kLocal,    // a whole local, named by `reference` (by `index` in an element form)
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -61,12 +81,14 @@ struct VMJoinedStep
     // may be taken in the same step.
     bool testAtTarget = false;
     VMJoinedScope scope = VMJoinedScope::kLocal;
+    VMJoinedOperand operand = VMJoinedOperand::kConstant;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
     int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes
     uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
+    double real = 0;        // a kOperand form's constant, converted
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the

@@ -38,7 +38,7 @@ inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
 
 // A value a fast path may copy or overwrite bit for bit: set, and sharing
 // nothing that a copy would count or a release would free.
-inline bool VM_IsPlainValue(const ScriptValue& value)
+[[gnu::always_inline]] inline bool VM_IsPlainValue(const ScriptValue& value)
 {
     return value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease();
 }
@@ -46,14 +46,14 @@ inline bool VM_IsPlainValue(const ScriptValue& value)
 // The slot of a scope object (the level's locals, the globals) that a
 // variable reference names, when the object is made and the slot is one of
 // its own.
-inline ScriptValue* VM_ScopeSlotAt(const ZxObjectBase* scope, uint32_t referenceBits)
+[[gnu::always_inline]] inline ScriptValue* VM_ScopeSlotAt(const ZxObjectBase* scope, uint32_t referenceBits)
 {
     const int64_t slot = int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase;
     if (scope == nullptr || scope->slots == nullptr || slot < 0 || slot >= scope->slotCount) return nullptr;
     return &scope->slots[slot];
 }
 
-inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
+[[gnu::always_inline]] inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
 {
     return VM_ScopeSlotAt(frame->locals, referenceBits);
 }
@@ -182,7 +182,7 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 // The object whose slots hold the variables of an instance code that the
 // fast paths reach: the level's locals, self, other (an instance is its own
 // script object) or the globals; null for every other code.
-inline ZxObjectBase* VM_FastScopeOf(const VMFrame* frame, int32_t instance)
+[[gnu::always_inline]] inline ZxObjectBase* VM_FastScopeOf(const VMFrame* frame, int32_t instance)
 {
     switch (instance)
     {
@@ -200,7 +200,7 @@ inline ZxObjectBase* VM_FastScopeOf(const VMFrame* frame, int32_t instance)
 }
 
 // The object whose slots hold self's instance variables; null without self.
-inline ZxObjectBase* VM_SelfObject(const VMFrame* frame)
+[[gnu::always_inline]] inline ZxObjectBase* VM_SelfObject(const VMFrame* frame)
 {
     return frame->self;
 }
@@ -208,7 +208,7 @@ inline ZxObjectBase* VM_SelfObject(const VMFrame* frame)
 // The set element `index` of the array a value holds, when the array has an
 // owner already (a read of an unowned one makes the holder its owner);
 // null for anything else.
-inline const ScriptValue* VM_ElementAt(const ScriptValue& holder, int32_t index)
+[[gnu::always_inline]] inline const ScriptValue* VM_ElementAt(const ScriptValue& holder, int32_t index)
 {
     const SharedArray* array = holder.arr;
     if (holder.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner == nullptr || index < 0)
@@ -256,7 +256,7 @@ template <typename Run>
 
 // The element index a whole value names when the conversion to int32 and
 // the index check pass it: a real whose truncation lies in a row.
-inline bool VM_CheckedIndexOf(const ScriptValue& value, int32_t& index)
+[[gnu::always_inline]] inline bool VM_CheckedIndexOf(const ScriptValue& value, int32_t& index)
 {
     return value.Kind() == VALUE_KIND_REAL && VM_TruncatesToInt32(value.real, index) &&
            static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
@@ -303,9 +303,19 @@ template <typename Run>
     return VM_PushFastVariable(variable, at, view);
 }
 
+// Gives `to`, which holds nothing to release, the bits of `from`: the
+// assignment would first call out to look for something to free.
+[[gnu::always_inline]] inline void VM_TakeBits(ScriptValue& to, const ScriptValue& from)
+{
+    to.v64 = from.v64;
+    to.flags = from.flags;
+    to.kind = from.kind;
+}
+
 // The value a pop stores, taken off the entry of the pop's value type at
-// `at`: a number as a real, a whole value only when it holds a real or a
-// string, flags and all (the string's reference then moves with it).
+// `at` into `value`, which holds nothing: a number as a real, a whole value
+// only when it holds a real or a string, flags and all (the string's
+// reference then moves with it).
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_TakeValueToStore(uint32_t word, uint8_t*& at, const Run* view,
                                                        ScriptValue& value)
@@ -313,13 +323,13 @@ template <typename Run>
     if (VM_Type2(word) == VM_TYPE_VARIABLE && VM_StackUsed(view, at) >= sizeof(ScriptValue) &&
         *VM_TagAt(view, at) == VM_TYPE_VARIABLE && VM_Read<ScriptValue>(at).Kind() == VALUE_KIND_STRING)
     {
-        value = VM_Read<ScriptValue>(at);
+        VM_TakeBits(value, VM_Read<ScriptValue>(at));
         at += sizeof(ScriptValue);
         return true;
     }
     VMNumberEntry number;
     if (!VM_ReadNumberEntry(view, at, VM_Type2(word), number)) return false;
-    value = number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value);
+    VM_TakeBits(value, number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value));
     at += number.size;
     return true;
 }

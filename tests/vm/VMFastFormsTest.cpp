@@ -15,6 +15,7 @@
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/CalledScripts.h"
 #include "tests/vm/CompilerShapes.h"
+#include "tests/vm/HeldOutPrograms.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
@@ -74,11 +75,10 @@ std::string SlotsOf(const ZxObjectBase* scope)
 // What a run on `self` (other too) leaves: its result (a string by its text, anything
 // else by its bits, so that NaNs compare too), its report, its branches, the
 // window's pumps and the global and instance variables it stored.
-std::string FastFormsOutcome(const Assembler& program, CInstance* self)
+std::string FastFormsOutcome(const std::vector<uint8_t>& bytes, CInstance* self)
 {
     g_VM.branchCount = 0;
     s_formsPumps = 0;
-    const std::vector<uint8_t> bytes = program.Bytes();
     BytecodeCode code(bytes);
     UnitValue result = UnitValue(ScriptValue::Unset());
     VM_ExecCode(&code.code, self, self, &result, nullptr, 0, nullptr, 0, nullptr);
@@ -89,6 +89,11 @@ std::string FastFormsOutcome(const Assembler& program, CInstance* self)
                           SlotsOf(self);
     Error_ResetState();
     return outcome;
+}
+
+std::string FastFormsOutcome(const Assembler& program, CInstance* self)
+{
+    return FastFormsOutcome(program.Bytes(), self);
 }
 
 class VMFastFormsTest : public VMTest
@@ -341,6 +346,19 @@ Assembler ElementByRow(const Expr& row)
     return s.code();
 }
 
+// var j = column; a[1, j] = 4; return a[1, j] + a[0, j]; the column a
+// whole value, converted and checked and added to the scaled row.
+Assembler ElementByColumn(const Expr& column)
+{
+    constexpr int32_t a = 0, j = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(j, column);
+    s.SetElement(a, S::Int(1), S::Int(4), S::Local(j));
+    s.Return(S::Binary(OP_ADD, S::Element(a, S::Int(1), S::Local(j)), S::Element(a, S::Int(0), S::Local(j))));
+    return s.code();
+}
+
 // var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
 // default: r = 30; } return r;
 Assembler SwitchOn(const Expr& value)
@@ -367,6 +385,26 @@ Assembler LocalPair(const Expr& left, const Expr& right)
     s.SetLocal(r, S::Binary(OP_ADD, S::Binary(OP_MOD, S::Local(x), S::Local(y)),
                             S::Binary(OP_MUL, S::Local(x), S::Local(y))));
     s.If(S::Compare(kLess, S::Local(x), S::Local(y)), [&](Assembler&) { s.AddToLocal(r, S::Int(100)); });
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+// var y = right; var r = left mod y + left / 4; r = r - left * 0.5;
+// if (left > y) r += 1; if (r <= 1.5) r += -3; return r;
+// The right operands a local, an int32 and a double constant, the left
+// whatever `left` leaves.
+Assembler OperandUse(const Expr& left, const Expr& right)
+{
+    constexpr int32_t y = 0, r = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(y, right);
+    s.SetLocal(r,
+               S::Binary(OP_ADD, S::Binary(OP_MOD, left, S::Local(y)), S::Binary(OP_DIV, left, S::Int(4))));
+    s.SetLocal(r, S::Binary(OP_SUB, S::Local(r), S::Binary(OP_MUL, left, S::Real(0.5))));
+    s.If(S::Compare(compare::kGreater, left, S::Local(y)), [&](Assembler&) { s.AddToLocal(r, S::Int(1)); });
+    s.If(S::Compare(compare::kLessEqual, S::Local(r), S::Real(1.5)),
+         [&](Assembler&) { s.AddToLocal(r, S::Int(-3)); });
     s.Return(S::Local(r));
     return s.code();
 }
@@ -873,6 +911,13 @@ const Program kPrograms[] = {
     {"an element by a real row", [](Assembler& a) { a = ElementByRow(Source::Real(2.5)); }},
     {"an element by a row at the row length", [](Assembler& a) { a = ElementByRow(Source::Int(32000)); }},
     {"an element by a negative row", [](Assembler& a) { a = ElementByRow(Source::Int(-2)); }},
+    {"an element by a column", [](Assembler& a) { a = ElementByColumn(Source::Int(2)); }},
+    {"an element by a real column", [](Assembler& a) { a = ElementByColumn(Source::Real(2.5)); }},
+    {"an element by a column at the row length", [](Assembler& a) { a = ElementByColumn(Source::Int(32000)); }},
+    {"an element by a negative column", [](Assembler& a) { a = ElementByColumn(Source::Int(-1)); }},
+    {"an element by a string column",
+     [](Assembler& a) { a = ElementByColumn(Source::Whole(Source::Text(1))); }},
+    {"an element by a column never set", [](Assembler& a) { a = ElementByColumn(Source::Local(3)); }},
     {"a switch on a real of a case", [](Assembler& a) { a = SwitchOn(Source::Int(2)); }},
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
@@ -884,6 +929,19 @@ const Program kPrograms[] = {
      { a = LocalPair(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
     {"two locals, one a string", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Whole(Source::Text(1))); }},
     {"two locals, one never set", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Local(4)); }},
+    {"a double under a local and constants", [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }},
+    {"an int32 under a local and constants", [](Assembler& a) { a = OperandUse(Source::Int(9), Source::Real(2.5)); }},
+    {"a whole value under a local and constants",
+     [](Assembler& a) { a = OperandUse(Source::Whole(Source::Int(6)), Source::Int(4)); }},
+    {"a number under a local string",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Whole(Source::Text(1))); }},
+    {"a number under a local never set",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Local(3)); }},
+    {"a number mod a local nearly zero",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Real(1e-12)); }},
+    {"not a number under a local",
+     [](Assembler& a)
+     { a = OperandUse(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
     {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
     {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
     {"a text reversed", [](Assembler& a) { a = TextReversed(); }},
@@ -916,6 +974,56 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
             outcomes[forms] = FastFormsOutcome(code, FreshVariables(!program.withoutSelf));
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
+TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
+{
+    // `left mod y`, `left / 4`, `left * 0.5`, `left > y` and `r <= 1.5`:
+    // a local's, an int32's and a double's push each joins the instruction
+    // that takes it, whatever left the entry under it.
+    const std::vector<uint8_t> bytes = OperandUse(Source::Real(7.25), Source::Int(3)).Bytes();
+    int steps = 0;
+    int tests = 0;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    {
+        steps += step.shape == VMJoinedShape::kOperandStep;
+        tests += step.shape == VMJoinedShape::kOperandTest;
+    }
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(tests, 2);
+}
+
+TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
+{
+    // a[1, j] stored and read twice: each access's column pushed from its
+    // local, converted, checked and added to its row in the access's step.
+    const std::vector<uint8_t> bytes = ElementByColumn(Source::Int(2)).Bytes();
+    int accesses = 0;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        accesses += step.shape == VMJoinedShape::kRowElementAccess && step.operand == VMJoinedOperand::kLocal;
+    EXPECT_EQ(accesses, 3);
+}
+
+TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
+{
+    g_Code.maxLocalsCount = heldout::kLocals;
+    BytecodeScripts scripts(heldout::Scripts(), heldout::kLocals);
+    for (const heldout::Program& program : heldout::Programs(0))
+    {
+        SCOPED_TRACE(program.name);
+        const std::vector<uint8_t> bytes = program.bytecode();
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(bytes, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        UnitValue result;
+        BytecodeCode code(bytes);
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, program.expected);
     }
 }
 
