@@ -240,6 +240,8 @@ TEST(GeneratedArtTest, TheTutorialPagesShowDeepSpace)
         if (e.name != "sBGTutorial" && e.name != "sBGTutorial2") continue;
         SCOPED_TRACE(e.name);
         const contentc::Image image = contentc::DrawRequest(RequestOf(e)).at(0);
+        // The panel stands inside the clear frame the page keeps around it.
+        const auto clear = int(art::Params(e.generator->params).Number("margin", 0));
         const auto luma = [&](int x, int y)
         {
             const uint8_t* pixel = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
@@ -247,11 +249,11 @@ TEST(GeneratedArtTest, TheTutorialPagesShowDeepSpace)
         };
         int stars = 0;
         double darkest = 1;
-        for (int y = kEdge; y < image.height - kEdge; ++y)
-            for (int x = kEdge; x < image.width - kEdge; ++x)
+        for (int y = clear + kEdge; y < image.height - clear - kEdge; ++y)
+            for (int x = clear + kEdge; x < image.width - clear - kEdge; ++x)
             {
-                const bool margin =
-                    x < kMargin || y < kMargin || x >= image.width - kMargin || y >= image.height - kMargin;
+                const bool margin = x < clear + kMargin || y < clear + kMargin ||
+                                    x >= image.width - clear - kMargin || y >= image.height - clear - kMargin;
                 if (!margin) continue;
                 darkest = std::min(darkest, luma(x, y));
                 if (luma(x, y) > 0.2) ++stars;

@@ -431,6 +431,37 @@ TEST_F(ReadableScreensTest, TheFlightDisplaysWordsAreTallWholeAndClear)
     }
 }
 
+// Each tutorial page, shown doubled on the larger window, keeps its panel's
+// edges inside the window.
+TEST_F(ReadableScreensTest, TheTutorialPagesFitTheWindow)
+{
+    const std::pair<int, int> pages[] = {{res::Tutorial, res::oTutorial}, {res::Tutorial2, res::oTutorial2}};
+    for (const WindowCase& c : kWindows)
+    {
+        SCOPED_TRACE(NameOf(c));
+        if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+        for (const auto& [room, page] : pages)
+        {
+            SCOPED_TRACE(Room_Name(room));
+            SetGlobal("game", 1);
+            GoToRoomNow(room);
+            Steps(30);
+            const std::vector<CInstance*> found = Instances(page);
+            ASSERT_EQ(found.size(), 1u);
+            SetVar(found[0], "fadeAlpha", 0);
+            uint32_t width = 0;
+            const Ink ink = InkOfInstance(found[0], &width);
+            ASSERT_EQ(width, c.width);
+            ASSERT_GT(ink.pixels, 0);
+            EXPECT_GT(ink.box.left, 0);
+            EXPECT_GT(ink.box.top, 0);
+            EXPECT_LT(ink.box.right, int(c.width) - 1);
+            EXPECT_LT(ink.box.bottom, int(c.height) - 1);
+        }
+        Restart();
+    }
+}
+
 // A planet worth landing on, off the top of the view but within scanning
 // distance, gets its edge indicator: big enough to see at a glance, in one
 // piece inside the window.
