@@ -186,6 +186,7 @@ struct PeakRange
     double steepness; // above 1 the flanks hollow and the summits sharpen
     double roughness; // of the crest line, in pixels
     double massif;    // the broad shoulders the summits rise from, in the reach
+    double crown = 1; // above 1 the summits round off and the flanks fall steeply at the foot
 };
 
 double RangeProfile(const Terrain& g, const PeakRange& range, double v)
@@ -193,8 +194,9 @@ double RangeProfile(const Terrain& g, const PeakRange& range, double v)
     const double across = v / (g.height / 2.0);
     double reach = range.massif * g.reach * std::pow(Clamp01(1 - across * across), 0.6);
     for (const Peak& p : range.peaks)
-        reach =
-            std::max(reach, p.height * std::pow(Clamp01(1 - std::fabs(v - p.v) / p.width), range.steepness));
+        reach = std::max(reach,
+                         p.height * std::pow(Clamp01(1 - std::pow(std::fabs(v - p.v) / p.width, range.crown)),
+                                             range.steepness));
     const double jag = Fbm(g.seed + 1, v * 0.09, 0.5, 4) - 0.5;
     // The flanks come down to the ground at both ends of the foot.
     const double taper = std::pow(Clamp01((1 - std::fabs(across)) / 0.45), 0.8);
@@ -241,23 +243,49 @@ void DrawRange(cairo_t* cr, const Terrain& g, const PeakRange& range)
         [&](const Spot& s) { return RangeShade(g, range, s); });
 }
 
-// One to three summits over the whole foot: a lone peak, a saddle between
-// two, or a long ridge of three.
+// How a mountain of one, two or three summits stands: the massif they rise
+// from, the tallest summit and how far each further one steps down (shares
+// of the reach), and the summits' widths (shares of the half foot).
+struct MountainForm
+{
+    double massifLeast, massifMost;
+    double tallLeast, tallMost, stepDown;
+    double widthLeast, widthMost;
+};
+constexpr MountainForm kMountainForms[] = {
+    {0.34, 0.4, 0.74, 0.8, 0, 0.75, 0.9},      // a lone peak, off the middle
+    {0.3, 0.36, 0.72, 0.78, 0.24, 0.55, 0.7},  // a saddle between two
+    {0.46, 0.52, 0.64, 0.7, 0.12, 0.55, 0.65}, // a long ridge of three
+};
+
+// A broad massif over the whole foot with one to three rounded summits
+// rising from it. However far a feature is stretched from the rim, its
+// body stays wider than its summits are tall, so it reads as a mountain,
+// not a spike.
 void DrawMountain(cairo_t* cr, const Terrain& g, Random& random)
 {
-    PeakRange range{{}, random.Range(1.0, 1.2), g.reach * 0.05, random.Range(0.3, 0.42)};
-    // The summits step down from the tallest, which stands off the middle.
     const int summits = 1 + g.variant % 3;
+    const MountainForm& form = kMountainForms[summits - 1];
+    PeakRange range{{},
+                    random.Range(0.9, 1.05),
+                    g.reach * 0.05,
+                    random.Range(form.massifLeast, form.massifMost),
+                    random.Range(1.9, 2.3)};
+    // The summits step down from the tallest. Every second round of forms
+    // crowds them towards one end and steps them down further, so that its
+    // forms are not the mirror images of the first round's.
     const double facing = Facing(g, 3);
+    const bool crowded = (g.variant / 6) % 2 == 1;
+    const double spread = crowded ? 0.75 : 1.0;
     for (int i = 0; i < summits; ++i)
     {
-        const double centre = summits == 1 ? random.Range(0.15, 0.3)
-                                           : -0.45 + 0.9 * i / (summits - 1) + random.Range(-0.08, 0.08);
-        const int rank = (g.variant / 6) % 2 == 0 ? i : summits - 1 - i;
-        const double tall = random.Range(0.88, 0.96) - (summits == 1 ? 0.0 : 0.3 * rank / (summits - 1));
-        const double width = g.half * random.Range(0.8, 1.1);
+        const double centre = summits == 1 ? random.Range(0.4, 0.55) - (crowded ? 0.7 : 0.0)
+                                           : -0.5 + spread * i / (summits - 1) + random.Range(-0.06, 0.06);
+        const double tall =
+            random.Range(form.tallLeast, form.tallMost) - form.stepDown * (crowded ? 1.6 : 1.0) * i;
+        const double width = g.half * random.Range(form.widthLeast, form.widthMost);
         range.peaks.push_back({facing * centre * g.half, tall * g.reach, width,
-                               width * (random.Uniform() < 0.5 ? -1 : 1) * random.Range(0.4, 0.7)});
+                               width * (random.Uniform() < 0.5 ? -1 : 1) * random.Range(0.3, 0.5)});
     }
     DrawRange(cr, g, range);
 }

@@ -106,14 +106,18 @@ void DrawText(cairo_t* cr, const Frame& f)
 {
     const std::vector<std::string> lines = SplitList(f.params.Text("text", ""));
     const std::string face = f.params.Text("face", "League Spartan");
-    const double inset = f.params.Number("inset", 4);
+    // Clear frame around the panel, so that a page the game shows enlarged
+    // still fits the window with its edges.
+    const double margin = f.params.Number("margin", 0);
+    const double inset = f.params.Number("inset", 4) + margin;
     const double glow = f.params.Number("glow", 0);
     const double weight = f.params.Number("weight", 0);
     const bool bold = f.params.Number("bold", 0) != 0;
     const Rgb ink = f.params.Colour("ink", kInk);
     if (f.params.Number("panel", 0) != 0)
     {
-        RoundedRect(cr, 1, 1, f.width - 2, f.height - 2, std::min(12.0, std::min(f.width, f.height) / 4.0));
+        RoundedRect(cr, 1 + margin, 1 + margin, f.width - 2 - 2 * margin, f.height - 2 - 2 * margin,
+                    std::min(12.0, std::min(f.width, f.height) / 4.0));
         if (f.params.Number("space", 0) != 0)
         {
             cairo_path_t* outline = cairo_copy_path(cr);

@@ -68,6 +68,42 @@ Channels SynthTone(const SoundJob& job)
     return Finish(std::move(out), job.rate);
 }
 
+// A soft key tap for typed text: a muffled knock of two damped modes with a
+// breath of filtered noise, then the key's fainter, lower return a moment
+// later. The game restarts it twice in quick succession for every letter
+// pair, cutting the first play short, so a pair sounds as knock and return
+// rather than as two equal clicks; both die away long before the next pair.
+Channels SynthTap(const SoundJob& job)
+{
+    art::Random random(job.seed);
+    const double pitch = job.params.Number("pitch", 520);
+    const double decay = job.params.Number("decay", 0.003);
+    const double back = job.params.Number("return", 0.02);
+    struct Stroke
+    {
+        double start, pitch, level;
+    };
+    const Stroke strokes[] = {{0, pitch, 1.0}, {back, Semitones(pitch, -5), 0.45}};
+    std::vector<float> out(size_t(job.frames), 0.0f);
+    LowPass muffle(3000, job.rate), breath(1800, job.rate);
+    for (int64_t i = 0; i < job.frames; ++i)
+    {
+        const double t = double(i) / job.rate;
+        double sum = 0;
+        for (const Stroke& stroke : strokes)
+        {
+            const double local = t - stroke.start;
+            if (local < 0) continue;
+            const double body =
+                std::sin(kTau * stroke.pitch * local) +
+                0.35 * std::sin(kTau * stroke.pitch * 2.3 * local) * Pluck(local, 0.001, decay * 0.5);
+            sum += stroke.level * Pluck(local, 0.0015, decay) * (body + 0.4 * breath(Noise(random)));
+        }
+        out[size_t(i)] = float(muffle(sum));
+    }
+    return Finish(std::move(out), job.rate);
+}
+
 Channels SynthNoise(const SoundJob& job)
 {
     art::Random random(job.seed);

@@ -9,9 +9,9 @@ namespace
 {
 
 constexpr SoundGenerator kSoundGenerators[] = {
-    {"tone", "Effects.cpp", false, SynthTone}, {"noise", "Effects.cpp", false, SynthNoise},
-    {"shot", "Effects.cpp", false, SynthShot}, {"loop", "Effects.cpp", false, SynthLoop},
-    {"track", "Music.cpp", true, SynthTrack},
+    {"tone", "Effects.cpp", false, SynthTone},   {"tap", "Effects.cpp", false, SynthTap},
+    {"noise", "Effects.cpp", false, SynthNoise}, {"shot", "Effects.cpp", false, SynthShot},
+    {"loop", "Effects.cpp", false, SynthLoop},   {"track", "Music.cpp", true, SynthTrack},
 };
 
 } // namespace

@@ -53,6 +53,7 @@ void Normalise(Channels& sound, double peak);
 
 // The generators of each family.
 Channels SynthTone(const SoundJob& job);
+Channels SynthTap(const SoundJob& job);
 Channels SynthNoise(const SoundJob& job);
 Channels SynthShot(const SoundJob& job);
 Channels SynthLoop(const SoundJob& job);

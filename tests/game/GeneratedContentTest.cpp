@@ -240,6 +240,8 @@ TEST(GeneratedArtTest, TheTutorialPagesShowDeepSpace)
         if (e.name != "sBGTutorial" && e.name != "sBGTutorial2") continue;
         SCOPED_TRACE(e.name);
         const contentc::Image image = contentc::DrawRequest(RequestOf(e)).at(0);
+        // The panel stands inside the clear frame the page keeps around it.
+        const auto clear = int(art::Params(e.generator->params).Number("margin", 0));
         const auto luma = [&](int x, int y)
         {
             const uint8_t* pixel = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
@@ -247,11 +249,11 @@ TEST(GeneratedArtTest, TheTutorialPagesShowDeepSpace)
         };
         int stars = 0;
         double darkest = 1;
-        for (int y = kEdge; y < image.height - kEdge; ++y)
-            for (int x = kEdge; x < image.width - kEdge; ++x)
+        for (int y = clear + kEdge; y < image.height - clear - kEdge; ++y)
+            for (int x = clear + kEdge; x < image.width - clear - kEdge; ++x)
             {
-                const bool margin =
-                    x < kMargin || y < kMargin || x >= image.width - kMargin || y >= image.height - kMargin;
+                const bool margin = x < clear + kMargin || y < clear + kMargin ||
+                                    x >= image.width - clear - kMargin || y >= image.height - clear - kMargin;
                 if (!margin) continue;
                 darkest = std::min(darkest, luma(x, y));
                 if (luma(x, y) > 0.2) ++stars;
@@ -455,9 +457,11 @@ TEST_F(GameContentTest, TracksAreWideStereoAtOneLoudnessWithAir)
     }
 }
 
-// The tick of typed text restarts on every second character: it is a soft,
-// short tap with nothing hissing above 8 kHz, silent well before the next
-// tick, so a paragraph patters instead of chattering.
+// The tick of typed text restarts on two steps out of every four: it is a
+// soft, short tap with nothing hissing above 8 kHz, silent well before the
+// next pair, so a paragraph patters instead of chattering. The first of a
+// pair is cut off a step after it starts, the second plays on into a
+// fainter return of the key, so the two of a pair do not sound alike.
 TEST(GeneratedSoundTest, TheTypingTickIsSoftAndShort)
 {
     const contentc::SoundEntry& tick = SoundNamed("ui_pilot_typing");
@@ -475,6 +479,17 @@ TEST(GeneratedSoundTest, TheTypingTickIsSoftAndShort)
     for (size_t i = quiet; i < sound[0].size(); ++i)
         after = std::max(after, std::fabs(sound[0][i]));
     EXPECT_LT(20 * std::log10(std::max(after, 1e-9f)), peak - 30);
+    const auto loudestBetween = [&](double from, double to)
+    {
+        float loudest = 0;
+        for (auto i = size_t(from * contentc::kEffectRate); i < size_t(to * contentc::kEffectRate); ++i)
+            loudest = std::max(loudest, std::fabs(sound[0][i]));
+        return loudest;
+    };
+    const float knock = loudestBetween(0, 0.01), cut = loudestBetween(0.014, 0.017);
+    const float keyReturn = loudestBetween(0.018, 0.03);
+    EXPECT_GT(keyReturn, 2 * cut) << "no return after the knock";
+    EXPECT_LT(keyReturn, 0.7f * knock);
 }
 
 // sPlanetMask is an exact disc about the planet's centre.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -126,6 +127,30 @@ TEST(GeneratedFeatureArtTest, VariantsOfOneKindLookDifferent)
             for (int b = a + 1; b < s.count; ++b)
                 EXPECT_GT(OutlineDistance(drawn[size_t(a)], drawn[size_t(b)]), kVariantsApart)
                     << s.prefix << a + 1 << " against " << s.prefix << b + 1;
+    }
+}
+
+// A mountain is a broad mass, not a spike: near its top it is still a good
+// share of its frame across, so stretched away from the rim as the game
+// draws it, it keeps a crown instead of thinning to a needle.
+TEST(GeneratedFeatureArtTest, MountainsKeepABroadCrown)
+{
+    constexpr double kNearTheTop = 0.9, kLeastCrown = 0.135; // of its length; of the frame's height
+    for (const char* name : {"sBlueMountain1", "sBlueMountain2", "sBlueMountain3", "sBlueMountain7",
+                             "sMountain", "sHotMountain4", "sPlanetForestMountain1", "sXMountain3"})
+    {
+        SCOPED_TRACE(name);
+        const contentc::Image drawn = DrawnFeature(EntryNamed(name));
+        int top = 0;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x)
+                if (drawn.Alpha(x, y) > 0) top = std::max(top, x);
+        const int column = int(top * kNearTheTop);
+        int across = 0;
+        for (int y = 0; y < drawn.height; ++y)
+            across += drawn.Alpha(column, y) > 0;
+        std::printf("%s: %.3f of the frame across near its top\n", name, double(across) / drawn.height);
+        EXPECT_GE(across, kLeastCrown * drawn.height);
     }
 }
 

@@ -1,15 +1,18 @@
 // What a player must read, as the headless GL device draws it at 1280 x 720
-// and 1920 x 1080: every word of the title menu stands at least 10 pixels
-// tall on the smaller window, whole inside its picture and the window, at a
-// contrast of 4.5:1 or more against what lies behind it, and clear of every
-// other text and of the selection ring; the edge indicator of a planet off
-// screen is at least 16 pixels across and drawn whole. Each element is found
-// by drawing the frame with it and without it. Skipped where no GL context
-// can be made.
+// and 1920 x 1080: every word of the title menu and of the flight display
+// stands at least 10 pixels tall on the smaller window, whole inside the
+// window, at a contrast of 4.5:1 or more against what lies behind it, and
+// clear of every other text and of the selection ring; the edge indicator of
+// a planet off screen is at least 16 pixels across and drawn whole. A text
+// whose colour and opacity the game fixes (the version number, the gauges'
+// captions) may fall short of 4.5:1, but its letters must be solid enough to
+// give all the contrast that colour can. Each element is found by drawing
+// the frame with it and without it. Skipped where no GL context can be made.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -107,7 +110,8 @@ struct Ink
     double text = 0;   // luminance of the core
     double behind = 0; // of the brighter part of what lies behind the core
     std::vector<int> lineHeights;
-    std::vector<size_t> seen; // indices of the pixels changed enough to be seen
+    std::vector<size_t> seen;  // indices of the pixels changed enough to be seen
+    std::vector<size_t> cored; // indices of the core's pixels
     int pixels = 0;
 
     // How many of the changed pixels lie in a box.
@@ -123,15 +127,18 @@ struct Ink
 Ink InkOf(const std::vector<uint32_t>& with, const std::vector<uint32_t>& without, uint32_t width)
 {
     Ink ink;
-    double brightest = 0;
+    std::vector<double> changed;
     for (size_t i = 0; i < with.size(); ++i)
     {
         if (with[i] == without[i]) continue;
         ++ink.pixels;
         if (Difference(with[i], without[i]) >= kSeenDifference) ink.seen.push_back(i);
         ink.box.Add(int(i % width), int(i / width));
-        brightest = std::max(brightest, Luminance(with[i]));
+        changed.push_back(Luminance(with[i]));
     }
+    // The brightest of the drawing, not counting the odd star that a faint
+    // text passes over.
+    const double brightest = Percentile(changed, 0.98);
     // The core: changed pixels at least half as bright as the brightest, and
     // brighter than what was there (a glow or a pane only darkens or tints).
     std::vector<double> core;
@@ -142,6 +149,7 @@ Ink InkOf(const std::vector<uint32_t>& with, const std::vector<uint32_t>& withou
         const double lit = Luminance(with[i]);
         if (lit < brightest * 0.5 || lit <= Luminance(without[i])) continue;
         core.push_back(lit);
+        ink.cored.push_back(i);
         ink.core.Add(int(i % width), int(i / width));
         coreRows[i / width] = true;
     }
@@ -165,19 +173,98 @@ Ink InkOf(const std::vector<uint32_t>& with, const std::vector<uint32_t>& withou
     return ink;
 }
 
+// A text whose colour and opacity the game fixes.
+struct FixedLook
+{
+    uint32_t rgb;
+    double alpha;
+};
+
+// A colour laid at an opacity over an ARGB pixel.
+uint32_t Blend(FixedLook look, uint32_t under)
+{
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16})
+    {
+        const double top = (look.rgb >> shift) & 0xFF, bottom = (under >> shift) & 0xFF;
+        out |= uint32_t(std::lround(top * look.alpha + bottom * (1 - look.alpha))) << shift;
+    }
+    return out;
+}
+
+// The contrast the text would have if every pixel of its core were wholly
+// covered by its colour: the most its fixed look can give on this backdrop.
+double ContrastAtFullCover(const Ink& ink, const std::vector<uint32_t>& without, FixedLook look)
+{
+    std::vector<double> covered;
+    for (size_t i : ink.cored)
+        covered.push_back(Luminance(Blend(look, without[i])));
+    return (Percentile(covered, 0.5) + 0.05) / (ink.behind + 0.05);
+}
+
+// The contrast a text must reach: 4.5:1, or for a fixed look nine tenths of
+// what that look gives, whichever is less.
+double LeastContrastFor(const Ink& ink, const std::vector<uint32_t>& without, const FixedLook* look)
+{
+    if (look == nullptr) return kLeastContrast;
+    return std::min(kLeastContrast, 0.9 * ContrastAtFullCover(ink, without, *look));
+}
+
+// The frame with only one side of a change: the pixels of the other half of
+// the window as they were without it.
+std::vector<uint32_t> HalfOf(const std::vector<uint32_t>& with, const std::vector<uint32_t>& without,
+                             uint32_t width, bool left)
+{
+    std::vector<uint32_t> half = with;
+    for (size_t i = 0; i < half.size(); ++i)
+        if ((i % width < width / 2) != left) half[i] = without[i];
+    return half;
+}
+
 class ReadableScreensTest : public gametest::GLGameHarness
 {
   protected:
     // What an instance adds to the frame: drawn with it and without it.
-    static Ink InkOfInstance(CInstance* instance, uint32_t* width)
+    // What is behind it is left in `without`.
+    static Ink InkOfInstance(CInstance* instance, uint32_t* width, std::vector<uint32_t>* without)
     {
         const bool shown = instance->visible;
         instance->visible = false;
-        const std::vector<uint32_t> without = Redraw(width);
+        *without = Redraw(width);
         instance->visible = true;
         const std::vector<uint32_t> with = Redraw(width);
         instance->visible = shown;
-        return InkOf(with, without, *width);
+        return InkOf(with, *without, *width);
+    }
+    static Ink InkOfInstance(CInstance* instance, uint32_t* width)
+    {
+        std::vector<uint32_t> without;
+        return InkOfInstance(instance, width, &without);
+    }
+
+    // Lines of words at least the least height, letters whole inside the
+    // window, as clear against their backdrop as they must be.
+    // Keys drawn as caps have the caps' edges as rows of their own above and
+    // below the letters: there the tallest row of ink is the letters'.
+    static void ExpectReadable(const char* what, const Ink& ink, const std::vector<uint32_t>& without,
+                               const FixedLook* look, const WindowCase& c, bool keyCaps = false)
+    {
+        ASSERT_FALSE(ink.core.Empty()) << "nothing drawn";
+        if (keyCaps)
+            EXPECT_GE(*std::max_element(ink.lineHeights.begin(), ink.lineHeights.end()), kLeastTextHeight);
+        else
+            for (int height : ink.lineHeights)
+                EXPECT_GE(height, kLeastTextHeight);
+        EXPECT_GE(ink.Contrast(), LeastContrastFor(ink, without, look))
+            << "text " << ink.text << " against " << ink.behind;
+        EXPECT_GT(ink.box.left, 0);
+        EXPECT_GT(ink.box.top, 0);
+        EXPECT_LT(ink.box.right, int(c.width) - 1);
+        EXPECT_LT(ink.box.bottom, int(c.height) - 1);
+        std::printf(
+            "%s at %ux%u: %d px lines, contrast %.2f\n", what, c.width, c.height,
+            ink.lineHeights.empty() ? 0 : *std::min_element(ink.lineHeights.begin(), ink.lineHeights.end()),
+            ink.Contrast());
     }
 
     // The window pixels an instance's sprite covers, at its scale.
@@ -204,19 +291,22 @@ class ReadableScreensTest : public gametest::GLGameHarness
     }
 };
 
-// The title menu's words: the title, the flights' labels, the two key hints
-// and the presenters' banner.
+// The title menu's words: the title, the flights' labels, the two key hints,
+// the presenters' banner and the version number, which the menu draws in a
+// dark red of its own.
 struct Words
 {
     const char* what;
     int object;
+    const FixedLook* look = nullptr;
 };
+constexpr FixedLook kVersionLook{0x5F362F, 1.0};
 const Words kTitleWords[] = {
     {"title", res::oTitle},          {"flight A", res::oFlightA},
     {"flight B", res::oFlightB},     {"flight C", res::oFlightC},
     {"flight X", res::oFlightX},     {"flight Z", res::oFlightZ},
     {"Esc Quit", res::oQuitDesktop}, {"F Fullscreen", res::oFullscreenDesktop},
-    {"banner", res::oPresented},
+    {"banner", res::oPresented},     {"version", res::oMenu, &kVersionLook},
 };
 constexpr int kRings[] = {res::oFlightRingADesktop, res::oFlightRingBDesktop, res::oFlightRingCDesktop,
                           res::oFlightRingXDesktop, res::oFlightRingZDesktop};
@@ -239,23 +329,19 @@ TEST_F(ReadableScreensTest, TheTitleMenusWordsAreTallWholeClearAndStandOut)
             SCOPED_TRACE(words.what);
             const std::vector<CInstance*> found = Instances(words.object);
             ASSERT_EQ(found.size(), 1u);
-            const Ink ink = InkOfInstance(found[0], &width);
+            std::vector<uint32_t> without;
+            const Ink ink = InkOfInstance(found[0], &width, &without);
             ASSERT_EQ(width, c.width);
-            ASSERT_FALSE(ink.core.Empty()) << "nothing drawn";
-            for (int height : ink.lineHeights)
-                EXPECT_GE(height, kLeastTextHeight);
-            EXPECT_GE(ink.Contrast(), kLeastContrast) << "text " << ink.text << " against " << ink.behind;
-            // Whole: the letters clear of their picture's edges, and
-            // nothing of it cut by the window's.
-            const Box drawn = DrawnRect(found[0]);
-            EXPECT_GT(ink.core.left, drawn.left);
-            EXPECT_GT(ink.core.top, drawn.top);
-            EXPECT_LT(ink.core.right, drawn.right);
-            EXPECT_LT(ink.core.bottom, drawn.bottom);
-            EXPECT_GT(ink.box.left, 0);
-            EXPECT_GT(ink.box.top, 0);
-            EXPECT_LT(ink.box.right, int(c.width) - 1);
-            EXPECT_LT(ink.box.bottom, int(c.height) - 1);
+            ExpectReadable(words.what, ink, without, words.look, c);
+            // Whole: the letters clear of their picture's edges.
+            if (found[0]->sprite_index >= 0)
+            {
+                const Box drawn = DrawnRect(found[0]);
+                EXPECT_GT(ink.core.left, drawn.left);
+                EXPECT_GT(ink.core.top, drawn.top);
+                EXPECT_LT(ink.core.right, drawn.right);
+                EXPECT_LT(ink.core.bottom, drawn.bottom);
+            }
             inks.push_back(ink);
         }
         for (size_t a = 0; a < inks.size(); ++a)
@@ -272,6 +358,105 @@ TEST_F(ReadableScreensTest, TheTitleMenusWordsAreTallWholeClearAndStandOut)
             for (size_t label = 1; label <= 5; ++label)
                 EXPECT_EQ(ringInk.PixelsIn(inks[label].core, width), 0)
                     << Object_Name(ring) << " crosses " << kTitleWords[label].what;
+        }
+        Restart();
+    }
+}
+
+// The flight display's words: the score, the gauges' captions (drawn in
+// white at the opacity 0.4 the display fixes) and the control hints, each
+// tall, whole, clear of the others and as clear of its backdrop as it may be.
+constexpr FixedLook kCaptionLook{0xFFFFFF, 0.4};
+
+TEST_F(ReadableScreensTest, TheFlightDisplaysWordsAreTallWholeAndClear)
+{
+    for (const WindowCase& c : kWindows)
+    {
+        SCOPED_TRACE(NameOf(c));
+        if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+        SetGlobal("game", 1);
+        GoToRoomNow(res::gameA);
+        Steps(30);
+        const std::vector<CInstance*> controllers = Instances(res::oController);
+        ASSERT_EQ(controllers.size(), 1u);
+        CInstance* controller = controllers[0];
+        for (const char* name : {"introAlpha", "fadeAlpha"})
+            SetVar(controller, name, 0);
+        SetVar(controller, "controlsAlpha", 1);
+        uint32_t width = 0;
+        // Each element drawn with a variable of the display at its shown
+        // value and at its hidden one.
+        const auto frames = [&](const char* name, double shown, double hidden)
+        {
+            SetVar(controller, name, hidden);
+            std::vector<uint32_t> without = Redraw(&width);
+            SetVar(controller, name, shown);
+            std::vector<uint32_t> with = Redraw(&width);
+            return std::make_pair(std::move(with), std::move(without));
+        };
+        SetVar(controller, "tutcontrols", 0);
+        const auto score = frames("scorealpha", 1, 0);
+        const auto captions = frames("titlePosY", VarOf(controller, "titlePosY"), -10000);
+        const auto hints = frames("tutcontrols", 1, 0);
+        ASSERT_EQ(width, c.width);
+        struct Element
+        {
+            const char* what;
+            std::vector<uint32_t> with;
+            const std::vector<uint32_t>& without;
+            const FixedLook* look;
+            bool keyCaps;
+        };
+        const Element elements[] = {
+            {"score", score.first, score.second, nullptr, false},
+            {"Fuel", HalfOf(captions.first, captions.second, width, true), captions.second, &kCaptionLook,
+             false},
+            {"Oxygen", HalfOf(captions.first, captions.second, width, false), captions.second, &kCaptionLook,
+             false},
+            {"left hint", HalfOf(hints.first, hints.second, width, true), hints.second, nullptr, true},
+            {"right hint", HalfOf(hints.first, hints.second, width, false), hints.second, nullptr, true},
+        };
+        std::vector<Ink> inks;
+        for (const Element& element : elements)
+        {
+            SCOPED_TRACE(element.what);
+            inks.push_back(InkOf(element.with, element.without, width));
+            ExpectReadable(element.what, inks.back(), element.without, element.look, c, element.keyCaps);
+        }
+        for (size_t a = 0; a < inks.size(); ++a)
+            for (size_t b = a + 1; b < inks.size(); ++b)
+                EXPECT_FALSE(inks[a].core.Meets(inks[b].core))
+                    << elements[a].what << " overlaps " << elements[b].what;
+        Restart();
+    }
+}
+
+// Each tutorial page, shown doubled on the larger window, keeps its panel's
+// edges inside the window.
+TEST_F(ReadableScreensTest, TheTutorialPagesFitTheWindow)
+{
+    const std::pair<int, int> pages[] = {{res::Tutorial, res::oTutorial}, {res::Tutorial2, res::oTutorial2}};
+    for (const WindowCase& c : kWindows)
+    {
+        SCOPED_TRACE(NameOf(c));
+        if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+        for (const auto& [room, page] : pages)
+        {
+            SCOPED_TRACE(Room_Name(room));
+            SetGlobal("game", 1);
+            GoToRoomNow(room);
+            Steps(30);
+            const std::vector<CInstance*> found = Instances(page);
+            ASSERT_EQ(found.size(), 1u);
+            SetVar(found[0], "fadeAlpha", 0);
+            uint32_t width = 0;
+            const Ink ink = InkOfInstance(found[0], &width);
+            ASSERT_EQ(width, c.width);
+            ASSERT_GT(ink.pixels, 0);
+            EXPECT_GT(ink.box.left, 0);
+            EXPECT_GT(ink.box.top, 0);
+            EXPECT_LT(ink.box.right, int(c.width) - 1);
+            EXPECT_LT(ink.box.bottom, int(c.height) - 1);
         }
         Restart();
     }
