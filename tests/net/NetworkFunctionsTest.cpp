@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -369,8 +370,9 @@ TEST_F(NetworkFunctionsTest, AFloodIsReadABudgetAPoll)
     EXPECT_GT(mostInOnePoll, 1u);
 }
 
-// Four megabytes fill the system's buffers many times over: the sender
-// waits them out instead of cutting the packet, and the reader grows to it.
+// Four megabytes fill the system's buffers many times over: what they cannot
+// take at once waits in the socket's queue and goes as the game polls, never
+// cutting the packet, and the reader grows to it.
 TEST_F(NetworkFunctionsTest, AFourMegabytePacketGoesAndComesWhole)
 {
     std::string payload(4 * 1024 * 1024, '\0');
@@ -388,8 +390,15 @@ TEST_F(NetworkFunctionsTest, AFourMegabytePacketGoesAndComesWhole)
     std::string arrived;
     {
         Peer reader(layer.Accept(listening, &from), true);
-        std::thread reading([&] { arrived = reader.Read(packet.size()); });
+        std::atomic<bool> read{false};
+        std::thread reading(
+            [&]
+            {
+                arrived = reader.Read(packet.size());
+                read = true;
+            });
         EXPECT_EQ(Send(F_NetworkSendPacket, client, payload), static_cast<double>(packet.size()));
+        EXPECT_TRUE(PollUntil([&] { return read.load(); }));
         reading.join();
     }
     layer.Close(listening);
