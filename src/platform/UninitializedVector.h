@@ -6,6 +6,7 @@
 // given a value (assign(n, 0), push_back, a copy) are made as usual.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -36,3 +37,9 @@ template <typename T> struct DefaultInitAllocator
 };
 
 template <typename T> using UninitializedVector = std::vector<T, DefaultInitAllocator<T>>;
+
+// The byte buffers' code is made once, optimised, in the platform library.
+// Left to every unit that uses them, the linker may keep the copy of a unit
+// built without optimisation (the tests' own code is built so), and that
+// copy walks every byte of a 16 MiB page one call at a time to free it.
+extern template class std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
