@@ -3,11 +3,20 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
 
 constexpr size_t kMostWorkers = 4;
+
+const PngPixels* DecodeIntoSlot(const PageImage& page, PngPixels* slot)
+{
+    PNG_Decode(page.data, page.size, slot);
+    return slot;
+}
+
+std::atomic<PageDecodeFunction> g_DecodePage{DecodeIntoSlot};
 
 size_t UsableCores()
 {
@@ -19,8 +28,13 @@ size_t UsableCores()
 
 } // namespace
 
+void PageDecoder_SetDecodeFunction(PageDecodeFunction decode)
+{
+    g_DecodePage = decode != nullptr ? decode : DecodeIntoSlot;
+}
+
 PageDecoder::PageDecoder(std::vector<PageImage> pages, size_t workers)
-    : pages_(std::move(pages)), states_(pages_.size(), State::Waiting)
+    : pages_(std::move(pages)), states_(pages_.size(), State::Waiting), decoded_(pages_.size())
 {
     workers = std::max<size_t>(1, std::min(workers, pages_.size()));
     // A slot per worker: a worker done with its page may wait for the main
@@ -62,10 +76,11 @@ void PageDecoder::Work()
         }
         const PageImage& image = pages_[page];
         const bool png = Image_Sniff(image.data, image.size) == ImageKind::Png;
-        if (png) PNG_Decode(image.data, image.size, &SlotOf(page));
+        const PngPixels* pixels = png ? g_DecodePage.load()(image, &SlotOf(page)) : nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             states_[page] = png ? State::Decoded : State::NotPng;
+            decoded_[page] = pixels;
         }
         changed_.notify_all();
     }
@@ -78,5 +93,5 @@ const PngPixels* PageDecoder::Take(size_t i)
     taken_ = i;
     changed_.notify_all();
     changed_.wait(lock, [this, i] { return states_[i] != State::Waiting; });
-    return states_[i] == State::Decoded ? &SlotOf(i) : nullptr;
+    return decoded_[i];
 }

@@ -21,6 +21,15 @@ struct PageImage
     size_t size = 0;
 };
 
+// Decodes a PNG page: into `slot` and answers it, or answers pixels it keeps
+// elsewhere that stay valid while the process runs. Workers call it at once.
+using PageDecodeFunction = const PngPixels* (*)(const PageImage& page, PngPixels* slot);
+
+// What decodes pages from now on (null: PNG_Decode into the slot). A process
+// that starts the same game many times, as the game's tests do, puts a memo
+// of decoded pages here.
+void PageDecoder_SetDecodeFunction(PageDecodeFunction decode);
+
 class PageDecoder
 {
   public:
@@ -52,6 +61,7 @@ class PageDecoder
     std::vector<PageImage> pages_;
     std::vector<PngPixels> slots_;
     std::vector<State> states_;
+    std::vector<const PngPixels*> decoded_;
     std::mutex mutex_; // guards everything below and the states
     std::condition_variable changed_;
     size_t next_ = 0;  // the next page a worker takes

@@ -28,6 +28,7 @@
 #include "services/PlatformInfo.h"
 #include "tests/platform/EnvironmentValue.h"
 #include "tests/support/BuiltInCall.h"
+#include "tests/support/DecodedPageMemo.h"
 #include "tests/support/PackedGameTest.h"
 #include "world/Instance.h"
 #include "world/Room.h"
@@ -56,6 +57,7 @@ class GameHarness : public packedtest::PackedGameTest
         // The game's tests look at instances, draw built-ins and pixels, never
         // at the device's call log.
         gfx::Recording_Switches().logCalls = false;
+        decodedpages::Keep();
         // The game's save files (save.ini) live in a data folder of the
         // test's own, never shared with another test or the user.
         dataHome_.emplace("XDG_DATA_HOME", dir_.c_str());
