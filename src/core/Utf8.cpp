@@ -1,6 +1,7 @@
 #include "core/Utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -82,6 +83,22 @@ int UTF8_Length(const char* text)
         ++count;
     }
     return count;
+}
+
+// Runs of one-byte characters fill whole texts, so they are crossed eight
+// bytes at a time.
+size_t UTF8_OneByteRun(const char* text, size_t n)
+{
+    constexpr uint64_t kTopBits = 0x8080808080808080ull;
+    size_t i = 0;
+    for (uint64_t word = 0; i + sizeof word <= n; i += sizeof word)
+    {
+        std::memcpy(&word, text + i, sizeof word);
+        if ((word & kTopBits) != 0) break;
+    }
+    while (i < n && static_cast<uint8_t>(text[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 int UTF8_CompareNoCase(const char* a, const char* b)
