@@ -32,7 +32,7 @@ std::string_view Text(ScriptValue* args, int n)
 CharSizes SizesOf(const ScriptValue& arg)
 {
     const SharedString* holder = arg.Kind() == VALUE_KIND_STRING ? arg.str : nullptr;
-    return holder == nullptr || holder->IsOneByte() ? CharSizes::OneByte : CharSizes::Unknown;
+    return holder == nullptr || holder->IsOneByte() ? CharSizes::OneByte : CharSizes::Longer;
 }
 
 // (substring, text) arguments read in order.

@@ -38,7 +38,8 @@ size_t AsciiRun(std::string_view text, size_t at, size_t limit)
 
 bool IsAscii(std::string_view text, CharSizes sizes)
 {
-    return sizes == CharSizes::OneByte || AsciiRun(text, 0, text.size()) == text.size();
+    if (sizes != CharSizes::Unknown) return sizes == CharSizes::OneByte;
+    return AsciiRun(text, 0, text.size()) == text.size();
 }
 
 // Copies a piece to `at` and answers the byte after it.

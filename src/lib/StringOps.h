@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 
-// What a caller knows of a text's characters. A text known to hold only
-// one-byte characters (a string's holder keeps that mark) is read by its
-// bytes: a character's position is its byte's, so a position is reached
-// without walking the text from its start. Any other text is walked. Saying
-// OneByte of a text that holds a longer character gives wrong answers.
+// What a caller knows of a text's characters (a string's holder keeps it). A
+// text known to hold only one-byte characters is read by its bytes: a
+// character's position is its byte's, so a position is reached without
+// walking the text from its start. Any other text is walked; one known to
+// hold a longer character is not first measured to see whether it does.
+// Saying what is not true of a text gives wrong answers.
 enum class CharSizes : uint8_t
 {
     Unknown,
     OneByte,
+    Longer, // at least one character of two or three bytes
 };
 
 // Number of bytes of the character whose lead byte is `lead` (1, 2 or 3).

@@ -134,19 +134,27 @@ std::vector<std::string> MixedTexts()
     return texts;
 }
 
-// What may be said of a text's characters: a text of one-byte characters is
-// read both by its bytes and by walking it, and both must give the model's
-// answers; any other text is only walked.
+// What may be said of a text's characters: nothing, or what is true of it.
+// A text of one-byte characters is read both by its bytes and by walking it,
+// and both must give the model's answers.
 std::vector<CharSizes> SizesTrueOf(const std::string& text)
 {
     const bool oneByte = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    if (oneByte) return {CharSizes::Unknown, CharSizes::OneByte};
-    return {CharSizes::Unknown};
+    return {CharSizes::Unknown, oneByte ? CharSizes::OneByte : CharSizes::Longer};
 }
 
 std::string Named(CharSizes sizes)
 {
-    return sizes == CharSizes::OneByte ? " (bytes)" : " (walked)";
+    switch (sizes)
+    {
+    case CharSizes::OneByte:
+        return " (bytes)";
+    case CharSizes::Longer:
+        return " (known longer)";
+    case CharSizes::Unknown:
+        break;
+    }
+    return " (walked)";
 }
 
 TEST(StringOpsTest, EditsMatchTheCharacterModelAtEveryPosition)
