@@ -5,14 +5,19 @@
 // ("plain") or has one two-byte character near its end ("mixed"), which
 // puts the searches on the character path while positions before it stay
 // bytes. Beside each, a plain std::string doing the same byte work on the
-// plain line gives the floor. Run with --benchmark_repetitions and compare
-// the medians; repetitions are interleaved.
+// plain line gives the floor. Then two whole loops as compiled code writes
+// them over longer texts: a search a character at a time and a split at
+// commas (below). Run with --benchmark_repetitions and compare the medians;
+// repetitions are interleaved.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "bench/support/PairedRuns.h"
 #include "core/ScriptValue.h"
@@ -202,6 +207,119 @@ const Case kCases[] = {
      }},
 };
 
+// ---- whole loops ----
+
+// Compiled code's loops over one text, each iteration the whole loop, through
+// the built-ins with script values as compiled code keeps them: the text in
+// one variable, each answer into another.
+std::string Repeated(const char* piece, int times, bool mixed)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    if (mixed) text += "\xC3\xA9"; // one two-byte character, last
+    return text;
+}
+
+// A bit copy of a value, as the interpreter passes an argument: it takes no
+// reference, so the caller's value stays the one owner.
+ScriptValue Passed(const ScriptValue& value)
+{
+    ScriptValue copy;
+    std::memcpy(static_cast<void*>(&copy), static_cast<const void*>(&value), sizeof copy);
+    return copy;
+}
+
+// Arguments are passed as they come (texts through Passed, numbers made for the call).
+void Call(BuiltIn builtIn, ScriptValue& result, std::initializer_list<ScriptValue> arguments)
+{
+    ScriptValue args[3];
+    size_t n = 0;
+    for (const ScriptValue& a : arguments)
+        std::memcpy(static_cast<void*>(&args[n++]), static_cast<const void*>(&a), sizeof(ScriptValue));
+    builtIn(result, nullptr, nullptr, int(n), args);
+}
+
+// for (i = 1; i <= string_length(text); i += 1) if (string_char_at(text, i) == "o") count += 1;
+// over 100 sentences (4,400 characters).
+void TimeCharacterSearch(benchmark::State& state, bool mixed)
+{
+    ScriptValue text =
+        ScriptValue::String(Repeated("the quick brown fox jumps over the lazy dog ", 100, mixed).c_str());
+    ScriptValue length, at;
+    int64_t count = 0;
+    for (auto _ : state)
+    {
+        Call(F_StringLength, length, {Passed(text)});
+        for (double i = 1; i <= length.real; ++i)
+        {
+            Call(F_StringCharAt, at, {Passed(text), ScriptValue::Real(i)});
+            count += std::strcmp(at.GetText(), "o") == 0;
+        }
+    }
+    benchmark::DoNotOptimize(count);
+    at.Clear();
+    text.Clear();
+}
+
+// rest = text; p = string_pos(",", rest);
+// while (p > 0) { part = string_copy(rest, 1, p - 1); rest = string_delete(rest, 1, p); p = string_pos(",",
+// rest); } over 300 rows of four words (6,900 characters).
+void TimeSplit(benchmark::State& state, bool mixed)
+{
+    ScriptValue text = ScriptValue::String(Repeated("alpha,beta,gamma,delta,", 300, mixed).c_str());
+    ScriptValue comma = ScriptValue::String(",");
+    ScriptValue rest, part, position, next;
+    for (auto _ : state)
+    {
+        rest = text;
+        const auto findComma = [&] { Call(F_StringPos, position, {Passed(comma), Passed(rest)}); };
+        for (findComma(); position.real > 0; findComma())
+        {
+            Call(F_StringCopy, part,
+                 {Passed(rest), ScriptValue::Real(1), ScriptValue::Real(position.real - 1)});
+            Call(F_StringDelete, next, {Passed(rest), ScriptValue::Real(1), Passed(position)});
+            rest = std::move(next);
+        }
+    }
+    for (ScriptValue* v : {&text, &comma, &rest, &part})
+        v->Clear();
+}
+
+void TimeRawCharacterSearch(benchmark::State& state)
+{
+    const std::string text = Repeated("the quick brown fox jumps over the lazy dog ", 100, false);
+    int64_t count = 0;
+    for (auto _ : state)
+        for (size_t i = 0; i < text.size(); ++i)
+            count += std::string(1, text[i]) == "o";
+    benchmark::DoNotOptimize(count);
+}
+
+void TimeRawSplit(benchmark::State& state)
+{
+    const std::string text = Repeated("alpha,beta,gamma,delta,", 300, false);
+    for (auto _ : state)
+    {
+        std::string rest = text;
+        for (size_t p = rest.find(','); p != std::string::npos; p = rest.find(','))
+        {
+            benchmark::DoNotOptimize(rest.substr(0, p));
+            rest = rest.substr(p + 1);
+        }
+    }
+}
+
+const struct
+{
+    const char* name;
+    void (*time)(benchmark::State&, bool);
+    void (*raw)(benchmark::State&);
+} kLoops[] = {
+    {"loop_char_at_search", TimeCharacterSearch, TimeRawCharacterSearch},
+    {"loop_split", TimeSplit, TimeRawSplit},
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +334,15 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string(c.name) + "/raw").c_str(),
                                      [&c](benchmark::State& state) { TimeRaw(state, c); })
             ->Unit(benchmark::kNanosecond);
+    }
+    for (const auto& loop : kLoops)
+    {
+        for (bool mixed : {false, true})
+            benchmark::RegisterBenchmark((std::string(loop.name) + (mixed ? "/mixed" : "/plain")).c_str(),
+                                         [&loop, mixed](benchmark::State& state) { loop.time(state, mixed); })
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string(loop.name) + "/raw").c_str(), loop.raw)
+            ->Unit(benchmark::kMicrosecond);
     }
     pairedruns::RunInterleaved(argc, argv);
     return 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "core/Utf8.h"
 
 // ---- text blocks ----
 
@@ -58,6 +59,16 @@ void SharedString::Release()
     delete this;
 }
 
+bool SharedString::IsOneByte() const
+{
+    if (chars_ == Chars::Unmeasured)
+    {
+        const auto size = static_cast<size_t>(length);
+        chars_ = UTF8_OneByteRun(text, size) == size ? Chars::OneByte : Chars::Longer;
+    }
+    return chars_ == Chars::OneByte;
+}
+
 void SharedString_ReleaseIfAny(SharedString* holder)
 {
     if (holder != nullptr) holder->Release();
@@ -67,7 +78,12 @@ void SharedString_Append(SharedString* holder, const char* tail, int32_t n)
 {
     const auto size = static_cast<uint32_t>(holder->length) + static_cast<uint32_t>(n) + 1;
     MemoryManager::Resize(&holder->text, std::bit_ceil(size), "VM_Exec", 8995);
-    std::memcpy(holder->text + holder->length, tail, static_cast<size_t>(n));
+    // A text of one-byte characters stays one when the tail is; a longer
+    // character, once in, stays; an unmeasured text is measured when asked.
+    const auto tailSize = static_cast<size_t>(n);
+    if (holder->chars_ == SharedString::Chars::OneByte && UTF8_OneByteRun(tail, tailSize) != tailSize)
+        holder->chars_ = SharedString::Chars::Longer;
+    std::memcpy(holder->text + holder->length, tail, tailSize);
     holder->length += n;
     holder->text[holder->length] = '\0';
 }

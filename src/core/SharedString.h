@@ -20,8 +20,26 @@ struct SharedString
     // Drops one reference; at zero frees the text and deletes the holder.
     void Release();
 
+    // Whether every character of the text is one byte (no byte at or above
+    // 0x80), so that a character's position is its byte's and the string
+    // built-ins need not walk the text to reach one. Measured the first time
+    // it is asked and kept: a holder's text is written when the holder is
+    // made, before anyone asks, and SharedString_Append, the one edit of a
+    // made text, keeps the mark true to the text.
+    bool IsOneByte() const;
+
   private:
+    enum class Chars : int8_t
+    {
+        Unmeasured,
+        OneByte,
+        Longer,
+    };
+
     ~SharedString() = default; // only Release deletes a holder
+    friend void SharedString_Append(SharedString* holder, const char* tail, int32_t n);
+
+    mutable Chars chars_ = Chars::Unmeasured;
 };
 void SharedString_ReleaseIfAny(SharedString* holder);
 // Appends n bytes of `tail` to the non-null text of a holder that nobody but

@@ -1,6 +1,7 @@
 #include "core/Utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -82,6 +83,29 @@ int UTF8_Length(const char* text)
         ++count;
     }
     return count;
+}
+
+// Runs of one-byte characters fill whole texts, so they are crossed a block
+// of four words at a time (one test of the four OR'd together), then a word
+// at a time up to the first longer character.
+size_t UTF8_OneByteRun(const char* text, size_t n)
+{
+    constexpr uint64_t kTopBits = 0x8080808080808080ull;
+    constexpr size_t kBlock = 4 * sizeof(uint64_t);
+    size_t i = 0;
+    for (uint64_t words[4]; i + kBlock <= n; i += kBlock)
+    {
+        std::memcpy(words, text + i, kBlock);
+        if (((words[0] | words[1] | words[2] | words[3]) & kTopBits) != 0) break;
+    }
+    for (uint64_t word = 0; i + sizeof word <= n; i += sizeof word)
+    {
+        std::memcpy(&word, text + i, sizeof word);
+        if ((word & kTopBits) != 0) break;
+    }
+    while (i < n && static_cast<uint8_t>(text[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 int UTF8_CompareNoCase(const char* a, const char* b)

@@ -4,6 +4,7 @@
 // are not checked (but a NUL is never stepped over).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The character at *cursor; advances *cursor past it.
@@ -14,6 +15,9 @@ void UTF8_EncodeChar(char** cursor, uint16_t character);
 
 // Characters before the NUL.
 int UTF8_Length(const char* text);
+// How many of the n bytes at text, from the first, are one-byte characters
+// (below 0x80): the length of the run before the first longer character.
+size_t UTF8_OneByteRun(const char* text, size_t n);
 // Case-blind (A-Z only) comparison: 0 when equal, else the difference of the
 // first differing characters as written.
 int UTF8_CompareNoCase(const char* a, const char* b);

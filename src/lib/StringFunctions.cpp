@@ -27,6 +27,25 @@ std::string_view Text(ScriptValue* args, int n)
                            : std::string_view();
 }
 
+// What a text argument's holder knows of its characters: a string without
+// text, or an argument that is no string, reads as empty, all one-byte.
+CharSizes SizesOf(const ScriptValue& arg)
+{
+    const SharedString* holder = arg.Kind() == VALUE_KIND_STRING ? arg.str : nullptr;
+    return holder == nullptr || holder->IsOneByte() ? CharSizes::OneByte : CharSizes::Longer;
+}
+
+// (substring, text) arguments read in order.
+struct SearchArguments
+{
+    std::string_view sub, text;
+    SearchSizes sizes;
+    explicit SearchArguments(ScriptValue* args)
+        : sub(Text(args, 0)), text(Text(args, 1)), sizes{SizesOf(args[0]), SizesOf(args[1])}
+    {
+    }
+};
+
 // The longest text a holder can keep: its length is an int32_t.
 constexpr size_t kLongestText = INT32_MAX - 1;
 // Unused room of an answer's holder worth giving back.
@@ -112,8 +131,12 @@ void MapText(ScriptValue& result, ScriptValue* args, TextMap map)
 struct TextAndIndex
 {
     std::string_view text;
+    CharSizes sizes;
     int32_t index;
-    explicit TextAndIndex(ScriptValue* args) : text(Text(args, 0)), index(ZXGI32(args, 1)) {}
+    explicit TextAndIndex(ScriptValue* args)
+        : text(Text(args, 0)), sizes(SizesOf(args[0])), index(ZXGI32(args, 1))
+    {
+    }
 };
 
 void Replace(ScriptValue& result, ScriptValue* args, bool all)
@@ -121,7 +144,9 @@ void Replace(ScriptValue& result, ScriptValue* args, bool all)
     const std::string_view text = Text(args, 0);
     const std::string_view find = Text(args, 1);
     const std::string_view replacement = Text(args, 2);
-    AnswerEdit(result, [&](TextSpace& space) { return String_Replace(text, find, replacement, all, space); });
+    const SearchSizes sizes{SizesOf(args[1]), SizesOf(args[0])};
+    AnswerEdit(result,
+               [&](TextSpace& space) { return String_Replace(text, find, replacement, all, space, sizes); });
 }
 } // namespace
 
@@ -179,7 +204,8 @@ void F_Ord(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_StringLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result.SetReal(static_cast<double>(Utf8_CharCount(Text(args, 0))));
+    const std::string_view text = Text(args, 0);
+    result.SetReal(static_cast<double>(Utf8_CharCount(text, SizesOf(args[0]))));
 }
 
 void F_StringByteLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -189,34 +215,32 @@ void F_StringByteLength(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 void F_StringPos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const std::string_view sub = Text(args, 0);
-    const std::string_view text = Text(args, 1);
-    result.SetReal(static_cast<double>(String_Pos(sub, text)));
+    const SearchArguments a(args);
+    result.SetReal(static_cast<double>(String_Pos(a.sub, a.text, a.sizes)));
 }
 
 void F_StringCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const std::string_view sub = Text(args, 0);
-    const std::string_view text = Text(args, 1);
-    result.SetReal(static_cast<double>(String_Count(sub, text)));
+    const SearchArguments a(args);
+    result.SetReal(static_cast<double>(String_Count(a.sub, a.text, a.sizes)));
 }
 
 void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2)));
+    Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2), a.sizes));
 }
 
 void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_CharAt(a.text, a.index));
+    Answer(result, String_CharAt(a.text, a.index, a.sizes));
 }
 
 void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    result.SetReal(String_OrdAt(a.text, a.index));
+    result.SetReal(String_OrdAt(a.text, a.index, a.sizes));
 }
 
 void F_StringByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -243,14 +267,14 @@ void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2)));
+    Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2), a.sizes));
 }
 
 void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
-    Answer(result, String_Insert(sub, text, ZXGI32(args, 2)));
+    Answer(result, String_Insert(sub, text, ZXGI32(args, 2), SizesOf(args[1])));
 }
 
 void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

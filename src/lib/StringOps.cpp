@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Utf8.h"
+
 int Utf8_CharSize(unsigned char lead)
 {
     if ((lead & 0x80) == 0) return 1;
@@ -28,25 +30,15 @@ size_t CharEnd(std::string_view text, size_t at)
 }
 
 // Number of one-byte characters from byte `at` on, at most `limit`: a text's
-// characters are its bytes until the first byte with the top bit set, so
-// runs of them are counted eight bytes at a time.
+// characters are its bytes until the first byte with the top bit set.
 size_t AsciiRun(std::string_view text, size_t at, size_t limit)
 {
-    constexpr uint64_t kTopBits = 0x8080808080808080ull;
-    const size_t end = at + std::min(limit, text.size() - at);
-    size_t i = at;
-    for (uint64_t word = 0; i + sizeof word <= end; i += sizeof word)
-    {
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if ((word & kTopBits) != 0) break;
-    }
-    while (i < end && static_cast<unsigned char>(text[i]) < 0x80)
-        ++i;
-    return i - at;
+    return UTF8_OneByteRun(text.data() + at, std::min(limit, text.size() - at));
 }
 
-bool IsAscii(std::string_view text)
+bool IsAscii(std::string_view text, CharSizes sizes)
 {
+    if (sizes != CharSizes::Unknown) return sizes == CharSizes::OneByte;
     return AsciiRun(text, 0, text.size()) == text.size();
 }
 
@@ -86,8 +78,8 @@ struct Occurrence
 class SubSearch
 {
   public:
-    SubSearch(std::string_view text, std::string_view sub)
-        : text_(text), sub_(sub), bytes_(IsAscii(sub) && IsAscii(text)),
+    SubSearch(std::string_view text, std::string_view sub, SearchSizes sizes)
+        : text_(text), sub_(sub), bytes_(IsAscii(sub, sizes.sub) && IsAscii(text, sizes.text)),
           subLength_(bytes_ ? static_cast<int64_t>(sub.size()) : Utf8_CharCount(sub)),
           firstCode_(Utf8_CodeAt(sub, 0))
     {
@@ -320,9 +312,11 @@ void Utf8_Append(std::string& out, uint32_t code)
     }
 }
 
-size_t Utf8_Advance(std::string_view text, size_t from, int64_t count)
+size_t Utf8_Advance(std::string_view text, size_t from, int64_t count, CharSizes sizes)
 {
     size_t at = std::min(from, text.size());
+    if (sizes == CharSizes::OneByte)
+        return count <= 0 ? at : at + static_cast<size_t>(std::min<uint64_t>(count, text.size() - at));
     while (count > 0 && at < text.size())
     {
         const size_t run = AsciiRun(text, at, static_cast<uint64_t>(count));
@@ -335,8 +329,9 @@ size_t Utf8_Advance(std::string_view text, size_t from, int64_t count)
     return at;
 }
 
-int64_t Utf8_CharCount(std::string_view text)
+int64_t Utf8_CharCount(std::string_view text, CharSizes sizes)
 {
+    if (sizes == CharSizes::OneByte) return static_cast<int64_t>(text.size());
     int64_t n = 0;
     for (size_t at = 0; at < text.size();)
     {
@@ -375,16 +370,16 @@ int32_t String_Ord(std::string_view text)
     return text.empty() ? 0 : Utf8_CodeAt(text, 0);
 }
 
-std::string_view String_CharAt(std::string_view text, int64_t index)
+std::string_view String_CharAt(std::string_view text, int64_t index, CharSizes sizes)
 {
-    const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1);
+    const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1, sizes);
     if (at >= text.size()) return {};
     return text.substr(at, CharEnd(text, at) - at);
 }
 
-int32_t String_OrdAt(std::string_view text, int64_t index)
+int32_t String_OrdAt(std::string_view text, int64_t index, CharSizes sizes)
 {
-    const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1);
+    const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1, sizes);
     return at >= text.size() ? -1 : Utf8_CodeAt(text, at);
 }
 
@@ -411,16 +406,16 @@ bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, TextSp
     return true;
 }
 
-int64_t String_Pos(std::string_view sub, std::string_view text)
+int64_t String_Pos(std::string_view sub, std::string_view text, SearchSizes sizes)
 {
     if (sub.empty() || text.empty()) return 0;
     Occurrence found{};
-    return SubSearch(text, sub).Find(0, &found) ? found.charsBefore + 1 : 0;
+    return SubSearch(text, sub, sizes).Find(0, &found) ? found.charsBefore + 1 : 0;
 }
 
-int64_t String_Count(std::string_view sub, std::string_view text)
+int64_t String_Count(std::string_view sub, std::string_view text, SearchSizes sizes)
 {
-    const SubSearch search(text, sub);
+    const SubSearch search(text, sub, sizes);
     int64_t count = 0;
     Occurrence found{};
     // The cursor moves one byte past each start, so overlapping occurrences
@@ -432,35 +427,35 @@ int64_t String_Count(std::string_view sub, std::string_view text)
     return count;
 }
 
-std::string_view String_Copy(std::string_view text, int64_t index, int64_t count)
+std::string_view String_Copy(std::string_view text, int64_t index, int64_t count, CharSizes sizes)
 {
     if (count <= 0) return {};
-    const size_t start = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1);
-    const size_t end = Utf8_Advance(text, start, count);
+    const size_t start = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1, sizes);
+    const size_t end = Utf8_Advance(text, start, count, sizes);
     return text.substr(start, end - start);
 }
 
 // The walk stops where the deletion ends: an index past the last character
 // starts at the end of the text, and the deletion cannot pass it.
-TextPieces String_Delete(std::string_view text, int64_t index, int64_t count)
+TextPieces String_Delete(std::string_view text, int64_t index, int64_t count, CharSizes sizes)
 {
     if (index < 1 || count <= 0) return {text};
-    const size_t start = Utf8_Advance(text, 0, index - 1);
+    const size_t start = Utf8_Advance(text, 0, index - 1, sizes);
     if (start == text.size()) return {text};
-    const size_t end = Utf8_Advance(text, start, count);
+    const size_t end = Utf8_Advance(text, start, count, sizes);
     return {text.substr(0, start), text.substr(end)};
 }
 
-TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t index)
+TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t index, CharSizes sizes)
 {
-    const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index - 1, 0));
+    const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index - 1, 0), sizes);
     return {text.substr(0, at), sub, text.substr(at)};
 }
 
 // The occurrences are found first, so the answer's size is known and it is
 // written once.
 size_t String_Replace(std::string_view text, std::string_view find, std::string_view replacement, bool all,
-                      TextSpace& out)
+                      TextSpace& out, SearchSizes sizes)
 {
     struct Span
     {
@@ -473,7 +468,7 @@ size_t String_Replace(std::string_view text, std::string_view find, std::string_
     size_t size = text.size();
     if (!find.empty())
     {
-        const SubSearch search(text, find);
+        const SubSearch search(text, find, sizes);
         Occurrence at{};
         for (size_t cursor = 0; (all || found.empty()) && search.Find(cursor, &at); cursor = found.back().end)
         {

@@ -8,6 +8,19 @@
 #include <string>
 #include <string_view>
 
+// What a caller knows of a text's characters (a string's holder keeps it). A
+// text known to hold only one-byte characters is read by its bytes: a
+// character's position is its byte's, so a position is reached without
+// walking the text from its start. Any other text is walked; one known to
+// hold a longer character is not first measured to see whether it does.
+// Saying what is not true of a text gives wrong answers.
+enum class CharSizes : uint8_t
+{
+    Unknown,
+    OneByte,
+    Longer, // at least one character of two or three bytes
+};
+
 // Number of bytes of the character whose lead byte is `lead` (1, 2 or 3).
 int Utf8_CharSize(unsigned char lead);
 // Decodes the character at byte `at`; bytes missing at the end read as 0.
@@ -15,8 +28,8 @@ uint16_t Utf8_CodeAt(std::string_view text, size_t at);
 // Appends a 16-bit code as 1 to 3 bytes.
 void Utf8_Append(std::string& out, uint32_t code);
 // Byte offset after `count` characters from byte `from`, never past the end.
-size_t Utf8_Advance(std::string_view text, size_t from, int64_t count);
-int64_t Utf8_CharCount(std::string_view text);
+size_t Utf8_Advance(std::string_view text, size_t from, int64_t count, CharSizes sizes = CharSizes::Unknown);
+int64_t Utf8_CharCount(std::string_view text, CharSizes sizes = CharSizes::Unknown);
 
 // chr: one character; negative codes and codes below 128 give one byte (code & 127),
 // up to 2047 two bytes, above that three bytes of bits 0 to 15; 0 gives "".
@@ -46,21 +59,33 @@ struct TextPieces
     size_t Size() const { return parts[0].size() + parts[1].size() + parts[2].size(); }
 };
 
-// The answers that are parts of their texts are views into them.
-std::string_view String_CharAt(std::string_view text, int64_t index);
-int32_t String_OrdAt(std::string_view text, int64_t index);
+// The answers that are parts of their texts are views into them. Each
+// `sizes` tells what is known of the text beside it.
+std::string_view String_CharAt(std::string_view text, int64_t index, CharSizes sizes = CharSizes::Unknown);
+int32_t String_OrdAt(std::string_view text, int64_t index, CharSizes sizes = CharSizes::Unknown);
 int32_t String_ByteAt(std::string_view text, int64_t index);
 // False (and `out` untouched) when index - 1 is not a byte of the text; a byte
 // value of 0 ends the answered text there.
 bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, TextSpace& out, size_t* written);
 
-int64_t String_Pos(std::string_view sub, std::string_view text);
-int64_t String_Count(std::string_view sub, std::string_view text);
-std::string_view String_Copy(std::string_view text, int64_t index, int64_t count);
-TextPieces String_Delete(std::string_view text, int64_t index, int64_t count);
-TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t index);
+// A search is a byte search when both the text and what it looks for hold
+// only one-byte characters.
+struct SearchSizes
+{
+    CharSizes sub = CharSizes::Unknown;
+    CharSizes text = CharSizes::Unknown;
+};
+
+int64_t String_Pos(std::string_view sub, std::string_view text, SearchSizes sizes = {});
+int64_t String_Count(std::string_view sub, std::string_view text, SearchSizes sizes = {});
+std::string_view String_Copy(std::string_view text, int64_t index, int64_t count,
+                             CharSizes sizes = CharSizes::Unknown);
+TextPieces String_Delete(std::string_view text, int64_t index, int64_t count,
+                         CharSizes sizes = CharSizes::Unknown);
+TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t index,
+                         CharSizes sizes = CharSizes::Unknown);
 size_t String_Replace(std::string_view text, std::string_view find, std::string_view replacement, bool all,
-                      TextSpace& out);
+                      TextSpace& out, SearchSizes sizes = {});
 size_t String_Repeat(std::string_view text, int64_t count, TextSpace& out);
 size_t String_Lower(std::string_view text, TextSpace& out);
 size_t String_Upper(std::string_view text, TextSpace& out);

@@ -343,6 +343,60 @@ TEST_F(ScriptValueTest, StringBlocks)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+TEST_F(ScriptValueTest, HolderKnowsWhetherItsCharactersAreOneByte)
+{
+    const struct
+    {
+        const char* text;
+        bool oneByte;
+    } cases[] = {
+        {"", true},
+        {"abc", true},
+        {"the quick brown fox", true},
+        {"\xC3\xA9", false},
+        {"abc\xE2\x82\xAC", false},
+        {"abcdefg\x80", false},          // last byte of the first word
+        {"abcdefghijklmnop\xFF", false}, // after two words
+    };
+    for (const auto& c : cases)
+    {
+        auto* holder = new SharedString(c.text);
+        EXPECT_EQ(c.oneByte, holder->IsOneByte()) << c.text;
+        holder->Release();
+    }
+    auto* empty = new SharedString(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(empty->IsOneByte());
+    empty->Release();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+// Appending keeps the mark true to the text, whether it was measured before.
+TEST_F(ScriptValueTest, AppendingKeepsTheOneByteMarkTrue)
+{
+    const struct
+    {
+        const char* start;
+        bool askFirst;
+        const char* tail;
+        bool oneByte;
+    } cases[] = {
+        {"abc", true, "def", true},
+        {"abc", true, "d\xC3\xA9", false},
+        {"abc", false, "d\xC3\xA9", false},
+        {"\xC3\xA9", true, "abc", false},
+        {"abc", true, "", true},
+    };
+    for (const auto& c : cases)
+    {
+        auto* holder = new SharedString(c.start);
+        if (c.askFirst) holder->IsOneByte();
+        SharedString_Append(holder, c.tail, static_cast<int32_t>(std::strlen(c.tail)));
+        EXPECT_EQ(c.oneByte, holder->IsOneByte()) << c.start << " + " << c.tail;
+        holder->Release();
+    }
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
 TEST_F(ScriptValueTest, AppendingGrowsTheOnlyHoldersTextInPlace)
 {
     auto* holder = new SharedString("ab");

@@ -188,3 +188,21 @@ TEST(Utf8, HashToNewlineOfATextCutInsideACharacterStaysWithinIt)
         EXPECT_EQ(text[std::strlen(in) + 1], 'X') << in;
     }
 }
+
+// The run is crossed in blocks, then words, then bytes: a longer character's
+// lead at any place of a text longer than two blocks, with any top byte,
+// ends the run exactly there, and the run never reaches past the n bytes.
+TEST(Utf8, OneByteRunEndsAtTheFirstLongerCharacter)
+{
+    const std::string plain(70, 'a');
+    EXPECT_EQ(UTF8_OneByteRun(plain.data(), plain.size()), plain.size());
+    EXPECT_EQ(UTF8_OneByteRun(plain.data(), 0), 0u);
+    for (const char top : {'\x80', '\xC3', '\xFF'})
+        for (size_t at = 0; at < plain.size(); ++at)
+        {
+            std::string text = plain;
+            text[at] = top;
+            EXPECT_EQ(UTF8_OneByteRun(text.data(), text.size()), at) << at;
+            EXPECT_EQ(UTF8_OneByteRun(text.data(), at), at) << at;
+        }
+}

@@ -4,6 +4,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/SharedString.h"
+#include "lib/StringOps.h"
 #include "support/BuiltInCall.h"
 #include "support/ErrorCatchingTest.h"
 
@@ -145,6 +146,71 @@ TEST_F(StringFunctionsTest, AnswersKnowTheirLength)
         ASSERT_NE(nullptr, answer.GetText());
         EXPECT_EQ(int32_t(std::strlen(answer.GetText())), answer.str->length) << answer.GetText();
     }
+}
+
+// The built-ins read a string's holder to know whether its text can be read
+// by its bytes. A character of two or three bytes first, in the middle or
+// last must still be found at its character's position, and every position
+// (before the first, each one, past the last) must answer what walking the
+// text answers.
+TEST_F(StringFunctionsTest, PositionsOfTextsWithLongerCharacters)
+{
+    const std::string plain = "abcdefghijklmnopq";
+    std::vector<std::string> texts = {plain};
+    for (const char* piece : {"\xC3\xA9", "\xE2\x82\xAC"})
+        for (const size_t at : {size_t(0), plain.size() / 2, plain.size()})
+            texts.push_back(std::string(plain).insert(at, piece));
+    for (const std::string& text : texts)
+    {
+        const HeldValue held(text.c_str());
+        const auto n = double(Utf8_CharCount(text));
+        EXPECT_EQ(n, CallBuiltIn(F_StringLength, {held}).Real()) << text;
+        for (double index = -2; index <= n + 2; ++index)
+        {
+            const auto i = int64_t(index);
+            EXPECT_EQ(String_CharAt(text, i), CallBuiltIn(F_StringCharAt, {held, index}).Text())
+                << text << " @" << i;
+            EXPECT_EQ(double(String_OrdAt(text, i)), CallBuiltIn(F_StringOrdAt, {held, index}).Real())
+                << text << " @" << i;
+            EXPECT_EQ(String_Copy(text, i, 3), CallBuiltIn(F_StringCopy, {held, index, 3.0}).Text())
+                << text << " @" << i;
+            std::string deleted, inserted;
+            for (std::string_view part : String_Delete(text, i, 2).parts)
+                deleted += part;
+            for (std::string_view part : String_Insert("<>", text, i).parts)
+                inserted += part;
+            EXPECT_EQ(deleted, CallBuiltIn(F_StringDelete, {held, index, 2.0}).Text()) << text << " @" << i;
+            EXPECT_EQ(inserted, CallBuiltIn(F_StringInsert, {"<>", held, index}).Text()) << text << " @" << i;
+        }
+        EXPECT_EQ(double(String_Pos("q", text)), CallBuiltIn(F_StringPos, {"q", held}).Real()) << text;
+        EXPECT_EQ(double(String_Pos("\xC1\x81", text)), CallBuiltIn(F_StringPos, {"\xC1\x81", held}).Real())
+            << text;
+    }
+}
+
+// A text built a piece at a time keeps its holder's mark: once a longer
+// character is appended, positions after it count characters again.
+TEST_F(StringFunctionsTest, PositionsAfterAnAppendedLongerCharacter)
+{
+    HeldValue held("abc");
+    EXPECT_EQ(3.0, CallBuiltIn(F_StringLength, {held}).Real()); // measures the holder
+    SharedString_Append(held.str, "\xC3\xA9xy", 4);
+    EXPECT_EQ(6.0, CallBuiltIn(F_StringLength, {held}).Real());
+    EXPECT_EQ("\xC3\xA9", CallBuiltIn(F_StringCharAt, {held, 4.0}).Text());
+    EXPECT_EQ("y", CallBuiltIn(F_StringCharAt, {held, 6.0}).Text());
+    EXPECT_EQ(5.0, CallBuiltIn(F_StringPos, {"x", held}).Real());
+    EXPECT_EQ("\xC3\xA9x", CallBuiltIn(F_StringCopy, {held, 4.0, 2.0}).Text());
+}
+
+// An overlong spelling of "A" matches "A" by its code: a plain text searched
+// for it is still searched character by character.
+TEST_F(StringFunctionsTest, PlainTextSearchedForAnOverlongSpelling)
+{
+    const HeldValue held("xxAxxA");
+    EXPECT_EQ(6.0, CallBuiltIn(F_StringLength, {held}).Real());
+    EXPECT_EQ(3.0, CallBuiltIn(F_StringPos, {"\xC1\x81", held}).Real());
+    EXPECT_EQ(2.0, CallBuiltIn(F_StringCount, {"\xC1\x81", held}).Real());
+    EXPECT_EQ("xx-xx-", CallBuiltIn(F_StringReplaceAll, {held, "\xC1\x81", "-"}).Text());
 }
 
 TEST_F(StringFunctionsTest, AnswerLongerThanAStringIsAnError)

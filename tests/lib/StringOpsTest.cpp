@@ -51,9 +51,10 @@ std::string Mapped(TextMap map, std::string_view text)
     return Written([&](TextSpace& space) { return map(text, space); });
 }
 
-std::string Replaced(std::string_view text, std::string_view find, std::string_view with, bool all)
+std::string Replaced(std::string_view text, std::string_view find, std::string_view with, bool all,
+                     SearchSizes sizes = {})
 {
-    return Written([&](TextSpace& space) { return String_Replace(text, find, with, all, space); });
+    return Written([&](TextSpace& space) { return String_Replace(text, find, with, all, space, sizes); });
 }
 
 std::string Repeated(std::string_view text, int64_t count)
@@ -119,11 +120,12 @@ int64_t ModelFind(const std::string& text, size_t from, const std::string& sub, 
 }
 
 // Texts with a character of two or three bytes, a cut-short one and an
-// overlong spelling of "A" at every position of a plain text.
+// overlong spelling of "A" at every position of a plain text, and plain
+// texts shorter and longer than a word.
 std::vector<std::string> MixedTexts()
 {
     const std::string plain = "abcAdef";
-    std::vector<std::string> texts = {plain, ""};
+    std::vector<std::string> texts = {plain, "", "cAdefcAdefcAdefcAde"};
     for (const std::string piece : {kE, kEuro, "\xC1\x81"})
         for (size_t at = 0; at <= plain.size(); ++at)
             texts.push_back(plain.substr(0, at) + piece + plain.substr(at));
@@ -132,35 +134,81 @@ std::vector<std::string> MixedTexts()
     return texts;
 }
 
+// What may be said of a text's characters: nothing, or what is true of it.
+// A text of one-byte characters is read both by its bytes and by walking it,
+// and both must give the model's answers.
+std::vector<CharSizes> SizesTrueOf(const std::string& text)
+{
+    const bool oneByte = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    return {CharSizes::Unknown, oneByte ? CharSizes::OneByte : CharSizes::Longer};
+}
+
+std::string Named(CharSizes sizes)
+{
+    switch (sizes)
+    {
+    case CharSizes::OneByte:
+        return " (bytes)";
+    case CharSizes::Longer:
+        return " (known longer)";
+    case CharSizes::Unknown:
+        break;
+    }
+    return " (walked)";
+}
+
 TEST(StringOpsTest, EditsMatchTheCharacterModelAtEveryPosition)
 {
     for (const std::string& text : MixedTexts())
-    {
-        const std::vector<std::string> chars = CharsOf(text);
-        const auto n = static_cast<int64_t>(chars.size());
-        ASSERT_EQ(n, Utf8_CharCount(text)) << text;
-        for (int64_t index = -1; index <= n + 2; ++index)
+        for (const CharSizes sizes : SizesTrueOf(text))
         {
-            const size_t first = size_t(std::max<int64_t>(index, 1) - 1);
-            const std::string at = first < chars.size() ? chars[first] : "";
-            EXPECT_EQ(at, String_CharAt(text, index)) << text << " @" << index;
-            EXPECT_EQ(at.empty() ? -1 : Utf8_CodeAt(at, 0), String_OrdAt(text, index))
-                << text << " @" << index;
-            const size_t insertAt = size_t(std::clamp<int64_t>(index - 1, 0, n));
-            EXPECT_EQ(Join(chars, 0, insertAt) + "<>" + Join(chars, insertAt, chars.size()),
-                      Joined(String_Insert("<>", text, index)))
-                << text << " @" << index;
-            for (int64_t count = -1; count <= n + 2; ++count)
+            const std::string where = text + Named(sizes);
+            const std::vector<std::string> chars = CharsOf(text);
+            const auto n = static_cast<int64_t>(chars.size());
+            ASSERT_EQ(n, Utf8_CharCount(text, sizes)) << where;
+            for (int64_t index = -1; index <= n + 2; ++index)
             {
-                const std::string copy = count <= 0 ? "" : Join(chars, first, first + size_t(count));
-                EXPECT_EQ(copy, String_Copy(text, index, count)) << text << " @" << index << " #" << count;
-                const bool deletes = index >= 1 && index <= n && count > 0;
-                const std::string deleted =
-                    deletes ? Join(chars, 0, first) + Join(chars, first + size_t(count), chars.size()) : text;
-                EXPECT_EQ(deleted, Joined(String_Delete(text, index, count)))
-                    << text << " @" << index << " #" << count;
+                const size_t first = size_t(std::max<int64_t>(index, 1) - 1);
+                const std::string at = first < chars.size() ? chars[first] : "";
+                EXPECT_EQ(at, String_CharAt(text, index, sizes)) << where << " @" << index;
+                EXPECT_EQ(at.empty() ? -1 : Utf8_CodeAt(at, 0), String_OrdAt(text, index, sizes))
+                    << where << " @" << index;
+                const size_t insertAt = size_t(std::clamp<int64_t>(index - 1, 0, n));
+                EXPECT_EQ(Join(chars, 0, insertAt) + "<>" + Join(chars, insertAt, chars.size()),
+                          Joined(String_Insert("<>", text, index, sizes)))
+                    << where << " @" << index;
+                for (int64_t count = -1; count <= n + 2; ++count)
+                {
+                    const std::string copy = count <= 0 ? "" : Join(chars, first, first + size_t(count));
+                    EXPECT_EQ(copy, String_Copy(text, index, count, sizes))
+                        << where << " @" << index << " #" << count;
+                    const bool deletes = index >= 1 && index <= n && count > 0;
+                    const std::string deleted =
+                        deletes ? Join(chars, 0, first) + Join(chars, first + size_t(count), chars.size())
+                                : text;
+                    EXPECT_EQ(deleted, Joined(String_Delete(text, index, count, sizes)))
+                        << where << " @" << index << " #" << count;
+                }
             }
         }
+}
+
+// Positions far beyond a text, and counts that reach past the end of the
+// number range, stay at the end of the text on either path.
+TEST(StringOpsTest, PositionsFarPastTheEnd)
+{
+    const std::string text = "cAdefcAdefcAdefcAde";
+    for (const CharSizes sizes : SizesTrueOf(text))
+    {
+        EXPECT_EQ("", String_CharAt(text, INT32_MAX, sizes)) << Named(sizes);
+        EXPECT_EQ(-1, String_OrdAt(text, INT64_MAX, sizes)) << Named(sizes);
+        EXPECT_EQ("e", String_Copy(text, 19, INT64_MAX, sizes)) << Named(sizes);
+        EXPECT_EQ("", String_Copy(text, INT64_MAX, 5, sizes)) << Named(sizes);
+        EXPECT_EQ("c", Joined(String_Delete(text, 2, INT64_MAX, sizes))) << Named(sizes);
+        EXPECT_EQ(text + "!", Joined(String_Insert("!", text, INT64_MAX, sizes))) << Named(sizes);
+        EXPECT_EQ(text.size(), Utf8_Advance(text, 3, INT64_MAX, sizes)) << Named(sizes);
+        EXPECT_EQ(text.size(), Utf8_Advance(text, text.size() + 5, 2, sizes)) << Named(sizes);
+        EXPECT_EQ(3u, Utf8_Advance(text, 3, -4, sizes)) << Named(sizes);
     }
 }
 
@@ -169,28 +217,33 @@ TEST(StringOpsTest, SearchesMatchTheCharacterModelAtEveryPosition)
     const std::string subs[] = {"c", "cA", "", "A", "def", kE, std::string(kEuro) + "A", "\xE2\x82", "zz"};
     for (const std::string& text : MixedTexts())
         for (const std::string& sub : subs)
-        {
-            size_t byte = 0;
-            const int64_t first = ModelFind(text, 0, sub, &byte);
-            EXPECT_EQ(sub.empty() || first < 0 ? 0 : first + 1, String_Pos(sub, text))
-                << sub << " in " << text;
-            int64_t count = 0;
-            for (size_t cursor = 0; cursor < text.size() && ModelFind(text, cursor, sub, &byte) >= 0;
-                 cursor = byte + 1)
-                ++count;
-            EXPECT_EQ(count, String_Count(sub, text)) << sub << " in " << text;
-            if (sub.empty()) continue;
-            std::string replaced;
-            size_t cursor = 0;
-            while (ModelFind(text, cursor, sub, &byte) >= 0)
-            {
-                const size_t end = byte + Join(CharsOf(text.substr(byte)), 0, CharsOf(sub).size()).size();
-                replaced += text.substr(cursor, byte - cursor) + "<>";
-                cursor = end;
-            }
-            replaced += text.substr(cursor);
-            EXPECT_EQ(replaced, Replaced(text, sub, "<>", true)) << sub << " in " << text;
-        }
+            for (const CharSizes subSizes : SizesTrueOf(sub))
+                for (const CharSizes textSizes : SizesTrueOf(text))
+                {
+                    const SearchSizes sizes{subSizes, textSizes};
+                    const std::string where = sub + Named(subSizes) + " in " + text + Named(textSizes);
+                    size_t byte = 0;
+                    const int64_t first = ModelFind(text, 0, sub, &byte);
+                    EXPECT_EQ(sub.empty() || first < 0 ? 0 : first + 1, String_Pos(sub, text, sizes))
+                        << where;
+                    int64_t count = 0;
+                    for (size_t cursor = 0; cursor < text.size() && ModelFind(text, cursor, sub, &byte) >= 0;
+                         cursor = byte + 1)
+                        ++count;
+                    EXPECT_EQ(count, String_Count(sub, text, sizes)) << where;
+                    if (sub.empty()) continue;
+                    std::string replaced;
+                    size_t cursor = 0;
+                    while (ModelFind(text, cursor, sub, &byte) >= 0)
+                    {
+                        const size_t end =
+                            byte + Join(CharsOf(text.substr(byte)), 0, CharsOf(sub).size()).size();
+                        replaced += text.substr(cursor, byte - cursor) + "<>";
+                        cursor = end;
+                    }
+                    replaced += text.substr(cursor);
+                    EXPECT_EQ(replaced, Replaced(text, sub, "<>", true, sizes)) << where;
+                }
 }
 
 // A text of one-byte characters is mapped and filtered byte for byte, any
