@@ -209,6 +209,42 @@ TEST_F(PeerLimitsTest, AFloodOfManyPeersIsReadAPollBudgetInTurns)
     EXPECT_EQ(served, kPeers);
 }
 
+// Many peers each with a large packet waiting, as when a flood starts: a
+// poll reads a quarter of a megabyte of all of them together (a frame's
+// worth of work even with cold memory), every packet arrives whole, and
+// the peers take turns, so each is served within the polls its share says.
+TEST_F(PeerLimitsTest, ManyPeersFloodingAtOnceCostAPollAQuarterMegabyteInTurns)
+{
+    constexpr size_t kPeers = 40;
+    constexpr size_t kPacket = 64 * 1024;
+    constexpr int64_t kMostInOnePoll = 256 * 1024;
+    const int server = Server(SOCKET_TCP, int(kPeers), F_NetworkCreateServerRaw);
+    std::vector<std::unique_ptr<Peer>> peers = Connect(server, kPeers);
+    const std::string packet = Framed(std::string(kPacket - kPacketHeaderLength, 'f'));
+    for (const auto& peer : peers)
+        peer->Send(packet);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // Each peer sent one packet, so each delivery is a peer's first turn.
+    int64_t mostInOnePoll = 0;
+    int polls = 0;
+    for (size_t delivered = 0; polls < 200 && delivered < kPeers; ++polls)
+    {
+        Network_Poll();
+        const std::vector<CapturedEvent> data = NetworkEvents(NETWORK_EVENT_DATA);
+        int64_t thisPoll = 0;
+        for (; delivered < data.size(); ++delivered)
+        {
+            EXPECT_EQ(data[delivered].Real("size"), double(kPacket - kPacketHeaderLength));
+            thisPoll += static_cast<int64_t>(data[delivered].Real("size")) + kPacketHeaderLength;
+        }
+        mostInOnePoll = std::max(mostInOnePoll, thisPoll);
+    }
+    EXPECT_EQ(NetworkEvents(NETWORK_EVENT_DATA).size(), kPeers);
+    EXPECT_LE(mostInOnePoll, kMostInOnePoll);
+    EXPECT_LE(polls, int(kPeers * kPacket / kMostInOnePoll) + 1);
+}
+
 // Peers that connect and close in a loop write a few lines a second, and
 // the count of the rest once the second is over.
 TEST_F(PeerLimitsTest, ConnectAndCloseChurnWritesAFewLinesASecond)
