@@ -302,6 +302,51 @@ TEST_F(PeerLimitsTest, ASlowReaderGetsAWholeSixteenMegabytePacket)
     EXPECT_EQ(g_Network.queuedSendBytes, 0);
 }
 
+// Hands the system a few bytes a call at first, so that a packet's header
+// and the start of its payload go out in pieces.
+class ChoppingNetwork : public SocketLayer
+{
+  public:
+    int64_t Send(int handle, const void* bytes, size_t length) override
+    {
+        const size_t most = choppedCalls_ > 0 ? 5 : length;
+        if (choppedCalls_ > 0) --choppedCalls_;
+        return SocketLayer::Send(handle, bytes, std::min(length, most));
+    }
+
+  private:
+    int choppedCalls_ = 8;
+};
+
+// A large packet goes from the script's buffer, not through a copy of its
+// own that the socket keeps: the wire still carries it whole, the packet
+// sent behind it follows it, however the system takes the bytes.
+TEST_F(PeerLimitsTest, ALargePacketGoesWholeWithoutAStagingCopyKeptBehind)
+{
+    const int server = Server(SOCKET_TCP, 8, F_NetworkCreateServerRaw);
+    std::vector<std::unique_ptr<Peer>> peers = Connect(server, 1);
+    const int slot = static_cast<int>(NetworkEvents(NETWORK_EVENT_CONNECT).at(0).Real("socket"));
+    ChoppingNetwork chopping;
+    const ScopedSocketLayer using_(chopping);
+    constexpr int kPayload = 16 * 1024 * 1024;
+    std::string payload(kPayload, '\0');
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(i * 7 + i / 4096);
+    EXPECT_EQ(CallBuiltIn(F_NetworkSendPacket, {slot, BufferOf(payload), kPayload}).Real(),
+              double(kPayload + kPacketHeaderLength));
+    EXPECT_EQ(CallBuiltIn(F_NetworkSendPacket, {slot, BufferOf("tail"), 4}).Real(),
+              double(4 + kPacketHeaderLength));
+    EXPECT_LE(Network_Socket(slot)->sendBuffer.size(), size_t{128 * 1024});
+
+    const std::string expected = Framed(payload) + Framed("tail");
+    std::string got;
+    std::thread reading([&] { got = peers[0]->Read(expected.size()); });
+    PollUntil([&] { return Network_Socket(slot)->QueuedBytes() == 0; });
+    reading.join();
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 // Past the bound of all send queues the connection is closed whole, with
 // the usual disconnection event, rather than left cut inside a packet.
 TEST_F(PeerLimitsTest, ASendQueuePastTheBoundClosesTheConnection)
