@@ -2,7 +2,7 @@
 // costs the game in its worst poll and in resident memory. Each attack runs
 // once per start, in its own process (name it on the command line), so the
 // memory figures do not mix:
-//   bench_net_peers silent|burst|flood|onepeer|tinypackets|acks|resends|slowreader
+//   bench_net_peers silent|burst|flood|onepeer|tinypackets|acks|resends|slowreader|stalledhttp|churn
 // silent: 1000 peers that never answer the greeting, each holding 4000 bytes
 // of a packet; burst: 1000 connected peers sending their first bytes at
 // once; flood: 200 peers sending as fast as they can for two seconds;
@@ -10,8 +10,13 @@
 // fast as it can for two seconds, from a thread of its own; acks: forged
 // acknowledgements against 5000 reliable packets pending; resends: a
 // re-send round of those 5000; slowreader: a 16 MB packet to a peer that
-// reads nothing yet. Poll times are given as wall time and as the thread's
-// own processor time, which a loaded machine does not inflate.
+// reads nothing yet; stalledhttp: eight HTTP requests to a server that
+// drips their bodies at 300 bytes a second, then a ninth to one that
+// answers at once, the frames' HTTP polls timed until the ninth is done;
+// churn: 1000 peers that connect and close at once, one after another,
+// and the lines they make the runner log write.
+// Poll times are given as wall time and as the thread's own processor
+// time, which a loaded machine does not inflate.
 
 #include <time.h>
 
@@ -25,9 +30,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/Console.h"
 #include "core/Crc32.h"
 #include "core/ScriptValue.h"
+#include "data/AsyncEvents.h"
 #include "data/BufferTable.h"
+#include "net/HttpRequests.h"
 #include "net/Network.h"
 #include "net/NetworkFunctions.h"
 #include "net/PacketFraming.h"
@@ -354,6 +362,156 @@ void SlowReader()
                 sent.real, sendMs, sendCpuMs, reading.Text().c_str(), static_cast<long long>(got), size + 12);
 }
 
+// An HTTP server on 127.0.0.1 for stalledhttp: "/stall" answers its headers
+// and then its body 30 bytes every 100 ms, "/fast" answers at once. One
+// thread per connection, as a server under attack would give them.
+class DrippingServer
+{
+  public:
+    DrippingServer()
+    {
+        SocketLayer& layer = Platform_Sockets();
+        listener_ = layer.Open(SocketKind::Stream);
+        layer.SetReuseAddress(listener_);
+        layer.BindLoopback(listener_, 0);
+        layer.Listen(listener_, 16);
+        port_ = layer.LocalPort(listener_);
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~DrippingServer()
+    {
+        stopping_ = true;
+        acceptor_.join();
+        for (std::thread& connection : connections_)
+            connection.join();
+        Platform_Sockets().Close(listener_);
+    }
+    DrippingServer(const DrippingServer&) = delete;
+    DrippingServer& operator=(const DrippingServer&) = delete;
+
+    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  private:
+    void Accept()
+    {
+        while (!stopping_)
+        {
+            if (!Platform_Sockets().WaitReadable(listener_, 10000)) continue;
+            SocketAddress peer;
+            const int connection = Platform_Sockets().Accept(listener_, &peer);
+            if (connection != kNoSocket) connections_.emplace_back([this, connection] { Serve(connection); });
+        }
+    }
+    void Serve(int connection)
+    {
+        std::string request;
+        char chunk[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && !stopping_)
+        {
+            const int64_t got = Platform_Sockets().Receive(connection, chunk, sizeof chunk);
+            if (got > 0)
+                request.append(chunk, size_t(got));
+            else if (got == 0)
+                break;
+            else
+                Platform_Sockets().WaitReadable(connection, 10000);
+        }
+        const bool stall = request.find("GET /stall") == 0;
+        const size_t bodySize = stall ? 1000000 : 1000;
+        SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bodySize) + "\r\n\r\n");
+        if (!stall) SendAll(connection, std::string(bodySize, 'f'));
+        for (size_t sent = 0; stall && sent < bodySize && !stopping_; sent += 30)
+        {
+            if (Platform_Sockets().Send(connection, std::string(30, 's').data(), 30) < 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        Platform_Sockets().Close(connection);
+    }
+
+    int listener_ = kNoSocket;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::vector<std::thread> connections_;
+};
+
+int32_t NoteHealthyDone(HTTP_REQ_CONTEXT*, void* userData, int32_t*)
+{
+    *static_cast<bool*>(userData) = true;
+    return 0;
+}
+
+void StalledHttp()
+{
+    DrippingServer server;
+    const double before = ResidentMegabytes();
+    for (int i = 0; i < 8; ++i)
+        Http_Get(server.Url("/stall").c_str(), nullptr, nullptr, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    bool healthyDone = false;
+    const auto start = Clock::now();
+    Http_Get(server.Url("/fast").c_str(), NoteHealthyDone, nullptr, &healthyDone);
+    double worstMs = 0;
+    double worstCpuMs = 0;
+    int frames = 0;
+    while (!healthyDone && Clock::now() - start < std::chrono::seconds(40))
+    {
+        const auto frameStart = Clock::now();
+        const double cpuStart = ThreadMilliseconds();
+        Http_PollThreads();
+        for (HTTP_REQ_CONTEXT* record = g_AsyncRequests; record != nullptr; record = record->next)
+            if (record->status == ASYNC_STATUS_FINISHED && record->result != nullptr)
+            {
+                int32_t map = -1;
+                record->result(record, record->userData, &map);
+                record->result = nullptr;
+            }
+        worstCpuMs = std::max(worstCpuMs, ThreadMilliseconds() - cpuStart);
+        worstMs = std::max(worstMs, Milliseconds(Clock::now() - frameStart));
+        ++frames;
+        Platform_SleepMicroseconds(16000);
+    }
+    std::printf(
+        "stalledhttp: 8 requests dripping at 300 B/s, then a healthy one: %s after %.0f ms; %d frames' "
+        "HTTP polls, worst %.2f ms wall, %.2f ms processor; resident memory +%.1f MB\n",
+        healthyDone ? "done" : "NOT done", Milliseconds(Clock::now() - start), frames, worstMs, worstCpuMs,
+        ResidentMegabytes() - before);
+    Http_Reset();
+}
+
+// Counts the lines written to it, and writes nothing.
+class LineCounter : public tagIConsole
+{
+  public:
+    void OutputV(const char* format, va_list args) override
+    {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        for (const char* at = text; *at != '\0'; ++at)
+            lines += *at == '\n';
+    }
+    int lines = 0;
+};
+
+void Churn()
+{
+    LineCounter counter;
+    tagIConsole* const log = g_RunnerLog;
+    g_RunnerLog = &counter;
+    const int server = MakeServer(true, 1014);
+    PollTimes times;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int peer = ConnectPeer(server, times);
+        Platform_Sockets().Close(peer);
+        for (int poll = 0; poll < 1000 && !Network_Server(server)->clients.empty(); ++poll)
+            times.Poll();
+    }
+    g_RunnerLog = log;
+    std::printf("churn: 1000 peers connecting and closing; %d runner log lines; %s\n", counter.lines,
+                times.Text().c_str());
+}
+
 struct Attack
 {
     const char* name;
@@ -361,7 +519,8 @@ struct Attack
 };
 constexpr Attack kAttacks[] = {
     {"silent", Silent},           {"burst", Burst}, {"flood", Flood},     {"onepeer", OnePeer},
-    {"tinypackets", TinyPackets}, {"acks", Acks},   {"resends", Resends}, {"slowreader", SlowReader}};
+    {"tinypackets", TinyPackets}, {"acks", Acks},   {"resends", Resends}, {"slowreader", SlowReader},
+    {"stalledhttp", StalledHttp}, {"churn", Churn}};
 
 } // namespace
 

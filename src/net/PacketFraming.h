@@ -30,8 +30,11 @@ constexpr int64_t kDefaultReadBudget = 256 * 1024;
 constexpr int64_t kDefaultDeliveryBudget = 1024;
 // What one network poll reads and delivers across all its connections: a
 // budget per connection alone would let many flooding peers together hold
-// the frame for as long as their count says.
-constexpr int64_t kDefaultPollReadBudget = 1024 * 1024;
+// the frame for as long as their count says. Each packet delivered costs a
+// buffer of its own, and a poll that meets many large ones with cold memory
+// spends about a millisecond and a half on every 64 KB: a quarter of a
+// megabyte keeps that poll well inside a frame.
+constexpr int64_t kDefaultPollReadBudget = 256 * 1024;
 constexpr int64_t kDefaultPollDeliveryBudget = 4096;
 // What the buffers of all connections together may grow past their first
 // size while packets arrive, read-ahead included.

@@ -21,6 +21,10 @@ constexpr size_t kDatagramGrowth = 32768;
 // each the few bytes it sent, not the largest read it might make.
 constexpr size_t kReadAheadFirstSize = 4096;
 constexpr size_t kReadAheadMostSize = 65536;
+// What a stream packet's header takes along of the payload in one send:
+// enough that small packets go in one piece, while a large payload goes
+// from the caller's bytes rather than through a copy of its own.
+constexpr size_t kStagedPayload = 65536;
 
 SocketLayer& Layer()
 {
@@ -334,9 +338,9 @@ int64_t zxSocket::SendNow(const uint8_t* bytes, size_t length)
     return progress.failed ? -1 : static_cast<int64_t>(progress.sent);
 }
 
-bool zxSocket::Queue(const uint8_t* bytes, size_t length)
+bool zxSocket::Queue(const uint8_t* first, size_t firstLength, const uint8_t* second, size_t secondLength)
 {
-    const auto more = static_cast<int64_t>(length);
+    const auto more = static_cast<int64_t>(firstLength + secondLength);
     if (g_Network.queuedSendBytes + more > g_Network.sendQueueLimit)
     {
         g_RunnerLog->Output("Error: %lld bytes wait to be sent on socket %d, past the limit of %lld bytes "
@@ -347,7 +351,9 @@ bool zxSocket::Queue(const uint8_t* bytes, size_t length)
         return false;
     }
     if (outgoingStart_ > 0 && outgoingStart_ == outgoing_.size()) DropQueue();
-    outgoing_.insert(outgoing_.end(), bytes, bytes + length);
+    outgoing_.reserve(outgoing_.size() + firstLength + secondLength);
+    outgoing_.insert(outgoing_.end(), first, first + firstLength);
+    outgoing_.insert(outgoing_.end(), second, second + secondLength);
     g_Network.queuedSendBytes += more;
     return true;
 }
@@ -382,12 +388,20 @@ int64_t zxSocket::SendWhole(const uint8_t* bytes, size_t length)
 
 int64_t zxSocket::SendPacket(const uint8_t* payload, int64_t size)
 {
-    const size_t total = static_cast<size_t>(size) + kPacketHeaderLength;
+    const auto length = static_cast<size_t>(size);
+    // A datagram is one piece whatever its size.
+    const size_t staged = type == SOCKET_TCP ? std::min(length, kStagedPayload) : length;
+    const size_t total = staged + kPacketHeaderLength;
     if (sendBuffer.size() < total) sendBuffer.resize(total);
     Packet_WriteHeader(sendBuffer.data(), static_cast<uint32_t>(size));
-    if (size > 0) std::memcpy(sendBuffer.data() + kPacketHeaderLength, payload, static_cast<size_t>(size));
+    if (staged > 0) std::memcpy(sendBuffer.data() + kPacketHeaderLength, payload, staged);
     if (Dumping()) Packet_Dump("WRI : ", payload, size);
-    return Transmit(sendBuffer.data(), static_cast<int64_t>(total));
+    if (type != SOCKET_TCP) return Transmit(sendBuffer.data(), static_cast<int64_t>(total));
+    const int64_t sent = TransmitStream(sendBuffer.data(), total, payload + staged, length - staged);
+    // A large payload's staging is not kept for the life of the socket.
+    if (sendBuffer.size() > kStagedPayload + kPacketHeaderLength)
+        UninitializedVector<uint8_t>().swap(sendBuffer);
+    return sent;
 }
 
 int64_t zxSocket::SendRaw(const uint8_t* bytes, int64_t size)
@@ -400,13 +414,28 @@ int64_t zxSocket::Transmit(const uint8_t* bytes, int64_t size)
 {
     if (handle == kNoSocket) return -1;
     if (type != SOCKET_TCP) return Layer().Send(handle, bytes, static_cast<size_t>(size));
-    const auto length = static_cast<size_t>(size);
+    return TransmitStream(bytes, static_cast<size_t>(size), nullptr, 0);
+}
+
+int64_t zxSocket::TransmitStream(const uint8_t* first, size_t firstLength, const uint8_t* second,
+                                 size_t secondLength)
+{
+    if (handle == kNoSocket) return -1;
     // Behind bytes already waiting nothing may go ahead of them.
-    const int64_t sent = QueuedBytes() > 0 ? 0 : SendNow(bytes, length);
-    if (sent < 0) return -1;
-    if (static_cast<size_t>(sent) < length && !Queue(bytes + sent, length - static_cast<size_t>(sent)))
+    int64_t firstSent = 0;
+    int64_t secondSent = 0;
+    if (QueuedBytes() == 0)
+    {
+        firstSent = SendNow(first, firstLength);
+        if (firstSent == static_cast<int64_t>(firstLength) && secondLength > 0)
+            secondSent = SendNow(second, secondLength);
+    }
+    if (firstSent < 0 || secondSent < 0) return -1;
+    const auto firstLeft = firstLength - static_cast<size_t>(firstSent);
+    const auto secondLeft = secondLength - static_cast<size_t>(secondSent);
+    if (firstLeft + secondLeft > 0 && !Queue(first + firstSent, firstLeft, second + secondSent, secondLeft))
         return -1;
-    return size;
+    return static_cast<int64_t>(firstLength + secondLength);
 }
 
 int64_t zxSocket::SendDatagram(const SocketAddress& to, const uint8_t* payload, int64_t size, bool withHeader)

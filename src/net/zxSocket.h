@@ -110,7 +110,9 @@ class zxSocket : private ByteSource
     int64_t handshakeStart = 0;
     bool reliable = false;
     StreamReader reader;
-    std::vector<uint8_t> sendBuffer;
+    // The header and what fits behind it of the packet being sent (all of a
+    // datagram): a stream's larger payloads go from the caller's bytes.
+    UninitializedVector<uint8_t> sendBuffer;
     int id = -1;
     std::string ip;
     int port = 0;
@@ -155,11 +157,15 @@ class zxSocket : private ByteSource
     int64_t SendWhole(const uint8_t* bytes, size_t length);
     // What the system takes now without waiting; -1 when the connection failed.
     int64_t SendNow(const uint8_t* bytes, size_t length);
-    // Queues the rest of a stream write; false (the connection closed) past the bound.
-    bool Queue(const uint8_t* bytes, size_t length);
+    // Queues the rest of a stream write, given in two pieces; false (the
+    // connection closed) past the bound.
+    bool Queue(const uint8_t* first, size_t firstLength, const uint8_t* second, size_t secondLength);
     void DropQueue();
     // One stream write of the whole, or one datagram to the connected peer.
     int64_t Transmit(const uint8_t* bytes, int64_t size);
+    // One stream write of the two pieces, the second right behind the first.
+    int64_t TransmitStream(const uint8_t* first, size_t firstLength, const uint8_t* second,
+                           size_t secondLength);
     void FinishConnect(bool succeeded);
     void FailHandshake();
     void StepHandshake();

@@ -209,6 +209,42 @@ TEST_F(PeerLimitsTest, AFloodOfManyPeersIsReadAPollBudgetInTurns)
     EXPECT_EQ(served, kPeers);
 }
 
+// Many peers each with a large packet waiting, as when a flood starts: a
+// poll reads a quarter of a megabyte of all of them together (a frame's
+// worth of work even with cold memory), every packet arrives whole, and
+// the peers take turns, so each is served within the polls its share says.
+TEST_F(PeerLimitsTest, ManyPeersFloodingAtOnceCostAPollAQuarterMegabyteInTurns)
+{
+    constexpr size_t kPeers = 40;
+    constexpr size_t kPacket = 64 * 1024;
+    constexpr int64_t kMostInOnePoll = 256 * 1024;
+    const int server = Server(SOCKET_TCP, int(kPeers), F_NetworkCreateServerRaw);
+    std::vector<std::unique_ptr<Peer>> peers = Connect(server, kPeers);
+    const std::string packet = Framed(std::string(kPacket - kPacketHeaderLength, 'f'));
+    for (const auto& peer : peers)
+        peer->Send(packet);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // Each peer sent one packet, so each delivery is a peer's first turn.
+    int64_t mostInOnePoll = 0;
+    int polls = 0;
+    for (size_t delivered = 0; polls < 200 && delivered < kPeers; ++polls)
+    {
+        Network_Poll();
+        const std::vector<CapturedEvent> data = NetworkEvents(NETWORK_EVENT_DATA);
+        int64_t thisPoll = 0;
+        for (; delivered < data.size(); ++delivered)
+        {
+            EXPECT_EQ(data[delivered].Real("size"), double(kPacket - kPacketHeaderLength));
+            thisPoll += static_cast<int64_t>(data[delivered].Real("size")) + kPacketHeaderLength;
+        }
+        mostInOnePoll = std::max(mostInOnePoll, thisPoll);
+    }
+    EXPECT_EQ(NetworkEvents(NETWORK_EVENT_DATA).size(), kPeers);
+    EXPECT_LE(mostInOnePoll, kMostInOnePoll);
+    EXPECT_LE(polls, int(kPeers * kPacket / kMostInOnePoll) + 1);
+}
+
 // Peers that connect and close in a loop write a few lines a second, and
 // the count of the rest once the second is over.
 TEST_F(PeerLimitsTest, ConnectAndCloseChurnWritesAFewLinesASecond)
@@ -264,6 +300,51 @@ TEST_F(PeerLimitsTest, ASlowReaderGetsAWholeSixteenMegabytePacket)
     ASSERT_EQ(got.size(), kPayload + kPacketHeaderLength);
     EXPECT_EQ(got, Framed(payload));
     EXPECT_EQ(g_Network.queuedSendBytes, 0);
+}
+
+// Hands the system a few bytes a call at first, so that a packet's header
+// and the start of its payload go out in pieces.
+class ChoppingNetwork : public SocketLayer
+{
+  public:
+    int64_t Send(int handle, const void* bytes, size_t length) override
+    {
+        const size_t most = choppedCalls_ > 0 ? 5 : length;
+        if (choppedCalls_ > 0) --choppedCalls_;
+        return SocketLayer::Send(handle, bytes, std::min(length, most));
+    }
+
+  private:
+    int choppedCalls_ = 8;
+};
+
+// A large packet goes from the script's buffer, not through a copy of its
+// own that the socket keeps: the wire still carries it whole, the packet
+// sent behind it follows it, however the system takes the bytes.
+TEST_F(PeerLimitsTest, ALargePacketGoesWholeWithoutAStagingCopyKeptBehind)
+{
+    const int server = Server(SOCKET_TCP, 8, F_NetworkCreateServerRaw);
+    std::vector<std::unique_ptr<Peer>> peers = Connect(server, 1);
+    const int slot = static_cast<int>(NetworkEvents(NETWORK_EVENT_CONNECT).at(0).Real("socket"));
+    ChoppingNetwork chopping;
+    const ScopedSocketLayer using_(chopping);
+    constexpr int kPayload = 16 * 1024 * 1024;
+    std::string payload(kPayload, '\0');
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(i * 7 + i / 4096);
+    EXPECT_EQ(CallBuiltIn(F_NetworkSendPacket, {slot, BufferOf(payload), kPayload}).Real(),
+              double(kPayload + kPacketHeaderLength));
+    EXPECT_EQ(CallBuiltIn(F_NetworkSendPacket, {slot, BufferOf("tail"), 4}).Real(),
+              double(4 + kPacketHeaderLength));
+    EXPECT_LE(Network_Socket(slot)->sendBuffer.size(), size_t{128 * 1024});
+
+    const std::string expected = Framed(payload) + Framed("tail");
+    std::string got;
+    std::thread reading([&] { got = peers[0]->Read(expected.size()); });
+    PollUntil([&] { return Network_Socket(slot)->QueuedBytes() == 0; });
+    reading.join();
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
 }
 
 // Past the bound of all send queues the connection is closed whole, with

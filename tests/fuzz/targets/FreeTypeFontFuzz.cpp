@@ -2,12 +2,11 @@
 // glyph cache on the shared recording device: every glyph the face maps is
 // made resident in turn, so the cache's cells are filled, reused and
 // flushed. A glyph's ink written outside its cell or the texture is the
-// address checker's to catch. The starting inputs are a small bitmap face written
-// here and a TrueType face of the system's, where it is installed.
+// address checker's to catch. The starting inputs are small faces written
+// here: a bitmap face, and TrueType faces with straight and curved
+// outlines, one of them with lines so tall that its few cells are reused.
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "assets/Font.h"
@@ -16,6 +15,7 @@
 #include "graphics/Texture.h"
 #include "tests/fuzz/DeviceFuzz.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/TrueTypeFace.h"
 
 namespace
 {
@@ -86,12 +86,41 @@ const char kBitmapFace[] =
     "30\n48\n84\n84\nFC\n84\n84\n84\nENDCHAR\n"
     "ENDFONT\n";
 
+// A square, a triangle, and a ring of two curved contours.
+std::vector<fuzz::TrueTypeGlyph> OutlineGlyphs()
+{
+    return {
+        {{{100, 0, true}, {100, 700, true}, {500, 700, true}, {500, 0, true}}, {3}},
+        {{{50, 0, true}, {300, 700, true}, {550, 0, true}}, {2}},
+        {{{300, 0, true},
+          {0, 0, false},
+          {0, 350, true},
+          {0, 700, false},
+          {300, 700, true},
+          {600, 700, false},
+          {600, 350, true},
+          {600, 0, false},
+          {300, 150, true},
+          {450, 150, false},
+          {450, 350, true},
+          {450, 550, false},
+          {300, 550, true},
+          {150, 550, false},
+          {150, 350, true},
+          {150, 150, false}},
+         {7, 15}},
+    };
+}
+
 std::vector<Bytes> FaceSeeds()
 {
-    std::vector<Bytes> seeds = {Bytes(std::begin(kBitmapFace), std::end(kBitmapFace) - 1)};
-    std::ifstream face("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
-    if (face) seeds.emplace_back(std::istreambuf_iterator<char>(face), std::istreambuf_iterator<char>());
-    return seeds;
+    // Lines eight ems high and as wide: a cache of about twenty-five cells,
+    // which forty characters go round.
+    const fuzz::TrueTypeLayout tall{
+        .characters = 40, .ascender = 6000, .descender = -2000, .widestAdvance = 8000};
+    return {Bytes(std::begin(kBitmapFace), std::end(kBitmapFace) - 1),
+            fuzz::TrueTypeFace(fuzz::TrueTypeLayout{}, OutlineGlyphs()),
+            fuzz::TrueTypeFace(tall, OutlineGlyphs())};
 }
 
 const fuzz::Registration kTargets{

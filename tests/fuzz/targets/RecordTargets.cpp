@@ -2,6 +2,7 @@
 // read as every type and as saved values, and the input-playback file. The
 // seeds are buffers of saved values and recordings of a few steps of input.
 
+#include <algorithm>
 #include <memory>
 
 #include "core/RunnerOptions.h"
@@ -43,12 +44,14 @@ std::unique_ptr<IBuffer> MakeBuffer(const BufferLoad& load)
 
 // Reads of one type from the start, as many as the buffer could hold and a
 // few more, so a wrap buffer goes round and every other kind runs off its end.
+// A value of a wider type takes more of the buffer, so fewer reads go round.
 void ReadEveryType(IBuffer& buffer, const BufferLoad& load)
 {
     for (int type = 0; type <= 14; ++type)
     {
         buffer.Seek(0, 0);
-        for (int32_t n = 0; n < buffer.GetSize() + 8 && n < 4096; ++n)
+        const int32_t width = std::max(IBuffer::ByteSizeOfType(type), 1);
+        for (int32_t n = 0; n < buffer.GetSize() / width + 8 && n < 4096; ++n)
         {
             ScriptValue item;
             const int answer = buffer.Read(type, item);
