@@ -6,8 +6,10 @@
 // done, so no window's Present is in it. The report gives frames per second,
 // the frame time's median and 95th percentile (goal: a median of at most
 // 4.2 ms on 2 cores, a quarter of the 16.7 ms frame budget), the main
-// thread's own CPU time per frame (the rest is the software driver's threads
-// filling pixels), the device draws per frame and the room's instances,
+// thread's own CPU time per frame, the whole process's CPU time per frame
+// (the main thread and the software driver's threads filling pixels: on a
+// loaded machine the work a frame takes, where the wall time also holds the
+// waits for a core), the device draws per frame and the room's instances,
 // active and deactivated.
 
 #include <benchmark/benchmark.h>
@@ -63,6 +65,13 @@ double ThreadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
 double At(const std::vector<double>& sorted, double fraction)
 {
     return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(fraction * double(sorted.size())))];
@@ -83,7 +92,7 @@ void BM_FlightFrames(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> frameMs, mainThreadMs;
+    std::vector<double> frameMs, mainThreadMs, processMs;
     std::vector<int> draws;
     int active = 0, deactivated = 0, width = 0, height = 0;
     for (auto _ : state)
@@ -109,14 +118,15 @@ void BM_FlightFrames(benchmark::State& state)
         {
             KeepHullWhole();
             const auto begin = std::chrono::steady_clock::now();
-            const double cpuBegin = ThreadCpuMs();
+            const double cpuBegin = ThreadCpuMs(), processBegin = ProcessCpuMs();
             MainLoop_RunFrames(1);
-            const double cpuMs = ThreadCpuMs() - cpuBegin;
+            const double cpuMs = ThreadCpuMs() - cpuBegin, processCpuMs = ProcessCpuMs() - processBegin;
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
             if (frame < kWarmFrames) continue;
             frameMs.push_back(ms);
             mainThreadMs.push_back(cpuMs);
+            processMs.push_back(processCpuMs);
             draws.push_back(g_VertexBatch.drawCalls);
         }
         active = g_RunRoom ? g_RunRoom->active.count : 0;
@@ -136,19 +146,21 @@ void BM_FlightFrames(benchmark::State& state)
     std::sort(sorted.begin(), sorted.end());
     std::sort(draws.begin(), draws.end());
     std::sort(mainThreadMs.begin(), mainThreadMs.end());
+    std::sort(processMs.begin(), processMs.end());
     const double median = At(sorted, 0.5), p95 = At(sorted, 0.95);
-    const double mainMedian = At(mainThreadMs, 0.5);
+    const double mainMedian = At(mainThreadMs, 0.5), processMedian = At(processMs, 0.5);
     state.counters["median_ms"] = median;
     state.counters["main_thread_ms"] = mainMedian;
+    state.counters["process_cpu_ms"] = processMedian;
     state.counters["p95_ms"] = p95;
     state.counters["fps"] = 1000.0 * double(frameMs.size()) / total;
     state.SetLabel(flight.name);
     std::printf(
         "flight %s at %dx%d, %zu frames: %.1f frames per second; frame median %.3f ms, 95th percentile "
-        "%.3f ms (goal: median at most %.1f ms); main thread's CPU per frame median %.3f ms; device "
-        "draws per frame median %d; instances %d active, %d deactivated\n",
+        "%.3f ms (goal: median at most %.1f ms); CPU per frame median: main thread %.3f ms, process "
+        "%.3f ms; device draws per frame median %d; instances %d active, %d deactivated\n",
         flight.name, width, height, frameMs.size(), 1000.0 * double(frameMs.size()) / total, median, p95,
-        kGoalMs, mainMedian, draws[draws.size() / 2], active, deactivated);
+        kGoalMs, mainMedian, processMedian, draws[draws.size() / 2], active, deactivated);
 }
 BENCHMARK(BM_FlightFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -1,12 +1,15 @@
 // The texture-page packer: a sprite frame is stored without its fully
 // transparent border, but for a pixel of it around the ink, and its entry
 // puts the stored part back in place; other
-// images are stored whole; images of the same pixels are stored once; and
-// what an entry names on its page is the image's pixels.
+// images are stored whole; images of the same pixels are stored once; what
+// an entry names on its page is the image's pixels; and a page's rows are
+// filtered only in the ways that are cheap to undo.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,40 @@ Image DrawnFrame(const pack::Game& game, const pack::TexturePageEntry& entry)
             to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
         }
     return frame;
+}
+
+uint32_t BigEndianWord(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The filter type that starts each row of an 8-bit RGBA PNG, from its
+// inflated image data.
+std::vector<uint8_t> RowFilters(const std::vector<uint8_t>& png)
+{
+    constexpr size_t kSignatureSize = 8, kChunkHeaderSize = 8, kChunkCrcSize = 4;
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> compressed;
+    for (size_t at = kSignatureSize; at + kChunkHeaderSize <= png.size();)
+    {
+        const uint32_t length = BigEndianWord(&png[at]);
+        if (length > png.size() - at - kChunkHeaderSize) break;
+        const uint8_t* data = &png[at + kChunkHeaderSize];
+        if (std::memcmp(&png[at + 4], "IHDR", 4) == 0)
+            width = BigEndianWord(data), height = BigEndianWord(data + 4);
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            compressed.insert(compressed.end(), data, data + length);
+        at += kChunkHeaderSize + length + kChunkCrcSize;
+    }
+    const size_t rowBytes = 1 + size_t(width) * 4;
+    std::vector<uint8_t> rows(rowBytes * height);
+    uLongf inflated = uLongf(rows.size());
+    EXPECT_EQ(uncompress(rows.data(), &inflated, compressed.data(), uLong(compressed.size())), Z_OK);
+    EXPECT_EQ(inflated, rows.size());
+    std::vector<uint8_t> filters;
+    for (size_t row = 0; row < height; ++row)
+        filters.push_back(rows[row * rowBytes]);
+    return filters;
 }
 
 struct TrimCase
@@ -149,6 +186,22 @@ TEST(TexturePages, ImagesOfTheSamePixelsShareTheirPlaceButNotTheirOffset)
     EXPECT_EQ(DrawnFrame(game, a).rgba, first.rgba);
     EXPECT_EQ(DrawnFrame(game, b).rgba, second.rgba);
     EXPECT_EQ(DrawnFrame(game, c).rgba, other.rgba);
+}
+
+TEST(TexturePages, PageRowsAreFilteredOnlyByTheirLeftOrUpperNeighbour)
+{
+    // Colours that change evenly across and down a frame: the filters that
+    // predict from both neighbours would fit them best.
+    PageBuilder pages;
+    pages.Add(FrameWithInk(60, 50, {0, 0, 60, 50}), "an even slope");
+    pack::Game game;
+    pages.Build(game);
+    ASSERT_EQ(game.textures.size(), 1u);
+    constexpr uint8_t kUpper = 2; // the PNG filter types: 0 none, 1 left, 2 upper, 3 average, 4 Paeth
+    const std::vector<uint8_t> filters = RowFilters(game.textures[0]->image);
+    ASSERT_FALSE(filters.empty());
+    for (size_t row = 0; row < filters.size(); ++row)
+        EXPECT_LE(filters[row], kUpper) << "row " << row << " filter " << int(filters[row]);
 }
 
 } // namespace

@@ -24,6 +24,8 @@ namespace
 constexpr int kPadding = 2;
 // Transparent pixels kept around a trimmed frame's ink.
 constexpr int kTrimMargin = 1;
+// The row filters a page's encoder may choose among.
+constexpr int kPageRowFilters = PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP;
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 {
@@ -46,6 +48,11 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The runner decodes every page at start-up. Undoing the average and
+    // Paeth filters takes the decoder a byte at a time with a prediction per
+    // byte, a third of a page's decoding; rows filtered by their left or
+    // upper neighbour, or not at all, are undone by one add per byte.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, kPageRowFilters);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
