@@ -1008,7 +1008,7 @@ TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
 {
     g_Code.maxLocalsCount = heldout::kLocals;
-    BytecodeScripts scripts(heldout::Scripts(), heldout::kLocals);
+    BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
     for (const heldout::Program& program : heldout::Programs(0))
     {
         SCOPED_TRACE(program.name);
