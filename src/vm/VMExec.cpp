@@ -113,9 +113,7 @@ template <uint32_t kOpcode, bool kFast = true, typename Run>
         return VM_FastDup(word, sp, view);
     }
     if constexpr (kOpcode == OP_CONV) return VM_FastConv(word, sp, view);
-    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV ||
-                  kOpcode == OP_MOD)
-        return VM_FastBinary<kOpcode>(word, sp, view);
+    if constexpr (VM_IsRealArithmetic(kOpcode)) return VM_FastBinary<kOpcode>(word, sp, view);
     if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, view);
     // Opcode 31 is a popz unless its top byte makes it a break.
     if constexpr (kOpcode == OP_POPZ || kOpcode == OP_BREAK)
@@ -161,6 +159,8 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
         return TakeFastPath<OP_DIV>(word, sp, operand, frame, frame);
     case OP_MOD:
         return TakeFastPath<OP_MOD>(word, sp, operand, frame, frame);
+    case OP_REM:
+        return TakeFastPath<OP_REM>(word, sp, operand, frame, frame);
     case OP_POPZ:
     case OP_BREAK:
         return TakeFastPath<OP_POPZ>(word, sp, operand, frame, frame);
@@ -284,7 +284,9 @@ inline bool PumpsAtNextBranch(uint32_t branches)
                                                              const VMStackView* view)
 {
     const ScriptValue* slot = VariableSlotOf(step, frame);
-    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL ||
+        !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+        !VM_RealOperandsTaken(VM_Opcode(step.word), slot->real, step.constant))
         return FormTaken::kNo;
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
     sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
@@ -370,7 +372,7 @@ template <bool kLocalIndex>
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
-    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right->real)) return FormTaken::kNo;
+    if (!VM_RealOperandsTaken(opcode, left->real, right->real)) return FormTaken::kNo;
     sp = VM_Push(view, sp, ScriptValue::Real(VM_RealOperation(opcode, left->real, right->real)),
                  VM_TYPE_VARIABLE);
     pc = step.next;
@@ -415,7 +417,7 @@ template <bool kLocalIndex>
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
-    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right.value)) return FormTaken::kNo;
+    if (!VM_RealOperandsTaken(opcode, left.value, right.value)) return FormTaken::kNo;
     const double value = VM_RealOperation(opcode, left.value, right.value);
     uint8_t* end = sp + left.size;
     if (left.variable || right.variable)
@@ -640,6 +642,9 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             break;
         case OP_MOD:
             fast = TakeFastPath<OP_MOD, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_REM:
+            fast = TakeFastPath<OP_REM, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_POPZ:
         case OP_BREAK:

@@ -266,10 +266,7 @@ VMJoinedStep LocalPairAt(const CodeWords& words, int32_t at, uint32_t first)
         step.shape = VMJoinedShape::kLocalPairTest;
         return step;
     }
-    const uint32_t opcode = VM_Opcode(step.word);
-    const bool arithmetic =
-        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
-    if (!arithmetic || (step.word & 0x0F00u) != 0) return {};
+    if (!VM_IsRealArithmetic(VM_Opcode(step.word)) || (step.word & 0x0F00u) != 0) return {};
     step.shape = VMJoinedShape::kLocalPair;
     step.next = at + 20;
     return step;
@@ -332,10 +329,7 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
         step.shape = VMJoinedShape::kOperandTest;
         return step;
     }
-    const uint32_t opcode = VM_Opcode(step.word);
-    const bool arithmetic =
-        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
-    if (!arithmetic || (step.word & 0x0F00u) != 0) return {};
+    if (!VM_IsRealArithmetic(VM_Opcode(step.word)) || (step.word & 0x0F00u) != 0) return {};
     step.shape = VMJoinedShape::kOperandStep;
     step.next = at + length + 4;
     return step;
