@@ -617,6 +617,11 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_POP:
+            // A level makes its locals when it first stores one: made here,
+            // the store takes the fast path too.
+            if (kFast && frame->locals == nullptr && (word & kVMOperandFollows) != 0 &&
+                VM_IsLocalPop(word, VM_Read<uint32_t>(operand)))
+                VM_Locals(frame);
             fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_DUP:
