@@ -89,7 +89,7 @@ template <typename Run>
 // reference. Anything else (unset, an array, an owned pointer) answers false.
 [[gnu::always_inline]] inline bool VM_CopyableValue(const ScriptValue& value)
 {
-    return value.Kind() == VALUE_KIND_STRING || (value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease());
+    return value.Kind() == VALUE_KIND_STRING || (value.Kind() != VALUE_KIND_UNSET && !VM_NeedsRelease(value));
 }
 
 // Pushes the bits of a value's copy, the owned mark dropped, as the copy
@@ -136,7 +136,7 @@ template <typename Run>
     if (type == VM_TYPE_VARIABLE)
     {
         const ScriptValue value = VM_Read<ScriptValue>(sp);
-        if (value.Kind() == VALUE_KIND_UNSET || value.NeedsRelease()) return nullptr;
+        if (value.Kind() == VALUE_KIND_UNSET || VM_NeedsRelease(value)) return nullptr;
     }
     return sp + VM_TypeSize(type);
 }

@@ -255,7 +255,7 @@ template <typename Run>
                                                    const uint8_t* to)
 {
     while (from < to && to - from >= static_cast<ptrdiff_t>(kVMValueSize) &&
-           *VM_TagAt(view, from) == VM_TYPE_VARIABLE && !VM_Read<ScriptValue>(from).NeedsRelease())
+           *VM_TagAt(view, from) == VM_TYPE_VARIABLE && !VM_NeedsRelease(VM_Read<ScriptValue>(from)))
         from += kVMValueSize;
     if (from < to) [[unlikely]]
         VM_ReleaseEntries(frame, from, to);

@@ -40,7 +40,7 @@ inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
 // nothing that a copy would count or a release would free.
 [[gnu::always_inline]] inline bool VM_IsPlainValue(const ScriptValue& value)
 {
-    return value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease();
+    return value.Kind() != VALUE_KIND_UNSET && !VM_NeedsRelease(value);
 }
 
 // The slot of a scope object (the level's locals, the globals) that a
