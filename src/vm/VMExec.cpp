@@ -566,6 +566,8 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
     uint32_t word = 0;
     int32_t next = 0;
     uint8_t* fast = nullptr;
+    // The table's entry at pc, when the level has a table.
+    const VMJoinedStep* here = nullptr;
     // Only a handler, the pump and the debugger end a run: the loop asks
     // after them.
     if (frame->stopped) return sp;
@@ -585,12 +587,17 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                 if (!InsideCode(pc, state) || frame->stopped) break;
             }
         }
-        if (state.joined != nullptr && state.joined[pc >> 2].shape != VMJoinedShape::kNone)
+        here = nullptr;
+        if (state.joined != nullptr)
         {
-            const FormTaken taken =
-                TakeJoinedStep(state.joined[pc >> 2], state.joined, sp, pc, frame, &state.view, branches);
-            if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
-            if (taken != FormTaken::kNo) continue;
+            here = &state.joined[pc >> 2];
+            if (here->shape != VMJoinedShape::kNone)
+            {
+                const FormTaken taken =
+                    TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
+                if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
+                if (taken != FormTaken::kNo) continue;
+            }
         }
         operand = state.code + pc + 4;
         word = VM_Read<uint32_t>(state.code + pc);
@@ -598,7 +605,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         // runs the real instruction.
         if constexpr (kDebug)
             if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
-        next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+        next = pc + static_cast<int32_t>(here != nullptr ? here->length : VM_InstructionSize(word));
         fast = nullptr;
         switch (VM_Opcode(word))
         {

@@ -82,6 +82,10 @@ struct VMJoinedStep
     bool testAtTarget = false;
     VMJoinedScope scope = VMJoinedScope::kLocal;
     VMJoinedOperand operand = VMJoinedOperand::kConstant;
+    // The bytes of the instruction whose word lies at this position, form or
+    // not: the dispatch loop steps over a plain instruction without working
+    // out its length.
+    uint8_t length = 0;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
     int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
