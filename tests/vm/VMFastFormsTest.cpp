@@ -1040,6 +1040,24 @@ TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
     EXPECT_EQ(tests, 2);
 }
 
+TEST_F(VMFastFormsTest, TheTableKeepsTheLengthOfTheWordAtEachPosition)
+{
+    // Operands of every width, and a form (the constant test) whose entry
+    // must still give its first instruction's own length.
+    Assembler code;
+    code.PushD(2.5).PushL(7).PushI(70000).PushE(3).PushS(1).PushLocal(kFirst);
+    code.PushShort(4).Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("end").Label("end");
+    const std::vector<uint8_t> bytes = code.Bytes();
+    const std::vector<VMJoinedStep> steps =
+        VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(steps.size(), bytes.size() / 4);
+    for (size_t at = 0; at < bytes.size(); at += 4)
+    {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(steps[at / 4].length, VM_InstructionSize(VM_Read<uint32_t>(bytes.data() + at)));
+    }
+}
+
 TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
 {
     // a[1, j] stored and read twice: each access's column pushed from its
