@@ -460,7 +460,7 @@ template <typename Run>
 {
     const uint32_t opcode = VM_Opcode(binary);
     return VM_IsRealArithmetic(opcode) && (binary & 0x00FF0F00u) == 0x00520000u &&
-           (opcode != OP_MOD || constant != 0) && VM_DivisorTaken<OP_REM>(constant);
+           (opcode != OP_MOD || constant != 0) && (opcode != OP_REM || VM_DivisorTaken<OP_REM>(constant));
 }
 
 // The arithmetic (`opcode`) of a number and an int32 constant, as the

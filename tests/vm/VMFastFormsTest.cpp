@@ -1040,6 +1040,31 @@ TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
     EXPECT_EQ(tests, 2);
 }
 
+TEST_F(VMFastFormsTest, AVariableTakesTheConstantsItsArithmeticAllowsInOneStep)
+{
+    // y = x op constant: only mod by 0 and div by 0 or -1 are left to the
+    // handler (its report, its care of the quotient's overflow).
+    const struct
+    {
+        uint32_t opcode;
+        int16_t constant;
+        bool joined;
+    } kCases[] = {
+        {OP_ADD, -1, true}, {OP_SUB, -1, true}, {OP_MUL, 0, true},  {OP_DIV, 0, true},  {OP_MOD, -1, true},
+        {OP_MOD, 0, false}, {OP_REM, 2, true},  {OP_REM, -2, true}, {OP_REM, 0, false}, {OP_REM, -1, false},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(std::to_string(kase.opcode) + " by " + std::to_string(kase.constant));
+        Source s;
+        s.SetLocal(1, Source::Binary(kase.opcode, Source::Local(0), Source::Int(kase.constant)));
+        const std::vector<uint8_t> bytes = s.code().Bytes();
+        const std::vector<VMJoinedStep> steps =
+            VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(steps[0].shape == VMJoinedShape::kVariableConstant, kase.joined);
+    }
+}
+
 TEST_F(VMFastFormsTest, TheTableKeepsTheLengthOfTheWordAtEachPosition)
 {
     // Operands of every width, and a form (the constant test) whose entry
