@@ -467,7 +467,7 @@ std::vector<std::pair<const char*, Assembler>> BenchScripts()
                                                               {"increment", vmtest::IncrementScript()}};
     for (auto& script : vmbench::CompilerScripts())
         scripts.push_back(std::move(script));
-    for (auto& script : vmtest::heldout::Scripts())
+    for (auto& script : vmtest::heldout::Scripts(HeldOutFirstScript()))
         scripts.push_back(std::move(script));
     return scripts;
 }

@@ -113,9 +113,7 @@ template <uint32_t kOpcode, bool kFast = true, typename Run>
         return VM_FastDup(word, sp, view);
     }
     if constexpr (kOpcode == OP_CONV) return VM_FastConv(word, sp, view);
-    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV ||
-                  kOpcode == OP_MOD)
-        return VM_FastBinary<kOpcode>(word, sp, view);
+    if constexpr (VM_IsRealArithmetic(kOpcode)) return VM_FastBinary<kOpcode>(word, sp, view);
     if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, view);
     // Opcode 31 is a popz unless its top byte makes it a break.
     if constexpr (kOpcode == OP_POPZ || kOpcode == OP_BREAK)
@@ -161,6 +159,8 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
         return TakeFastPath<OP_DIV>(word, sp, operand, frame, frame);
     case OP_MOD:
         return TakeFastPath<OP_MOD>(word, sp, operand, frame, frame);
+    case OP_REM:
+        return TakeFastPath<OP_REM>(word, sp, operand, frame, frame);
     case OP_POPZ:
     case OP_BREAK:
         return TakeFastPath<OP_POPZ>(word, sp, operand, frame, frame);
@@ -284,7 +284,9 @@ inline bool PumpsAtNextBranch(uint32_t branches)
                                                              const VMStackView* view)
 {
     const ScriptValue* slot = VariableSlotOf(step, frame);
-    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL ||
+        !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+        !VM_RealOperandsTaken(VM_Opcode(step.word), slot->real, step.constant))
         return FormTaken::kNo;
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
     sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
@@ -370,7 +372,7 @@ template <bool kLocalIndex>
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
-    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right->real)) return FormTaken::kNo;
+    if (!VM_RealOperandsTaken(opcode, left->real, right->real)) return FormTaken::kNo;
     sp = VM_Push(view, sp, ScriptValue::Real(VM_RealOperation(opcode, left->real, right->real)),
                  VM_TYPE_VARIABLE);
     pc = step.next;
@@ -415,7 +417,7 @@ template <bool kLocalIndex>
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
-    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right.value)) return FormTaken::kNo;
+    if (!VM_RealOperandsTaken(opcode, left.value, right.value)) return FormTaken::kNo;
     const double value = VM_RealOperation(opcode, left.value, right.value);
     uint8_t* end = sp + left.size;
     if (left.variable || right.variable)
@@ -564,6 +566,8 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
     uint32_t word = 0;
     int32_t next = 0;
     uint8_t* fast = nullptr;
+    // The table's entry at pc, when the level has a table.
+    const VMJoinedStep* here = nullptr;
     // Only a handler, the pump and the debugger end a run: the loop asks
     // after them.
     if (frame->stopped) return sp;
@@ -583,12 +587,17 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                 if (!InsideCode(pc, state) || frame->stopped) break;
             }
         }
-        if (state.joined != nullptr && state.joined[pc >> 2].shape != VMJoinedShape::kNone)
+        here = nullptr;
+        if (state.joined != nullptr)
         {
-            const FormTaken taken =
-                TakeJoinedStep(state.joined[pc >> 2], state.joined, sp, pc, frame, &state.view, branches);
-            if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
-            if (taken != FormTaken::kNo) continue;
+            here = &state.joined[pc >> 2];
+            if (here->shape != VMJoinedShape::kNone)
+            {
+                const FormTaken taken =
+                    TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
+                if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
+                if (taken != FormTaken::kNo) continue;
+            }
         }
         operand = state.code + pc + 4;
         word = VM_Read<uint32_t>(state.code + pc);
@@ -596,7 +605,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         // runs the real instruction.
         if constexpr (kDebug)
             if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
-        next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+        next = pc + static_cast<int32_t>(here != nullptr ? here->length : VM_InstructionSize(word));
         fast = nullptr;
         switch (VM_Opcode(word))
         {
@@ -615,6 +624,11 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_POP:
+            // A level makes its locals when it first stores one: made here,
+            // the store takes the fast path too.
+            if (kFast && frame->locals == nullptr && (word & kVMOperandFollows) != 0 &&
+                VM_IsLocalPop(word, VM_Read<uint32_t>(operand)))
+                VM_Locals(frame);
             fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_DUP:
@@ -640,6 +654,9 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             break;
         case OP_MOD:
             fast = TakeFastPath<OP_MOD, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_REM:
+            fast = TakeFastPath<OP_REM, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_POPZ:
         case OP_BREAK:

@@ -89,7 +89,7 @@ template <typename Run>
 // reference. Anything else (unset, an array, an owned pointer) answers false.
 [[gnu::always_inline]] inline bool VM_CopyableValue(const ScriptValue& value)
 {
-    return value.Kind() == VALUE_KIND_STRING || (value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease());
+    return value.Kind() == VALUE_KIND_STRING || (value.Kind() != VALUE_KIND_UNSET && !VM_NeedsRelease(value));
 }
 
 // Pushes the bits of a value's copy, the owned mark dropped, as the copy
@@ -136,7 +136,7 @@ template <typename Run>
     if (type == VM_TYPE_VARIABLE)
     {
         const ScriptValue value = VM_Read<ScriptValue>(sp);
-        if (value.Kind() == VALUE_KIND_UNSET || value.NeedsRelease()) return nullptr;
+        if (value.Kind() == VALUE_KIND_UNSET || VM_NeedsRelease(value)) return nullptr;
     }
     return sp + VM_TypeSize(type);
 }
@@ -230,6 +230,7 @@ template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t 
     if constexpr (kOpcode == OP_SUB) return static_cast<int32_t>(ua - ub);
     if constexpr (kOpcode == OP_MUL) return static_cast<int32_t>(ua * ub);
     if constexpr (kOpcode == OP_MOD) return a % b;
+    if constexpr (kOpcode == OP_REM) return a / b;
     if constexpr (kOpcode == OP_AND) return a & b;
     if constexpr (kOpcode == OP_OR) return a | b;
     return a ^ b;
@@ -251,13 +252,23 @@ inline double VM_RealRemainder(double a, double b)
     return std::fmod(a, b);
 }
 
-// The caller keeps mod's divisor away from 0.
+// Whether a real lies in the range of an int64, where truncation is exact.
+[[gnu::always_inline]] inline bool VM_FitsInt64(double value)
+{
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    return value >= -kLimit && value < kLimit;
+}
+
+// The caller keeps mod's divisor away from 0, and div's operands as
+// VM_OperandsTaken does.
 template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
 {
     if constexpr (kOpcode == OP_ADD) return a + b;
     if constexpr (kOpcode == OP_SUB) return a - b;
     if constexpr (kOpcode == OP_MUL) return a * b;
     if constexpr (kOpcode == OP_MOD) return VM_RealRemainder(a, b);
+    if constexpr (kOpcode == OP_REM)
+        return static_cast<double>(static_cast<int64_t>(a) / static_cast<int64_t>(b));
     return a / b;
 }
 
@@ -265,16 +276,29 @@ template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
 // division by zero.
 constexpr double kVMModEpsilon = 1e-10;
 
-// Whether a divisor leaves the operation to the fast path: mod refuses a
-// real divisor near 0, and an int32 divisor of 0 (reported) or -1 (whose
-// quotient may overflow).
-template <uint32_t kOpcode> inline bool VM_DivisorTaken(double divisor)
+// Whether a pair of operands leaves the operation to the fast path: mod
+// refuses a real divisor near 0; div (the integer quotient) refuses a
+// divisor that truncates to 0 (reported) or -1 (whose quotient may
+// overflow) and an operand beyond the int64 range, whose truncation the
+// handler spells out; int32 mod and div refuse a divisor of 0 or -1.
+template <uint32_t kOpcode> inline bool VM_OperandsTaken(double left, double right)
 {
-    return kOpcode != OP_MOD || std::fabs(divisor) >= kVMModEpsilon;
+    if constexpr (kOpcode == OP_MOD) return std::fabs(right) >= kVMModEpsilon;
+    if constexpr (kOpcode == OP_REM)
+        return VM_FitsInt64(left) && VM_FitsInt64(right) && (right >= 1.0 || right <= -2.0);
+    return true;
 }
 template <uint32_t kOpcode> inline bool VM_DivisorTaken(int32_t divisor)
 {
-    return kOpcode != OP_MOD || (divisor != 0 && divisor != -1);
+    return (kOpcode != OP_MOD && kOpcode != OP_REM) || (divisor != 0 && divisor != -1);
+}
+
+// The arithmetic that the fast paths and forms compute on real operands:
+// add, sub, mul, div, mod and the integer quotient (the language's div).
+constexpr bool VM_IsRealArithmetic(uint32_t opcode)
+{
+    return opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD ||
+           opcode == OP_REM;
 }
 
 // An entry that takes part in plain double arithmetic: an int32 or a double
@@ -324,19 +348,19 @@ template <typename Run>
            VM_ReadNumberEntry(frame, sp + right.size, VM_Type2(word), left);
 }
 
-// Two int32 entries (add, sub, mul, mod, and, or, xor) or two doubles (add,
-// sub, mul, div) in classic mode; add, sub, mul, div and mod also of any mix
-// of int32, double and whole values holding reals, whose result is a double
+// Two int32 entries (add, sub, mul, mod, div, and, or, xor) or two doubles
+// (add, sub, mul, div) in classic mode; the arithmetic of real operands also
+// of any mix of int32, double and whole values holding reals, whose result is a double
 // (a whole real when either operand was a whole value). A real owns nothing,
 // so the operands need no release.
 template <uint32_t kOpcode, typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, const Run* frame)
 {
     constexpr bool kInt32 = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL ||
-                            kOpcode == OP_MOD || kOpcode == OP_AND || kOpcode == OP_OR || kOpcode == OP_XOR;
+                            kOpcode == OP_MOD || kOpcode == OP_REM || kOpcode == OP_AND || kOpcode == OP_OR ||
+                            kOpcode == OP_XOR;
     constexpr bool kDouble = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV;
-    constexpr bool kMixed =
-        kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV || kOpcode == OP_MOD;
+    constexpr bool kMixed = VM_IsRealArithmetic(kOpcode);
     const uint32_t typesAndMode = word & 0x00FF0F00u;
     if (kInt32 && typesAndMode == 0x00220000u && VM_StackUsed(frame, sp) >= 8 && VM_PlainAt(frame, sp, 8) &&
         VM_DivisorTaken<kOpcode>(VM_Read<int32_t>(sp)))
@@ -358,7 +382,8 @@ template <uint32_t kOpcode, typename Run>
     if (!kMixed || (word & 0x00000F00u) != 0 || typesAndMode == 0x00220000u) return nullptr;
     VMNumberEntry left;
     VMNumberEntry right;
-    if (!VM_ReadNumberPair(word, sp, frame, left, right) || !VM_DivisorTaken<kOpcode>(right.value))
+    if (!VM_ReadNumberPair(word, sp, frame, left, right) ||
+        !VM_OperandsTaken<kOpcode>(left.value, right.value))
         return nullptr;
     const double value = VM_DoubleOperation<kOpcode>(left.value, right.value);
     uint8_t* end = sp + right.size + left.size;
@@ -406,31 +431,40 @@ template <typename Run>
            (binary & 0x000F0F00u) == 0x00020000u;
 }
 
-// add, sub, mul, div or mod (`opcode`) of two reals, as the double fast
-// path computes it; the caller keeps mod's divisor from near 0.
+// The arithmetic of two reals (`opcode`, one VM_IsRealArithmetic takes), as
+// the double fast path computes it; the caller has asked
+// VM_RealOperandsTaken.
 [[gnu::always_inline]] inline double VM_RealOperation(uint32_t opcode, double left, double right)
 {
     if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
     if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
     if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
     if (opcode == OP_DIV) return VM_DoubleOperation<OP_DIV>(left, right);
+    if (opcode == OP_REM) return VM_DoubleOperation<OP_REM>(left, right);
     return VM_DoubleOperation<OP_MOD>(left, right);
 }
 
-// Whether `binary` is a classic add, sub, mul, div or mod whose right
-// operand is an int32 and whose left a whole value, the form in which a
-// whole real takes the constant pushed before it; mod only by a constant
-// other than 0.
+// VM_OperandsTaken for an opcode known only at run time.
+[[gnu::always_inline]] inline bool VM_RealOperandsTaken(uint32_t opcode, double left, double right)
+{
+    if (opcode == OP_MOD) return VM_OperandsTaken<OP_MOD>(left, right);
+    if (opcode == OP_REM) return VM_OperandsTaken<OP_REM>(left, right);
+    return true;
+}
+
+// Whether `binary` is classic real arithmetic whose right operand is an
+// int32 and whose left a whole value, the form in which a whole real takes
+// the constant pushed before it; mod and div only by a constant other than
+// 0, div also not by -1.
 [[gnu::always_inline]] inline bool VM_TakesConstantOperand(uint32_t binary, int32_t constant)
 {
     const uint32_t opcode = VM_Opcode(binary);
-    const bool arithmetic =
-        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
-    return arithmetic && (binary & 0x00FF0F00u) == 0x00520000u && (opcode != OP_MOD || constant != 0);
+    return VM_IsRealArithmetic(opcode) && (binary & 0x00FF0F00u) == 0x00520000u &&
+           (opcode != OP_MOD || constant != 0) && (opcode != OP_REM || VM_DivisorTaken<OP_REM>(constant));
 }
 
-// add, sub, mul, div or mod (`opcode`) of a number and an int32 constant, as
-// the double fast path computes it.
+// The arithmetic (`opcode`) of a number and an int32 constant, as the
+// double fast path computes it; the caller has asked VM_RealOperandsTaken.
 [[gnu::always_inline]] inline double VM_DoubleConstantOperation(uint32_t opcode, double left,
                                                                 int32_t constant)
 {

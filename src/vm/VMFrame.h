@@ -59,6 +59,13 @@ static_assert(sizeof(VMCallRecord) % alignof(ScriptValue) == 0 &&
                   alignof(VMCallRecord) <= alignof(ScriptValue),
               "records below aligned arguments stay aligned");
 
+// Whether a value holds something to release, answered without a call for
+// the real that a loop's values almost always are.
+[[gnu::always_inline]] inline bool VM_NeedsRelease(const ScriptValue& value)
+{
+    return value.Kind() != VALUE_KIND_REAL && value.NeedsRelease();
+}
+
 // A level's arguments, which lie directly above its record.
 inline ScriptValue* VM_LevelArguments(uint8_t* record)
 {

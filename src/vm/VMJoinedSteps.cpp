@@ -266,10 +266,7 @@ VMJoinedStep LocalPairAt(const CodeWords& words, int32_t at, uint32_t first)
         step.shape = VMJoinedShape::kLocalPairTest;
         return step;
     }
-    const uint32_t opcode = VM_Opcode(step.word);
-    const bool arithmetic =
-        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
-    if (!arithmetic || (step.word & 0x0F00u) != 0) return {};
+    if (!VM_IsRealArithmetic(VM_Opcode(step.word)) || (step.word & 0x0F00u) != 0) return {};
     step.shape = VMJoinedShape::kLocalPair;
     step.next = at + 20;
     return step;
@@ -332,10 +329,7 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
         step.shape = VMJoinedShape::kOperandTest;
         return step;
     }
-    const uint32_t opcode = VM_Opcode(step.word);
-    const bool arithmetic =
-        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
-    if (!arithmetic || (step.word & 0x0F00u) != 0) return {};
+    if (!VM_IsRealArithmetic(VM_Opcode(step.word)) || (step.word & 0x0F00u) != 0) return {};
     step.shape = VMJoinedShape::kOperandStep;
     step.next = at + length + 4;
     return step;
@@ -457,10 +451,13 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     std::vector<VMJoinedStep> steps(static_cast<size_t>(size > 0 ? (size + 3) / 4 : 0));
     for (int32_t at = 0; at <= size - 4; at += 4)
     {
-        const VMJoinedStep step = JoinedStepAt(words, at, VM_Read<uint32_t>(code + at));
+        const uint32_t word = VM_Read<uint32_t>(code + at);
+        VMJoinedStep& entry = steps[static_cast<size_t>(at / 4)];
+        const VMJoinedStep step = JoinedStepAt(words, at, word);
         // A form's positions must lie inside the code or at its end: the
         // dispatch loop goes on there with no test but the end's.
-        if (Inside(step.next, size) && Inside(step.target, size)) steps[static_cast<size_t>(at / 4)] = step;
+        if (Inside(step.next, size) && Inside(step.target, size)) entry = step;
+        entry.length = static_cast<uint8_t>(VM_InstructionSize(word));
     }
     // Every form's positions are inside the code, and a target at its very
     // end starts no form.

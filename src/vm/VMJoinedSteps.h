@@ -33,7 +33,7 @@ enum class VMJoinedShape : uint8_t
     kVariableTest,     // set.i.v, bt or bf
     kVariableStep,     // add, sub or mul .i.v, and pop.v.v back into the same variable
     kVariableStepBack, // the same, then b
-    kVariableConstant, // add, sub, mul, div or mod .i.v, its result left on the stack
+    kVariableConstant, // add, sub, mul, div, mod or rem .i.v, its result left on the stack
     kWholeConstant,    // a push of an int32 constant, conv.i.v
     // An element's access as a compiler writes it: the index converted to
     // an int32 and checked, then push.v or pop (T1 whole) of the element.
@@ -47,13 +47,13 @@ enum class VMJoinedShape : uint8_t
     // two-dimensional array.
     kRowElementAccess,
     // push.l of two whole locals (`reference`, then `index`), then:
-    kLocalPair,     // add, sub, mul, div or mod .v.v, its result left on the stack
+    kLocalPair,     // add, sub, mul, div, mod or rem .v.v, its result left on the stack
     kLocalPairTest, // set.v.v, bt or bf
     // A push of a number operand (an int32 or double constant, or a whole
     // local), then an instruction that takes it as its right operand and a
     // number entry under it as its left (`x * 0.5`, `h[i] > best`), for the
     // pairs the constant forms above leave:
-    kOperandStep, // add, sub, mul, div or mod, its result left on the stack
+    kOperandStep, // add, sub, mul, div, mod or rem, its result left on the stack
     kOperandTest, // set, bt or bf
 };
 
@@ -82,6 +82,10 @@ struct VMJoinedStep
     bool testAtTarget = false;
     VMJoinedScope scope = VMJoinedScope::kLocal;
     VMJoinedOperand operand = VMJoinedOperand::kConstant;
+    // The bytes of the instruction whose word lies at this position, form or
+    // not: the dispatch loop steps over a plain instruction without working
+    // out its length.
+    uint8_t length = 0;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
     int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code

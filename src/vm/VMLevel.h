@@ -196,7 +196,8 @@ template <typename Run>
 class VMReturned
 {
   public:
-    template <typename Run> VMReturned(const Run* frame, const uint8_t* at, uint32_t size) : size_(size)
+    template <typename Run>
+    [[gnu::always_inline]] VMReturned(const Run* frame, const uint8_t* at, uint32_t size) : size_(size)
     {
         const uint8_t* tags = VM_TagAt(frame, at);
         if (size == kVMValueSize)
@@ -215,7 +216,7 @@ class VMReturned
             tags_ = tags[0];
     }
 
-    template <typename Run> void Put(const Run* frame, uint8_t* at) const
+    template <typename Run> [[gnu::always_inline]] void Put(const Run* frame, uint8_t* at) const
     {
         uint8_t* tags = VM_TagAt(frame, at);
         if (size_ == kVMValueSize)
@@ -254,7 +255,7 @@ template <typename Run>
                                                    const uint8_t* to)
 {
     while (from < to && to - from >= static_cast<ptrdiff_t>(kVMValueSize) &&
-           *VM_TagAt(view, from) == VM_TYPE_VARIABLE && !VM_Read<ScriptValue>(from).NeedsRelease())
+           *VM_TagAt(view, from) == VM_TYPE_VARIABLE && !VM_NeedsRelease(VM_Read<ScriptValue>(from)))
         from += kVMValueSize;
     if (from < to) [[unlikely]]
         VM_ReleaseEntries(frame, from, to);

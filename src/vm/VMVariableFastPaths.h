@@ -6,6 +6,7 @@
 // null to leave the instruction to its handler, which takes every other shape
 // and reports every fault; either way the stack and the variable end the same.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/Script.h"
@@ -40,7 +41,7 @@ inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
 // nothing that a copy would count or a release would free.
 [[gnu::always_inline]] inline bool VM_IsPlainValue(const ScriptValue& value)
 {
-    return value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease();
+    return value.Kind() != VALUE_KIND_UNSET && !VM_NeedsRelease(value);
 }
 
 // The slot of a scope object (the level's locals, the globals) that a
@@ -48,8 +49,11 @@ inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
 // its own.
 [[gnu::always_inline]] inline ScriptValue* VM_ScopeSlotAt(const ZxObjectBase* scope, uint32_t referenceBits)
 {
-    const int64_t slot = int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase;
-    if (scope == nullptr || scope->slots == nullptr || slot < 0 || slot >= scope->slotCount) return nullptr;
+    // One unsigned comparison keeps the slot both at or above 0 and below the count.
+    const auto slot = static_cast<uint64_t>(int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase);
+    if (scope == nullptr || slot >= static_cast<uint64_t>(std::max(int64_t{scope->slotCount}, int64_t{0})) ||
+        scope->slots == nullptr)
+        return nullptr;
     return &scope->slots[slot];
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // Programs a compiler of the script language writes that the interpreter's
 // benchmark does not list: a histogram over a stream of numbers, a game of
-// life on a wrapped two-dimensional grid, and a script with a loop of its
-// own called with arguments. They judge whether the interpreter's speed
+// life on a wrapped two-dimensional grid, a script with a loop of its own
+// called with arguments, a priority queue kept as a heap in an array, a
+// flood fill of a walled grid through a stack of cells, and a recursive
+// script of two arguments that searches a knapsack's best load. They judge
+// whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +27,7 @@ namespace vmtest::heldout
 using S = Source;
 
 // Local slots the programs and the script use.
-constexpr int32_t kLocals = 10;
+constexpr int32_t kLocals = 14;
 
 struct Program
 {
@@ -44,9 +48,22 @@ inline Expr Add(const Expr& a, const Expr& b)
 {
     return S::Binary(OP_ADD, a, b);
 }
+inline Expr Sub(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_SUB, a, b);
+}
 inline Expr Mod(const Expr& a, const Expr& b)
 {
     return S::Binary(OP_MOD, a, b);
+}
+// The language's integer division, `div`.
+inline Expr Div(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_REM, a, b);
+}
+inline Expr Argument(int k)
+{
+    return S::Argument(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str()));
 }
 
 // seed = (seed * 61 + 17) mod 32749
@@ -193,19 +210,234 @@ inline Assembler StepsScript()
     return s.code();
 }
 
-// The script the programs call, to be registered at script index `firstScript`.
-inline std::vector<std::pair<const char*, Assembler>> Scripts()
+// Swaps elements `a` and `b` of the array in local `array` through local `t`.
+inline void SwapElements(Source& s, int32_t array, const Expr& a, const Expr& b, int32_t t)
 {
-    return {{"steps", StepsScript()}};
+    s.SetLocal(t, S::Element(array, a));
+    s.SetElement(array, a, S::Element(array, b));
+    s.SetElement(array, b, L(t));
+}
+
+// var seed = 7; var n = 0;
+// for (k = 0; k < 20000; k += 1) {
+//     seed = next(seed); var i = n; heap[i] = seed; n += 1; var go = 1;
+//     while (go == 1) { go = 0; if (i > 0) { var p = (i - 1) div 2;
+//         if (heap[p] > heap[i]) { swap heap[p], heap[i]; i = p; go = 1; } } } }
+// var sum = 0;
+// for (k = 0; k < 20000; k += 1) {
+//     sum = (sum * 3 + heap[0]) mod 1000003; n -= 1; heap[0] = heap[n]; i = 0; go = 1;
+//     while (go == 1) { go = 0; var c = i * 2 + 1;
+//         if (c < n) { if (c + 1 < n) { if (heap[c + 1] < heap[c]) c += 1; }
+//             if (heap[c] < heap[i]) { swap heap[c], heap[i]; i = c; go = 1; } } } }
+// return sum;
+inline std::vector<uint8_t> HeapQueue()
+{
+    constexpr int32_t heap = 0, k = 1, seed = 2, n = 3, i = 4, go = 5, p = 6, t = 7, sum = 8;
+    constexpr int32_t count = 20000;
+    Source s;
+    s.SetLocal(seed, Int(7)).SetLocal(n, Int(0));
+    s.For(k, Int(0), S::Big(count),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(i, L(n));
+              s.SetElement(heap, L(i), L(seed));
+              s.AddToLocal(n, Int(1));
+              s.SetLocal(go, Int(1));
+              s.While(S::Compare(compare::kEqual, L(go), Int(1)),
+                      [&](Assembler&)
+                      {
+                          s.SetLocal(go, Int(0));
+                          s.If(S::Compare(compare::kGreater, L(i), Int(0)),
+                               [&](Assembler&)
+                               {
+                                   s.SetLocal(p, Div(Sub(L(i), Int(1)), Int(2)));
+                                   s.If(S::Compare(compare::kGreater, S::Element(heap, L(p)),
+                                                   S::Element(heap, L(i))),
+                                        [&](Assembler&)
+                                        {
+                                            SwapElements(s, heap, L(p), L(i), t);
+                                            s.SetLocal(i, L(p)).SetLocal(go, Int(1));
+                                        });
+                               });
+                      });
+          });
+    s.SetLocal(sum, Int(0));
+    s.For(k, Int(0), S::Big(count),
+          [&](Assembler&)
+          {
+              s.SetLocal(sum, Mod(Add(S::Binary(OP_MUL, L(sum), Int(3)), S::Element(heap, Int(0))),
+                                  S::Big(1000003)));
+              s.SetLocal(n, Sub(L(n), Int(1)));
+              s.SetElement(heap, Int(0), S::Element(heap, L(n)));
+              s.SetLocal(i, Int(0)).SetLocal(go, Int(1));
+              s.While(S::Compare(compare::kEqual, L(go), Int(1)),
+                      [&](Assembler&)
+                      {
+                          s.SetLocal(go, Int(0));
+                          s.SetLocal(p, Add(S::Binary(OP_MUL, L(i), Int(2)), Int(1)));
+                          s.If(S::Compare(compare::kLess, L(p), L(n)),
+                               [&](Assembler&)
+                               {
+                                   s.If(S::Compare(compare::kLess, Add(L(p), Int(1)), L(n)),
+                                        [&](Assembler&)
+                                        {
+                                            s.If(S::Compare(compare::kLess,
+                                                            S::Element(heap, Add(L(p), Int(1))),
+                                                            S::Element(heap, L(p))),
+                                                 [&](Assembler&) { s.AddToLocal(p, Int(1)); });
+                                        });
+                                   s.If(S::Compare(compare::kLess, S::Element(heap, L(p)),
+                                                   S::Element(heap, L(i))),
+                                        [&](Assembler&)
+                                        {
+                                            SwapElements(s, heap, L(p), L(i), t);
+                                            s.SetLocal(i, L(p)).SetLocal(go, Int(1));
+                                        });
+                               });
+                      });
+          });
+    s.Return(L(sum));
+    return s.code().Bytes();
+}
+
+// A neighbour of `cell` at grid[x, y] still open (0): marked reached (2)
+// and its cell number pushed on the stack.
+inline void ReachOpen(Source& s, const Expr& x, const Expr& y, const Expr& cell)
+{
+    constexpr int32_t g = 0, stack = 1, top = 8;
+    s.If(S::Compare(compare::kEqual, S::Element(g, x, y), Int(0)),
+         [&](Assembler&)
+         {
+             s.SetElement(g, x, Int(2), y);
+             s.SetElement(stack, L(top), cell);
+             s.AddToLocal(top, Int(1));
+         });
+}
+
+// var seed = 11; var regions = 0; var largest = 0;
+// for (r = 0; r < 6; r += 1) {
+//     for (i...) for (j...) { seed = next(seed); if (seed mod 3 == 0) g[i, j] = 1; else g[i, j] = 0; }
+//     for (i...) for (j...) if (g[i, j] == 0) {
+//         regions += 1; var size = 0; g[i, j] = 2; stack[0] = i * 80 + j; var top = 1;
+//         while (top > 0) { top -= 1; var cell = stack[top]; var x = cell div 80; var y = cell mod 80;
+//             size += 1;
+//             if (x > 0) if (g[x - 1, y] == 0) { g[x - 1, y] = 2; stack[top] = cell - 80; top += 1; }
+//             ... the same for x + 1 (x < 79), y - 1 (y > 0) and y + 1 (y < 79) }
+//         if (size > largest) largest = size; } }
+// return regions * 10000 + largest;
+inline std::vector<uint8_t> FloodFill()
+{
+    constexpr int32_t g = 0, stack = 1, i = 2, j = 3, seed = 4, regions = 5, largest = 6, size = 7, top = 8,
+                      cell = 9, x = 10, y = 11, r = 12;
+    constexpr int16_t n = 80;
+    Source s;
+    s.SetLocal(seed, Int(11)).SetLocal(regions, Int(0)).SetLocal(largest, Int(0));
+    const auto eachCell = [&](const Stmt& body)
+    { s.For(i, Int(0), Int(n), [&](Assembler&) { s.For(j, Int(0), Int(n), body); }); };
+    const auto ifInside = [&](const Expr& inside, const Expr& nx, const Expr& ny, const Expr& next)
+    { s.If(inside, [&](Assembler&) { ReachOpen(s, nx, ny, next); }); };
+    s.For(r, Int(0), Int(6),
+          [&](Assembler&)
+          {
+              eachCell(
+                  [&](Assembler&)
+                  {
+                      StepSeed(s, seed);
+                      s.If(
+                          S::Compare(compare::kEqual, Mod(L(seed), Int(3)), Int(0)),
+                          [&](Assembler&) { s.SetElement(g, L(i), Int(1), L(j)); },
+                          [&](Assembler&) { s.SetElement(g, L(i), Int(0), L(j)); });
+                  });
+              eachCell(
+                  [&](Assembler&)
+                  {
+                      s.If(S::Compare(compare::kEqual, S::Element(g, L(i), L(j)), Int(0)),
+                           [&](Assembler&)
+                           {
+                               s.AddToLocal(regions, Int(1));
+                               s.SetLocal(size, Int(0));
+                               s.SetElement(g, L(i), Int(2), L(j));
+                               s.SetElement(stack, Int(0), Add(S::Binary(OP_MUL, L(i), Int(n)), L(j)));
+                               s.SetLocal(top, Int(1));
+                               s.While(S::Compare(compare::kGreater, L(top), Int(0)),
+                                       [&](Assembler&)
+                                       {
+                                           s.SetLocal(top, Sub(L(top), Int(1)));
+                                           s.SetLocal(cell, S::Element(stack, L(top)));
+                                           s.SetLocal(x, Div(L(cell), Int(n)));
+                                           s.SetLocal(y, Mod(L(cell), Int(n)));
+                                           s.AddToLocal(size, Int(1));
+                                           ifInside(S::Compare(compare::kGreater, L(x), Int(0)),
+                                                    Sub(L(x), Int(1)), L(y), Sub(L(cell), Int(n)));
+                                           ifInside(S::Compare(compare::kLess, L(x), Int(n - 1)),
+                                                    Add(L(x), Int(1)), L(y), Add(L(cell), Int(n)));
+                                           ifInside(S::Compare(compare::kGreater, L(y), Int(0)), L(x),
+                                                    Sub(L(y), Int(1)), Sub(L(cell), Int(1)));
+                                           ifInside(S::Compare(compare::kLess, L(y), Int(n - 1)), L(x),
+                                                    Add(L(y), Int(1)), Add(L(cell), Int(1)));
+                                       });
+                               s.If(S::Compare(compare::kGreater, L(size), L(largest)),
+                                    [&](Assembler&) { s.SetLocal(largest, L(size)); });
+                           });
+                  });
+          });
+    s.Return(Add(S::Binary(OP_MUL, L(regions), S::Big(10000)), L(largest)));
+    return s.code().Bytes();
+}
+
+// return best(20, 50);
+inline std::vector<uint8_t> Knapsack(int32_t bestScript)
+{
+    Source s;
+    s.Return(S::Call(bestScript, {Int(20), Int(50)}));
+    return s.code().Bytes();
+}
+
+// Script best (at function index `self`): the best value of items 1..i in
+// a load of at most cap, item k weighing (k * 7) mod 11 + 1 and worth
+// (k * 13) mod 17 + 1.
+// var i = argument0; var cap = argument1; if (i == 0) return 0;
+// var w = (i * 7) mod 11 + 1; var v = (i * 13) mod 17 + 1; var a = best(i - 1, cap);
+// if (w <= cap) { var b = best(i - 1, cap - w) + v; if (b > a) a = b; }
+// return a;
+inline Assembler BestScript(int32_t self)
+{
+    constexpr int32_t i = 0, cap = 1, w = 2, v = 3, a = 4, b = 5;
+    Source s;
+    s.SetLocal(i, Argument(0)).SetLocal(cap, Argument(1));
+    s.If(S::Compare(compare::kEqual, L(i), Int(0)), [&](Assembler&) { s.Return(Int(0)); });
+    s.SetLocal(w, Add(Mod(S::Binary(OP_MUL, L(i), Int(7)), Int(11)), Int(1)));
+    s.SetLocal(v, Add(Mod(S::Binary(OP_MUL, L(i), Int(13)), Int(17)), Int(1)));
+    s.SetLocal(a, S::Call(self, {Sub(L(i), Int(1)), L(cap)}));
+    s.If(S::Compare(compare::kLessEqual, L(w), L(cap)),
+         [&](Assembler&)
+         {
+             s.SetLocal(b, Add(S::Call(self, {Sub(L(i), Int(1)), Sub(L(cap), L(w))}), L(v)));
+             s.If(S::Compare(compare::kGreater, L(b), L(a)), [&](Assembler&) { s.SetLocal(a, L(b)); });
+         });
+    s.Return(L(a));
+    return s.code();
+}
+
+// The scripts the programs call, to be registered from script index
+// `firstScript` on.
+inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
+{
+    return {{"steps", StepsScript()}, {"best", BestScript(ScriptIndex(firstScript + 1))}};
 }
 
 inline std::vector<Program> Programs(int firstScript)
 {
     const int32_t steps = ScriptIndex(firstScript);
+    const int32_t best = ScriptIndex(firstScript + 1);
     return {
         {"histogram", Histogram, 484828},
         {"life", Life, 370},
         {"collatz", [steps] { return CollatzTotal(steps); }, 215015},
+        {"heap_queue", HeapQueue, 192248},
+        {"flood_fill", FloodFill, 5604076},
+        {"knapsack", [best] { return Knapsack(best); }, 126},
     };
 }
 

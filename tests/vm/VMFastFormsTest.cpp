@@ -409,6 +409,27 @@ Assembler OperandUse(const Expr& left, const Expr& right)
     return s.code();
 }
 
+// var x = left; var y = right;
+// return x div y + x div 3 + (x * 1) div y + (x * 1) div 2.5 + 2.5 div (y * 1);
+// The language's integer division in each form a compiler writes it: two
+// locals, a local and a constant, a computed left and a local or a double
+// constant, and two double entries.
+Assembler Quotients(const Expr& left, const Expr& right)
+{
+    constexpr int32_t x = 0, y = 1;
+    using S = Source;
+    const auto div = [](const Expr& a, const Expr& b) { return S::Binary(OP_REM, a, b); };
+    const Expr computed = S::Binary(OP_MUL, S::Local(x), S::Int(1));
+    Source s;
+    s.SetLocal(x, left).SetLocal(y, right);
+    s.Return(S::Binary(
+        OP_ADD,
+        S::Binary(OP_ADD, S::Binary(OP_ADD, div(S::Local(x), S::Local(y)), div(S::Local(x), S::Int(3))),
+                  S::Binary(OP_ADD, div(computed, S::Local(y)), div(computed, S::Real(2.5)))),
+        div(S::Real(2.5), S::Binary(OP_MUL, S::Local(y), S::Real(1)))));
+    return s.code();
+}
+
 // The programs a compiler writes that the benchmark leaves out.
 using namespace vmtest::compare;
 using S = Source;
@@ -942,6 +963,31 @@ const Program kPrograms[] = {
     {"not a number under a local",
      [](Assembler& a)
      { a = OperandUse(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
+    {"div of int32 entries",
+     [](Assembler& a)
+     {
+         a.PushE(-17).PushE(5).Op(OP_REM, VM_TYPE_INT32, VM_TYPE_INT32);
+         a.PushI(INT32_MIN).PushE(-3).Op(OP_REM, VM_TYPE_INT32, VM_TYPE_INT32);
+         a.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+     }},
+    {"int32 div by minus one",
+     [](Assembler& a) { a.PushI(INT32_MIN).PushE(-1).Op(OP_REM, VM_TYPE_INT32, VM_TYPE_INT32); }},
+    {"int32 div by zero", [](Assembler& a) { a.PushE(7).PushE(0).Op(OP_REM, VM_TYPE_INT32, VM_TYPE_INT32); }},
+    {"div of two doubles", [](Assembler& a) { a.PushD(-7.5).PushD(2.5).Op(OP_REM, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE); }},
+    {"div of reals", [](Assembler& a) { a = Quotients(Source::Int(17), Source::Int(5)); }},
+    {"div of negative reals", [](Assembler& a) { a = Quotients(Source::Int(-17), Source::Real(-4.5)); }},
+    {"div of fractions", [](Assembler& a) { a = Quotients(Source::Real(7.9), Source::Real(2.5)); }},
+    {"div by a real that truncates to zero", [](Assembler& a) { a = Quotients(Source::Int(7), Source::Real(0.5)); }},
+    {"div by minus one", [](Assembler& a) { a = Quotients(Source::Int(7), Source::Int(-1)); }},
+    {"div by a real that truncates to minus one",
+     [](Assembler& a) { a = Quotients(Source::Int(7), Source::Real(-1.5)); }},
+    {"div of a real beyond the int64 range", [](Assembler& a) { a = Quotients(Source::Real(1e300), Source::Int(7)); }},
+    {"div by a real beyond the int64 range", [](Assembler& a) { a = Quotients(Source::Int(7), Source::Real(-1e300)); }},
+    {"div of not a number",
+     [](Assembler& a)
+     { a = Quotients(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
+    {"div by a string", [](Assembler& a) { a = Quotients(Source::Int(7), Source::Whole(Source::Text(1))); }},
+    {"div by a local never set", [](Assembler& a) { a = Quotients(Source::Int(7), Source::Local(3)); }},
     {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
     {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
     {"a text reversed", [](Assembler& a) { a = TextReversed(); }},
@@ -994,6 +1040,49 @@ TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
     EXPECT_EQ(tests, 2);
 }
 
+TEST_F(VMFastFormsTest, AVariableTakesTheConstantsItsArithmeticAllowsInOneStep)
+{
+    // y = x op constant: only mod by 0 and div by 0 or -1 are left to the
+    // handler (its report, its care of the quotient's overflow).
+    const struct
+    {
+        uint32_t opcode;
+        int16_t constant;
+        bool joined;
+    } kCases[] = {
+        {OP_ADD, -1, true}, {OP_SUB, -1, true}, {OP_MUL, 0, true},  {OP_DIV, 0, true},  {OP_MOD, -1, true},
+        {OP_MOD, 0, false}, {OP_REM, 2, true},  {OP_REM, -2, true}, {OP_REM, 0, false}, {OP_REM, -1, false},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(std::to_string(kase.opcode) + " by " + std::to_string(kase.constant));
+        Source s;
+        s.SetLocal(1, Source::Binary(kase.opcode, Source::Local(0), Source::Int(kase.constant)));
+        const std::vector<uint8_t> bytes = s.code().Bytes();
+        const std::vector<VMJoinedStep> steps =
+            VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(steps[0].shape == VMJoinedShape::kVariableConstant, kase.joined);
+    }
+}
+
+TEST_F(VMFastFormsTest, TheTableKeepsTheLengthOfTheWordAtEachPosition)
+{
+    // Operands of every width, and a form (the constant test) whose entry
+    // must still give its first instruction's own length.
+    Assembler code;
+    code.PushD(2.5).PushL(7).PushI(70000).PushE(3).PushS(1).PushLocal(kFirst);
+    code.PushShort(4).Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("end").Label("end");
+    const std::vector<uint8_t> bytes = code.Bytes();
+    const std::vector<VMJoinedStep> steps =
+        VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(steps.size(), bytes.size() / 4);
+    for (size_t at = 0; at < bytes.size(); at += 4)
+    {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(steps[at / 4].length, VM_InstructionSize(VM_Read<uint32_t>(bytes.data() + at)));
+    }
+}
+
 TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
 {
     // a[1, j] stored and read twice: each access's column pushed from its
@@ -1008,7 +1097,7 @@ TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
 {
     g_Code.maxLocalsCount = heldout::kLocals;
-    BytecodeScripts scripts(heldout::Scripts(), heldout::kLocals);
+    BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
     for (const heldout::Program& program : heldout::Programs(0))
     {
         SCOPED_TRACE(program.name);

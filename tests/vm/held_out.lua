@@ -1,6 +1,6 @@
 -- The programs of HeldOutPrograms.h in Lua, the same source as the script
 -- programs: while loops where the script has for loops, locals, nested
--- tables for two-dimensional arrays, a local function for the script.
+-- tables for two-dimensional arrays, local functions for the scripts.
 -- Runs under lua5.4 and under luajit -joff alike.
 --
 -- Usage: lua5.4 held_out.lua NAME
@@ -115,6 +115,148 @@ function programs.collatz()
     i = i + 1
   end
   return total
+end
+
+function programs.heap_queue()
+  local heap = {}
+  local seed, n = 7, 0
+  local count = 20000
+  local k = 0
+  while k < count do
+    seed = step_seed(seed)
+    local i = n
+    heap[i] = seed
+    n = n + 1
+    local go = 1
+    while go == 1 do
+      go = 0
+      if i > 0 then
+        local p = math.floor((i - 1) / 2)
+        if heap[p] > heap[i] then
+          local t = heap[p]
+          heap[p] = heap[i]
+          heap[i] = t
+          i = p
+          go = 1
+        end
+      end
+    end
+    k = k + 1
+  end
+  local sum = 0
+  k = 0
+  while k < count do
+    sum = (sum * 3 + heap[0]) % 1000003
+    n = n - 1
+    heap[0] = heap[n]
+    local i, go = 0, 1
+    while go == 1 do
+      go = 0
+      local c = i * 2 + 1
+      if c < n then
+        if c + 1 < n then
+          if heap[c + 1] < heap[c] then c = c + 1 end
+        end
+        if heap[c] < heap[i] then
+          local t = heap[c]
+          heap[c] = heap[i]
+          heap[i] = t
+          i = c
+          go = 1
+        end
+      end
+    end
+    k = k + 1
+  end
+  return sum
+end
+
+function programs.flood_fill()
+  local n = 80
+  local g, stack = {}, {}
+  local seed, regions, largest = 11, 0, 0
+  for i = 0, n - 1 do g[i] = {} end
+  local r = 0
+  while r < 6 do
+    local i = 0
+    while i < n do
+      local j = 0
+      while j < n do
+        seed = step_seed(seed)
+        if seed % 3 == 0 then g[i][j] = 1 else g[i][j] = 0 end
+        j = j + 1
+      end
+      i = i + 1
+    end
+    i = 0
+    while i < n do
+      local j = 0
+      while j < n do
+        if g[i][j] == 0 then
+          regions = regions + 1
+          local size = 0
+          g[i][j] = 2
+          stack[0] = i * n + j
+          local top = 1
+          while top > 0 do
+            top = top - 1
+            local cell = stack[top]
+            local x, y = math.floor(cell / n), cell % n
+            size = size + 1
+            if x > 0 then
+              if g[x - 1][y] == 0 then
+                g[x - 1][y] = 2
+                stack[top] = cell - n
+                top = top + 1
+              end
+            end
+            if x < n - 1 then
+              if g[x + 1][y] == 0 then
+                g[x + 1][y] = 2
+                stack[top] = cell + n
+                top = top + 1
+              end
+            end
+            if y > 0 then
+              if g[x][y - 1] == 0 then
+                g[x][y - 1] = 2
+                stack[top] = cell - 1
+                top = top + 1
+              end
+            end
+            if y < n - 1 then
+              if g[x][y + 1] == 0 then
+                g[x][y + 1] = 2
+                stack[top] = cell + 1
+                top = top + 1
+              end
+            end
+          end
+          if size > largest then largest = size end
+        end
+        j = j + 1
+      end
+      i = i + 1
+    end
+    r = r + 1
+  end
+  return regions * 10000 + largest
+end
+
+local function best(i, cap)
+  if i == 0 then return 0 end
+  local w = (i * 7) % 11 + 1
+  local v = (i * 13) % 17 + 1
+  local a = best(i - 1, cap)
+  if w <= cap then
+    local b = best(i - 1, cap - w) + v
+    if b > a then a = b end
+  end
+  return a
+end
+
+function programs.knapsack()
+  return best(20, 50)
 end
 
 local name = arg[1]
