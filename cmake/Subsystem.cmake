@@ -120,13 +120,10 @@ function(qb_add_test_folder folder)
     add_dependencies(test_${name} qb_layer_links_${name})
   endif()
   # The tests' own code is built to compile quickly rather than to run fast:
-  # the work they drive is the runtime's, optimised in its libraries. Under
-  # the checkers, optimising it at all doubles its compile.
-  if(QB_SANITIZE)
-    target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O0>)
-  else()
-    target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
-  endif()
+  # the work they drive is the runtime's, optimised in its libraries (the
+  # suite takes the same CPU time either way), and optimising it costs a
+  # third more compile, twice as much under the checkers.
+  target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O0>)
   if(QB_LTO_ACTIVE)
     target_link_options(test_${name} PRIVATE -fno-lto)
   endif()

@@ -24,6 +24,19 @@ void Platform_ReleaseResidentPages(const void* data, size_t size)
     madvise(reinterpret_cast<void*>(first), end - first, MADV_PAGEOUT);
 }
 
+void Platform_AdviseLargePages(void* data, size_t size)
+{
+    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+    const auto start = uintptr_t(data);
+    // Only the whole large pages inside the block: the kernel backs no other.
+    const uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
+    const uintptr_t end = (start + size) / kLargePage * kLargePage;
+    if (data == nullptr || end <= first) return;
+    // Advice only: a kernel without large pages answers an error and the
+    // block is backed as usual.
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 void Platform_ReturnLargeBlocksOnFree()
 {
     // A fixed threshold also stops the allocator's own adjustment of it.

@@ -18,3 +18,8 @@ void Platform_ReleaseResidentPages(const void* data, size_t size);
 // heap for good.
 constexpr size_t kLargeBlockBytes = size_t{8} << 20;
 void Platform_ReturnLargeBlocksOnFree();
+
+// Advises the system to back the block [data, data + size), not yet touched,
+// with large pages where it can: a buffer of many megabytes written whole at
+// once then takes a fault every 2 MiB instead of every 4 KiB.
+void Platform_AdviseLargePages(void* data, size_t size);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ResidentMemory.h"
 #include "platform/UninitializedVector.h"
 
 namespace gfx
@@ -50,19 +51,32 @@ class Pixels
     // The bytes, to read or to change in part.
     uint8_t* Bytes()
     {
-        if (bytes_.empty()) bytes_.assign(Size(), 0);
+        if (bytes_.empty())
+        {
+            Make();
+            std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
+        }
         return bytes_.data();
     }
     // The bytes, every one of which the caller writes before any is read.
     uint8_t* BytesToOverwrite()
     {
-        if (bytes_.empty()) bytes_.resize(Size());
+        if (bytes_.empty()) Make();
         return bytes_.data();
     }
     // Same size and format: the other's pixels (still unmade ones are clear).
     void CopyFrom(const Pixels& other) { bytes_ = other.bytes_; }
 
   private:
+    // A texture page is 16 MiB written whole as it is made: in large pages
+    // that is eight faults, not four thousand.
+    uint8_t* Make()
+    {
+        bytes_.resize(Size());
+        Platform_AdviseLargePages(bytes_.data(), bytes_.size());
+        return bytes_.data();
+    }
+
     UninitializedVector<uint8_t> bytes_;
 };
 
