@@ -2,7 +2,8 @@
 // costs the game in its worst poll and in resident memory. Each attack runs
 // once per start, in its own process (name it on the command line), so the
 // memory figures do not mix:
-//   bench_net_peers silent|burst|flood|onepeer|tinypackets|acks|resends|slowreader|stalledhttp|churn
+//   bench_net_peers silent|burst|flood|onepeer|tinypackets|acks|resends|
+//                   slowreader|stalledqueue|stalledhttp|churn
 // silent: 1000 peers that never answer the greeting, each holding 4000 bytes
 // of a packet; burst: 1000 connected peers sending their first bytes at
 // once; flood: 200 peers sending as fast as they can for two seconds;
@@ -10,11 +11,14 @@
 // fast as it can for two seconds, from a thread of its own; acks: forged
 // acknowledgements against 5000 reliable packets pending; resends: a
 // re-send round of those 5000; slowreader: a 16 MB packet to a peer that
-// reads nothing yet; stalledhttp: eight HTTP requests to a server that
-// drips their bodies at 300 bytes a second, then a ninth to one that
-// answers at once, the frames' HTTP polls timed until the ninth is done;
-// churn: 1000 peers that connect and close at once, one after another,
-// and the lines they make the runner log write.
+// reads nothing yet; stalledqueue: 10000 packets of 100 bytes to a peer
+// that has stopped reading, sent once the system holds no more for it, so
+// that each waits in the socket's queue behind those before it;
+// stalledhttp: eight HTTP requests to a server that drips their bodies at
+// 300 bytes a second, then a ninth to one that answers at once, the
+// frames' HTTP polls timed until the ninth is done; churn: 1000 peers that
+// connect and close at once, one after another, and the lines they make
+// the runner log write.
 // Poll times are given as wall time and as the thread's own processor
 // time, which a loaded machine does not inflate.
 
@@ -512,15 +516,53 @@ void Churn()
                 times.Text().c_str());
 }
 
+// The game goes on sending small packets to a peer that has stopped
+// reading: each packet joins the socket's queue behind those before it.
+void StalledQueue()
+{
+    constexpr int kPackets = 10000;
+    constexpr int kPayload = 100;
+    const int server = MakeServer(true, 8);
+    PollTimes times;
+    ConnectPeer(server, times);
+    zxSocket* socket = Network_Server(server)->clients.front();
+    const int buffer = CreateBuffer(kPayload, eBuffer_Fixed, 1);
+    ScriptValue args[3] = {ScriptValue::Real(socket->id), ScriptValue::Real(buffer),
+                           ScriptValue::Real(kPayload)};
+    ScriptValue sent;
+    while (socket->QueuedBytes() == 0)
+        F_NetworkSendPacket(sent, nullptr, nullptr, 3, args);
+    Clock::duration slowest{};
+    const auto start = Clock::now();
+    const double cpuStart = ThreadMilliseconds();
+    for (int i = 0; i < kPackets; ++i)
+    {
+        const auto before = Clock::now();
+        F_NetworkSendPacket(sent, nullptr, nullptr, 3, args);
+        slowest = std::max(slowest, Clock::now() - before);
+    }
+    std::printf("stalledqueue: %d packets of %d bytes queued behind a peer that reads nothing: %.2f ms wall, "
+                "%.2f ms processor, the slowest send %.3f ms; %lld bytes queued\n",
+                kPackets, kPayload, Milliseconds(Clock::now() - start), ThreadMilliseconds() - cpuStart,
+                Milliseconds(slowest), static_cast<long long>(socket->QueuedBytes()));
+}
+
 struct Attack
 {
     const char* name;
     void (*run)();
 };
-constexpr Attack kAttacks[] = {
-    {"silent", Silent},           {"burst", Burst}, {"flood", Flood},     {"onepeer", OnePeer},
-    {"tinypackets", TinyPackets}, {"acks", Acks},   {"resends", Resends}, {"slowreader", SlowReader},
-    {"stalledhttp", StalledHttp}, {"churn", Churn}};
+constexpr Attack kAttacks[] = {{"silent", Silent},
+                               {"burst", Burst},
+                               {"flood", Flood},
+                               {"onepeer", OnePeer},
+                               {"tinypackets", TinyPackets},
+                               {"acks", Acks},
+                               {"resends", Resends},
+                               {"slowreader", SlowReader},
+                               {"stalledqueue", StalledQueue},
+                               {"stalledhttp", StalledHttp},
+                               {"churn", Churn}};
 
 } // namespace
 
