@@ -351,7 +351,9 @@ bool zxSocket::Queue(const uint8_t* first, size_t firstLength, const uint8_t* se
         return false;
     }
     if (outgoingStart_ > 0 && outgoingStart_ == outgoing_.size()) DropQueue();
-    outgoing_.reserve(outgoing_.size() + firstLength + secondLength);
+    // Left to the inserts, the queue grows by doubling: room reserved for
+    // just these bytes would move the whole queue at every packet queued
+    // behind a peer that has stopped reading.
     outgoing_.insert(outgoing_.end(), first, first + firstLength);
     outgoing_.insert(outgoing_.end(), second, second + secondLength);
     g_Network.queuedSendBytes += more;
