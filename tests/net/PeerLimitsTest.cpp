@@ -365,4 +365,37 @@ TEST_F(PeerLimitsTest, ASendQueuePastTheBoundClosesTheConnection)
     EXPECT_EQ(g_Network.queuedSendBytes, 0);
 }
 
+// Takes none of the bytes it is handed, as the system does for a peer that
+// has stopped reading once its buffers are full.
+class StalledNetwork : public SocketLayer
+{
+  public:
+    int64_t Send(int, const void*, size_t) override { return 0; }
+};
+
+// A game that goes on sending small packets to a peer that has stopped
+// reading fills the send queue up to its bound, each packet at the cost of
+// its own bytes, not of the whole queue's (a queue moved at every packet
+// takes many minutes here), and is then closed like any other.
+TEST_F(PeerLimitsTest, SmallPacketsQueuedBehindAStalledPeerFillTheQueueToItsBound)
+{
+    g_Network.sendQueueLimit = 8 * 1024 * 1024;
+    const int server = Server(SOCKET_TCP, 8, F_NetworkCreateServerRaw);
+    std::vector<std::unique_ptr<Peer>> peers = Connect(server, 1);
+    const int slot = static_cast<int>(NetworkEvents(NETWORK_EVENT_CONNECT).at(0).Real("socket"));
+    StalledNetwork stalled;
+    const ScopedSocketLayer using_(stalled);
+    constexpr int kPayload = 100;
+    constexpr int64_t kPacket = kPayload + kPacketHeaderLength;
+    const int buffer = BufferOf(std::string(kPayload, 's'));
+    int64_t queued = 0;
+    while (CallBuiltIn(F_NetworkSendPacket, {slot, buffer, kPayload}).Real() == double(kPacket))
+        queued += kPacket;
+    EXPECT_EQ(queued, g_Network.sendQueueLimit / kPacket * kPacket);
+    EXPECT_NE(runnerLog.text.find("past the limit of 8388608 bytes of all connections; closing\n"),
+              std::string::npos);
+    EXPECT_TRUE(WaitForEvents(NETWORK_EVENT_DISCONNECT, 1));
+    EXPECT_EQ(g_Network.queuedSendBytes, 0);
+}
+
 } // namespace
