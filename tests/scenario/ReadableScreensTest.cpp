@@ -224,6 +224,20 @@ std::vector<uint32_t> HalfOf(const std::vector<uint32_t>& with, const std::vecto
 class ReadableScreensTest : public gametest::GLGameHarness
 {
   protected:
+    // Flight A a second in, its intro and fade over: the display as the
+    // player flies with it. `controller` is the flight's one controller.
+    void EnterFlightA(CInstance** controller)
+    {
+        SetGlobal("game", 1);
+        GoToRoomNow(res::gameA);
+        Steps(30);
+        const std::vector<CInstance*> controllers = Instances(res::oController);
+        ASSERT_EQ(controllers.size(), 1u);
+        *controller = controllers[0];
+        for (const char* name : {"introAlpha", "fadeAlpha"})
+            SetVar(*controller, name, 0);
+    }
+
     // What an instance adds to the frame: drawn with it and without it.
     // What is behind it is left in `without`.
     static Ink InkOfInstance(CInstance* instance, uint32_t* width, std::vector<uint32_t>* without)
@@ -374,14 +388,8 @@ TEST_F(ReadableScreensTest, TheFlightDisplaysWordsAreTallWholeAndClear)
     {
         SCOPED_TRACE(NameOf(c));
         if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
-        SetGlobal("game", 1);
-        GoToRoomNow(res::gameA);
-        Steps(30);
-        const std::vector<CInstance*> controllers = Instances(res::oController);
-        ASSERT_EQ(controllers.size(), 1u);
-        CInstance* controller = controllers[0];
-        for (const char* name : {"introAlpha", "fadeAlpha"})
-            SetVar(controller, name, 0);
+        CInstance* controller = nullptr;
+        ASSERT_NO_FATAL_FAILURE(EnterFlightA(&controller));
         SetVar(controller, "controlsAlpha", 1);
         uint32_t width = 0;
         // Each element drawn with a variable of the display at its shown
@@ -471,15 +479,10 @@ TEST_F(ReadableScreensTest, AnOffScreenPlanetsIndicatorIsBigAndWhole)
     {
         SCOPED_TRACE(NameOf(c));
         if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
-        SetGlobal("game", 1);
-        GoToRoomNow(res::gameA);
-        Steps(30);
-        const std::vector<CInstance*> controllers = Instances(res::oController);
+        CInstance* controller = nullptr;
+        ASSERT_NO_FATAL_FAILURE(EnterFlightA(&controller));
         const std::vector<CInstance*> landers = Instances(res::oLander);
-        ASSERT_EQ(controllers.size(), 1u);
         ASSERT_EQ(landers.size(), 1u);
-        for (const char* name : {"introAlpha", "fadeAlpha"})
-            SetVar(controllers[0], name, 0);
         // The planet offering a resource, and the lander placed straight
         // below it, just far enough that the planet is out of view.
         // (Planets far from the lander wait deactivated until it nears them.)
@@ -502,7 +505,7 @@ TEST_F(ReadableScreensTest, AnOffScreenPlanetsIndicatorIsBigAndWhole)
             landers[0]->y = float(planet->y + below);
             Steps(1);
         }
-        ASSERT_LT(VarOf(planet, "landdist"), VarOf(controllers[0], "scanThreshold"));
+        ASSERT_LT(VarOf(planet, "landdist"), VarOf(controller, "scanThreshold"));
         ASSERT_LT(planet->y, g_RunRoom->views[0].yview) << "the planet is in view";
         for (CInstance* pulse : Instances(res::oIndicatorPulse))
             pulse->visible = false;

@@ -72,6 +72,16 @@ inline void StepSeed(Source& s, int32_t seed)
     s.SetLocal(seed, Mod(Add(S::Binary(OP_MUL, L(seed), Int(61)), Int(17)), Int(32749)));
 }
 
+// seed = next(seed); if (seed mod 3 == 0) g[i, j] = 1; else g[i, j] = 0;
+inline void SeedCell(Source& s, int32_t g, int32_t i, int32_t j, int32_t seed)
+{
+    StepSeed(s, seed);
+    s.If(
+        S::Compare(compare::kEqual, Mod(L(seed), Int(3)), Int(0)),
+        [&](Assembler&) { s.SetElement(g, L(i), Int(1), L(j)); },
+        [&](Assembler&) { s.SetElement(g, L(i), Int(0), L(j)); });
+}
+
 // var seed = 3; for (i = 0; i < 64; i += 1) h[i] = 0;
 // for (i = 0; i < 200000; i += 1) { seed = next(seed); var b = seed mod 64; h[b] = h[b] + 1 + i mod 2; }
 // var best = 0, at = 0; for (i = 0; i < 64; i += 1) if (h[i] > best) { best = h[i]; at = i; }
@@ -157,18 +167,7 @@ inline std::vector<uint8_t> Life()
     Source s;
     s.SetLocal(seed, Int(5));
     s.For(i, Int(0), Int(n),
-          [&](Assembler&)
-          {
-              s.For(j, Int(0), Int(n),
-                    [&](Assembler&)
-                    {
-                        StepSeed(s, seed);
-                        s.If(
-                            S::Compare(compare::kEqual, Mod(L(seed), Int(3)), Int(0)),
-                            [&](Assembler&) { s.SetElement(g, L(i), Int(1), L(j)); },
-                            [&](Assembler&) { s.SetElement(g, L(i), Int(0), L(j)); });
-                    });
-          });
+          [&](Assembler&) { s.For(j, Int(0), Int(n), [&](Assembler&) { SeedCell(s, g, i, j, seed); }); });
     s.For(gen, Int(0), Int(8), [&](Assembler&) { LifeGeneration(s, n); });
     s.SetLocal(alive, Int(0));
     s.For(i, Int(0), Int(n),
@@ -340,15 +339,7 @@ inline std::vector<uint8_t> FloodFill()
     s.For(r, Int(0), Int(6),
           [&](Assembler&)
           {
-              eachCell(
-                  [&](Assembler&)
-                  {
-                      StepSeed(s, seed);
-                      s.If(
-                          S::Compare(compare::kEqual, Mod(L(seed), Int(3)), Int(0)),
-                          [&](Assembler&) { s.SetElement(g, L(i), Int(1), L(j)); },
-                          [&](Assembler&) { s.SetElement(g, L(i), Int(0), L(j)); });
-                  });
+              eachCell([&](Assembler&) { SeedCell(s, g, i, j, seed); });
               eachCell(
                   [&](Assembler&)
                   {
