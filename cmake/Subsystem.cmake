@@ -108,10 +108,14 @@ function(qb_add_test_folder folder)
   add_executable(test_${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/CoreHooks.cpp)
   if(QB_SANITIZE)
-    # The checkers' settings, and a mark for the few tests they cannot run.
+    # The checkers' settings.
     target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
-    target_compile_definitions(test_${name} PRIVATE QB_SANITIZE)
   endif()
+  qb_set_test_code_options(test_${name})
+  if(NOT TARGET qb_test_headers)
+    qb_add_test_headers()
+  endif()
+  target_precompile_headers(test_${name} REUSE_FROM qb_test_headers)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE qb_runtime GTest::gtest_main GTest::gmock)
   # The tests drive their folder through the whole runtime; a build of them
@@ -119,15 +123,37 @@ function(qb_add_test_folder folder)
   if(TARGET qb_layer_links_${name})
     add_dependencies(test_${name} qb_layer_links_${name})
   endif()
-  # The tests' own code is built to compile quickly rather than to run fast:
-  # the work they drive is the runtime's, optimised in its libraries (the
-  # suite takes the same CPU time either way), and optimising it costs a
-  # third more compile, twice as much under the checkers.
-  target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O0>)
   if(QB_LTO_ACTIVE)
     target_link_options(test_${name} PRIVATE -fno-lto)
   endif()
   qb_add_test_suites(test_${name})
+endfunction()
+
+# What the tests' own code is compiled with; the shared headers below must be
+# compiled the same way to be used.
+function(qb_set_test_code_options target)
+  # Built to compile quickly rather than to run fast: the work the tests drive
+  # is the runtime's, optimised in its libraries (the suite takes the same CPU
+  # time either way), and optimising it costs a third more compile, twice as
+  # much under the checkers.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+  if(QB_SANITIZE)
+    # A mark for the few tests the checkers cannot run.
+    target_compile_definitions(${target} PRIVATE QB_SANITIZE)
+  endif()
+endfunction()
+
+# The test framework's and the standard library's headers, which nearly every
+# test source includes, compiled once for all the test folders: parsing them
+# again was a fifth of each batch of tests' compile.
+function(qb_add_test_headers)
+  set(source ${CMAKE_BINARY_DIR}/TestHeaders.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "\n")
+  add_library(qb_test_headers OBJECT ${source})
+  target_link_libraries(qb_test_headers PRIVATE qb_runtime GTest::gtest GTest::gmock)
+  qb_set_test_code_options(qb_test_headers)
+  target_precompile_headers(qb_test_headers PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <functional> <optional> <string> <utility> <vector>)
 endfunction()
 
 # One Google Benchmark executable per bench/ folder. CI builds them so they
