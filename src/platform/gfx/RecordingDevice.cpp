@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/ResidentMemory.h"
 #include "platform/UninitializedVector.h"
@@ -34,6 +36,51 @@ std::string NextName(const char* kind)
     return Text("%s#%d", kind, g_nextResourceNumber++);
 }
 
+// Storage of large surfaces that were let go, kept for the next surface of
+// the same size: a game makes its texture pages again whenever it starts,
+// and fresh memory costs a fault and a clear for every page of it.
+class SpareBlocks
+{
+  public:
+    static constexpr size_t kSmallest = size_t(1) << 20;
+    static constexpr size_t kMostKept = size_t(256) << 20;
+
+    // A kept block of exactly `size` bytes, or an empty one.
+    UninitializedVector<uint8_t> Take(size_t size)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto block = blocks_.begin(); block != blocks_.end(); ++block)
+            if (block->size() == size)
+            {
+                UninitializedVector<uint8_t> taken = std::move(*block);
+                blocks_.erase(block);
+                kept_ -= size;
+                return taken;
+            }
+        return {};
+    }
+    void Give(UninitializedVector<uint8_t>& block)
+    {
+        if (block.size() < kSmallest) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (kept_ + block.size() > kMostKept) return;
+        kept_ += block.size();
+        blocks_.push_back(std::move(block));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<UninitializedVector<uint8_t>> blocks_;
+    size_t kept_ = 0;
+};
+
+// Never destroyed: surfaces held by statics may be let go after it would be.
+SpareBlocks& Spare()
+{
+    static SpareBlocks* spare = new SpareBlocks;
+    return *spare;
+}
+
 // Pixels of one surface, in memory. They are made the first time they are
 // used, cleared, unless that use overwrites them all: a texture that is
 // filled whole through a discarding lock, or by UpdateTexture, is never
@@ -46,6 +93,7 @@ class Pixels
 
     Pixels() = default;
     Pixels(uint32_t w, uint32_t h, gfx::Format f) : width(w), height(h), format(f) {}
+    ~Pixels() { Spare().Give(bytes_); }
     uint32_t Pitch() const { return width * BytesPerPixel(format); }
     size_t Size() const { return size_t(Pitch()) * height; }
     // The bytes, to read or to change in part.
@@ -72,6 +120,8 @@ class Pixels
     // that is eight faults, not four thousand.
     uint8_t* Make()
     {
+        bytes_ = Spare().Take(Size());
+        if (!bytes_.empty()) return bytes_.data();
         bytes_.resize(Size());
         Platform_AdviseLargePages(bytes_.data(), bytes_.size());
         return bytes_.data();
@@ -622,9 +672,12 @@ Result RecordingDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t fl
         r.right = std::min(r.right, int32_t(target->width));
         r.bottom = std::min(r.bottom, int32_t(target->height));
         if (r.left >= r.right || r.top >= r.bottom) continue;
-        // One row is filled pixel by pixel; the others are copies of it.
+        // One row is filled pixel by pixel; the others are copies of it. A
+        // clear of the whole target need not clear fresh pixels first.
         size_t rowBytes = size_t(r.right - r.left) * 4;
-        uint8_t* bytes = target->Bytes();
+        const bool whole = r.left == 0 && r.top == 0 && uint32_t(r.right) == target->width &&
+                           uint32_t(r.bottom) == target->height;
+        uint8_t* bytes = whole ? target->BytesToOverwrite() : target->Bytes();
         uint8_t* first = bytes + size_t(r.top) * target->Pitch() + size_t(r.left) * 4;
         for (size_t x = 0; x < rowBytes; x += 4)
             std::memcpy(first + x, &argb, 4);

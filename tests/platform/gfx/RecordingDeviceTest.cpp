@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -239,6 +240,31 @@ TEST_F(RecordingDeviceTest, DiscardedLocksAndUpdatesCarryExactlyTheirPixels)
     blank->Release();
     texture->Release();
     staging->Release();
+}
+
+// The storage of a large texture let go serves the next one of its size (the
+// game's pages are made again at each start); what the old one held never
+// shows through.
+TEST_F(RecordingDeviceTest, ALargeTextureMadeAfterAnotherWasLetGoStartsClear)
+{
+    constexpr uint32_t kSide = 1024;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        Texture* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(kSide, kSide, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture),
+                  Err::Ok);
+        LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, Lock::ReadOnly), Err::Ok);
+        const auto* bytes = static_cast<const uint8_t*>(locked.bits);
+        const size_t size = size_t(locked.pitch) * kSide;
+        EXPECT_EQ(std::count(bytes, bytes + size, uint8_t{0}), std::ptrdiff_t(size));
+        texture->UnlockRect(0);
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, Lock::Discard), Err::Ok);
+        std::memset(locked.bits, 0xA5, size_t(locked.pitch) * kSide);
+        texture->UnlockRect(0);
+        texture->Release();
+    }
 }
 
 } // namespace
