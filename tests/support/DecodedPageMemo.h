@@ -8,6 +8,7 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "graphics/PageDecoder.h"
@@ -55,7 +56,8 @@ inline const PngPixels* DecodeOnce(const PageImage& page, PngPixels* slot)
     entry.bytes.assign(page.data, page.data + page.size);
     entry.pixels.width = slot->width;
     entry.pixels.height = slot->height;
-    entry.pixels.pixels = slot->pixels;
+    // The slot is decoded into afresh whenever it is used: its pixels move.
+    entry.pixels.pixels = std::move(slot->pixels);
     return &entry.pixels;
 }
 
