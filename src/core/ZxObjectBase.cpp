@@ -44,6 +44,25 @@ void SetSlotKinds(ZxObjectBase& object, uint32_t kind)
         object.slots[i].kind = kind;
 }
 
+// Every slot of the block released and left undefined with payload and flags
+// 0, as ScriptValue::Clear leaves it. A locals object comes here at each
+// return of its call level: the block and its length are read once, not at
+// every slot, and only a kind that may hold something (a string, an array,
+// a pointer) asks whether it does.
+void ClearSlots(ScriptValue* slots, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptValue& slot = slots[i];
+        if ((slot.kind & VALUE_KIND_MASK) - VALUE_KIND_STRING <= VALUE_KIND_POINTER - VALUE_KIND_STRING &&
+            slot.NeedsRelease()) [[unlikely]]
+            slot.Free();
+        slot.v64 = 0;
+        slot.flags = 0;
+        slot.kind = VALUE_KIND_UNDEFINED;
+    }
+}
+
 void ClearTableEntry(ZxObjectBase& object)
 {
     ObjectSlotTable& table = g_ObjectSlotTable;
@@ -278,8 +297,7 @@ void ObjectPool_Release(ZxObjectBase* object)
         delete object;
         return;
     }
-    for (int32_t i = 0; i < object->slotCapacity; ++i)
-        object->slots[i].Clear();
+    ClearSlots(object->slots, object->slotCapacity);
     if (object->properties->count > 0) object->properties->Clear();
     object->outer = nullptr;
     object->modelMarks = 0;
