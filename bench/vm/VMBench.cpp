@@ -724,6 +724,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "operand-step";
     case VMJoinedShape::kOperandTest:
         return "operand-test";
+    case VMJoinedShape::kConstantText:
+        return "constant-text";
     }
     return "?";
 }

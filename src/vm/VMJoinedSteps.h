@@ -55,6 +55,10 @@ enum class VMJoinedShape : uint8_t
     // pairs the constant forms above leave:
     kOperandStep, // add, sub, mul, div, mod or rem, its result left on the stack
     kOperandTest, // set, bt or bf
+    // push.s of a string-table entry with a text: every push shares one
+    // holder of the text, made with the forms, instead of copying the text
+    // into a holder of its own.
+    kConstantText,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or
@@ -71,6 +75,16 @@ enum class VMJoinedScope : uint8_t
     kLocal,
     kGlobal,
     kSelf,
+};
+
+struct SharedString;
+
+// The holder a kConstantText form pushes, and the string-table entry it
+// copied: a table that names other text since is not shared from.
+struct VMConstantText
+{
+    const char* source = nullptr;
+    SharedString* holder = nullptr;
 };
 
 struct VMJoinedStep
@@ -93,15 +107,27 @@ struct VMJoinedStep
     int32_t target = 0;     // where a branch taken goes
     uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
     double real = 0;        // a kOperand form's constant, converted
+    // A kConstantText form's holder; null in a table made for a census.
+    const VMConstantText* text = nullptr;
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the
 // whole block (a script's functions are entries of one block).
 struct VMJoinedForms
 {
+    VMJoinedForms() = default;
+    // Gives back its reference to each text's holder; the values still
+    // holding one keep it.
+    ~VMJoinedForms();
+    VMJoinedForms(const VMJoinedForms&) = delete;
+    VMJoinedForms& operator=(const VMJoinedForms&) = delete;
+
     uint32_t edits = 0;
     size_t digest = 0;
     std::vector<VMJoinedStep> steps;
+    // The holders of the kConstantText forms, one per text, which the
+    // forms point into: it never grows once they do.
+    std::vector<VMConstantText> texts;
 };
 
 // A buffer's table, and the bytes and code edits it was made for.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ScriptArray.h"
+#include "core/SharedString.h"
 #include "core/ShellHooks.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"
@@ -1143,6 +1144,61 @@ TEST_F(VMFastFormsTest, EntriesOfOneBlockShareItsForms)
     };
     ASSERT_NE(steps(first), nullptr);
     EXPECT_EQ(steps(first), steps(second));
+}
+
+// Whether the two whole values given hold one text holder.
+void F_SameHolder(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result = ScriptValue::Real(args[0].Kind() == VALUE_KIND_STRING && args[0].str == args[1].str ? 1 : 0);
+}
+
+TEST_F(VMFastFormsTest, PushesOfAConstantTextShareOneHolderThatNoJoinWritesInPlace)
+{
+    // A join writes its left text in place when nothing else holds it: the
+    // shared holder must never be that text. Each code object runs twice,
+    // its second run taking the holder of its first.
+    g_VM.fastForms = true;
+    constexpr uint32_t kAb = 1;
+    constexpr uint32_t kCd = 2;
+    constexpr uint32_t S = VM_TYPE_STRING;
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    g_Code.strings = {"", "ab", "cd"};
+    const std::vector<uint8_t> shared = Assembler{}
+                                            .PushS(kAb)
+                                            .Conv(S, V)
+                                            .PushS(kAb)
+                                            .Conv(S, V)
+                                            .Call(BuiltInIndex("test_same_holder", F_SameHolder), 2)
+                                            .Bytes();
+    const std::vector<uint8_t> joined = Assembler{}.PushS(kAb).PushS(kCd).Op(OP_ADD, S, S).Conv(S, V).Bytes();
+    BytecodeCode sharing(shared);
+    BytecodeCode joining(joined);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        UnitValue same;
+        VM_ExecCode(&sharing.code, nullptr, nullptr, &same, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(same.real, 1.0);
+        UnitValue result;
+        VM_ExecCode(&joining.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(TextOf(result), "abcd");
+        EXPECT_EQ(result.str->refCount, 1);
+    }
+}
+
+TEST_F(VMFastFormsTest, AConstantTextFollowsTheStringTableItWasPushedFrom)
+{
+    // One code object run under two string tables pushes each table's text.
+    g_VM.fastForms = true;
+    const std::vector<uint8_t> bytes = Assembler{}.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Bytes();
+    BytecodeCode code(bytes);
+    for (const char* text : {"first table", "second table"})
+    {
+        g_Code.strings = {"", text};
+        UnitValue result;
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(TextOf(result), text);
+    }
 }
 
 TEST_F(VMFastFormsTest, AServiceOfTheDebugLinkWithoutBreakpointsKeepsTheForms)
