@@ -1095,11 +1095,19 @@ TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
     EXPECT_EQ(accesses, 3);
 }
 
+// Under the checkers every instruction costs many times what it costs
+// without them: the programs run there at a tenth of their work or less.
+#ifdef QB_SANITIZE
+constexpr const heldout::Sizes& kHeldOutSizes = heldout::kCheckedSizes;
+#else
+constexpr const heldout::Sizes& kHeldOutSizes = heldout::kBenchSizes;
+#endif
+
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
 {
     g_Code.maxLocalsCount = heldout::kLocals;
     BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
-    for (const heldout::Program& program : heldout::Programs(0))
+    for (const heldout::Program& program : heldout::Programs(0, kHeldOutSizes))
     {
         SCOPED_TRACE(program.name);
         const std::vector<uint8_t> bytes = program.bytecode();
