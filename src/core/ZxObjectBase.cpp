@@ -255,9 +255,11 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
     }
     if (table.capacity <= 0 || table.items == nullptr) return -1;
     if (table.cursor < 0 || table.cursor >= table.capacity) table.cursor = 0;
+    // From the cursor round to just before it; stepped, not divided, since
+    // every locals object a script call makes comes through here.
+    int32_t index = table.cursor;
     for (int32_t n = 0; n < table.capacity; ++n)
     {
-        const int32_t index = (table.cursor + n) % table.capacity;
         if (table.items[index] == nullptr)
         {
             table.items[index] = object;
@@ -265,6 +267,7 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
             table.cursor = index;
             return index;
         }
+        if (++index == table.capacity) index = 0;
     }
     return -1;
 }

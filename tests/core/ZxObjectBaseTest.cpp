@@ -142,6 +142,18 @@ TEST_F(ZxObjectBaseTest, TableGrowsByHalfWhenFull)
         EXPECT_EQ(g_ObjectSlotTable.items[i], nullptr);
 }
 
+TEST_F(ZxObjectBaseTest, TheSearchForAFreeEntryGoesOnFromTheCursorAndWrapsToTheStart)
+{
+    std::vector<ZxObjectBase*> objects;
+    for (int i = 0; i < 128; ++i)
+        objects.push_back(Alloc(0));
+    Release(objects[5]);
+    Release(objects[100]);
+    EXPECT_EQ(Alloc(0)->objectId, 100) << "the last entry freed";
+    EXPECT_EQ(Alloc(0)->objectId, 5) << "past the end, from the start";
+    EXPECT_EQ(g_ObjectSlotTable.capacity, 128);
+}
+
 TEST_F(ZxObjectBaseTest, TableOfNoCapacityAnswersMinusOne)
 {
     ObjectSlotTable empty{nullptr, 0, 0, 0};
