@@ -726,6 +726,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "operand-test";
     case VMJoinedShape::kConstantText:
         return "constant-text";
+    case VMJoinedShape::kLocalStore:
+        return "local-store";
     }
     return "?";
 }

@@ -418,10 +418,26 @@ VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
     return step;
 }
 
+// pop.v.v into a whole local, the reference in the word: what a compiler
+// writes for `local = expression`.
+VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
+{
+    VMJoinedStep step;
+    if (VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_VARIABLE ||
+        !words.At(at + 4, step.reference) || !VM_IsLocalPop(pop, step.reference) ||
+        (step.reference & kVMRefNoArrayIndex) == 0)
+        return {};
+    step.shape = VMJoinedShape::kLocalStore;
+    step.next = at + 8;
+    return step;
+}
+
 VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
     {
+    case OP_POP:
+        return LocalStoreAt(words, at, word);
     case OP_DUP:
         return CaseTestAt(words, at, word);
     case OP_PUSH:

@@ -59,6 +59,9 @@ enum class VMJoinedShape : uint8_t
     // holder of the text, made with the forms, instead of copying the text
     // into a holder of its own.
     kConstantText,
+    // pop.v.v of the whole value on top into a whole local named in the
+    // word: a real stored without the checks of every other pop.
+    kLocalStore,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or
@@ -101,7 +104,7 @@ struct VMJoinedStep
     // out its length.
     uint8_t length = 0;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
-    uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
+    uint32_t reference = 0; // push.b's operand, or a variable push's or a store's reference bits
     int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes

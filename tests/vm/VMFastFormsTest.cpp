@@ -585,6 +585,21 @@ const Program kPrograms[] = {
      { SetLocal(a, kFirst, 4).PushLocal(kFirst).PushBuiltin(Argument0()).PushGlobal(kFirst); }},
     {"pop into a local and a missing entry", [](Assembler& a)
      { a.PushD(2).PopV(VM_TYPE_DOUBLE, kTargetLocal, kFirst).PopV(VM_TYPE_INT32, kTargetLocal, kSecond); }},
+    {"whole values of each kind stored into a local over each other",
+     [](Assembler& a)
+     {
+         constexpr uint32_t V = VM_TYPE_VARIABLE;
+         a.PushValue(3).PopV(V, kTargetLocal, kFirst);
+         a.PushS(1).Conv(VM_TYPE_STRING, V).PopV(V, kTargetLocal, kFirst);
+         a.PushValue(2).PopV(V, kTargetLocal, kFirst);
+         a.PushB(1).Conv(VM_TYPE_BOOL, V).PopV(V, kTargetLocal, kSecond);
+         a.PushValue(5).PopV(V, kTargetLocal, kSecond);
+         a.PushLocal(kFirst).PushLocal(kSecond).Op(OP_ADD, V, V);
+     }},
+    {"a whole value stored past the level's locals", [](Assembler& a)
+     { a.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals); }},
+    {"a whole value's store with no entry under it",
+     [](Assembler& a) { SetLocal(a, kFirst, 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst); }},
     {"dup of each width", [](Assembler& a)
      { a.PushE(1).Dup(VM_TYPE_INT32).PushD(2).Dup(VM_TYPE_DOUBLE).PushValue(3).Dup(VM_TYPE_VARIABLE); }},
     {"dup of nothing", [](Assembler& a) { a.Dup(VM_TYPE_INT32); }},
