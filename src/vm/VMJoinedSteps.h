@@ -109,9 +109,14 @@ struct VMJoinedStep
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes
     uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
-    double real = 0;        // a kOperand form's constant, converted
-    // A kConstantText form's holder; null in a table made for a census.
-    const VMConstantText* text = nullptr;
+    // One word for what only one shape each reads: the loop steps through
+    // these entries at every instruction, and a sixth word costs it.
+    union
+    {
+        double real = 0; // a kOperand form's constant, converted
+        // A kConstantText form's holder (none in a table made for a census).
+        const VMConstantText* text;
+    };
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the
