@@ -443,9 +443,10 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// pop.v.v of a whole real into a made local's slot that holds nothing to
-// release, stored as the pop's fast path stores it; any other value or slot,
-// and a level without its locals yet, go the pop's own way.
+// pop.v.v of a whole real into a made local's slot, stored as the pop's fast
+// path stores it (whatever the slot held released as an assignment releases
+// it); any other value, a slot past the locals and a level without its
+// locals yet go the pop's own way.
 [[gnu::always_inline]] inline FormTaken TakeLocalStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                        const VMFrame* frame, const VMStackView* view)
 {

@@ -373,8 +373,6 @@ VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
     return step.shape != VMJoinedShape::kNone ? step : OperandUseAt(words, at);
 }
 
-// push.v of self's whole instance variable, named by the word alone: the
-// push its fast path takes. Every other push is a constant's or none.
 // push.s with its string-table index; its holder is made with the forms.
 VMJoinedStep ConstantTextAt(const CodeWords& words, int32_t at, uint32_t push)
 {
@@ -385,6 +383,9 @@ VMJoinedStep ConstantTextAt(const CodeWords& words, int32_t at, uint32_t push)
     return step;
 }
 
+// push.v of self's whole instance variable, named by the word alone: the
+// push its fast path takes. Every other push is a text's, a constant's or
+// none.
 VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     uint32_t bits = 0;
