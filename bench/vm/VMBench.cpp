@@ -724,6 +724,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "operand-step";
     case VMJoinedShape::kOperandTest:
         return "operand-test";
+    case VMJoinedShape::kConstantText:
+        return "constant-text";
+    case VMJoinedShape::kLocalStore:
+        return "local-store";
     }
     return "?";
 }

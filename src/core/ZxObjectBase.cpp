@@ -44,6 +44,25 @@ void SetSlotKinds(ZxObjectBase& object, uint32_t kind)
         object.slots[i].kind = kind;
 }
 
+// Every slot of the block released and left undefined with payload and flags
+// 0, as ScriptValue::Clear leaves it. A locals object comes here at each
+// return of its call level: the block and its length are read once, not at
+// every slot, and only a kind that may hold something (a string, an array,
+// a pointer) asks whether it does.
+void ClearSlots(ScriptValue* slots, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptValue& slot = slots[i];
+        if ((slot.kind & VALUE_KIND_MASK) - VALUE_KIND_STRING <= VALUE_KIND_POINTER - VALUE_KIND_STRING &&
+            slot.NeedsRelease()) [[unlikely]]
+            slot.Free();
+        slot.v64 = 0;
+        slot.flags = 0;
+        slot.kind = VALUE_KIND_UNDEFINED;
+    }
+}
+
 void ClearTableEntry(ZxObjectBase& object)
 {
     ObjectSlotTable& table = g_ObjectSlotTable;
@@ -236,9 +255,11 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
     }
     if (table.capacity <= 0 || table.items == nullptr) return -1;
     if (table.cursor < 0 || table.cursor >= table.capacity) table.cursor = 0;
+    // From the cursor round to just before it; stepped, not divided, since
+    // every locals object a script call makes comes through here.
+    int32_t index = table.cursor;
     for (int32_t n = 0; n < table.capacity; ++n)
     {
-        const int32_t index = (table.cursor + n) % table.capacity;
         if (table.items[index] == nullptr)
         {
             table.items[index] = object;
@@ -246,6 +267,7 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
             table.cursor = index;
             return index;
         }
+        if (++index == table.capacity) index = 0;
     }
     return -1;
 }
@@ -278,8 +300,7 @@ void ObjectPool_Release(ZxObjectBase* object)
         delete object;
         return;
     }
-    for (int32_t i = 0; i < object->slotCapacity; ++i)
-        object->slots[i].Clear();
+    ClearSlots(object->slots, object->slotCapacity);
     if (object->properties->count > 0) object->properties->Clear();
     object->outer = nullptr;
     object->modelMarks = 0;

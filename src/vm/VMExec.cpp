@@ -428,6 +428,37 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// push.s of a text whose holder the forms keep: one more reference to it,
+// while the string table still names the text it copied.
+[[gnu::always_inline]] inline FormTaken TakeConstantText(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                         const VMStackView* view)
+{
+    const VMConstantText* text = step.text;
+    if (step.reference >= g_Code.strings.size() || g_Code.strings[step.reference] != text->source ||
+        !VM_RoomFor(view, sp, kVMStringEntrySize))
+        return FormTaken::kNo;
+    ++text->holder->refCount;
+    sp = VM_Push(view, sp, text->holder, VM_TYPE_STRING);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// pop.v.v of a whole real into a made local's slot, stored as the pop's fast
+// path stores it (whatever the slot held released as an assignment releases
+// it); any other value, a slot past the locals and a level without its
+// locals yet go the pop's own way.
+[[gnu::always_inline]] inline FormTaken TakeLocalStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                       const VMFrame* frame, const VMStackView* view)
+{
+    ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    VMNumberEntry number;
+    if (slot == nullptr || !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
+    VM_StoreWholeSlot(*slot, VM_Read<ScriptValue>(sp));
+    sp += sizeof(ScriptValue);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -454,6 +485,10 @@ template <bool kLocalIndex>
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalElementAccess:
         return TakeElementAccess<false>(step, sp, pc, frame, view);
+    case VMJoinedShape::kConstantText:
+        return TakeConstantText(step, sp, pc, view);
+    case VMJoinedShape::kLocalStore:
+        return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);

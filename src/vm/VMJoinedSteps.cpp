@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/SharedString.h"
 #include "vm/DebugLink.h"
 #include "vm/VMFastPaths.h"
 #include "vm/VMVariableFastPaths.h"
@@ -372,8 +373,19 @@ VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
     return step.shape != VMJoinedShape::kNone ? step : OperandUseAt(words, at);
 }
 
+// push.s with its string-table index; its holder is made with the forms.
+VMJoinedStep ConstantTextAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    VMJoinedStep step;
+    if ((push & kVMOperandFollows) == 0 || !words.At(at + 4, step.reference)) return {};
+    step.shape = VMJoinedShape::kConstantText;
+    step.next = at + 8;
+    return step;
+}
+
 // push.v of self's whole instance variable, named by the word alone: the
-// push its fast path takes. Every other push is a constant's or none.
+// push its fast path takes. Every other push is a text's, a constant's or
+// none.
 VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     uint32_t bits = 0;
@@ -381,6 +393,7 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
                               VM_Immediate16(push) == kTargetSelf && words.At(at + 4, bits) &&
                               VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
     if (selfVariable) return VariableUseAt(words, at, push, VMJoinedScope::kSelf);
+    if (VM_Type1(push) == VM_TYPE_STRING) return ConstantTextAt(words, at, push);
     return ConstantPushAt(words, at);
 }
 
@@ -406,10 +419,26 @@ VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
     return step;
 }
 
+// pop.v.v into a whole local, the reference in the word: what a compiler
+// writes for `local = expression`.
+VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
+{
+    VMJoinedStep step;
+    if (VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_VARIABLE ||
+        !words.At(at + 4, step.reference) || !VM_IsLocalPop(pop, step.reference) ||
+        (step.reference & kVMRefNoArrayIndex) == 0)
+        return {};
+    step.shape = VMJoinedShape::kLocalStore;
+    step.next = at + 8;
+    return step;
+}
+
 VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
     {
+    case OP_POP:
+        return LocalStoreAt(words, at, word);
     case OP_DUP:
         return CaseTestAt(words, at, word);
     case OP_PUSH:
@@ -508,6 +537,37 @@ void ForgetSharedForms(const VMJoinedForms* forms, SharedFormsKey key)
     delete forms;
 }
 
+// The text a push.s of string-table entry `index` copies; null when it
+// pushes a null reference.
+const char* ConstantTextOf(uint32_t index)
+{
+    const char* text = index < g_Code.strings.size() ? g_Code.strings[index] : nullptr;
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
+}
+
+// One holder for each text the code's kConstantText forms push, which
+// copies it once; a push of no text stays with its handler.
+void MakeConstantTexts(VMJoinedForms& forms)
+{
+    const auto isText = [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kConstantText; };
+    forms.texts.reserve(static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isText)));
+    std::map<uint32_t, const VMConstantText*> made;
+    for (VMJoinedStep& step : forms.steps)
+    {
+        if (!isText(step)) continue;
+        const char* source = ConstantTextOf(step.reference);
+        if (source == nullptr)
+        {
+            step.shape = VMJoinedShape::kNone;
+            continue;
+        }
+        const VMConstantText*& text = made[step.reference];
+        if (text == nullptr)
+            text = &forms.texts.emplace_back(VMConstantText{source, new SharedString(source)});
+        step.text = text;
+    }
+}
+
 std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
 {
     const size_t digest = DigestOf(code, size);
@@ -519,6 +579,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     fresh->edits = g_VM.codeEdits;
     fresh->digest = digest;
     fresh->steps = VM_FindJoinedSteps(code, size);
+    MakeConstantTexts(*fresh);
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;
@@ -526,6 +587,12 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
 }
 
 } // namespace
+
+VMJoinedForms::~VMJoinedForms()
+{
+    for (const VMConstantText& text : texts)
+        text.holder->Release();
+}
 
 const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
 {

@@ -55,6 +55,13 @@ enum class VMJoinedShape : uint8_t
     // pairs the constant forms above leave:
     kOperandStep, // add, sub, mul, div, mod or rem, its result left on the stack
     kOperandTest, // set, bt or bf
+    // push.s of a string-table entry with a text: every push shares one
+    // holder of the text, made with the forms, instead of copying the text
+    // into a holder of its own.
+    kConstantText,
+    // pop.v.v of the whole value on top into a whole local named in the
+    // word: a real stored without the checks of every other pop.
+    kLocalStore,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or
@@ -73,6 +80,16 @@ enum class VMJoinedScope : uint8_t
     kSelf,
 };
 
+struct SharedString;
+
+// The holder a kConstantText form pushes, and the string-table entry it
+// copied: a table that names other text since is not shared from.
+struct VMConstantText
+{
+    const char* source = nullptr;
+    SharedString* holder = nullptr;
+};
+
 struct VMJoinedStep
 {
     VMJoinedShape shape = VMJoinedShape::kNone;
@@ -87,21 +104,38 @@ struct VMJoinedStep
     // out its length.
     uint8_t length = 0;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
-    uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
+    uint32_t reference = 0; // push.b's operand, or a variable push's or a store's reference bits
     int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes
     uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
-    double real = 0;        // a kOperand form's constant, converted
+    // One word for what only one shape each reads: the loop steps through
+    // these entries at every instruction, and a sixth word costs it.
+    union
+    {
+        double real = 0; // a kOperand form's constant, converted
+        // A kConstantText form's holder (none in a table made for a census).
+        const VMConstantText* text;
+    };
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the
 // whole block (a script's functions are entries of one block).
 struct VMJoinedForms
 {
+    VMJoinedForms() = default;
+    // Gives back its reference to each text's holder; the values still
+    // holding one keep it.
+    ~VMJoinedForms();
+    VMJoinedForms(const VMJoinedForms&) = delete;
+    VMJoinedForms& operator=(const VMJoinedForms&) = delete;
+
     uint32_t edits = 0;
     size_t digest = 0;
     std::vector<VMJoinedStep> steps;
+    // The holders of the kConstantText forms, one per text, which the
+    // forms point into: it never grows once they do.
+    std::vector<VMConstantText> texts;
 };
 
 // A buffer's table, and the bytes and code edits it was made for.

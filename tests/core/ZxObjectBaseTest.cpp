@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/ScriptArray.h"
+#include "core/SharedString.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
 #include "world/Instance.h"
@@ -80,6 +82,44 @@ TEST_F(ZxObjectBaseTest, ReleasedPlainObjectIsReusedWithItsTableIndex)
     }
 }
 
+TEST_F(ZxObjectBaseTest, ReleaseClearsEverySlotOfTheCapacityAndReleasesWhatTheyHold)
+{
+    // Slots past the count in use are cleared too; each kind that holds
+    // something gives it back, the others are simply overwritten.
+    struct OwnedMark : ScriptOwnedObject
+    {
+        explicit OwnedMark(int& deletions) : deletions_(deletions) {}
+        ~OwnedMark() override { ++deletions_; }
+        int& deletions_;
+    };
+    int deletions = 0;
+    ScriptValue text = ScriptValue::String("shared");
+    ScriptValue array;
+    array.MakeRealArray({1, 2});
+    ZxObjectBase* object = Alloc(6);
+    object->slots[0] = text;
+    object->slots[1] = array;
+    object->slots[2] = ScriptValue::OwnedPointer(new OwnedMark(deletions));
+    object->slots[3] = ScriptValue::Pointer(&deletions);
+    object->slots[4] = ScriptValue::Bool(true);
+    object->slots[4].flags = VALUE_FLAG_ENUMERABLE | VALUE_FLAG_WRITABLE;
+    object->slots[5] = ScriptValue::Real(2.5);
+    object->slotCount = 2;
+    Release(object);
+    EXPECT_EQ(text.str->refCount, 1);
+    EXPECT_EQ(array.arr->refCount, 1);
+    EXPECT_EQ(deletions, 1);
+    for (int i = 0; i < object->slotCapacity; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(object->slots[i].kind, VALUE_KIND_UNDEFINED);
+        EXPECT_EQ(object->slots[i].flags, 0u);
+        EXPECT_EQ(object->slots[i].v64, 0);
+    }
+    text.Free();
+    array.Free();
+}
+
 TEST_F(ZxObjectBaseTest, NonPlainObjectIsDeletedNotPooled)
 {
     ZxObjectBase* object = Alloc(1);
@@ -100,6 +140,18 @@ TEST_F(ZxObjectBaseTest, TableGrowsByHalfWhenFull)
     EXPECT_EQ(g_ObjectSlotTable.count, 129);
     for (int i = 129; i < 192; ++i)
         EXPECT_EQ(g_ObjectSlotTable.items[i], nullptr);
+}
+
+TEST_F(ZxObjectBaseTest, TheSearchForAFreeEntryGoesOnFromTheCursorAndWrapsToTheStart)
+{
+    std::vector<ZxObjectBase*> objects;
+    for (int i = 0; i < 128; ++i)
+        objects.push_back(Alloc(0));
+    Release(objects[5]);
+    Release(objects[100]);
+    EXPECT_EQ(Alloc(0)->objectId, 100) << "the last entry freed";
+    EXPECT_EQ(Alloc(0)->objectId, 5) << "past the end, from the start";
+    EXPECT_EQ(g_ObjectSlotTable.capacity, 128);
 }
 
 TEST_F(ZxObjectBaseTest, TableOfNoCapacityAnswersMinusOne)

@@ -83,16 +83,16 @@ inline void SeedCell(Source& s, int32_t g, int32_t i, int32_t j, int32_t seed)
 }
 
 // var seed = 3; for (i = 0; i < 64; i += 1) h[i] = 0;
-// for (i = 0; i < 200000; i += 1) { seed = next(seed); var b = seed mod 64; h[b] = h[b] + 1 + i mod 2; }
+// for (i = 0; i < count; i += 1) { seed = next(seed); var b = seed mod 64; h[b] = h[b] + 1 + i mod 2; }
 // var best = 0, at = 0; for (i = 0; i < 64; i += 1) if (h[i] > best) { best = h[i]; at = i; }
 // return best * 100 + at;
-inline std::vector<uint8_t> Histogram()
+inline std::vector<uint8_t> Histogram(int32_t count)
 {
     constexpr int32_t h = 0, i = 1, seed = 2, b = 3, best = 4, at = 5;
     Source s;
     s.SetLocal(seed, Int(3));
     s.For(i, Int(0), Int(64), [&](Assembler&) { s.SetElement(h, L(i), Int(0)); });
-    s.For(i, Int(0), S::Big(200000),
+    s.For(i, Int(0), S::Big(count),
           [&](Assembler&)
           {
               StepSeed(s, seed);
@@ -158,12 +158,11 @@ inline void LifeGeneration(Source& s, int16_t n)
 }
 
 // var seed = 5; for (i...) for (j...) { seed = next(seed); if (seed mod 3 == 0) g[i, j] = 1; else g[i, j] =
-// 0; } repeat 8 generations of life on the 40 x 40 wrapped grid (LifeGeneration); var alive = 0; for (i...)
+// 0; } repeat 8 generations of life on the n x n wrapped grid (LifeGeneration); var alive = 0; for (i...)
 // for (j...) alive += g[i, j]; return alive;
-inline std::vector<uint8_t> Life()
+inline std::vector<uint8_t> Life(int16_t n)
 {
     constexpr int32_t g = 0, i = 2, j = 3, gen = 7, seed = 8, alive = 9;
-    constexpr int16_t n = 40;
     Source s;
     s.SetLocal(seed, Int(5));
     s.For(i, Int(0), Int(n),
@@ -177,13 +176,13 @@ inline std::vector<uint8_t> Life()
     return s.code().Bytes();
 }
 
-// var total = 0; for (i = 1; i < 3000; i += 1) total += steps(i); return total;
-inline std::vector<uint8_t> CollatzTotal(int32_t stepsScript)
+// var total = 0; for (i = 1; i < limit; i += 1) total += steps(i); return total;
+inline std::vector<uint8_t> CollatzTotal(int32_t stepsScript, int16_t limit)
 {
     constexpr int32_t total = 0, i = 1;
     Source s;
     s.SetLocal(total, Int(0));
-    s.For(i, Int(1), Int(3000), [&](Assembler&) { s.AddToLocal(total, S::Call(stepsScript, {L(i)})); });
+    s.For(i, Int(1), Int(limit), [&](Assembler&) { s.AddToLocal(total, S::Call(stepsScript, {L(i)})); });
     s.Return(L(total));
     return s.code().Bytes();
 }
@@ -218,21 +217,20 @@ inline void SwapElements(Source& s, int32_t array, const Expr& a, const Expr& b,
 }
 
 // var seed = 7; var n = 0;
-// for (k = 0; k < 20000; k += 1) {
+// for (k = 0; k < count; k += 1) {
 //     seed = next(seed); var i = n; heap[i] = seed; n += 1; var go = 1;
 //     while (go == 1) { go = 0; if (i > 0) { var p = (i - 1) div 2;
 //         if (heap[p] > heap[i]) { swap heap[p], heap[i]; i = p; go = 1; } } } }
 // var sum = 0;
-// for (k = 0; k < 20000; k += 1) {
+// for (k = 0; k < count; k += 1) {
 //     sum = (sum * 3 + heap[0]) mod 1000003; n -= 1; heap[0] = heap[n]; i = 0; go = 1;
 //     while (go == 1) { go = 0; var c = i * 2 + 1;
 //         if (c < n) { if (c + 1 < n) { if (heap[c + 1] < heap[c]) c += 1; }
 //             if (heap[c] < heap[i]) { swap heap[c], heap[i]; i = c; go = 1; } } } }
 // return sum;
-inline std::vector<uint8_t> HeapQueue()
+inline std::vector<uint8_t> HeapQueue(int32_t count)
 {
     constexpr int32_t heap = 0, k = 1, seed = 2, n = 3, i = 4, go = 5, p = 6, t = 7, sum = 8;
-    constexpr int32_t count = 20000;
     Source s;
     s.SetLocal(seed, Int(7)).SetLocal(n, Int(0));
     s.For(k, Int(0), S::Big(count),
@@ -318,18 +316,17 @@ inline void ReachOpen(Source& s, const Expr& x, const Expr& y, const Expr& cell)
 // for (r = 0; r < 6; r += 1) {
 //     for (i...) for (j...) { seed = next(seed); if (seed mod 3 == 0) g[i, j] = 1; else g[i, j] = 0; }
 //     for (i...) for (j...) if (g[i, j] == 0) {
-//         regions += 1; var size = 0; g[i, j] = 2; stack[0] = i * 80 + j; var top = 1;
-//         while (top > 0) { top -= 1; var cell = stack[top]; var x = cell div 80; var y = cell mod 80;
+//         regions += 1; var size = 0; g[i, j] = 2; stack[0] = i * n + j; var top = 1;
+//         while (top > 0) { top -= 1; var cell = stack[top]; var x = cell div n; var y = cell mod n;
 //             size += 1;
-//             if (x > 0) if (g[x - 1, y] == 0) { g[x - 1, y] = 2; stack[top] = cell - 80; top += 1; }
-//             ... the same for x + 1 (x < 79), y - 1 (y > 0) and y + 1 (y < 79) }
+//             if (x > 0) if (g[x - 1, y] == 0) { g[x - 1, y] = 2; stack[top] = cell - n; top += 1; }
+//             ... the same for x + 1 (x < n - 1), y - 1 (y > 0) and y + 1 (y < n - 1) }
 //         if (size > largest) largest = size; } }
 // return regions * 10000 + largest;
-inline std::vector<uint8_t> FloodFill()
+inline std::vector<uint8_t> FloodFill(int16_t n)
 {
     constexpr int32_t g = 0, stack = 1, i = 2, j = 3, seed = 4, regions = 5, largest = 6, size = 7, top = 8,
                       cell = 9, x = 10, y = 11, r = 12;
-    constexpr int16_t n = 80;
     Source s;
     s.SetLocal(seed, Int(11)).SetLocal(regions, Int(0)).SetLocal(largest, Int(0));
     const auto eachCell = [&](const Stmt& body)
@@ -361,12 +358,14 @@ inline std::vector<uint8_t> FloodFill()
                                            s.AddToLocal(size, Int(1));
                                            ifInside(S::Compare(compare::kGreater, L(x), Int(0)),
                                                     Sub(L(x), Int(1)), L(y), Sub(L(cell), Int(n)));
-                                           ifInside(S::Compare(compare::kLess, L(x), Int(n - 1)),
+                                           ifInside(S::Compare(compare::kLess, L(x),
+                                                               Int(static_cast<int16_t>(n - 1))),
                                                     Add(L(x), Int(1)), L(y), Add(L(cell), Int(n)));
                                            ifInside(S::Compare(compare::kGreater, L(y), Int(0)), L(x),
                                                     Sub(L(y), Int(1)), Sub(L(cell), Int(1)));
-                                           ifInside(S::Compare(compare::kLess, L(y), Int(n - 1)), L(x),
-                                                    Add(L(y), Int(1)), Add(L(cell), Int(1)));
+                                           ifInside(S::Compare(compare::kLess, L(y),
+                                                               Int(static_cast<int16_t>(n - 1))),
+                                                    L(x), Add(L(y), Int(1)), Add(L(cell), Int(1)));
                                        });
                                s.If(S::Compare(compare::kGreater, L(size), L(largest)),
                                     [&](Assembler&) { s.SetLocal(largest, L(size)); });
@@ -377,11 +376,11 @@ inline std::vector<uint8_t> FloodFill()
     return s.code().Bytes();
 }
 
-// return best(20, 50);
-inline std::vector<uint8_t> Knapsack(int32_t bestScript)
+// return best(items, 50);
+inline std::vector<uint8_t> Knapsack(int32_t bestScript, int16_t items)
 {
     Source s;
-    s.Return(S::Call(bestScript, {Int(20), Int(50)}));
+    s.Return(S::Call(bestScript, {Int(items), Int(50)}));
     return s.code().Bytes();
 }
 
@@ -418,17 +417,46 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
     return {{"steps", StepsScript()}, {"best", BestScript(ScriptIndex(firstScript + 1))}};
 }
 
-inline std::vector<Program> Programs(int firstScript)
+// A program's size (a count, a grid's side, the items of the knapsack) and
+// what Lua 5.4 answers for it (held_out.lua NAME SIZE).
+struct Sized
+{
+    int32_t size;
+    double expected;
+};
+
+struct Sizes
+{
+    Sized histogram;
+    Sized life;
+    Sized collatz;
+    Sized heapQueue;
+    Sized floodFill;
+    Sized knapsack;
+};
+
+// The benchmark's sizes; and sizes of a tenth of their work or less, for
+// runs under the address and undefined-behaviour checkers, which slow every
+// instruction.
+constexpr Sizes kBenchSizes{{200000, 484828}, {40, 370},     {3000, 215015},
+                            {20000, 192248},  {80, 5604076}, {20, 126}};
+constexpr Sizes kCheckedSizes{{20000, 50621}, {12, 58},     {300, 14151},
+                              {2000, 591735}, {24, 720367}, {15, 111}};
+
+inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
     const int32_t steps = ScriptIndex(firstScript);
     const int32_t best = ScriptIndex(firstScript + 1);
+    const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
-        {"histogram", Histogram, 484828},
-        {"life", Life, 370},
-        {"collatz", [steps] { return CollatzTotal(steps); }, 215015},
-        {"heap_queue", HeapQueue, 192248},
-        {"flood_fill", FloodFill, 5604076},
-        {"knapsack", [best] { return Knapsack(best); }, 126},
+        {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
+        {"life", [n = side(sizes.life)] { return Life(n); }, sizes.life.expected},
+        {"collatz", [steps, limit = side(sizes.collatz)] { return CollatzTotal(steps, limit); },
+         sizes.collatz.expected},
+        {"heap_queue", [count = sizes.heapQueue.size] { return HeapQueue(count); }, sizes.heapQueue.expected},
+        {"flood_fill", [n = side(sizes.floodFill)] { return FloodFill(n); }, sizes.floodFill.expected},
+        {"knapsack", [best, items = side(sizes.knapsack)] { return Knapsack(best, items); },
+         sizes.knapsack.expected},
     };
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ScriptArray.h"
+#include "core/SharedString.h"
 #include "core/ShellHooks.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"
@@ -584,6 +585,21 @@ const Program kPrograms[] = {
      { SetLocal(a, kFirst, 4).PushLocal(kFirst).PushBuiltin(Argument0()).PushGlobal(kFirst); }},
     {"pop into a local and a missing entry", [](Assembler& a)
      { a.PushD(2).PopV(VM_TYPE_DOUBLE, kTargetLocal, kFirst).PopV(VM_TYPE_INT32, kTargetLocal, kSecond); }},
+    {"whole values of each kind stored into a local over each other",
+     [](Assembler& a)
+     {
+         constexpr uint32_t V = VM_TYPE_VARIABLE;
+         a.PushValue(3).PopV(V, kTargetLocal, kFirst);
+         a.PushS(1).Conv(VM_TYPE_STRING, V).PopV(V, kTargetLocal, kFirst);
+         a.PushValue(2).PopV(V, kTargetLocal, kFirst);
+         a.PushB(1).Conv(VM_TYPE_BOOL, V).PopV(V, kTargetLocal, kSecond);
+         a.PushValue(5).PopV(V, kTargetLocal, kSecond);
+         a.PushLocal(kFirst).PushLocal(kSecond).Op(OP_ADD, V, V);
+     }},
+    {"a whole value stored past the level's locals", [](Assembler& a)
+     { a.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals); }},
+    {"a whole value's store with no entry under it",
+     [](Assembler& a) { SetLocal(a, kFirst, 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst); }},
     {"dup of each width", [](Assembler& a)
      { a.PushE(1).Dup(VM_TYPE_INT32).PushD(2).Dup(VM_TYPE_DOUBLE).PushValue(3).Dup(VM_TYPE_VARIABLE); }},
     {"dup of nothing", [](Assembler& a) { a.Dup(VM_TYPE_INT32); }},
@@ -1094,11 +1110,19 @@ TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
     EXPECT_EQ(accesses, 3);
 }
 
+// Under the checkers every instruction costs many times what it costs
+// without them: the programs run there at a tenth of their work or less.
+#ifdef QB_SANITIZE
+constexpr const heldout::Sizes& kHeldOutSizes = heldout::kCheckedSizes;
+#else
+constexpr const heldout::Sizes& kHeldOutSizes = heldout::kBenchSizes;
+#endif
+
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
 {
     g_Code.maxLocalsCount = heldout::kLocals;
     BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
-    for (const heldout::Program& program : heldout::Programs(0))
+    for (const heldout::Program& program : heldout::Programs(0, kHeldOutSizes))
     {
         SCOPED_TRACE(program.name);
         const std::vector<uint8_t> bytes = program.bytecode();
@@ -1143,6 +1167,61 @@ TEST_F(VMFastFormsTest, EntriesOfOneBlockShareItsForms)
     };
     ASSERT_NE(steps(first), nullptr);
     EXPECT_EQ(steps(first), steps(second));
+}
+
+// Whether the two whole values given hold one text holder.
+void F_SameHolder(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result = ScriptValue::Real(args[0].Kind() == VALUE_KIND_STRING && args[0].str == args[1].str ? 1 : 0);
+}
+
+TEST_F(VMFastFormsTest, PushesOfAConstantTextShareOneHolderThatNoJoinWritesInPlace)
+{
+    // A join writes its left text in place when nothing else holds it: the
+    // shared holder must never be that text. Each code object runs twice,
+    // its second run taking the holder of its first.
+    g_VM.fastForms = true;
+    constexpr uint32_t kAb = 1;
+    constexpr uint32_t kCd = 2;
+    constexpr uint32_t S = VM_TYPE_STRING;
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    g_Code.strings = {"", "ab", "cd"};
+    const std::vector<uint8_t> shared = Assembler{}
+                                            .PushS(kAb)
+                                            .Conv(S, V)
+                                            .PushS(kAb)
+                                            .Conv(S, V)
+                                            .Call(BuiltInIndex("test_same_holder", F_SameHolder), 2)
+                                            .Bytes();
+    const std::vector<uint8_t> joined = Assembler{}.PushS(kAb).PushS(kCd).Op(OP_ADD, S, S).Conv(S, V).Bytes();
+    BytecodeCode sharing(shared);
+    BytecodeCode joining(joined);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        UnitValue same;
+        VM_ExecCode(&sharing.code, nullptr, nullptr, &same, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(same.real, 1.0);
+        UnitValue result;
+        VM_ExecCode(&joining.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(TextOf(result), "abcd");
+        EXPECT_EQ(result.str->refCount, 1);
+    }
+}
+
+TEST_F(VMFastFormsTest, AConstantTextFollowsTheStringTableItWasPushedFrom)
+{
+    // One code object run under two string tables pushes each table's text.
+    g_VM.fastForms = true;
+    const std::vector<uint8_t> bytes = Assembler{}.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Bytes();
+    BytecodeCode code(bytes);
+    for (const char* text : {"first table", "second table"})
+    {
+        g_Code.strings = {"", text};
+        UnitValue result;
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(TextOf(result), text);
+    }
 }
 
 TEST_F(VMFastFormsTest, AServiceOfTheDebugLinkWithoutBreakpointsKeepsTheForms)

@@ -3,9 +3,11 @@
 -- tables for two-dimensional arrays, local functions for the scripts.
 -- Runs under lua5.4 and under luajit -joff alike.
 --
--- Usage: lua5.4 held_out.lua NAME
+-- Usage: lua5.4 held_out.lua NAME [SIZE]
 -- Runs program NAME once and prints one line: the name, the CPU nanoseconds
--- of the run and its result.
+-- of the run and its result. SIZE is the program's size as HeldOutPrograms.h
+-- names it (a count, a grid's side, the items of the knapsack); without it,
+-- the benchmark's.
 
 local programs = {}
 
@@ -13,13 +15,14 @@ local function step_seed(seed)
   return (seed * 61 + 17) % 32749
 end
 
-function programs.histogram()
+function programs.histogram(count)
+  count = count or 200000
   local h = {}
   local seed = 3
   local i = 0
   while i < 64 do h[i] = 0; i = i + 1 end
   i = 0
-  while i < 200000 do
+  while i < count do
     seed = step_seed(seed)
     local b = seed % 64
     h[b] = h[b] + 1 + i % 2
@@ -37,8 +40,8 @@ function programs.histogram()
   return best * 100 + at
 end
 
-function programs.life()
-  local n = 40
+function programs.life(n)
+  n = n or 40
   local g, nxt = {}, {}
   local seed = 5
   local i = 0
@@ -107,20 +110,21 @@ local function steps(n)
   return s
 end
 
-function programs.collatz()
+function programs.collatz(limit)
+  limit = limit or 3000
   local total = 0
   local i = 1
-  while i < 3000 do
+  while i < limit do
     total = total + steps(i)
     i = i + 1
   end
   return total
 end
 
-function programs.heap_queue()
+function programs.heap_queue(count)
+  count = count or 20000
   local heap = {}
   local seed, n = 7, 0
-  local count = 20000
   local k = 0
   while k < count do
     seed = step_seed(seed)
@@ -171,8 +175,8 @@ function programs.heap_queue()
   return sum
 end
 
-function programs.flood_fill()
-  local n = 80
+function programs.flood_fill(n)
+  n = n or 80
   local g, stack = {}, {}
   local seed, regions, largest = 11, 0, 0
   for i = 0, n - 1 do g[i] = {} end
@@ -255,8 +259,8 @@ local function best(i, cap)
   return a
 end
 
-function programs.knapsack()
-  return best(20, 50)
+function programs.knapsack(items)
+  return best(items or 20, 50)
 end
 
 local name = arg[1]
@@ -266,6 +270,6 @@ if program == nil then
   os.exit(1)
 end
 local start = os.clock()
-local result = program()
+local result = program(tonumber(arg[2]))
 local nanoseconds = math.floor((os.clock() - start) * 1e9)
 print(string.format("%s %d %.17g", name, nanoseconds, result))
