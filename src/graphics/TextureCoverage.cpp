@@ -1,39 +1,54 @@
 #include "graphics/TextureCoverage.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace
 {
 
-struct CoveragePixels
-{
-    const uint8_t* pixels;
-    uint32_t width;
-    uint32_t height;
-    uint32_t stride;
+constexpr uint64_t kAlphaOfTwoTexels = 0xFF000000FF000000ull;
 
-    // Texel coordinates one step outside the texture wrap to its far side.
-    static uint32_t Wrapped(int64_t at, uint32_t size)
+bool HasAlpha(const uint8_t* row, uint32_t x)
+{
+    return row[size_t(x) * 4 + 3] != 0;
+}
+
+// Whether any of `count` texels from `texels` has alpha: two texels a word,
+// ORed together before one test, so a row costs a few instructions a group.
+bool AnyAlpha(const uint8_t* texels, uint32_t count)
+{
+    uint64_t any = 0;
+    uint32_t x = 0;
+    for (; x + 2 <= count; x += 2)
     {
-        return uint32_t(at < 0 ? at + size : at >= int64_t(size) ? at - size : at);
+        uint64_t pair;
+        std::memcpy(&pair, texels + size_t(x) * 4, sizeof pair);
+        any |= pair;
     }
-    bool HasAlpha(int64_t x, int64_t y) const
+    if ((any & kAlphaOfTwoTexels) != 0) return true;
+    return x < count && HasAlpha(texels, x);
+}
+
+// For one texel row, per cell column: any alpha in the column's texels or in
+// the texel just beyond each side of them, wrapping at the row's ends as a
+// repeating texture's filter does.
+void CoverRow(const uint8_t* row, uint32_t width, uint32_t columns, uint8_t* covered)
+{
+    for (uint32_t column = 0; column < columns; ++column)
     {
-        return pixels[size_t(Wrapped(y, height)) * stride + size_t(Wrapped(x, width)) * 4 + 3] != 0;
+        const uint32_t first = column * kTextureCoverageCell;
+        const uint32_t end = first + kTextureCoverageCell < width ? first + kTextureCoverageCell : width;
+        const uint32_t before = first == 0 ? width - 1 : first - 1;
+        const uint32_t after = end == width ? 0 : end;
+        covered[column] =
+            AnyAlpha(row + size_t(first) * 4, end - first) || HasAlpha(row, before) || HasAlpha(row, after);
     }
-    // Any alpha in the cell's texels or the ring one texel around them.
-    bool AnyAround(uint32_t column, uint32_t row) const
-    {
-        const int64_t left = int64_t(column) * kTextureCoverageCell - 1,
-                      top = int64_t(row) * kTextureCoverageCell - 1;
-        const int64_t right = std::min<int64_t>(left + kTextureCoverageCell + 1, width),
-                      bottom = std::min<int64_t>(top + kTextureCoverageCell + 1, height);
-        for (int64_t y = top; y <= bottom; ++y)
-            for (int64_t x = left; x <= right; ++x)
-                if (HasAlpha(x, y)) return true;
-        return false;
-    }
-};
+}
+
+void OrInto(uint8_t* cells, const uint8_t* covered, uint32_t columns)
+{
+    for (uint32_t column = 0; column < columns; ++column)
+        cells[column] |= covered[column];
+}
 
 } // namespace
 
@@ -41,13 +56,23 @@ void TextureCoverage::Measure(const uint8_t* pixels, uint32_t width, uint32_t he
 {
     Forget();
     if (pixels == nullptr || width == 0 || height == 0) return;
-    const CoveragePixels image{pixels, width, height, stride};
     columns_ = (width + kTextureCoverageCell - 1) / kTextureCoverageCell;
     rows_ = (height + kTextureCoverageCell - 1) / kTextureCoverageCell;
     cells_.resize(size_t(columns_) * rows_);
-    for (uint32_t row = 0; row < rows_; ++row)
-        for (uint32_t column = 0; column < columns_; ++column)
-            cells_[size_t(row) * columns_ + column] = image.AnyAround(column, row) ? 1 : 0;
+    std::vector<uint8_t> covered(columns_);
+    // Each texel row counts for its own cell row and, as the ring the filter
+    // reads, for the cell row above when it is a cell row's first and the one
+    // below when it is its last; the ends wrap to the far side.
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        CoverRow(pixels + size_t(y) * stride, width, columns_, covered.data());
+        const uint32_t row = y / kTextureCoverageCell;
+        OrInto(&cells_[size_t(row) * columns_], covered.data(), columns_);
+        if (y % kTextureCoverageCell == 0)
+            OrInto(&cells_[size_t(row == 0 ? rows_ - 1 : row - 1) * columns_], covered.data(), columns_);
+        if (y % kTextureCoverageCell == kTextureCoverageCell - 1 || y == height - 1)
+            OrInto(&cells_[size_t(row + 1 == rows_ ? 0 : row + 1) * columns_], covered.data(), columns_);
+    }
 }
 
 void TextureCoverage::Forget()
