@@ -6,26 +6,34 @@ namespace
 {
 
 constexpr uint64_t kAlphaOfTwoTexels = 0xFF000000FF000000ull;
+constexpr size_t kColumnBytes = size_t{kTextureCoverageCell} * 4;
 
-bool HasAlpha(const uint8_t* row, uint32_t x)
+uint8_t HasAlpha(const uint8_t* row, uint32_t x)
 {
     return row[size_t(x) * 4 + 3] != 0;
 }
 
-// Whether any of `count` texels from `texels` has alpha: two texels a word,
-// ORed together before one test, so a row costs a few instructions a group.
-bool AnyAlpha(const uint8_t* texels, uint32_t count)
+// Whether any texel of a whole cell column has alpha: two texels a word, ORed
+// together before one test. The count is fixed, so the loop unrolls.
+uint8_t AnyAlphaInColumn(const uint8_t* texels)
 {
     uint64_t any = 0;
-    uint32_t x = 0;
-    for (; x + 2 <= count; x += 2)
+    for (size_t at = 0; at < kColumnBytes; at += sizeof any)
     {
         uint64_t pair;
-        std::memcpy(&pair, texels + size_t(x) * 4, sizeof pair);
+        std::memcpy(&pair, texels + at, sizeof pair);
         any |= pair;
     }
-    if ((any & kAlphaOfTwoTexels) != 0) return true;
-    return x < count && HasAlpha(texels, x);
+    return (any & kAlphaOfTwoTexels) != 0;
+}
+
+// The same for the last, narrower column of a row whose width is no multiple of a cell.
+uint8_t AnyAlphaInPart(const uint8_t* texels, uint32_t count)
+{
+    uint8_t any = 0;
+    for (uint32_t x = 0; x < count; ++x)
+        any |= HasAlpha(texels, x);
+    return any;
 }
 
 // For one texel row, per cell column: any alpha in the column's texels or in
@@ -33,15 +41,19 @@ bool AnyAlpha(const uint8_t* texels, uint32_t count)
 // repeating texture's filter does.
 void CoverRow(const uint8_t* row, uint32_t width, uint32_t columns, uint8_t* covered)
 {
-    for (uint32_t column = 0; column < columns; ++column)
-    {
-        const uint32_t first = column * kTextureCoverageCell;
-        const uint32_t end = first + kTextureCoverageCell < width ? first + kTextureCoverageCell : width;
-        const uint32_t before = first == 0 ? width - 1 : first - 1;
-        const uint32_t after = end == width ? 0 : end;
-        covered[column] =
-            AnyAlpha(row + size_t(first) * 4, end - first) || HasAlpha(row, before) || HasAlpha(row, after);
-    }
+    const uint32_t whole = width / kTextureCoverageCell;
+    for (uint32_t column = 0; column < whole; ++column)
+        covered[column] = AnyAlphaInColumn(row + column * kColumnBytes);
+    if (whole < columns)
+        covered[whole] = AnyAlphaInPart(row + whole * kColumnBytes, width % kTextureCoverageCell);
+    // Every column but the last is followed by a whole one, so the texels
+    // beside each column are its neighbours' first and last.
+    covered[0] |= HasAlpha(row, width - 1);
+    for (uint32_t column = 1; column < columns; ++column)
+        covered[column] |= HasAlpha(row, column * kTextureCoverageCell - 1);
+    for (uint32_t column = 0; column + 1 < columns; ++column)
+        covered[column] |= HasAlpha(row, (column + 1) * kTextureCoverageCell);
+    covered[columns - 1] |= HasAlpha(row, 0);
 }
 
 void OrInto(uint8_t* cells, const uint8_t* covered, uint32_t columns)
