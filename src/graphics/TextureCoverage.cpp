@@ -14,10 +14,12 @@ uint8_t HasAlpha(const uint8_t* row, uint32_t x)
 }
 
 // Whether any texel of a whole cell column has alpha: two texels a word, ORed
-// together before one test. The count is fixed, so the loop unrolls.
+// together before one test. The count is fixed, so the loop unrolls fully,
+// which spares the checked build a compare and a pointer check a word.
 uint8_t AnyAlphaInColumn(const uint8_t* texels)
 {
     uint64_t any = 0;
+#pragma GCC unroll 8
     for (size_t at = 0; at < kColumnBytes; at += sizeof any)
     {
         uint64_t pair;
