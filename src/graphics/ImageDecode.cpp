@@ -15,6 +15,7 @@
 #include "core/MemoryManager.h"
 #include "graphics/Bitmap.h"
 #include "lib/DecodeLimit.h"
+#include "platform/ResidentMemory.h"
 #include "platform/UninitializedVector.h"
 
 namespace
@@ -148,6 +149,9 @@ uint8_t* PngRowsBase(PngReadState* state, png_uint_32 width, png_uint_32 height)
         return reinterpret_cast<uint8_t*>(state->words->data());
     }
     state->pixels.resize(size_t(width) * 4 * height);
+    // A texture page is 16 MiB of rows written once, each first touch a fault
+    // of its own: in large pages that is eight faults, not four thousand.
+    Platform_AdviseLargePages(state->pixels.data(), state->pixels.size());
     return state->pixels.data();
 }
 

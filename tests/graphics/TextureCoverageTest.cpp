@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -61,6 +62,81 @@ TEST(TextureCoverageTest, ATexelCoversItsCellAndTheCellsItsFilterReaches)
     TextureCoverage coverage;
     coverage.Measure(nullptr, kSide, kSide, kSide * 4);
     EXPECT_FALSE(coverage.Known());
+}
+
+// An image of width x height texels, rows `stride` texels apart; the texels
+// past each row's width have full alpha, which no cell may see.
+struct PaddedImage
+{
+    uint32_t width, height, stride;
+    std::vector<uint32_t> texels;
+
+    PaddedImage(uint32_t w, uint32_t h, uint32_t padding, uint32_t fill)
+        : width(w), height(h), stride(w + padding), texels(size_t(stride) * h, 0xFF000000u)
+    {
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                At(x, y) = fill;
+    }
+    uint32_t& At(uint32_t x, uint32_t y) { return texels[size_t(y) * stride + x]; }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(texels.data()); }
+};
+
+// The cells straight from what a covered cell is: a texel of it, or one
+// texel beyond it across the texture's edges, has alpha.
+std::set<Cell> CellsByDefinition(const PaddedImage& image)
+{
+    const auto cell = int64_t(kTextureCoverageCell), w = int64_t(image.width), h = int64_t(image.height);
+    std::set<Cell> cells;
+    for (int64_t row = 0; row * cell < h; ++row)
+        for (int64_t column = 0; column * cell < w; ++column)
+            for (int64_t y = row * cell - 1; y <= std::min(row * cell + cell, h); ++y)
+                for (int64_t x = column * cell - 1; x <= std::min(column * cell + cell, w); ++x)
+                    if (image.texels[size_t((y + h) % h) * image.stride + size_t((x + w) % w)] >> 24 != 0)
+                        cells.insert({uint32_t(column), uint32_t(row)});
+    return cells;
+}
+
+// Texel positions where a fault shows: the edges and both sides of every
+// cell boundary.
+std::vector<uint32_t> Boundaries(uint32_t size)
+{
+    std::vector<uint32_t> at{0, size - 1};
+    for (uint32_t edge = kTextureCoverageCell; edge < size; edge += kTextureCoverageCell)
+        at.insert(at.end(), {edge - 1, edge});
+    return at;
+}
+
+TEST(TextureCoverageTest, CellsMatchTheDefinitionForEveryTexelOnABoundary)
+{
+    struct Case
+    {
+        uint32_t width, height, padding;
+    } cases[] = {{64, 64, 0}, {64, 48, 3}, {33, 17, 0}, {47, 50, 5}, {16, 16, 1},
+                 {17, 1, 0},  {1, 17, 2},  {1, 1, 0},   {5, 3, 7},   {100, 31, 1}};
+    const uint32_t clear = 0x00FFFFFFu, faint = 0x01000000u;
+    for (const Case& c : cases)
+    {
+        const auto check = [&c](const PaddedImage& image, const char* what, uint32_t x, uint32_t y)
+        {
+            TextureCoverage coverage;
+            coverage.Measure(image.Bytes(), c.width, c.height, image.stride * 4);
+            ASSERT_TRUE(coverage.Known());
+            EXPECT_EQ(coverage.Columns(), (c.width + kTextureCoverageCell - 1) / kTextureCoverageCell);
+            EXPECT_EQ(coverage.Rows(), (c.height + kTextureCoverageCell - 1) / kTextureCoverageCell);
+            EXPECT_EQ(CoveredCells(coverage), CellsByDefinition(image))
+                << c.width << " x " << c.height << " +" << c.padding << ": " << what << " " << x << ", " << y;
+        };
+        check(PaddedImage(c.width, c.height, c.padding, clear), "empty", 0, 0);
+        check(PaddedImage(c.width, c.height, c.padding, faint), "full", 0, 0);
+        for (uint32_t y : Boundaries(c.height))
+            for (uint32_t x : Boundaries(c.width))
+            {
+                PaddedImage image(c.width, c.height, c.padding, clear);
+                image.At(x, y) = faint;
+                check(image, "one texel at", x, y);
+            }
+    }
 }
 
 // A 64 x 64 page of three small stars on nothing, made from a PNG as the
