@@ -4,37 +4,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <optional>
 #include <vector>
 
-#include "core/ChunkData.h"
 #include "game/GameLink.h"
 #include "graphics/ImageDecode.h"
 #include "graphics/TextureCoverage.h"
+#include "tests/support/ContainerChunks.h"
 
 namespace
 {
-
-std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* tag)
-{
-    for (size_t at = 8; size >= at + 8;)
-    {
-        uint32_t chunkSize;
-        std::memcpy(&chunkSize, container + at + 4, 4);
-        if (chunkSize > size - at - 8) return std::nullopt;
-        if (std::memcmp(container + at, tag, 4) == 0)
-            return ChunkData_Make(container, size, at + 8, chunkSize);
-        at += 8 + size_t{chunkSize};
-    }
-    return std::nullopt;
-}
 
 // The game's pages, decoded as they are before they become textures.
 std::vector<DecodedImage> GamePages()
 {
     std::vector<DecodedImage> pages;
-    const auto txtr = FindChunk(Game_StoredContainer(), Game_StoredContainerSize(), "TXTR");
+    const auto txtr = containers::FindChunk(Game_StoredContainer(), Game_StoredContainerSize(), "TXTR");
     if (!txtr) return pages;
     const uint32_t count = txtr->ChunkU32(0).value_or(0);
     for (uint32_t i = 0; i < count; ++i)

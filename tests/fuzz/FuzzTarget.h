@@ -26,6 +26,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "platform/Headless.h"
+#include "tests/support/ContainerChunks.h"
 
 namespace fuzz
 {
@@ -111,20 +112,7 @@ inline std::string InputFile(const uint8_t* data, size_t size)
     return path;
 }
 
-// The chunk of a tag in a container, found by a walk that trusts no size.
-inline std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* tag)
-{
-    for (size_t at = 8; size >= at + 8;)
-    {
-        uint32_t chunkSize;
-        std::memcpy(&chunkSize, container + at + 4, 4);
-        if (chunkSize > size - at - 8) return std::nullopt;
-        if (std::memcmp(container + at, tag, 4) == 0)
-            return ChunkData_Make(container, size, at + 8, chunkSize);
-        at += 8 + size_t{chunkSize};
-    }
-    return std::nullopt;
-}
+using containers::FindChunk;
 
 // A broken promise of a reader (an image with no pixels, say): stops the run
 // where a fuzzer or a test sees it.
