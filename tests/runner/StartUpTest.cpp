@@ -246,6 +246,30 @@ TEST_F(StartUpTest, AContainerWithoutAHeaderFailsTheLoadSayingSo)
     }
 }
 
+// Every header chunk is read, but the built-ins are registered once: a
+// container of many small header chunks would otherwise add the whole table
+// of thousands of records again for each.
+TEST_F(StartUpTest, ManyHeaderChunksRegisterTheBuiltInsOnce)
+{
+    std::vector<uint8_t> single = pack::PackGame(FixtureGame());
+    ASSERT_TRUE(Code_Load(single.data(), single.size()));
+    const int registered = Function_Count();
+    ASSERT_GT(registered, 0);
+    Function_Free();
+
+    pack::Game repeated = FixtureGame();
+    repeated.chunkOrder.insert(repeated.chunkOrder.begin(), 3, "GEN8");
+    std::vector<uint8_t> bytes = pack::PackGame(repeated);
+    log_.Clear();
+    ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()));
+    EXPECT_EQ(Function_Count(), registered);
+    size_t headers = 0;
+    for (size_t at = log_.text.find("Get Header Information\n"); at != std::string::npos;
+         at = log_.text.find("Get Header Information\n", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, 4u);
+}
+
 TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped)
 {
     const std::string tag = std::string("\x1b[2J", 4);
