@@ -39,6 +39,7 @@
 #include "platform/gfx/GLDevice.h"
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
+#include "runner/ProcessEntry.h"
 #include "support/CapturingConsole.h"
 #include "support/GameFolders.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -268,6 +269,30 @@ TEST_F(StartUpTest, ManyHeaderChunksRegisterTheBuiltInsOnce)
          at = log_.text.find("Get Header Information\n", at + 1))
         ++headers;
     EXPECT_EQ(headers, 4u);
+}
+
+// The header registers only into an empty table, so the end of a pass must
+// empty it: a game started by a change of game with a return target runs
+// without native extensions, and would otherwise keep the previous game's
+// external_define and external_call.
+TEST_F(StartUpTest, TheEndOfAPassLetsTheNextGameRegisterItsOwnBuiltIns)
+{
+    Write(pack::PackGame(FixtureGame()));
+    ASSERT_TRUE(RunnerLoadGame());
+    ASSERT_TRUE(Code_Load(g_GameData.base, g_GameData.size));
+    int index = -1;
+    ASSERT_TRUE(Function_Find("external_define", &index));
+    ShutDown();
+    EXPECT_EQ(Function_Count(), 0);
+
+    g_ProcessEntry.startedWithReturnTarget = true;
+    Write(pack::PackGame(FixtureGame()));
+    EXPECT_TRUE(RunnerLoadGame());
+    EXPECT_TRUE(Code_Load(g_GameData.base, g_GameData.size));
+    g_ProcessEntry.startedWithReturnTarget = false;
+    EXPECT_GT(Function_Count(), 0);
+    EXPECT_FALSE(Function_Find("external_define", &index));
+    EXPECT_FALSE(Function_Find("external_call", &index));
 }
 
 TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped)
