@@ -15,6 +15,7 @@
 #include "audio/AudioGroup.h"
 #include "audio/AudioSystem.h"
 #include "audio/LegacySound.h"
+#include "core/BuiltInFunction.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/Console.h"
@@ -351,6 +352,10 @@ bool ReadEarlyHeader(ChunkData& data)
     // The application surface starts at the size the game asks for.
     if (g_GameHeader.formatVersion > 7) AppSurface_SetGameSize(g_GameHeader.width, g_GameHeader.height);
     g_GameData.headerRead = true;
+    // The built-ins are registered once a pass, by the first header chunk: a
+    // container of many small header chunks would otherwise add the whole
+    // table of thousands of records again for each.
+    if (Function_Count() > 0) return true;
     g_RunnerLog->Output("InitQBLFunctions\n");
     InitQBLFunctions();
     return true;

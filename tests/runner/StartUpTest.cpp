@@ -39,6 +39,7 @@
 #include "platform/gfx/GLDevice.h"
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
+#include "runner/ProcessEntry.h"
 #include "support/CapturingConsole.h"
 #include "support/GameFolders.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -244,6 +245,54 @@ TEST_F(StartUpTest, AContainerWithoutAHeaderFailsTheLoadSayingSo)
         Function_Free();
         RunnerFreeGame();
     }
+}
+
+// Every header chunk is read, but the built-ins are registered once: a
+// container of many small header chunks would otherwise add the whole table
+// of thousands of records again for each.
+TEST_F(StartUpTest, ManyHeaderChunksRegisterTheBuiltInsOnce)
+{
+    std::vector<uint8_t> single = pack::PackGame(FixtureGame());
+    ASSERT_TRUE(Code_Load(single.data(), single.size()));
+    const int registered = Function_Count();
+    ASSERT_GT(registered, 0);
+    Function_Free();
+
+    pack::Game repeated = FixtureGame();
+    repeated.chunkOrder.insert(repeated.chunkOrder.begin(), 3, "GEN8");
+    std::vector<uint8_t> bytes = pack::PackGame(repeated);
+    log_.Clear();
+    ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()));
+    EXPECT_EQ(Function_Count(), registered);
+    size_t headers = 0;
+    for (size_t at = log_.text.find("Get Header Information\n"); at != std::string::npos;
+         at = log_.text.find("Get Header Information\n", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, 4u);
+}
+
+// The header registers only into an empty table, so the end of a pass must
+// empty it: a game started by a change of game with a return target runs
+// without native extensions, and would otherwise keep the previous game's
+// external_define and external_call.
+TEST_F(StartUpTest, TheEndOfAPassLetsTheNextGameRegisterItsOwnBuiltIns)
+{
+    Write(pack::PackGame(FixtureGame()));
+    ASSERT_TRUE(RunnerLoadGame());
+    ASSERT_TRUE(Code_Load(g_GameData.base, g_GameData.size));
+    int index = -1;
+    ASSERT_TRUE(Function_Find("external_define", &index));
+    ShutDown();
+    EXPECT_EQ(Function_Count(), 0);
+
+    g_ProcessEntry.startedWithReturnTarget = true;
+    Write(pack::PackGame(FixtureGame()));
+    EXPECT_TRUE(RunnerLoadGame());
+    EXPECT_TRUE(Code_Load(g_GameData.base, g_GameData.size));
+    g_ProcessEntry.startedWithReturnTarget = false;
+    EXPECT_GT(Function_Count(), 0);
+    EXPECT_FALSE(Function_Find("external_define", &index));
+    EXPECT_FALSE(Function_Find("external_call", &index));
 }
 
 TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped)

@@ -18,6 +18,7 @@
 #include "graphics/Texture.h"
 #include "objmodel/JsException.h"
 #include "runner/GameData.h"
+#include "runner/StartUp.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/vm/BytecodeAssembler.h"
 #include "tools/pack/GameData.h"
@@ -32,20 +33,26 @@ namespace
 
 using fuzz::Bytes;
 
-void ResetLoadState()
+// What reading any chunk can leave behind. The resource lists a chunk fills
+// are each reader's own to empty (the whole walk empties them all): emptying
+// one walks every bucket of its tables even when the input made nothing.
+void ResetCodeAndHeader()
 {
     RunnerFreeGame();
     GR_Texture_ClearTable();
-    Room_Free();
-    Object_Free();
-    Script_Clear();
-    TimeLine_Free();
     Code_Reset();
-    Function_Free();
     Variable_ResetUserState();
     Options_Reset();
     GameHeader_Reset();
     g_BytecodeVersion = 0;
+}
+
+void ResetResourceLists()
+{
+    Room_Free();
+    Object_Free();
+    Script_Clear();
+    TimeLine_Free();
 }
 
 // A loop over int32, double and string arithmetic, a comparison and a
@@ -133,16 +140,27 @@ std::vector<Bytes> Containers()
 
 // ---- both passes ----
 
+// The built-ins as a game's start registers them, once a process: a game
+// registers them at its first header chunk and the table lasts the run, so
+// the header reader finds it filled and leaves it as it is.
+void RegisterBuiltInsOnce()
+{
+    if (Function_Count() == 0) InitQBLFunctions();
+}
+
 bool WalkBothPasses(const uint8_t* data, size_t size)
 {
     return fuzz::Quietly(
         [&]
         {
             auto exact = fuzz::ExactCopy(data, size);
-            ResetLoadState();
+            ResetCodeAndHeader();
+            ResetResourceLists();
+            RegisterBuiltInsOnce();
             const bool early = Code_Load(exact.get(), size);
             const bool walked = LoadChunks(exact.get(), size);
-            ResetLoadState();
+            ResetCodeAndHeader();
+            ResetResourceLists();
             return early && walked;
         });
 }
@@ -152,21 +170,29 @@ bool WalkBothPasses(const uint8_t* data, size_t size)
 // The stand-in for the built-in a function record names.
 void F_Abs(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
+// The code, variable and function readers fill only what ResetCodeAndHeader
+// empties, and so does the path reader (the paths go with the container);
+// the code that CODE's reader accepts runs with no built-in that makes an
+// object or an instance.
+void LeavesNoResourceList() {}
+
 struct ChunkReader
 {
     const char* tag;
     bool (*read)(ChunkData& data);
+    // Empties the list the reader fills.
+    void (*clear)();
 };
 
 constexpr ChunkReader kChunkReaders[] = {
-    {"ROOM", [](ChunkData& data) { return Room_Load(data); }},
-    {"OBJT", [](ChunkData& data) { return Object_Load(data); }},
-    {"CODE", [](ChunkData& data) { return CODE_Load(data); }},
-    {"VARI", [](ChunkData& data) { return VARI_Load(data); }},
-    {"FUNC", [](ChunkData& data) { return FUNC_Load(data); }},
-    {"TMLN", [](ChunkData& data) { return TimeLine_Load(data); }},
-    {"SCPT", [](ChunkData& data) { return Script_Load(data); }},
-    {"PATH", [](ChunkData& data) { return Path_Load(data); }},
+    {"ROOM", [](ChunkData& data) { return Room_Load(data); }, Room_Free},
+    {"OBJT", [](ChunkData& data) { return Object_Load(data); }, Object_Free},
+    {"CODE", [](ChunkData& data) { return CODE_Load(data); }, LeavesNoResourceList},
+    {"VARI", [](ChunkData& data) { return VARI_Load(data); }, LeavesNoResourceList},
+    {"FUNC", [](ChunkData& data) { return FUNC_Load(data); }, LeavesNoResourceList},
+    {"TMLN", [](ChunkData& data) { return TimeLine_Load(data); }, TimeLine_Free},
+    {"SCPT", [](ChunkData& data) { return Script_Load(data); }, Script_Clear},
+    {"PATH", [](ChunkData& data) { return Path_Load(data); }, LeavesNoResourceList},
 };
 
 // The run's budget of window pumps (one every 4096 branches): a run that
@@ -214,7 +240,9 @@ template <size_t Reader> bool ReadOneChunk(const uint8_t* data, size_t size)
         [&]
         {
             auto exact = fuzz::ExactCopy(data, size);
-            ResetLoadState();
+            ResetCodeAndHeader();
+            kChunkReaders[Reader].clear();
+            Function_Free();
             Function_Add("abs", F_Abs, 1, 0);
             // The readers pick their layouts by the header's format version.
             const std::optional<ChunkData> header = fuzz::FindChunk(exact.get(), size, "GEN8");
@@ -225,7 +253,9 @@ template <size_t Reader> bool ReadOneChunk(const uint8_t* data, size_t size)
             std::optional<ChunkData> chunk = fuzz::FindChunk(exact.get(), size, kChunkReaders[Reader].tag);
             const bool read = chunk && kChunkReaders[Reader].read(*chunk);
             if (read && std::strcmp(kChunkReaders[Reader].tag, "CODE") == 0) RunLoadedCode();
-            ResetLoadState();
+            ResetCodeAndHeader();
+            kChunkReaders[Reader].clear();
+            Function_Free();
             return read;
         });
 }
