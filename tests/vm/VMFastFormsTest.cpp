@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
@@ -1036,6 +1038,128 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
             outcomes[forms] = FastFormsOutcome(code, FreshVariables(!program.withoutSelf));
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
+// Scripts of the call programs below, after fib and increment.
+constexpr int kWeighScript = 2;     // argument0 - argument1 * argument2
+constexpr int kSevenScript = 3;     // no arguments: 7
+constexpr int kRelayScript = 4;     // 100 + fib(argument0), with the 100 under the call
+constexpr int kCountDownScript = 5; // n = argument0; n < 1 ? 0 : countdown(n - 1) + n, n a local
+
+Assembler ArgumentsScript(const char* name, int count)
+{
+    Assembler code;
+    for (int k = 0; k < count; ++k)
+        code.PushBuiltin(Variable_BuiltIn_Find((std::string(name) + std::to_string(k)).c_str()));
+    return code;
+}
+
+std::vector<std::pair<const char*, Assembler>> CallScripts()
+{
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    Assembler weigh = ArgumentsScript("argument", 3);
+    weigh.Op(OP_MUL, V, V).Op(OP_SUB, V, V).Ret(V);
+    Assembler seven;
+    seven.PushValue(7).Ret(V);
+    Assembler relay;
+    relay.PushValue(100).PushBuiltin(Argument0()).Call(ScriptIndex(kFibScript), 1).Op(OP_ADD, V, V).Ret(V);
+    Assembler countDown;
+    countDown.PushBuiltin(Argument0()).PopV(V, kTargetLocal, kFirst);
+    countDown.PushLocal(kFirst).PushShort(1).Set(kLess, VM_TYPE_INT32, V).Bf("recurse");
+    countDown.PushValue(0).Ret(V).Label("recurse");
+    countDown.PushLocal(kFirst)
+        .PushShort(1)
+        .Op(OP_SUB, VM_TYPE_INT32, V)
+        .Call(ScriptIndex(kCountDownScript), 1);
+    countDown.PushLocal(kFirst).Op(OP_ADD, V, V).Ret(V);
+    return {{"fib", FibScript()}, {"increment", IncrementScript()}, {"weigh", weigh}, {"seven", seven},
+            {"relay", relay},     {"countdown", countDown}};
+}
+
+struct CallProgram
+{
+    const char* name;
+    Writer write;
+    double expected; // the result; a program that reports an error answers none
+    bool reports;
+};
+
+// Script calls with no, one and several arguments, recursion, an error
+// inside a callee, and calls through a script index held in a local.
+const CallProgram kCallPrograms[] = {
+    {"no arguments", [](Assembler& a) { a.Call(ScriptIndex(kSevenScript), 0); }, 7, false},
+    {"one argument", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(kIncrementScript), 1); }, 42, false},
+    {"three arguments in their order",
+     [](Assembler& a) { a.PushValue(3).PushValue(5).PushValue(50).Call(ScriptIndex(kWeighScript), 3); }, 35,
+     false},
+    {"arguments that are calls themselves",
+     [](Assembler& a)
+     {
+         a.PushValue(2).Call(ScriptIndex(kIncrementScript), 1);
+         a.PushValue(1).Call(ScriptIndex(kIncrementScript), 1);
+         a.Call(ScriptIndex(kSevenScript), 0).Call(ScriptIndex(kWeighScript), 3);
+     },
+     1, false},
+    {"recursion", [](Assembler& a) { a.PushValue(20).Call(ScriptIndex(kFibScript), 1); }, 6765, false},
+    {"recursion keeping each level's local",
+     [](Assembler& a) { a.PushValue(30).Call(ScriptIndex(kCountDownScript), 1); }, 465, false},
+    {"a call under entries of its caller",
+     [](Assembler& a)
+     {
+         a.PushValue(10)
+             .Call(ScriptIndex(kRelayScript), 1)
+             .PushValue(1)
+             .Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     },
+     156, false},
+    {"an error inside a callee two levels down",
+     [](Assembler& a)
+     {
+         a.PushValue(5).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(kRelayScript), 1);
+         a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     },
+     0, true},
+    {"a script index held in a local",
+     [](Assembler& a)
+     {
+         SetLocal(a, kSecond, kIncrementScript);
+         a.PushValue(41).PushLocal(kSecond).Call(kFunctionIndexScriptExecute, 2);
+     },
+     42, false},
+    {"a script index of no script held in a local",
+     [](Assembler& a)
+     {
+         SetLocal(a, kSecond, 99);
+         a.PushValue(41).PushLocal(kSecond).Call(kFunctionIndexScriptExecute, 2);
+     },
+     0, true},
+};
+
+TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
+{
+    BytecodeScripts scripts(CallScripts(), kLocals);
+    for (const CallProgram& program : kCallPrograms)
+    {
+        SCOPED_TRACE(program.name);
+        Assembler code;
+        program.write(code);
+        code.Ret(VM_TYPE_VARIABLE);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_EQ(outcomes[1].find(" report  branches") == std::string::npos, program.reports) << outcomes[1];
+        if (program.reports) continue;
+        const std::vector<uint8_t> bytes = code.Bytes();
+        BytecodeCode run(bytes);
+        UnitValue result;
+        VM_ExecCode(&run.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, program.expected);
+        EXPECT_EQ(g_ArgumentCount, 0);
     }
 }
 
