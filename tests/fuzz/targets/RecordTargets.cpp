@@ -34,30 +34,45 @@ struct BufferLoad
 };
 static_assert(sizeof(BufferLoad) == 12);
 
+int32_t Alignment(const BufferLoad& load)
+{
+    return 1 << (load.alignment % 10);
+}
+
 std::unique_ptr<IBuffer> MakeBuffer(const BufferLoad& load)
 {
     const auto kind = static_cast<BufferKind>(load.kind % 5);
-    const int32_t alignment = 1 << (load.alignment % 10);
+    const int32_t alignment = Alignment(load);
     if (kind == eBuffer_Fast) return std::make_unique<Buffer_Fast>(load.size, kind, alignment);
     return std::make_unique<Buffer_Standard>(load.size, kind, alignment);
 }
 
-// Reads of one type from the start, as many as the buffer could hold and a
-// few more, so a wrap buffer goes round and every other kind runs off its end.
-// A value of a wider type takes more of the buffer, so fewer reads go round.
+// Reads of one type from the start, and again from a little before the end on
+// past it, so a wrap buffer goes round and every other kind runs off its end.
+// The values between take the same paths as the first few: reading every one
+// of a 64 KB buffer cost up to 60,000 reads an input and held the target to a
+// few hundred inputs a second.
+constexpr int32_t kReadsFromEachStart = 16;
+
+void ReadFrom(IBuffer& buffer, int type, int32_t start)
+{
+    buffer.Seek(0, start);
+    for (int32_t n = 0; n < kReadsFromEachStart; ++n)
+    {
+        ScriptValue item;
+        const int answer = buffer.Read(type, item);
+        item.Free();
+        if (answer != 0) break;
+    }
+}
+
 void ReadEveryType(IBuffer& buffer, const BufferLoad& load)
 {
     for (int type = 0; type <= 14; ++type)
     {
-        buffer.Seek(0, 0);
-        const int32_t width = std::max(IBuffer::ByteSizeOfType(type), 1);
-        for (int32_t n = 0; n < buffer.GetSize() / width + 8 && n < 4096; ++n)
-        {
-            ScriptValue item;
-            const int answer = buffer.Read(type, item);
-            item.Free();
-            if (answer != 0) break;
-        }
+        const int32_t step = std::max({IBuffer::ByteSizeOfType(type), Alignment(load), 1});
+        ReadFrom(buffer, type, 0);
+        ReadFrom(buffer, type, std::max(0, buffer.GetSize() - kReadsFromEachStart / 2 * step));
         for (int32_t offset :
              {int32_t{load.sourceOffset}, int32_t{load.destinationOffset}, buffer.GetSize() - 1})
         {
