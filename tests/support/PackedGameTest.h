@@ -19,6 +19,7 @@
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Texture.h"
 #include "graphics/VertexBatch.h"
 #include "lib/SaveArea.h"
 #include "lib/WorkingDirectory.h"
@@ -87,6 +88,11 @@ class PackedGameTest : public ::testing::Test
         Room_Free();
         RunnerFreeGame();
         VertexBatch_Reset();
+        // The game's textures and surfaces go as they go at the process's
+        // end: a surface kept for the next test's game would hold a texture
+        // number that game gives to one of its own pages.
+        GR_Texture_FreeAll();
+        GR_Shutdown();
         GraphicsDevice_Reset();
         Options_Reset();
         codetest::ResetCodeState();
