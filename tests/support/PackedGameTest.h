@@ -21,6 +21,7 @@
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
 #include "graphics/VertexBatch.h"
+#include "lib/Random.h"
 #include "lib/SaveArea.h"
 #include "lib/WorkingDirectory.h"
 #include "platform/window/PlatformWindow.h"
@@ -77,6 +78,11 @@ class PackedGameTest : public ::testing::Test
         g_GameData = GameDataContext{};
         SaveArea_Reset(); // the folders of another test's game are not this one's
         Variable_FreeWorkingDirectory();
+        // The game draws from the generator as a fresh process's game does,
+        // whatever the test before drew: a room's creation can draw before
+        // any script seeds it.
+        Random_UseOldVersion(false);
+        Random_SetSeed(0);
         dir_ = ScratchPath("qb_game_" +
                            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
