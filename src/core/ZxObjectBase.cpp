@@ -38,28 +38,44 @@ void GrowSlots(ZxObjectBase& object, int32_t n)
     object.slotCapacity = n;
 }
 
+// A locals object's slots take the kind at each first use of the object in
+// a call level: the block and its length are read once, since a store into
+// a slot could otherwise be the object's own fields for all the compiler knows.
 void SetSlotKinds(ZxObjectBase& object, uint32_t kind)
 {
-    for (int32_t i = 0; i < object.slotCount; ++i)
-        object.slots[i].kind = kind;
+    ScriptValue* const slots = object.slots;
+    const int32_t count = object.slotCount;
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < count; ++i)
+        slots[i].kind = kind;
+}
+
+// The kinds whose value may hold something to release (a string, an array,
+// a pointer) as bits, so that one test of a slot's kind passes every other
+// slot by; a kind past these bits that the test lets through is asked again.
+constexpr uint32_t kMayHoldKinds =
+    (1u << VALUE_KIND_STRING) | (1u << VALUE_KIND_ARRAY) | (1u << VALUE_KIND_POINTER);
+
+bool MayHold(uint32_t kind)
+{
+    return ((kMayHoldKinds >> (kind & 31u)) & 1u) != 0;
 }
 
 // Every slot of the block released and left undefined with payload and flags
 // 0, as ScriptValue::Clear leaves it. A locals object comes here at each
 // return of its call level: the block and its length are read once, not at
-// every slot, and only a kind that may hold something (a string, an array,
-// a pointer) asks whether it does.
+// every slot, only a kind that may hold something asks whether it does, and
+// a slot is cleared in one store.
 void ClearSlots(ScriptValue* slots, int32_t count)
 {
+    const ScriptValue cleared = ScriptValue::Undefined();
+#pragma GCC unroll 2
     for (int32_t i = 0; i < count; ++i)
     {
         ScriptValue& slot = slots[i];
-        if ((slot.kind & VALUE_KIND_MASK) - VALUE_KIND_STRING <= VALUE_KIND_POINTER - VALUE_KIND_STRING &&
-            slot.NeedsRelease()) [[unlikely]]
+        if (MayHold(slot.kind) && slot.NeedsRelease()) [[unlikely]]
             slot.Free();
-        slot.v64 = 0;
-        slot.flags = 0;
-        slot.kind = VALUE_KIND_UNDEFINED;
+        std::memcpy(static_cast<void*>(&slot), &cleared, sizeof slot);
     }
 }
 

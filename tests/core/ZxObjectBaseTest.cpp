@@ -85,7 +85,8 @@ TEST_F(ZxObjectBaseTest, ReleasedPlainObjectIsReusedWithItsTableIndex)
 TEST_F(ZxObjectBaseTest, ReleaseClearsEverySlotOfTheCapacityAndReleasesWhatTheyHold)
 {
     // Slots past the count in use are cleared too; each kind that holds
-    // something gives it back, the others are simply overwritten.
+    // something gives it back, marks in its kind word or not, the others
+    // are simply overwritten.
     struct OwnedMark : ScriptOwnedObject
     {
         explicit OwnedMark(int& deletions) : deletions_(deletions) {}
@@ -96,7 +97,8 @@ TEST_F(ZxObjectBaseTest, ReleaseClearsEverySlotOfTheCapacityAndReleasesWhatTheyH
     ScriptValue text = ScriptValue::String("shared");
     ScriptValue array;
     array.MakeRealArray({1, 2});
-    ZxObjectBase* object = Alloc(6);
+    ScriptValue marked = ScriptValue::String("marked");
+    ZxObjectBase* object = Alloc(7);
     object->slots[0] = text;
     object->slots[1] = array;
     object->slots[2] = ScriptValue::OwnedPointer(new OwnedMark(deletions));
@@ -104,10 +106,13 @@ TEST_F(ZxObjectBaseTest, ReleaseClearsEverySlotOfTheCapacityAndReleasesWhatTheyH
     object->slots[4] = ScriptValue::Bool(true);
     object->slots[4].flags = VALUE_FLAG_ENUMERABLE | VALUE_FLAG_WRITABLE;
     object->slots[5] = ScriptValue::Real(2.5);
+    object->slots[6] = marked;
+    object->slots[6].kind |= 1u << 31; // a nested entry's mark
     object->slotCount = 2;
     Release(object);
     EXPECT_EQ(text.str->refCount, 1);
     EXPECT_EQ(array.arr->refCount, 1);
+    EXPECT_EQ(marked.str->refCount, 1);
     EXPECT_EQ(deletions, 1);
     for (int i = 0; i < object->slotCapacity; ++i)
     {
@@ -118,6 +123,7 @@ TEST_F(ZxObjectBaseTest, ReleaseClearsEverySlotOfTheCapacityAndReleasesWhatTheyH
     }
     text.Free();
     array.Free();
+    marked.Free();
 }
 
 TEST_F(ZxObjectBaseTest, NonPlainObjectIsDeletedNotPooled)
