@@ -54,7 +54,9 @@ std::unique_ptr<IBuffer> MakeBuffer(const BufferLoad& load)
 // few hundred inputs a second.
 constexpr int32_t kReadsFromEachStart = 16;
 
-void ReadFrom(IBuffer& buffer, int type, int32_t start)
+// Answers whether a read was refused, as the end refuses one in every kind
+// but wrap.
+bool ReadFrom(IBuffer& buffer, int type, int32_t start)
 {
     buffer.Seek(0, start);
     for (int32_t n = 0; n < kReadsFromEachStart; ++n)
@@ -62,17 +64,25 @@ void ReadFrom(IBuffer& buffer, int type, int32_t start)
         ScriptValue item;
         const int answer = buffer.Read(type, item);
         item.Free();
-        if (answer != 0) break;
+        if (answer != 0) return true;
     }
+    return false;
 }
 
 void ReadEveryType(IBuffer& buffer, const BufferLoad& load)
 {
     for (int type = 0; type <= 14; ++type)
     {
-        const int32_t step = std::max({IBuffer::ByteSizeOfType(type), Alignment(load), 1});
+        // The alignment the buffer keeps, not the one asked for: a fast buffer
+        // aligns nothing, and one asked for 512 masks it to 1.
+        const int32_t alignment = buffer.GetKind() == eBuffer_Fast ? 1 : buffer.GetAlignment();
+        const int32_t step = std::max({IBuffer::ByteSizeOfType(type), alignment, 1});
         ReadFrom(buffer, type, 0);
-        ReadFrom(buffer, type, std::max(0, buffer.GetSize() - kReadsFromEachStart / 2 * step));
+        const bool refused =
+            ReadFrom(buffer, type, std::max(0, buffer.GetSize() - kReadsFromEachStart / 2 * step));
+        // Each read moves on at least a step, so every kind but wrap refuses
+        // one of the sixteen: none refused means the reads stopped short.
+        fuzz::Check(refused || buffer.GetKind() == eBuffer_Wrap);
         for (int32_t offset :
              {int32_t{load.sourceOffset}, int32_t{load.destinationOffset}, buffer.GetSize() - 1})
         {
@@ -118,14 +128,16 @@ std::vector<Bytes> BufferSeeds()
     array.Free();
     text.Free();
     std::vector<Bytes> seeds;
+    // Every kind at a small alignment and at 512, which a buffer masks to 1.
     for (uint8_t kind = 0; kind < 5; ++kind)
-    {
-        const BufferLoad load{kind, uint8_t(kind % 3), uint16_t(saved.GetPosition()), 0, -1, 0, 0};
-        Bytes seed(sizeof load);
-        std::memcpy(seed.data(), &load, sizeof load);
-        seed.insert(seed.end(), saved.GetData(), saved.GetData() + saved.GetPosition());
-        seeds.push_back(seed);
-    }
+        for (uint8_t alignment : {uint8_t(kind % 3), uint8_t{9}})
+        {
+            const BufferLoad load{kind, alignment, uint16_t(saved.GetPosition()), 0, -1, 0, 0};
+            Bytes seed(sizeof load);
+            std::memcpy(seed.data(), &load, sizeof load);
+            seed.insert(seed.end(), saved.GetData(), saved.GetData() + saved.GetPosition());
+            seeds.push_back(seed);
+        }
     return seeds;
 }
 
