@@ -34,15 +34,10 @@ struct BufferLoad
 };
 static_assert(sizeof(BufferLoad) == 12);
 
-int32_t Alignment(const BufferLoad& load)
-{
-    return 1 << (load.alignment % 10);
-}
-
 std::unique_ptr<IBuffer> MakeBuffer(const BufferLoad& load)
 {
     const auto kind = static_cast<BufferKind>(load.kind % 5);
-    const int32_t alignment = Alignment(load);
+    const int32_t alignment = 1 << (load.alignment % 10);
     if (kind == eBuffer_Fast) return std::make_unique<Buffer_Fast>(load.size, kind, alignment);
     return std::make_unique<Buffer_Standard>(load.size, kind, alignment);
 }
@@ -71,11 +66,11 @@ bool ReadFrom(IBuffer& buffer, int type, int32_t start)
 
 void ReadEveryType(IBuffer& buffer, const BufferLoad& load)
 {
+    // The alignment the buffer keeps, not the one asked for: a fast buffer
+    // aligns nothing, and one asked for 512 masks it to 1.
+    const int32_t alignment = buffer.GetKind() == eBuffer_Fast ? 1 : buffer.GetAlignment();
     for (int type = 0; type <= 14; ++type)
     {
-        // The alignment the buffer keeps, not the one asked for: a fast buffer
-        // aligns nothing, and one asked for 512 masks it to 1.
-        const int32_t alignment = buffer.GetKind() == eBuffer_Fast ? 1 : buffer.GetAlignment();
         const int32_t step = std::max({IBuffer::ByteSizeOfType(type), alignment, 1});
         ReadFrom(buffer, type, 0);
         const bool refused =
