@@ -354,6 +354,35 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// An index converted and checked in one step, as conv.v.i's and the
+// check's fast paths take it: a whole real on top, or in the local the form
+// pushes (`kLocalIndex`); a kRowIndex form's then scaled as mul.i.i scales
+// it. Anything else goes the plain way, which converts, checks and reports.
+template <bool kLocalIndex>
+[[gnu::always_inline]] inline FormTaken TakeCheckedIndex(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                         const VMFrame* frame, const VMStackView* view)
+{
+    int32_t index = 0;
+    uint8_t* at = sp;
+    // The room the instructions' fast paths would want, the local's push first.
+    if (!VM_RoomFor(view, sp, (kLocalIndex ? 2 : 1) * sizeof(ScriptValue))) return FormTaken::kNo;
+    if constexpr (kLocalIndex)
+    {
+        const ScriptValue* local = VM_LocalSlotAt(frame, step.index);
+        if (local == nullptr || !VM_CheckedIndexOf(*local, index)) return FormTaken::kNo;
+    }
+    else
+    {
+        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) || !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), index))
+            return FormTaken::kNo;
+        at += sizeof(ScriptValue);
+    }
+    if (step.shape == VMJoinedShape::kRowIndex) index = VM_Int32Operation<OP_MUL>(index, step.constant);
+    sp = VM_Push(view, at, index, VM_TYPE_INT32);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Two whole locals holding reals, their arithmetic pushed or their
 // comparison branched on, as the instructions' fast paths would; `holds`
 // answers the comparison.
@@ -527,11 +556,9 @@ template <bool kLocalIndex>
         pc = step.next;
         return FormTaken::kStepped;
     case VMJoinedShape::kCheckedIndex:
-        fast = VM_FastCheckedIndex(sp, view);
-        if (fast == nullptr) return FormTaken::kNo;
-        sp = fast;
-        pc = step.next;
-        return FormTaken::kStepped;
+    case VMJoinedShape::kRowIndex:
+        if (step.operand == VMJoinedOperand::kLocal) return TakeCheckedIndex<true>(step, sp, pc, frame, view);
+        return TakeCheckedIndex<false>(step, sp, pc, frame, view);
     default:
         return FormTaken::kNo;
     }

@@ -41,7 +41,10 @@ enum class VMJoinedShape : uint8_t
     // top, or pushed by a push.l of a whole local that starts the form.
     kElementAccess,
     kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
-    kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
+    kCheckedIndex,       // conv.v.i and the index check alone
+    // The same, then a push of an int32 constant and mul.i.i: the row's
+    // index of a two-dimensional element, scaled by the row length.
+    kRowIndex,
     // The same with add.i.i between the check and the access: the checked
     // column added to its row's scaled index under it, an element of a
     // two-dimensional array.
@@ -65,11 +68,12 @@ enum class VMJoinedShape : uint8_t
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or
-// kRowElementAccess form's index (or column) is.
+// kRowElementAccess form's index (or column) is, and a kCheckedIndex or
+// kRowIndex form's.
 enum class VMJoinedOperand : uint8_t
 {
-    kConstant, // an int32 or double constant, in `real`; an element form's index on top
-    kLocal,    // a whole local, named by `reference` (by `index` in an element form)
+    kConstant, // an int32 or double constant, in `real`; an element or index form's index on top
+    kLocal,    // a whole local, named by `reference` (by `index` in an element or index form)
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -105,10 +109,12 @@ struct VMJoinedStep
     uint8_t length = 0;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a store's reference bits
-    int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
+    int32_t constant = 0;   // the constant, a kLocalElementAccess's instance code or a kRowIndex's scale
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes
-    uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
+    // The index local of an element or index form that pushes it, the
+    // second local of a kLocalPair.
+    uint32_t index = 0;
     // One word for what only one shape each reads: the loop steps through
     // these entries at every instruction, and a sixth word costs it.
     union

@@ -349,6 +349,20 @@ Assembler ElementByRow(const Expr& row)
     return s.code();
 }
 
+// var i = row; a[i + 1, 2] = 4; return a[i + 1, 2] + a[i + 1, 1]; the
+// row's index computed on the stack, then converted, checked and scaled.
+Assembler ElementByComputedRow(const Expr& row)
+{
+    constexpr int32_t a = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(i, row);
+    const Expr below = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    s.SetElement(a, below, S::Int(4), S::Int(2));
+    s.Return(S::Binary(OP_ADD, S::Element(a, below, S::Int(2)), S::Element(a, below, S::Int(1))));
+    return s.code();
+}
+
 // var j = column; a[1, j] = 4; return a[1, j] + a[0, j]; the column a
 // whole value, converted and checked and added to the scaled row.
 Assembler ElementByColumn(const Expr& column)
@@ -950,6 +964,22 @@ const Program kPrograms[] = {
     {"an element by a real row", [](Assembler& a) { a = ElementByRow(Source::Real(2.5)); }},
     {"an element by a row at the row length", [](Assembler& a) { a = ElementByRow(Source::Int(32000)); }},
     {"an element by a negative row", [](Assembler& a) { a = ElementByRow(Source::Int(-2)); }},
+    {"an element by a string row", [](Assembler& a) { a = ElementByRow(Source::Whole(Source::Text(1))); }},
+    {"an element by a row never set", [](Assembler& a) { a = ElementByRow(Source::Local(3)); }},
+    {"an element by a computed row", [](Assembler& a) { a = ElementByComputedRow(Source::Real(2.5)); }},
+    {"an element by a computed row at the row length",
+     [](Assembler& a) { a = ElementByComputedRow(Source::Int(31999)); }},
+    {"an element by a computed negative row", [](Assembler& a) { a = ElementByComputedRow(Source::Int(-2)); }},
+    {"an element by a computed row too large for an int32",
+     [](Assembler& a) { a = ElementByComputedRow(Source::Real(5e9)); }},
+    {"an element by a computed row never set", [](Assembler& a) { a = ElementByComputedRow(Source::Local(3)); }},
+    {"a checked row scaled past the int32 range",
+     [](Assembler& a)
+     {
+         a.PushValue(31999).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32).Break(kIndexCheck);
+         a.PushI(100000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
     {"an element by a column", [](Assembler& a) { a = ElementByColumn(Source::Int(2)); }},
     {"an element by a real column", [](Assembler& a) { a = ElementByColumn(Source::Real(2.5)); }},
     {"an element by a column at the row length", [](Assembler& a) { a = ElementByColumn(Source::Int(32000)); }},
@@ -1232,6 +1262,31 @@ TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
     for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
         accesses += step.shape == VMJoinedShape::kRowElementAccess && step.operand == VMJoinedOperand::kLocal;
     EXPECT_EQ(accesses, 3);
+}
+
+TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
+{
+    // Each access's row, from its local or computed on the stack, converted,
+    // checked and scaled by the row length in one step.
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        VMJoinedOperand operand;
+    } kCases[] = {
+        {"a local row", ElementByRow(Source::Int(2)), VMJoinedOperand::kLocal},
+        {"a computed row", ElementByComputedRow(Source::Int(2)), VMJoinedOperand::kConstant},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const std::vector<uint8_t> bytes = kase.code.Bytes();
+        int rows = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            rows += step.shape == VMJoinedShape::kRowIndex && step.operand == kase.operand &&
+                    step.constant == 32000;
+        EXPECT_EQ(rows, 3);
+    }
 }
 
 // Under the checkers every instruction costs many times what it costs
