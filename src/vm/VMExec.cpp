@@ -273,7 +273,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     }
     pc = step.target;
     if (!step.testAtTarget) return FormTaken::kBranched;
-    const VMJoinedStep& test = table[step.target >> 2];
+    const VMJoinedStep& test = *VM_JoinedStepAt(table, step.target);
     return TakeTestAfterStepBack(test, pc, branches, VariableTestHolds(test, value.real));
 }
 
@@ -652,7 +652,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         here = nullptr;
         if (state.joined != nullptr)
         {
-            here = &state.joined[pc >> 2];
+            here = VM_JoinedStepAt(state.joined, pc);
             if (here->shape != VMJoinedShape::kNone)
             {
                 const FormTaken taken =

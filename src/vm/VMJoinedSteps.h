@@ -109,19 +109,25 @@ struct VMJoinedStep
     uint8_t length = 0;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a store's reference bits
-    int32_t constant = 0;   // the constant, a kLocalElementAccess's instance code or a kRowIndex's scale
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes
-    // The index local of an element or index form that pushes it, the
-    // second local of a kLocalPair.
-    uint32_t index = 0;
-    // One word for what only one shape each reads: the loop steps through
-    // these entries at every instruction, and a sixth word costs it.
+    // What only some shapes each read, none of them two of these: the loop
+    // steps through these entries at every instruction, and at 32 bytes an
+    // entry's place is the position scaled by 8, found in one step.
     union
     {
         double real = 0; // a kOperand form's constant, converted
         // A kConstantText form's holder (none in a table made for a census).
         const VMConstantText* text;
+        struct
+        {
+            // The constant, a kLocalElementAccess's instance code or a
+            // kRowIndex's scale.
+            int32_t constant;
+            // The index local of an element or index form that pushes it,
+            // the second local of a kLocalPair.
+            uint32_t index;
+        };
     };
 };
 
@@ -143,6 +149,16 @@ struct VMJoinedForms
     // forms point into: it never grows once they do.
     std::vector<VMConstantText> texts;
 };
+
+static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");
+
+// The entry of position `pc` (a multiple of 4) of a table: the position
+// scaled to the entry's bytes, without the division by 4.
+[[gnu::always_inline]] inline const VMJoinedStep* VM_JoinedStepAt(const VMJoinedStep* table, int32_t pc)
+{
+    constexpr ptrdiff_t kScale = sizeof(VMJoinedStep) / 4;
+    return reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(table) + pc * kScale);
+}
 
 // A buffer's table, and the bytes and code edits it was made for.
 struct VMJoinedTable final : VMBufferDerived
