@@ -652,15 +652,26 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         here = nullptr;
         if (state.joined != nullptr)
         {
+            // A form lands inside the code or on the entry past its end,
+            // which starts none: forms that follow forms run on from entry
+            // to entry, the end asked after once they stop. A form the
+            // stack does not fit, and the instruction the forms stop at, go
+            // the plain way from here.
             here = VM_JoinedStepAt(state.joined, pc);
             if (here->shape != VMJoinedShape::kNone)
             {
-                const FormTaken taken =
-                    TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
-                if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
-                if (taken != FormTaken::kNo) continue;
+                do
+                {
+                    const FormTaken taken =
+                        TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
+                    if (taken == FormTaken::kNo) goto plain;
+                    if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
+                    here = VM_JoinedStepAt(state.joined, pc);
+                } while (here->shape != VMJoinedShape::kNone);
+                if (!InsideCode(pc, state)) break;
             }
         }
+    plain:
         operand = state.code + pc + 4;
         word = VM_Read<uint32_t>(state.code + pc);
         // A stop the debugger wants runs the breakpoint's path, which then

@@ -600,6 +600,9 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     fresh->edits = g_VM.codeEdits;
     fresh->digest = digest;
     fresh->steps = VM_FindJoinedSteps(code, size);
+    // One entry past the last, which starts no form, for the dispatch loop
+    // to land on when a form ends the code.
+    fresh->steps.emplace_back();
     MakeConstantTexts(*fresh);
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });

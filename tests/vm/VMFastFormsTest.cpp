@@ -944,6 +944,19 @@ const Program kPrograms[] = {
          }
          a.PushLocal(kSecond).PushGlobal(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
      }},
+    {"forms that run on to the code's end",
+     [](Assembler& a)
+     {
+         SetVariable(a, kTargetGlobal, kFirst, 4);
+         StepVariable(StepVariable(a, kTargetGlobal, kFirst, 3), kTargetGlobal, kFirst, 2, OP_MUL);
+     }},
+    {"forms that run on to a plain instruction",
+     [](Assembler& a)
+     {
+         SetVariable(a, kTargetGlobal, kFirst, 4);
+         StepVariable(StepVariable(a, kTargetGlobal, kFirst, 3), kTargetGlobal, kFirst, 2, OP_MUL);
+         a.PushGlobal(kFirst).Ret(VM_TYPE_VARIABLE);
+     }},
     {"an element by a local index", [](Assembler& a) { a = ElementByIndex(Source::Int(1)); }},
     {"an element by a real index", [](Assembler& a) { a = ElementByIndex(Source::Real(1.75)); }},
     {"an element by an index at the row length",
