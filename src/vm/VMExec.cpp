@@ -190,7 +190,7 @@ enum class FormTaken
     if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
-        const bool holds = VM_CompareByDifference(VM_ConstantComparisonKind(step.word),
+        const bool holds = VM_CompareByDifference((step.word >> 8) & 0xF,
                                                   argument->real - static_cast<double>(step.constant));
         pc = holds == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
@@ -223,8 +223,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 // Whether a whole variable's real, `value`, passes a kVariableTest.
 [[gnu::always_inline]] inline bool VariableTestHolds(const VMJoinedStep& test, double value)
 {
-    return VM_CompareByDifference(VM_ConstantComparisonKind(test.word),
-                                  value - static_cast<double>(test.constant));
+    return VM_CompareByDifference((test.word >> 8) & 0xF, value - static_cast<double>(test.constant));
 }
 
 // The whole variable a kVariable form names, when its scope is made and has
