@@ -730,6 +730,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "constant-text";
     case VMJoinedShape::kLocalStore:
         return "local-store";
+    case VMJoinedShape::kWholeArithmetic:
+        return "whole-arithmetic";
     }
     return "?";
 }

@@ -487,6 +487,24 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// Two whole reals on top and their arithmetic, as the instruction's fast
+// path computes it: any other entry, value or divisor goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step, uint8_t*& sp,
+                                                            int32_t& pc, const VMStackView* view)
+{
+    VMNumberEntry right;
+    VMNumberEntry left;
+    const uint32_t opcode = VM_Opcode(step.word);
+    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, right) ||
+        !VM_ReadNumberEntry(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
+        !VM_RealOperandsTaken(opcode, left.value, right.value))
+        return FormTaken::kNo;
+    sp = VM_Push(view, sp + 2 * sizeof(ScriptValue),
+                 ScriptValue::Real(VM_RealOperation(opcode, left.value, right.value)), VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -517,6 +535,8 @@ template <bool kLocalIndex>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kWholeArithmetic:
+        return TakeWholeArithmetic(step, sp, pc, view);
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);

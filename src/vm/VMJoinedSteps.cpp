@@ -454,10 +454,27 @@ VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
     return step;
 }
 
+// Classic arithmetic of the two whole values on top.
+VMJoinedStep WholeArithmeticAt(const CodeWords& words, int32_t at, uint32_t word)
+{
+    VMJoinedStep step;
+    if (!words.ShortAt(at, step.word) || (word & 0x00FF0F00u) != 0x00550000u) return {};
+    step.shape = VMJoinedShape::kWholeArithmetic;
+    step.next = at + 4;
+    return step;
+}
+
 VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
     {
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD:
+    case OP_REM:
+        return WholeArithmeticAt(words, at, word);
     case OP_POP:
         return LocalStoreAt(words, at, word);
     case OP_DUP:

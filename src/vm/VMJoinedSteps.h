@@ -65,6 +65,9 @@ enum class VMJoinedShape : uint8_t
     // pop.v.v of the whole value on top into a whole local named in the
     // word: a real stored without the checks of every other pop.
     kLocalStore,
+    // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
+    // computed whole values (`a[i] + a[j]`, `t - x * y`).
+    kWholeArithmetic,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or

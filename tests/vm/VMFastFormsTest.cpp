@@ -426,6 +426,19 @@ Assembler OperandUse(const Expr& left, const Expr& right)
     return s.code();
 }
 
+// a[0] = left; a[1] = right; return a[0] op a[1]: two computed whole
+// values combined, whatever they hold.
+Assembler ElementsCombined(uint32_t opcode, const Expr& left, const Expr& right)
+{
+    constexpr int32_t a = 0;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(0), S::Whole(left));
+    s.SetElement(a, S::Int(1), S::Whole(right));
+    s.Return(S::Binary(opcode, S::Element(a, S::Int(0)), S::Element(a, S::Int(1))));
+    return s.code();
+}
+
 // var x = left; var y = right;
 // return x div y + x div 3 + (x * 1) div y + (x * 1) div 2.5 + 2.5 div (y * 1);
 // The language's integer division in each form a compiler writes it: two
@@ -1004,6 +1017,28 @@ const Program kPrograms[] = {
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
     {"a switch on a value never set", [](Assembler& a) { a = SwitchOn(Source::Local(3)); }},
+    {"two whole reals added",
+     [](Assembler& a) { a = ElementsCombined(OP_ADD, Source::Real(2.5), Source::Int(4)); }},
+    {"two whole reals subtracted",
+     [](Assembler& a) { a = ElementsCombined(OP_SUB, Source::Int(7), Source::Real(0.25)); }},
+    {"two whole reals multiplied",
+     [](Assembler& a) { a = ElementsCombined(OP_MUL, Source::Real(1.5), Source::Int(-3)); }},
+    {"a whole real divided by zero",
+     [](Assembler& a) { a = ElementsCombined(OP_DIV, Source::Int(7), Source::Int(0)); }},
+    {"a whole real mod nearly zero",
+     [](Assembler& a) { a = ElementsCombined(OP_MOD, Source::Int(7), Source::Real(1e-12)); }},
+    {"a whole real's quotient by zero",
+     [](Assembler& a) { a = ElementsCombined(OP_REM, Source::Int(7), Source::Int(0)); }},
+    {"a whole real's quotient by minus one",
+     [](Assembler& a) { a = ElementsCombined(OP_REM, Source::Real(5e9), Source::Int(-1)); }},
+    {"two whole strings added",
+     [](Assembler& a) { a = ElementsCombined(OP_ADD, Source::Text(1), Source::Text(1)); }},
+    {"a whole string less a whole real",
+     [](Assembler& a) { a = ElementsCombined(OP_SUB, Source::Text(1), Source::Int(1)); }},
+    {"whole arithmetic over an int32 entry",
+     [](Assembler& a) { a.PushE(3).PushValue(2).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE); }},
+    {"whole arithmetic with one entry",
+     [](Assembler& a) { a.PushValue(2).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE); }},
     {"two local reals", [](Assembler& a) { a = LocalPair(Source::Real(-7.5), Source::Int(2)); }},
     {"two local reals mod nearly zero", [](Assembler& a) { a = LocalPair(Source::Int(7), Source::Real(1e-12)); }},
     {"two local reals, one not a number",
@@ -1299,6 +1334,19 @@ TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
             rows += step.shape == VMJoinedShape::kRowIndex && step.operand == kase.operand &&
                     step.constant == 32000;
         EXPECT_EQ(rows, 3);
+    }
+}
+
+TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
+{
+    for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
+    {
+        SCOPED_TRACE(opcode);
+        const std::vector<uint8_t> bytes = ElementsCombined(opcode, Source::Int(7), Source::Int(2)).Bytes();
+        int combined = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            combined += step.shape == VMJoinedShape::kWholeArithmetic && VM_Opcode(step.word) == opcode;
+        EXPECT_EQ(combined, 1);
     }
 }
 
