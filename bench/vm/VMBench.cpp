@@ -714,6 +714,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-element-access";
     case VMJoinedShape::kCheckedIndex:
         return "checked-index";
+    case VMJoinedShape::kRowIndex:
+        return "row-index";
     case VMJoinedShape::kRowElementAccess:
         return "row-element-access";
     case VMJoinedShape::kLocalPair:
@@ -728,6 +730,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "constant-text";
     case VMJoinedShape::kLocalStore:
         return "local-store";
+    case VMJoinedShape::kWholeArithmetic:
+        return "whole-arithmetic";
     }
     return "?";
 }

@@ -190,7 +190,7 @@ enum class FormTaken
     if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
-        const bool holds = VM_CompareByDifference(VM_ConstantComparisonKind(step.word),
+        const bool holds = VM_CompareByDifference((step.word >> 8) & 0xF,
                                                   argument->real - static_cast<double>(step.constant));
         pc = holds == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
@@ -223,8 +223,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 // Whether a whole variable's real, `value`, passes a kVariableTest.
 [[gnu::always_inline]] inline bool VariableTestHolds(const VMJoinedStep& test, double value)
 {
-    return VM_CompareByDifference(VM_ConstantComparisonKind(test.word),
-                                  value - static_cast<double>(test.constant));
+    return VM_CompareByDifference((test.word >> 8) & 0xF, value - static_cast<double>(test.constant));
 }
 
 // The whole variable a kVariable form names, when its scope is made and has
@@ -273,7 +272,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     }
     pc = step.target;
     if (!step.testAtTarget) return FormTaken::kBranched;
-    const VMJoinedStep& test = table[step.target >> 2];
+    const VMJoinedStep& test = *VM_JoinedStepAt(table, step.target);
     return TakeTestAfterStepBack(test, pc, branches, VariableTestHolds(test, value.real));
 }
 
@@ -350,6 +349,35 @@ template <bool kLocalIndex>
                                                     : VM_PopFastVariable(step.word, variable, at, view);
     if (done == nullptr) return FormTaken::kNo;
     sp = done;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// An index converted and checked in one step, as conv.v.i's and the
+// check's fast paths take it: a whole real on top, or in the local the form
+// pushes (`kLocalIndex`); a kRowIndex form's then scaled as mul.i.i scales
+// it. Anything else goes the plain way, which converts, checks and reports.
+template <bool kLocalIndex>
+[[gnu::always_inline]] inline FormTaken TakeCheckedIndex(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                         const VMFrame* frame, const VMStackView* view)
+{
+    int32_t index = 0;
+    uint8_t* at = sp;
+    // The room the instructions' fast paths would want, the local's push first.
+    if (!VM_RoomFor(view, sp, (kLocalIndex ? 2 : 1) * sizeof(ScriptValue))) return FormTaken::kNo;
+    if constexpr (kLocalIndex)
+    {
+        const ScriptValue* local = VM_LocalSlotAt(frame, step.index);
+        if (local == nullptr || !VM_CheckedIndexOf(*local, index)) return FormTaken::kNo;
+    }
+    else
+    {
+        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) || !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), index))
+            return FormTaken::kNo;
+        at += sizeof(ScriptValue);
+    }
+    if (step.shape == VMJoinedShape::kRowIndex) index = VM_Int32Operation<OP_MUL>(index, step.constant);
+    sp = VM_Push(view, at, index, VM_TYPE_INT32);
     pc = step.next;
     return FormTaken::kStepped;
 }
@@ -459,6 +487,24 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// Two whole reals on top and their arithmetic, as the instruction's fast
+// path computes it: any other entry, value or divisor goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step, uint8_t*& sp,
+                                                            int32_t& pc, const VMStackView* view)
+{
+    VMNumberEntry right;
+    VMNumberEntry left;
+    const uint32_t opcode = VM_Opcode(step.word);
+    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, right) ||
+        !VM_ReadNumberEntry(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
+        !VM_RealOperandsTaken(opcode, left.value, right.value))
+        return FormTaken::kNo;
+    sp = VM_Push(view, sp + 2 * sizeof(ScriptValue),
+                 ScriptValue::Real(VM_RealOperation(opcode, left.value, right.value)), VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -489,6 +535,8 @@ template <bool kLocalIndex>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kWholeArithmetic:
+        return TakeWholeArithmetic(step, sp, pc, view);
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
@@ -527,11 +575,9 @@ template <bool kLocalIndex>
         pc = step.next;
         return FormTaken::kStepped;
     case VMJoinedShape::kCheckedIndex:
-        fast = VM_FastCheckedIndex(sp, view);
-        if (fast == nullptr) return FormTaken::kNo;
-        sp = fast;
-        pc = step.next;
-        return FormTaken::kStepped;
+    case VMJoinedShape::kRowIndex:
+        if (step.operand == VMJoinedOperand::kLocal) return TakeCheckedIndex<true>(step, sp, pc, frame, view);
+        return TakeCheckedIndex<false>(step, sp, pc, frame, view);
     default:
         return FormTaken::kNo;
     }
@@ -625,15 +671,26 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         here = nullptr;
         if (state.joined != nullptr)
         {
-            here = &state.joined[pc >> 2];
+            // A form lands inside the code or on the entry past its end,
+            // which starts none: forms that follow forms run on from entry
+            // to entry, the end asked after once they stop. A form the
+            // stack does not fit, and the instruction the forms stop at, go
+            // the plain way from here.
+            here = VM_JoinedStepAt(state.joined, pc);
             if (here->shape != VMJoinedShape::kNone)
             {
-                const FormTaken taken =
-                    TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
-                if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
-                if (taken != FormTaken::kNo) continue;
+                do
+                {
+                    const FormTaken taken =
+                        TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
+                    if (taken == FormTaken::kNo) goto plain;
+                    if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
+                    here = VM_JoinedStepAt(state.joined, pc);
+                } while (here->shape != VMJoinedShape::kNone);
+                if (!InsideCode(pc, state)) break;
             }
         }
+    plain:
         operand = state.code + pc + 4;
         word = VM_Read<uint32_t>(state.code + pc);
         // A stop the debugger wants runs the breakpoint's path, which then

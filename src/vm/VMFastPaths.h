@@ -472,15 +472,16 @@ template <typename Run>
 }
 
 // An int32 constant pushed and at once taken as the right operand of the
-// classic add, sub or mul `binary` that follows the push: the result is what
-// the push's and then the arithmetic's fast paths leave, the constant never
-// stored. Null when the pair is not of a shape those fast paths take.
+// classic add, sub or mul `binary` that follows the push (one that
+// VM_TakesConstantRight takes, as the forms' table found it): the result is
+// what the push's and then the arithmetic's fast paths leave, the constant
+// never stored. Null when the stack is not of a shape those fast paths take.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastConstantBinary(uint32_t binary, uint8_t* sp, int32_t constant,
                                                              const Run* frame)
 {
     const uint32_t opcode = VM_Opcode(binary);
-    if (!VM_TakesConstantRight(binary) || !VM_RoomFor(frame, sp, 8)) return nullptr;
+    if (!VM_RoomFor(frame, sp, 8)) return nullptr;
     if (VM_Type2(binary) == VM_TYPE_INT32) return VM_FastInt32ConstantBinary(opcode, sp, constant, frame);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(binary), left)) return nullptr;
@@ -553,16 +554,17 @@ template <typename Run>
 }
 
 // An int32 constant pushed and at once taken as the right operand of the
-// classic comparison `set` (T1 int32): the comparison of the entry under it
-// with the constant, as the push's and the comparison's fast paths would
-// make it. Answers the bytes of that entry, which the comparison takes off
-// the stack, or 0 when the pair is not of a shape those fast paths take.
+// classic comparison `set` (one VM_ConstantComparisonKind takes, as the
+// forms' table found it): the comparison of the entry under it with the
+// constant, as the push's and the comparison's fast paths would make it.
+// Answers the bytes of that entry, which the comparison takes off the
+// stack, or 0 when the stack is not of a shape those fast paths take.
 template <typename Run>
 [[gnu::always_inline]] inline uint32_t
 VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const Run* frame, bool& result)
 {
-    const uint32_t kind = VM_ConstantComparisonKind(set);
-    if (kind == 0 || !VM_RoomFor(frame, sp, 8)) return 0;
+    const uint32_t kind = (set >> 8) & 0xF;
+    if (!VM_RoomFor(frame, sp, 8)) return 0;
     if (VM_Type2(set) == VM_TYPE_INT32) return VM_FastInt32CompareConstant(kind, sp, constant, frame, result);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;

@@ -177,9 +177,24 @@ bool IsReachedElementAccess(uint32_t access, uint32_t bits)
            (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
 }
 
+// A push of an int32 constant and mul.i.i at `at`, which scale a checked
+// row's index (by the constant, into `step.constant`); false for any other run.
+bool ScalesRowAt(const CodeWords& words, int32_t at, VMJoinedStep& step)
+{
+    constexpr uint32_t kMulInt32 =
+        (uint32_t{OP_MUL} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+    uint32_t mul = 0;
+    int32_t scale = 0;
+    const int32_t length = words.ConstantAt(at, scale);
+    if (length == 0 || !words.ShortAt(at + length, mul) || mul != kMulInt32) return false;
+    step.constant = scale;
+    step.next = at + length + 4;
+    return true;
+}
+
 // conv.v.i and the array-index check, then push.v or pop (T1 whole) of an
 // element whose reference the fast paths reach, perhaps with add.i.i before
-// it; without such an access, the two alone.
+// it, or the row's scaling; without either, the two alone.
 VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
 {
     constexpr uint32_t kIndexConversion =
@@ -196,6 +211,11 @@ VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
     step.next = at + 8;
     constexpr uint32_t kAddInt32 =
         (uint32_t{OP_ADD} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+    if (ScalesRowAt(words, at + 8, step))
+    {
+        step.shape = VMJoinedShape::kRowIndex;
+        return step;
+    }
     if (!words.At(at + 8, access)) return step;
     const bool row = (access & 0x7FFFFFFFu) == kAddInt32;
     const int32_t accessAt = row ? at + 12 : at + 8;
@@ -349,14 +369,15 @@ VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 }
 
 // A whole local pushed as an element's index (or column), then converted,
-// checked and used by the element's access.
+// checked and used by the element's access, or scaled as a row's index.
 VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     uint32_t bits = 0;
     uint32_t conv = 0;
     if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits) || !words.At(at + 8, conv)) return {};
     VMJoinedStep step = ElementAccessAt(words, at + 8, conv);
-    if (step.shape != VMJoinedShape::kElementAccess && step.shape != VMJoinedShape::kRowElementAccess)
+    if (step.shape != VMJoinedShape::kElementAccess && step.shape != VMJoinedShape::kRowElementAccess &&
+        step.shape != VMJoinedShape::kRowIndex)
         return {};
     step.operand = VMJoinedOperand::kLocal;
     step.index = bits;
@@ -433,10 +454,27 @@ VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
     return step;
 }
 
+// Classic arithmetic of the two whole values on top.
+VMJoinedStep WholeArithmeticAt(const CodeWords& words, int32_t at, uint32_t word)
+{
+    VMJoinedStep step;
+    if (!words.ShortAt(at, step.word) || (word & 0x00FF0F00u) != 0x00550000u) return {};
+    step.shape = VMJoinedShape::kWholeArithmetic;
+    step.next = at + 4;
+    return step;
+}
+
 VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
     {
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD:
+    case OP_REM:
+        return WholeArithmeticAt(words, at, word);
     case OP_POP:
         return LocalStoreAt(words, at, word);
     case OP_DUP:
@@ -579,6 +617,9 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     fresh->edits = g_VM.codeEdits;
     fresh->digest = digest;
     fresh->steps = VM_FindJoinedSteps(code, size);
+    // One entry past the last, which starts no form, for the dispatch loop
+    // to land on when a form ends the code.
+    fresh->steps.emplace_back();
     MakeConstantTexts(*fresh);
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });

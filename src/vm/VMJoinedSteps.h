@@ -41,7 +41,10 @@ enum class VMJoinedShape : uint8_t
     // top, or pushed by a push.l of a whole local that starts the form.
     kElementAccess,
     kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
-    kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
+    kCheckedIndex,       // conv.v.i and the index check alone
+    // The same, then a push of an int32 constant and mul.i.i: the row's
+    // index of a two-dimensional element, scaled by the row length.
+    kRowIndex,
     // The same with add.i.i between the check and the access: the checked
     // column added to its row's scaled index under it, an element of a
     // two-dimensional array.
@@ -62,14 +65,18 @@ enum class VMJoinedShape : uint8_t
     // pop.v.v of the whole value on top into a whole local named in the
     // word: a real stored without the checks of every other pop.
     kLocalStore,
+    // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
+    // computed whole values (`a[i] + a[j]`, `t - x * y`).
+    kWholeArithmetic,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or
-// kRowElementAccess form's index (or column) is.
+// kRowElementAccess form's index (or column) is, and a kCheckedIndex or
+// kRowIndex form's.
 enum class VMJoinedOperand : uint8_t
 {
-    kConstant, // an int32 or double constant, in `real`; an element form's index on top
-    kLocal,    // a whole local, named by `reference` (by `index` in an element form)
+    kConstant, // an int32 or double constant, in `real`; an element or index form's index on top
+    kLocal,    // a whole local, named by `reference` (by `index` in an element or index form)
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -105,17 +112,25 @@ struct VMJoinedStep
     uint8_t length = 0;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a store's reference bits
-    int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes
-    uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
-    // One word for what only one shape each reads: the loop steps through
-    // these entries at every instruction, and a sixth word costs it.
+    // What only some shapes each read, none of them two of these: the loop
+    // steps through these entries at every instruction, and at 32 bytes an
+    // entry's place is the position scaled by 8, found in one step.
     union
     {
         double real = 0; // a kOperand form's constant, converted
         // A kConstantText form's holder (none in a table made for a census).
         const VMConstantText* text;
+        struct
+        {
+            // The constant, a kLocalElementAccess's instance code or a
+            // kRowIndex's scale.
+            int32_t constant;
+            // The index local of an element or index form that pushes it,
+            // the second local of a kLocalPair.
+            uint32_t index;
+        };
     };
 };
 
@@ -137,6 +152,16 @@ struct VMJoinedForms
     // forms point into: it never grows once they do.
     std::vector<VMConstantText> texts;
 };
+
+static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");
+
+// The entry of position `pc` (a multiple of 4) of a table: the position
+// scaled to the entry's bytes, without the division by 4.
+[[gnu::always_inline]] inline const VMJoinedStep* VM_JoinedStepAt(const VMJoinedStep* table, int32_t pc)
+{
+    constexpr ptrdiff_t kScale = sizeof(VMJoinedStep) / 4;
+    return reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(table) + pc * kScale);
+}
 
 // A buffer's table, and the bytes and code edits it was made for.
 struct VMJoinedTable final : VMBufferDerived

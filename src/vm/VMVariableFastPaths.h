@@ -266,19 +266,6 @@ template <typename Run>
            static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
 }
 
-// conv.v.i and the array-index check of the whole value on top, as their
-// fast paths take them: a real whose truncation lies in a row becomes that
-// int32 entry.
-template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastCheckedIndex(uint8_t* sp, const Run* view)
-{
-    int32_t index = 0;
-    if (!VM_RoomFor(view, sp, sizeof(ScriptValue)) || !VM_EntryIs(view, sp, VM_TYPE_VARIABLE) ||
-        !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), index))
-        return nullptr;
-    return VM_Push(view, sp + sizeof(ScriptValue), index, VM_TYPE_INT32);
-}
-
 // Pushes the copy of a variable, whole or one element, that its push.v
 // reads, with `at` past the reference's words; null when it holds a value
 // VM_CopyableValue does not take.

@@ -349,6 +349,20 @@ Assembler ElementByRow(const Expr& row)
     return s.code();
 }
 
+// var i = row; a[i + 1, 2] = 4; return a[i + 1, 2] + a[i + 1, 1]; the
+// row's index computed on the stack, then converted, checked and scaled.
+Assembler ElementByComputedRow(const Expr& row)
+{
+    constexpr int32_t a = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(i, row);
+    const Expr below = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    s.SetElement(a, below, S::Int(4), S::Int(2));
+    s.Return(S::Binary(OP_ADD, S::Element(a, below, S::Int(2)), S::Element(a, below, S::Int(1))));
+    return s.code();
+}
+
 // var j = column; a[1, j] = 4; return a[1, j] + a[0, j]; the column a
 // whole value, converted and checked and added to the scaled row.
 Assembler ElementByColumn(const Expr& column)
@@ -409,6 +423,19 @@ Assembler OperandUse(const Expr& left, const Expr& right)
     s.If(S::Compare(compare::kLessEqual, S::Local(r), S::Real(1.5)),
          [&](Assembler&) { s.AddToLocal(r, S::Int(-3)); });
     s.Return(S::Local(r));
+    return s.code();
+}
+
+// a[0] = left; a[1] = right; return a[0] op a[1]: two computed whole
+// values combined, whatever they hold.
+Assembler ElementsCombined(uint32_t opcode, const Expr& left, const Expr& right)
+{
+    constexpr int32_t a = 0;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(0), S::Whole(left));
+    s.SetElement(a, S::Int(1), S::Whole(right));
+    s.Return(S::Binary(opcode, S::Element(a, S::Int(0)), S::Element(a, S::Int(1))));
     return s.code();
 }
 
@@ -930,6 +957,19 @@ const Program kPrograms[] = {
          }
          a.PushLocal(kSecond).PushGlobal(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
      }},
+    {"forms that run on to the code's end",
+     [](Assembler& a)
+     {
+         SetVariable(a, kTargetGlobal, kFirst, 4);
+         StepVariable(StepVariable(a, kTargetGlobal, kFirst, 3), kTargetGlobal, kFirst, 2, OP_MUL);
+     }},
+    {"forms that run on to a plain instruction",
+     [](Assembler& a)
+     {
+         SetVariable(a, kTargetGlobal, kFirst, 4);
+         StepVariable(StepVariable(a, kTargetGlobal, kFirst, 3), kTargetGlobal, kFirst, 2, OP_MUL);
+         a.PushGlobal(kFirst).Ret(VM_TYPE_VARIABLE);
+     }},
     {"an element by a local index", [](Assembler& a) { a = ElementByIndex(Source::Int(1)); }},
     {"an element by a real index", [](Assembler& a) { a = ElementByIndex(Source::Real(1.75)); }},
     {"an element by an index at the row length",
@@ -950,6 +990,22 @@ const Program kPrograms[] = {
     {"an element by a real row", [](Assembler& a) { a = ElementByRow(Source::Real(2.5)); }},
     {"an element by a row at the row length", [](Assembler& a) { a = ElementByRow(Source::Int(32000)); }},
     {"an element by a negative row", [](Assembler& a) { a = ElementByRow(Source::Int(-2)); }},
+    {"an element by a string row", [](Assembler& a) { a = ElementByRow(Source::Whole(Source::Text(1))); }},
+    {"an element by a row never set", [](Assembler& a) { a = ElementByRow(Source::Local(3)); }},
+    {"an element by a computed row", [](Assembler& a) { a = ElementByComputedRow(Source::Real(2.5)); }},
+    {"an element by a computed row at the row length",
+     [](Assembler& a) { a = ElementByComputedRow(Source::Int(31999)); }},
+    {"an element by a computed negative row", [](Assembler& a) { a = ElementByComputedRow(Source::Int(-2)); }},
+    {"an element by a computed row too large for an int32",
+     [](Assembler& a) { a = ElementByComputedRow(Source::Real(5e9)); }},
+    {"an element by a computed row never set", [](Assembler& a) { a = ElementByComputedRow(Source::Local(3)); }},
+    {"a checked row scaled past the int32 range",
+     [](Assembler& a)
+     {
+         a.PushValue(31999).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32).Break(kIndexCheck);
+         a.PushI(100000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
     {"an element by a column", [](Assembler& a) { a = ElementByColumn(Source::Int(2)); }},
     {"an element by a real column", [](Assembler& a) { a = ElementByColumn(Source::Real(2.5)); }},
     {"an element by a column at the row length", [](Assembler& a) { a = ElementByColumn(Source::Int(32000)); }},
@@ -961,6 +1017,28 @@ const Program kPrograms[] = {
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
     {"a switch on a value never set", [](Assembler& a) { a = SwitchOn(Source::Local(3)); }},
+    {"two whole reals added",
+     [](Assembler& a) { a = ElementsCombined(OP_ADD, Source::Real(2.5), Source::Int(4)); }},
+    {"two whole reals subtracted",
+     [](Assembler& a) { a = ElementsCombined(OP_SUB, Source::Int(7), Source::Real(0.25)); }},
+    {"two whole reals multiplied",
+     [](Assembler& a) { a = ElementsCombined(OP_MUL, Source::Real(1.5), Source::Int(-3)); }},
+    {"a whole real divided by zero",
+     [](Assembler& a) { a = ElementsCombined(OP_DIV, Source::Int(7), Source::Int(0)); }},
+    {"a whole real mod nearly zero",
+     [](Assembler& a) { a = ElementsCombined(OP_MOD, Source::Int(7), Source::Real(1e-12)); }},
+    {"a whole real's quotient by zero",
+     [](Assembler& a) { a = ElementsCombined(OP_REM, Source::Int(7), Source::Int(0)); }},
+    {"a whole real's quotient by minus one",
+     [](Assembler& a) { a = ElementsCombined(OP_REM, Source::Real(5e9), Source::Int(-1)); }},
+    {"two whole strings added",
+     [](Assembler& a) { a = ElementsCombined(OP_ADD, Source::Text(1), Source::Text(1)); }},
+    {"a whole string less a whole real",
+     [](Assembler& a) { a = ElementsCombined(OP_SUB, Source::Text(1), Source::Int(1)); }},
+    {"whole arithmetic over an int32 entry",
+     [](Assembler& a) { a.PushE(3).PushValue(2).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE); }},
+    {"whole arithmetic with one entry",
+     [](Assembler& a) { a.PushValue(2).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE); }},
     {"two local reals", [](Assembler& a) { a = LocalPair(Source::Real(-7.5), Source::Int(2)); }},
     {"two local reals mod nearly zero", [](Assembler& a) { a = LocalPair(Source::Int(7), Source::Real(1e-12)); }},
     {"two local reals, one not a number",
@@ -1232,6 +1310,44 @@ TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
     for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
         accesses += step.shape == VMJoinedShape::kRowElementAccess && step.operand == VMJoinedOperand::kLocal;
     EXPECT_EQ(accesses, 3);
+}
+
+TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
+{
+    // Each access's row, from its local or computed on the stack, converted,
+    // checked and scaled by the row length in one step.
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        VMJoinedOperand operand;
+    } kCases[] = {
+        {"a local row", ElementByRow(Source::Int(2)), VMJoinedOperand::kLocal},
+        {"a computed row", ElementByComputedRow(Source::Int(2)), VMJoinedOperand::kConstant},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const std::vector<uint8_t> bytes = kase.code.Bytes();
+        int rows = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            rows += step.shape == VMJoinedShape::kRowIndex && step.operand == kase.operand &&
+                    step.constant == 32000;
+        EXPECT_EQ(rows, 3);
+    }
+}
+
+TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
+{
+    for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
+    {
+        SCOPED_TRACE(opcode);
+        const std::vector<uint8_t> bytes = ElementsCombined(opcode, Source::Int(7), Source::Int(2)).Bytes();
+        int combined = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            combined += step.shape == VMJoinedShape::kWholeArithmetic && VM_Opcode(step.word) == opcode;
+        EXPECT_EQ(combined, 1);
+    }
 }
 
 // Under the checkers every instruction costs many times what it costs
