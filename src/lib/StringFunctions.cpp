@@ -76,8 +76,9 @@ class AnswerSpace final : public TextSpace
     }
 
     // Gives the result the `written` bytes of the answer; the arguments'
-    // texts the answer was made from stay alive until then.
-    void AnswerWith(ScriptValue& result, size_t written)
+    // texts the answer was made from stay alive until then. An answer made of
+    // pieces of one-byte texts is one itself, and is marked so.
+    void AnswerWith(ScriptValue& result, size_t written, CharSizes sizes = CharSizes::Unknown)
     {
         SharedString* holder = holder_ != nullptr ? holder_ : new SharedString(0);
         holder_ = nullptr;
@@ -86,6 +87,7 @@ class AnswerSpace final : public TextSpace
             MemoryManager::Resize(&holder->text, static_cast<uint32_t>(written + 1), __FILE__, __LINE__);
         holder->length = static_cast<int32_t>(written);
         holder->text[written] = '\0';
+        if (sizes == CharSizes::OneByte) holder->MarkOneByte();
         if (result.OwnsMemory()) result.Free();
         result.v64 = 0;
         result.flags = 0;
@@ -97,19 +99,20 @@ class AnswerSpace final : public TextSpace
     SharedString* holder_ = nullptr;
 };
 
-void Answer(ScriptValue& result, const TextPieces& pieces)
+// `sizes` tells what is known of the texts the pieces were taken from.
+void Answer(ScriptValue& result, const TextPieces& pieces, CharSizes sizes = CharSizes::Unknown)
 {
     AnswerSpace space;
     char* at = space.Room(pieces.Size());
     if (at == nullptr) return space.AnswerWith(result, 0);
     for (std::string_view part : pieces.parts)
         at = std::copy(part.begin(), part.end(), at);
-    space.AnswerWith(result, pieces.Size());
+    space.AnswerWith(result, pieces.Size(), sizes);
 }
 
-void Answer(ScriptValue& result, std::string_view text)
+void Answer(ScriptValue& result, std::string_view text, CharSizes sizes = CharSizes::Unknown)
 {
-    Answer(result, TextPieces{text});
+    Answer(result, TextPieces{text}, sizes);
 }
 
 // Answers what an edit writes into the answer's own holder.
@@ -228,13 +231,13 @@ void F_StringCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
 void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2), a.sizes));
+    Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2), a.sizes), a.sizes);
 }
 
 void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_CharAt(a.text, a.index, a.sizes));
+    Answer(result, String_CharAt(a.text, a.index, a.sizes), a.sizes);
 }
 
 void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -267,14 +270,16 @@ void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2), a.sizes));
+    Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2), a.sizes), a.sizes);
 }
 
 void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
-    Answer(result, String_Insert(sub, text, ZXGI32(args, 2), SizesOf(args[1])));
+    const CharSizes textSizes = SizesOf(args[1]);
+    const CharSizes sizes = SizesOf(args[0]) == CharSizes::OneByte ? textSizes : CharSizes::Unknown;
+    Answer(result, String_Insert(sub, text, ZXGI32(args, 2), textSizes), sizes);
 }
 
 void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

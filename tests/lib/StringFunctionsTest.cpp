@@ -202,6 +202,46 @@ TEST_F(StringFunctionsTest, PositionsAfterAnAppendedLongerCharacter)
     EXPECT_EQ("\xC3\xA9x", CallBuiltIn(F_StringCopy, {held, 4.0, 2.0}).Text());
 }
 
+// An answer made of pieces of texts known to hold one-byte characters only is
+// known to itself; one that takes in a longer character, from its text or
+// from what is inserted, must not be, or positions in it would be bytes.
+TEST_F(StringFunctionsTest, AnswersKnowWhetherTheirCharactersAreOneByte)
+{
+    const HeldValue plain("pqrstu");
+    const HeldValue longer("p\xC3\xA9xyz");
+    (void)CallBuiltIn(F_StringLength, {plain}); // measures both holders
+    (void)CallBuiltIn(F_StringLength, {longer});
+    const struct
+    {
+        BuiltInRoutine routine;
+        std::vector<HeldValue> args;
+        const char* answer;
+        bool oneByte;
+    } calls[] = {
+        {F_StringCopy, {plain, 2.0, 3.0}, "qrs", true},
+        {F_StringCopy, {longer, 1.0, 2.0}, "p\xC3\xA9", false},
+        {F_StringCharAt, {plain, 6.0}, "u", true},
+        {F_StringCharAt, {longer, 2.0}, "\xC3\xA9", false},
+        {F_StringCharAt, {plain, 9.0}, "", true},
+        {F_StringDelete, {plain, 2.0, 2.0}, "pstu", true},
+        {F_StringDelete, {longer, 2.0, 1.0}, "pxyz", true},
+        {F_StringDelete, {longer, 3.0, 1.0}, "p\xC3\xA9yz", false},
+        {F_StringInsert, {"XY", plain, 3.0}, "pqXYrstu", true},
+        {F_StringInsert, {"\xE2\x82\xAC", plain, 3.0}, "pq\xE2\x82\xACrstu", false},
+        {F_StringInsert, {"X", longer, 1.0}, "Xp\xC3\xA9xyz", false},
+    };
+    for (const auto& call : calls)
+    {
+        const HeldValue answer = CallBuiltIn(call.routine, call.args);
+        ASSERT_EQ(call.answer, answer.Text());
+        EXPECT_EQ(call.oneByte, answer.str->IsOneByte()) << call.answer;
+        EXPECT_EQ(double(Utf8_CharCount(call.answer)), CallBuiltIn(F_StringLength, {answer}).Real())
+            << call.answer;
+        EXPECT_EQ(double(String_Pos("y", call.answer)), CallBuiltIn(F_StringPos, {"y", answer}).Real())
+            << call.answer;
+    }
+}
+
 // An overlong spelling of "A" matches "A" by its code: a plain text searched
 // for it is still searched character by character.
 TEST_F(StringFunctionsTest, PlainTextSearchedForAnOverlongSpelling)
