@@ -46,6 +46,36 @@ struct SearchArguments
     }
 };
 
+// The result takes over a reference to `holder`.
+void GiveHolder(ScriptValue& result, SharedString* holder)
+{
+    if (result.OwnsMemory()) result.Free();
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_KIND_STRING;
+    result.str = holder;
+}
+
+// A new reference to the holder that every answer of one one-byte character
+// (but NUL) shares. Loops that take a text apart a character at a time answer
+// one such text per step, and a holder of its own for each would cost two
+// blocks made and freed apiece. The table keeps a reference to each holder
+// for good, so no answer's release frees one, and none is ever edited in
+// place (only a holder of count 1 is).
+SharedString* OneCharacterHolder(unsigned char character)
+{
+    static SharedString* holders[0x80] = {};
+    SharedString*& holder = holders[character];
+    if (holder == nullptr)
+    {
+        const char text[2] = {static_cast<char>(character), '\0'};
+        holder = new SharedString(text);
+        holder->MarkOneByte();
+    }
+    ++holder->refCount;
+    return holder;
+}
+
 // The longest text a holder can keep: its length is an int32_t.
 constexpr size_t kLongestText = INT32_MAX - 1;
 // Unused room of an answer's holder worth giving back.
@@ -88,11 +118,7 @@ class AnswerSpace final : public TextSpace
         holder->length = static_cast<int32_t>(written);
         holder->text[written] = '\0';
         if (sizes == CharSizes::OneByte) holder->MarkOneByte();
-        if (result.OwnsMemory()) result.Free();
-        result.v64 = 0;
-        result.flags = 0;
-        result.kind = VALUE_KIND_STRING;
-        result.str = holder;
+        GiveHolder(result, holder);
     }
 
   private:
@@ -112,6 +138,8 @@ void Answer(ScriptValue& result, const TextPieces& pieces, CharSizes sizes = Cha
 
 void Answer(ScriptValue& result, std::string_view text, CharSizes sizes = CharSizes::Unknown)
 {
+    const auto first = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+    if (first != 0 && first < 0x80) return GiveHolder(result, OneCharacterHolder(first));
     Answer(result, TextPieces{text}, sizes);
 }
 

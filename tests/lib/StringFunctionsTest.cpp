@@ -203,8 +203,9 @@ TEST_F(StringFunctionsTest, PositionsAfterAnAppendedLongerCharacter)
 }
 
 // An answer made of pieces of texts known to hold one-byte characters only is
-// known to itself; one that takes in a longer character, from its text or
-// from what is inserted, must not be, or positions in it would be bytes.
+// known to itself, as is an answer of one such character; one that takes in a
+// longer character, from its text or from what is inserted, must not be, or
+// positions in it would be bytes.
 TEST_F(StringFunctionsTest, AnswersKnowWhetherTheirCharactersAreOneByte)
 {
     const HeldValue plain("pqrstu");
@@ -229,6 +230,10 @@ TEST_F(StringFunctionsTest, AnswersKnowWhetherTheirCharactersAreOneByte)
         {F_StringInsert, {"XY", plain, 3.0}, "pqXYrstu", true},
         {F_StringInsert, {"\xE2\x82\xAC", plain, 3.0}, "pq\xE2\x82\xACrstu", false},
         {F_StringInsert, {"X", longer, 1.0}, "Xp\xC3\xA9xyz", false},
+        {F_Chr, {121.0}, "y", true},
+        {F_Chr, {127.0}, "\x7F", true},
+        {F_Chr, {233.0}, "\xC3\xA9", false},
+        {F_Chr, {0.0}, "", true},
     };
     for (const auto& call : calls)
     {
