@@ -198,10 +198,11 @@ void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
+    // The buffer takes the text's size: a number's few digits need no
+    // cleared block of a size fitting any text.
     TextBuffer buffer;
-    buffer.Reserve(256);
     buffer.AppendValue(args[0]);
-    Answer(result, std::string_view(buffer.data != nullptr ? buffer.data : ""));
+    Answer(result, std::string_view(buffer.data, static_cast<size_t>(buffer.length)));
     buffer.Free();
 }
 
@@ -355,9 +356,8 @@ void F_StringReplaceAll(ScriptValue& result, CInstance*, CInstance*, int, Script
 char* Math_ValueToNewString(const ScriptValue& value)
 {
     TextBuffer buffer;
-    buffer.Reserve(256);
     buffer.AppendValue(value);
-    char* text = String_Dup(buffer.data != nullptr ? buffer.data : "");
+    char* text = String_Dup(buffer.data);
     buffer.Free();
     return text;
 }

@@ -1,6 +1,7 @@
 #include "lib/StringFunctions.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/MemoryManager.h"
 #include "core/SharedString.h"
@@ -20,11 +21,17 @@ TEST_F(StringFunctionsTest, TextForms)
     EXPECT_EQ("0", CallBuiltIn(F_String, {-0.0}).Text());
     EXPECT_EQ("100000000000000000000.00", CallBuiltIn(F_String, {1e20}).Text());
     EXPECT_EQ("abc", CallBuiltIn(F_String, {"abc"}).Text());
+    EXPECT_EQ("", CallBuiltIn(F_String, {""}).Text());
     EXPECT_EQ(" 3.14", CallBuiltIn(F_StringFormat, {3.14159, 3.0, 2.0}).Text());
     EXPECT_EQ("abc", CallBuiltIn(F_StringFormat, {"abc", 9.0, 9.0}).Text());
-    char* text = Math_ValueToNewString(ScriptValue::Real(2.25));
-    EXPECT_STREQ("2.25", text);
-    MemoryManager::Free(text);
+    for (const auto& [value, shown] :
+         {std::pair{ScriptValue::Real(2.25), "2.25"}, std::pair{ScriptValue::Real(-40), "-40"},
+          std::pair{ScriptValue::Null(), ""}})
+    {
+        char* text = Math_ValueToNewString(value);
+        EXPECT_STREQ(shown, text);
+        MemoryManager::Free(text);
+    }
 }
 
 TEST_F(StringFunctionsTest, Conversions)
