@@ -174,8 +174,7 @@ ZxObjectBase* ThisObjectOf(VMFrame* frame, const ScriptValue& value, UnitValue& 
 // of them.
 uint8_t* CallFunctionObject(VMFrame* frame, uint8_t* sp, int32_t argc)
 {
-    if (!VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc) + 2))
-        return VM_MissingEntries(frame, sp, "DoCall");
+    if (!VM_HoldsValues(frame, sp, argc + 2)) return VM_MissingEntries(frame, sp, "DoCall");
     const ScriptValue function = VM_Read<ScriptValue>(sp);
     ZxObjectBase* object = function.Kind() == VALUE_KIND_OBJECT ? function.obj : nullptr;
     CScript* script = object != nullptr ? JS_ScriptOfFunction(object) : nullptr;
@@ -231,8 +230,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         VM_Error(frame, "DoCall :: Execution Engine type error");
         return sp;
     }
-    if (!VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc)))
-        return VM_MissingEntries(frame, sp, "DoCall");
+    if (!VM_HoldsValues(frame, sp, argc)) return VM_MissingEntries(frame, sp, "DoCall");
     const int32_t index = VM_Read<int32_t>(operand);
     if (index < kFunctionIndexScriptBase) return CallBuiltIn(frame, sp, argc, index);
     if (index < kFunctionIndexScriptExecute)
