@@ -60,7 +60,7 @@ bool ZXGB(const ScriptValue* args, int n)
     }
 }
 
-int32_t ZXGI32(const ScriptValue* args, int n)
+int32_t Arg_ConvertInt32(const ScriptValue* args, int n)
 {
     const ScriptValue& v = args[n];
     const ValueKind k = v.Kind();

@@ -4,10 +4,20 @@
 
 #include <cstdint>
 
-struct ScriptValue;
+#include "core/ScriptValue.h"
 
 bool ZXGB(const ScriptValue* args, int n);
-int32_t ZXGI32(const ScriptValue* args, int n);
+// Every kind ZXGI32 takes, and its errors.
+int32_t Arg_ConvertInt32(const ScriptValue* args, int n);
+// A real within int32's range, the kind nearly every call passes, is
+// truncated here without a call; anything else is converted as above.
+inline int32_t ZXGI32(const ScriptValue* args, int n)
+{
+    const ScriptValue& value = args[n];
+    if (value.Kind() == VALUE_KIND_REAL && value.real > -2147483649.0 && value.real < 2147483648.0)
+        return static_cast<int32_t>(value.real);
+    return Arg_ConvertInt32(args, n);
+}
 uint32_t ZXGU32(const ScriptValue* args, int n);
 int64_t Arg_GetInt64(const ScriptValue* args, int n);
 double ZXGR(const ScriptValue* args, int n);

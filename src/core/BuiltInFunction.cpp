@@ -115,16 +115,22 @@ void Function_SetHooks(const FunctionHooks& hooks)
     s_hooks = hooks;
 }
 
+BuiltInFunction* Function_Record(int index)
+{
+    auto& records = Table().records;
+    if (index < 0 || index >= static_cast<int>(records.size())) return nullptr;
+    return &records[static_cast<size_t>(index)];
+}
+
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine, int* argumentCount,
                          int* flag)
 {
-    auto& records = Table().records;
-    if (index < 0 || index >= static_cast<int>(records.size())) return;
-    BuiltInFunction& found = records[static_cast<size_t>(index)];
-    *record = &found;
-    *routine = found.routine;
-    *argumentCount = found.argumentCount;
-    *flag = found.flag;
+    BuiltInFunction* found = Function_Record(index);
+    if (found == nullptr) return;
+    *record = found;
+    *routine = found->routine;
+    *argumentCount = found->argumentCount;
+    *flag = found->flag;
 }
 
 ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc, int index,

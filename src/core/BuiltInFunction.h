@@ -52,6 +52,9 @@ struct FunctionHooks
 };
 void Function_SetHooks(const FunctionHooks& hooks);
 
+// The record at `index`, null past the table.
+BuiltInFunction* Function_Record(int index);
+
 // For 0 <= index < count writes the four outputs; otherwise leaves them untouched.
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine, int* argumentCount,
                          int* flag);

@@ -1,5 +1,6 @@
 #include "core/InstanceHooks.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace
@@ -33,13 +34,21 @@ const InstanceHooks& Instances_Hooks()
 
 void Instances_CollectLiveOfObject(int objectIndex, PointerList<CInstance>& list)
 {
-    // A set answers "listed already?" at once, where a search of the list
-    // would make a room of n instances cost n squared.
-    std::unordered_set<const CInstance*> listed(list.items, list.items + list.count);
+    // "Listed already?" is a search of the list while it is short, which
+    // makes nothing; past that, a set answers at once, where searches would
+    // make a room of n instances cost n squared.
+    constexpr int32_t kSearchedLength = 16;
+    std::unordered_set<const CInstance*> listed;
+    auto newlyListed = [&](const CInstance* instance)
+    {
+        if (list.count <= kSearchedLength)
+            return std::find(list.items, list.items + list.count, instance) == list.items + list.count;
+        if (listed.empty()) listed.insert(list.items, list.items + list.count);
+        return listed.insert(instance).second;
+    };
     auto add = [&](CInstance* instance)
     {
-        if (instance != nullptr && s_hooks.isLive(instance) && listed.insert(instance).second)
-            list.Add(instance);
+        if (instance != nullptr && s_hooks.isLive(instance) && newlyListed(instance)) list.Add(instance);
         return true;
     };
     Instances_ForEachOfObject(objectIndex, true, add);

@@ -27,6 +27,11 @@ struct SharedString
     // made, before anyone asks, and SharedString_Append, the one edit of a
     // made text, keeps the mark true to the text.
     bool IsOneByte() const;
+    // For a maker that knows the text it wrote holds only one-byte
+    // characters without measuring it (a piece of a text known to): the
+    // text is then never measured. A mark untrue to the text gives wrong
+    // answers.
+    void MarkOneByte() { chars_ = Chars::OneByte; }
 
   private:
     enum class Chars : int8_t

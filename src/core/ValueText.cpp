@@ -1,7 +1,7 @@
 // The text form of values (string(), messages, debug output, error reports)
 // and the growing text buffers it writes into.
 
-#include <cinttypes>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +40,14 @@ void Text_AppendToBlock(char*& cursor, char*& base, int32_t& capacity, const cha
 namespace
 {
 
+// A whole number's decimal digits, after a '-' when it is negative, ended
+// with a NUL: what printf's %d prints, without parsing a format,
+// as counters and indices turn into text in loops.
+template <size_t kSize> void WholeNumberText(char (&text)[kSize], int64_t n)
+{
+    *std::to_chars(text, text + kSize - 1, n).ptr = '\0';
+}
+
 // Every appended piece is copied as it stands: value texts are never used as
 // a format.
 void AppendFormattedReal(char*& cursor, char*& base, int32_t& capacity, double d)
@@ -52,7 +60,7 @@ void AppendFormattedReal(char*& cursor, char*& base, int32_t& capacity, double d
     else if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
              static_cast<double>(static_cast<int64_t>(d)) == d)
     {
-        std::snprintf(text, sizeof text, "%" PRId64, static_cast<int64_t>(d));
+        WholeNumberText(text, static_cast<int64_t>(d));
     }
     else
     {
@@ -131,11 +139,11 @@ void ScriptValue::ToText(char*& cursor, char*& base, int32_t& capacity, const Sc
         AppendObject(cursor, base, capacity, value.obj);
         break;
     case VALUE_KIND_INT32:
-        std::snprintf(text, sizeof text, "%d", value.v32);
+        WholeNumberText(text, value.v32);
         Text_AppendToBlock(cursor, base, capacity, text);
         break;
     case VALUE_KIND_INT64:
-        std::snprintf(text, sizeof text, "%" PRId64, value.v64);
+        WholeNumberText(text, value.v64);
         Text_AppendToBlock(cursor, base, capacity, text);
         break;
     case VALUE_KIND_BOOL:

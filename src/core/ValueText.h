@@ -22,7 +22,8 @@ struct TextBuffer
     int32_t capacity = 0;
     int32_t length = 0;
 
-    // Appends a value's text form.
+    // Appends a value's text form; the buffer has a block afterwards, even
+    // when the text is empty.
     void AppendValue(const ScriptValue& value);
     // Room for n more bytes: answers data + length.
     char* Reserve(int32_t n);

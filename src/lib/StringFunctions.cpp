@@ -46,6 +46,36 @@ struct SearchArguments
     }
 };
 
+// The result takes over a reference to `holder`.
+void GiveHolder(ScriptValue& result, SharedString* holder)
+{
+    if (result.OwnsMemory()) result.Free();
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_KIND_STRING;
+    result.str = holder;
+}
+
+// A new reference to the holder that every answer of one one-byte character
+// (but NUL) shares. Loops that take a text apart a character at a time answer
+// one such text per step, and a holder of its own for each would cost two
+// blocks made and freed apiece. The table keeps a reference to each holder
+// for good, so no answer's release frees one, and none is ever edited in
+// place (only a holder of count 1 is).
+SharedString* OneCharacterHolder(unsigned char character)
+{
+    static SharedString* holders[0x80] = {};
+    SharedString*& holder = holders[character];
+    if (holder == nullptr)
+    {
+        const char text[2] = {static_cast<char>(character), '\0'};
+        holder = new SharedString(text);
+        holder->MarkOneByte();
+    }
+    ++holder->refCount;
+    return holder;
+}
+
 // The longest text a holder can keep: its length is an int32_t.
 constexpr size_t kLongestText = INT32_MAX - 1;
 // Unused room of an answer's holder worth giving back.
@@ -76,8 +106,9 @@ class AnswerSpace final : public TextSpace
     }
 
     // Gives the result the `written` bytes of the answer; the arguments'
-    // texts the answer was made from stay alive until then.
-    void AnswerWith(ScriptValue& result, size_t written)
+    // texts the answer was made from stay alive until then. An answer made of
+    // pieces of one-byte texts is one itself, and is marked so.
+    void AnswerWith(ScriptValue& result, size_t written, CharSizes sizes = CharSizes::Unknown)
     {
         SharedString* holder = holder_ != nullptr ? holder_ : new SharedString(0);
         holder_ = nullptr;
@@ -86,30 +117,30 @@ class AnswerSpace final : public TextSpace
             MemoryManager::Resize(&holder->text, static_cast<uint32_t>(written + 1), __FILE__, __LINE__);
         holder->length = static_cast<int32_t>(written);
         holder->text[written] = '\0';
-        if (result.OwnsMemory()) result.Free();
-        result.v64 = 0;
-        result.flags = 0;
-        result.kind = VALUE_KIND_STRING;
-        result.str = holder;
+        if (sizes == CharSizes::OneByte) holder->MarkOneByte();
+        GiveHolder(result, holder);
     }
 
   private:
     SharedString* holder_ = nullptr;
 };
 
-void Answer(ScriptValue& result, const TextPieces& pieces)
+// `sizes` tells what is known of the texts the pieces were taken from.
+void Answer(ScriptValue& result, const TextPieces& pieces, CharSizes sizes = CharSizes::Unknown)
 {
     AnswerSpace space;
     char* at = space.Room(pieces.Size());
     if (at == nullptr) return space.AnswerWith(result, 0);
     for (std::string_view part : pieces.parts)
         at = std::copy(part.begin(), part.end(), at);
-    space.AnswerWith(result, pieces.Size());
+    space.AnswerWith(result, pieces.Size(), sizes);
 }
 
-void Answer(ScriptValue& result, std::string_view text)
+void Answer(ScriptValue& result, std::string_view text, CharSizes sizes = CharSizes::Unknown)
 {
-    Answer(result, TextPieces{text});
+    const auto first = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+    if (first != 0 && first < 0x80) return GiveHolder(result, OneCharacterHolder(first));
+    Answer(result, TextPieces{text}, sizes);
 }
 
 // Answers what an edit writes into the answer's own holder.
@@ -167,10 +198,11 @@ void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
+    // The buffer takes the text's size: a number's few digits need no
+    // cleared block of a size fitting any text.
     TextBuffer buffer;
-    buffer.Reserve(256);
     buffer.AppendValue(args[0]);
-    Answer(result, std::string_view(buffer.data != nullptr ? buffer.data : ""));
+    Answer(result, std::string_view(buffer.data, static_cast<size_t>(buffer.length)));
     buffer.Free();
 }
 
@@ -228,13 +260,13 @@ void F_StringCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
 void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2), a.sizes));
+    Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2), a.sizes), a.sizes);
 }
 
 void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_CharAt(a.text, a.index, a.sizes));
+    Answer(result, String_CharAt(a.text, a.index, a.sizes), a.sizes);
 }
 
 void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -267,14 +299,16 @@ void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const TextAndIndex a(args);
-    Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2), a.sizes));
+    Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2), a.sizes), a.sizes);
 }
 
 void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
-    Answer(result, String_Insert(sub, text, ZXGI32(args, 2), SizesOf(args[1])));
+    const CharSizes textSizes = SizesOf(args[1]);
+    const CharSizes sizes = SizesOf(args[0]) == CharSizes::OneByte ? textSizes : CharSizes::Unknown;
+    Answer(result, String_Insert(sub, text, ZXGI32(args, 2), textSizes), sizes);
 }
 
 void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -322,9 +356,8 @@ void F_StringReplaceAll(ScriptValue& result, CInstance*, CInstance*, int, Script
 char* Math_ValueToNewString(const ScriptValue& value)
 {
     TextBuffer buffer;
-    buffer.Reserve(256);
     buffer.AppendValue(value);
-    char* text = String_Dup(buffer.data != nullptr ? buffer.data : "");
+    char* text = String_Dup(buffer.data);
     buffer.Free();
     return text;
 }

@@ -43,12 +43,19 @@ constexpr uint32_t kValueSize = kVMValueSize;
 
 // Releases the arguments and puts `result` (whose content the stack takes
 // over) in their place: the slot of the deepest argument, or a new entry
-// when there were none.
+// when there were none. Every call checks that its arguments are whole
+// values before it runs, so they are released as values, without reading
+// their tags again; only a new entry can need the stack to grow.
 uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const ScriptValue& result)
 {
-    uint8_t* end = VM_ArgumentsEnd(args, argc);
-    VM_ReleaseEntries(frame, args, end);
-    return VM_GrowStack(VM_Push(frame, end, result, VM_TYPE_VARIABLE), frame);
+    uint8_t* const end = VM_ArgumentsEnd(args, argc);
+    for (uint8_t* at = args; at < end; at += kValueSize)
+    {
+        ScriptValue argument = VM_Read<ScriptValue>(at);
+        if (argument.NeedsRelease()) argument.Free();
+    }
+    uint8_t* const slot = VM_Push(frame, end, result, VM_TYPE_VARIABLE);
+    return argc > 0 ? slot : VM_GrowStack(slot, frame);
 }
 
 // Arguments as the array of values native code takes. On the value stack they
@@ -81,12 +88,9 @@ class ArgumentView
 
 uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
 {
-    BuiltInFunction* record = nullptr;
-    BuiltInRoutine routine = nullptr;
-    int declaredCount = 0;
-    int flag = 0;
-    Function_GetByIndex(index, &record, &routine, &declaredCount, &flag);
+    BuiltInFunction* record = Function_Record(index);
     // An index past the table calls nothing.
+    BuiltInRoutine routine = record != nullptr ? record->routine : nullptr;
     if (routine == nullptr) return ReplaceArguments(frame, sp, argc, ScriptValue::Real(0.0));
     g_CurrentFunction = record;
     ScriptValue result = ScriptValue::Real(0.0);
@@ -170,8 +174,7 @@ ZxObjectBase* ThisObjectOf(VMFrame* frame, const ScriptValue& value, UnitValue& 
 // of them.
 uint8_t* CallFunctionObject(VMFrame* frame, uint8_t* sp, int32_t argc)
 {
-    if (!VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc) + 2))
-        return VM_MissingEntries(frame, sp, "DoCall");
+    if (!VM_HoldsValues(frame, sp, argc + 2)) return VM_MissingEntries(frame, sp, "DoCall");
     const ScriptValue function = VM_Read<ScriptValue>(sp);
     ZxObjectBase* object = function.Kind() == VALUE_KIND_OBJECT ? function.obj : nullptr;
     CScript* script = object != nullptr ? JS_ScriptOfFunction(object) : nullptr;
@@ -227,8 +230,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         VM_Error(frame, "DoCall :: Execution Engine type error");
         return sp;
     }
-    if (!VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc)))
-        return VM_MissingEntries(frame, sp, "DoCall");
+    if (!VM_HoldsValues(frame, sp, argc)) return VM_MissingEntries(frame, sp, "DoCall");
     const int32_t index = VM_Read<int32_t>(operand);
     if (index < kFunctionIndexScriptBase) return CallBuiltIn(frame, sp, argc, index);
     if (index < kFunctionIndexScriptExecute)

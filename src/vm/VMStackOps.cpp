@@ -134,10 +134,20 @@ uint8_t* DupSwap(uint32_t word, uint8_t* sp, VMFrame* frame)
 
 bool VM_HoldsEntries(const VMFrame* frame, const uint8_t* sp, uint32_t type, size_t count)
 {
+    if (count == 0) return true;
     const size_t size = VM_TypeSize(type);
-    if (VM_StackUsed(frame, sp) < size * count) return false;
+    if (size == 0 || VM_StackUsed(frame, sp) < size * count) return false;
+    // Every entry lies above the record once the last does; an entry holding
+    // a reference is then known by its first tag alone.
+    if (!VM_HoldsReference(VM_TagOf(type)))
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (!VM_PlainAt(frame, sp + i * size, static_cast<uint32_t>(size))) return false;
+        return true;
+    }
+    const uint8_t tag = VM_TagOf(type);
     for (size_t i = 0; i < count; ++i)
-        if (!VM_EntryIs(frame, sp + i * size, type)) return false;
+        if (*VM_TagAt(frame, sp + i * size) != tag) return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "lib/StringFunctions.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/MemoryManager.h"
 #include "core/SharedString.h"
@@ -20,11 +21,17 @@ TEST_F(StringFunctionsTest, TextForms)
     EXPECT_EQ("0", CallBuiltIn(F_String, {-0.0}).Text());
     EXPECT_EQ("100000000000000000000.00", CallBuiltIn(F_String, {1e20}).Text());
     EXPECT_EQ("abc", CallBuiltIn(F_String, {"abc"}).Text());
+    EXPECT_EQ("", CallBuiltIn(F_String, {""}).Text());
     EXPECT_EQ(" 3.14", CallBuiltIn(F_StringFormat, {3.14159, 3.0, 2.0}).Text());
     EXPECT_EQ("abc", CallBuiltIn(F_StringFormat, {"abc", 9.0, 9.0}).Text());
-    char* text = Math_ValueToNewString(ScriptValue::Real(2.25));
-    EXPECT_STREQ("2.25", text);
-    MemoryManager::Free(text);
+    for (const auto& [value, shown] :
+         {std::pair{ScriptValue::Real(2.25), "2.25"}, std::pair{ScriptValue::Real(-40), "-40"},
+          std::pair{ScriptValue::Null(), ""}})
+    {
+        char* text = Math_ValueToNewString(value);
+        EXPECT_STREQ(shown, text);
+        MemoryManager::Free(text);
+    }
 }
 
 TEST_F(StringFunctionsTest, Conversions)
@@ -200,6 +207,51 @@ TEST_F(StringFunctionsTest, PositionsAfterAnAppendedLongerCharacter)
     EXPECT_EQ("y", CallBuiltIn(F_StringCharAt, {held, 6.0}).Text());
     EXPECT_EQ(5.0, CallBuiltIn(F_StringPos, {"x", held}).Real());
     EXPECT_EQ("\xC3\xA9x", CallBuiltIn(F_StringCopy, {held, 4.0, 2.0}).Text());
+}
+
+// An answer made of pieces of texts known to hold one-byte characters only is
+// known to itself, as is an answer of one such character; one that takes in a
+// longer character, from its text or from what is inserted, must not be, or
+// positions in it would be bytes.
+TEST_F(StringFunctionsTest, AnswersKnowWhetherTheirCharactersAreOneByte)
+{
+    const HeldValue plain("pqrstu");
+    const HeldValue longer("p\xC3\xA9xyz");
+    (void)CallBuiltIn(F_StringLength, {plain}); // measures both holders
+    (void)CallBuiltIn(F_StringLength, {longer});
+    const struct
+    {
+        BuiltInRoutine routine;
+        std::vector<HeldValue> args;
+        const char* answer;
+        bool oneByte;
+    } calls[] = {
+        {F_StringCopy, {plain, 2.0, 3.0}, "qrs", true},
+        {F_StringCopy, {longer, 1.0, 2.0}, "p\xC3\xA9", false},
+        {F_StringCharAt, {plain, 6.0}, "u", true},
+        {F_StringCharAt, {longer, 2.0}, "\xC3\xA9", false},
+        {F_StringCharAt, {plain, 9.0}, "", true},
+        {F_StringDelete, {plain, 2.0, 2.0}, "pstu", true},
+        {F_StringDelete, {longer, 2.0, 1.0}, "pxyz", true},
+        {F_StringDelete, {longer, 3.0, 1.0}, "p\xC3\xA9yz", false},
+        {F_StringInsert, {"XY", plain, 3.0}, "pqXYrstu", true},
+        {F_StringInsert, {"\xE2\x82\xAC", plain, 3.0}, "pq\xE2\x82\xACrstu", false},
+        {F_StringInsert, {"X", longer, 1.0}, "Xp\xC3\xA9xyz", false},
+        {F_Chr, {121.0}, "y", true},
+        {F_Chr, {127.0}, "\x7F", true},
+        {F_Chr, {233.0}, "\xC3\xA9", false},
+        {F_Chr, {0.0}, "", true},
+    };
+    for (const auto& call : calls)
+    {
+        const HeldValue answer = CallBuiltIn(call.routine, call.args);
+        ASSERT_EQ(call.answer, answer.Text());
+        EXPECT_EQ(call.oneByte, answer.str->IsOneByte()) << call.answer;
+        EXPECT_EQ(double(Utf8_CharCount(call.answer)), CallBuiltIn(F_StringLength, {answer}).Real())
+            << call.answer;
+        EXPECT_EQ(double(String_Pos("y", call.answer)), CallBuiltIn(F_StringPos, {"y", answer}).Real())
+            << call.answer;
+    }
 }
 
 // An overlong spelling of "A" matches "A" by its code: a plain text searched

@@ -254,6 +254,42 @@ TEST_F(VMCallTest, ArgumentRowsAnswerTheCallsArgumentsWhole)
     }
 }
 
+TEST_F(VMCallTest, ABuiltInLetsGoOfItsArgumentsWhenItReturns)
+{
+    // Held values given to a built-in among numbers: once the call's result
+    // stands in their place, nothing keeps a reference to them.
+    const double elements[] = {4.0, 5.0};
+    s_held = {UnitValue("text"), UnitValue()};
+    s_held[1].MakeRealArray(2, elements);
+    const int32_t sumArgs = BuiltInIndex("test_sum_args", F_SumArgs);
+    using Build = Assembler& (*)(Assembler&);
+    struct Case
+    {
+        const char* name;
+        Build push; // pushes the arguments, last argument first
+        uint16_t argc;
+    };
+    const Case cases[] = {
+        {"a string", [](Assembler& code) -> Assembler& { return PushHeld(code, 0); }, 1},
+        {"an array under a number",
+         [](Assembler& code) -> Assembler& { return PushHeld(code, 1).PushValue(3); }, 2},
+        {"a string, a number and an array",
+         [](Assembler& code) -> Assembler& { return PushHeld(PushHeld(code, 1).PushValue(2), 0); }, 3},
+        {"the same string twice",
+         [](Assembler& code) -> Assembler& { return PushHeld(PushHeld(code, 0), 0); }, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler main;
+        main.PushE(99);
+        c.push(main).Call(sumArgs, c.argc).Popz(VM_TYPE_VARIABLE);
+        EXPECT_EQ(RunCode(main).real, 99.0);
+        EXPECT_EQ(s_held[0].str->refCount, 1);
+        EXPECT_EQ(s_held[1].arr->refCount, 1);
+    }
+}
+
 TEST_F(VMCallTest, EveryLevelKeepsItsArgumentsAndLocalsAcrossStackGrowth)
 {
     // 400 levels pass the first 16384 bytes of the stack several times over;

@@ -858,6 +858,11 @@ TEST_F(VMExecTest, InstructionsThatTakeMissingEntriesEndTheRun)
         {"a value taken where doubles lie", Assembler{}.PushD(1).PushD(2).Popz(VM_TYPE_VARIABLE)},
         {"dup past the record", Assembler{}.PushE(1).Dup(VM_TYPE_INT32, 3)},
         {"bf without a condition", Assembler{}.Bf("end").Label("end")},
+        {"a call given an int32 as its argument", Assembler{}.PushE(1).Call(kFunctionIndexScriptBase - 1, 1)},
+        {"a call of two arguments over one value",
+         Assembler{}.PushValue(1).Call(kFunctionIndexScriptBase - 1, 2)},
+        {"a call whose deeper argument is an int32",
+         Assembler{}.PushE(1).PushValue(2).Call(kFunctionIndexScriptBase - 1, 2)},
     };
     for (const Case& c : cases)
     {

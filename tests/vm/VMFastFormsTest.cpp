@@ -14,6 +14,7 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
+#include "lib/StringFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/CalledScripts.h"
@@ -1446,6 +1447,35 @@ TEST_F(VMFastFormsTest, PushesOfAConstantTextShareOneHolderThatNoJoinWritesInPla
         VM_ExecCode(&joining.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
         EXPECT_EQ(TextOf(result), "abcd");
         EXPECT_EQ(result.str->refCount, 1);
+    }
+}
+
+TEST_F(VMFastFormsTest, AOneCharacterAnswerThatAJoinTakesStaysTheSameForTheNextCall)
+{
+    // Every answer of one one-byte character shares a holder: a join of the
+    // answer, held by its entry alone, must not write it in place, nor may
+    // releasing it free what the next answer takes.
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    g_Code.strings = {"", "cd"};
+    const int32_t chr = BuiltInIndex("test_chr", F_Chr);
+    const std::vector<uint8_t> joined =
+        Assembler{}.PushValue(65).Call(chr, 1).PushS(1).Conv(VM_TYPE_STRING, V).Op(OP_ADD, V, V).Bytes();
+    const std::vector<uint8_t> answered = Assembler{}.PushValue(65).Call(chr, 1).Bytes();
+    BytecodeCode joining(joined);
+    BytecodeCode answering(answered);
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        for (int run = 0; run < 2; ++run)
+        {
+            UnitValue result;
+            VM_ExecCode(&joining.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+            EXPECT_EQ(TextOf(result), "Acd");
+            UnitValue answer;
+            VM_ExecCode(&answering.code, nullptr, nullptr, &answer, nullptr, 0, nullptr, 0, nullptr);
+            EXPECT_EQ(TextOf(answer), "A");
+        }
     }
 }
 

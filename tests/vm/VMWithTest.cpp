@@ -178,6 +178,15 @@ TEST_F(VMWithTest, AWithOverManyInstancesVisitsEachOnce)
         expected.push_back(self());
         EXPECT_EQ(VisitedSelves(), expected);
     }
+    // One of them being activated as the object too, long after the list
+    // grew past a few, is still visited once.
+    g_ActivationList.AddUnique(many[kMany / 2]);
+    s_visits.clear();
+    Run(WithNote(1));
+    std::vector<CInstance*> expected(ofObject.rbegin(), ofObject.rend());
+    expected.push_back(self());
+    EXPECT_EQ(VisitedSelves(), expected);
+    g_ActivationList.count = 0;
 }
 
 TEST_F(VMWithTest, SelfAndOtherTargetsNeedNoInstances)
