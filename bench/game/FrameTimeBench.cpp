@@ -1,16 +1,17 @@
 // Whole frames of two flights, headless at 1280 x 720 on the GL device:
 // flight A (room gameA) and a generated flight X (room gameD, laid out from a
 // fixed clock reading) with the lander flying the key script below through
-// the runner's input playback. A frame is every stage of the step and the draw
-// pass; the headless device's Present only waits for the draw pass to be
-// done, so no window's Present is in it. The report gives frames per second,
-// the frame time's median and 95th percentile (goal: a median of at most
-// 4.2 ms on 2 cores, a quarter of the 16.7 ms frame budget), the main
-// thread's own CPU time per frame, the whole process's CPU time per frame
-// (the main thread and the software driver's threads filling pixels: on a
-// loaded machine the work a frame takes, where the wall time also holds the
-// waits for a core), the device draws per frame and the room's instances,
-// active and deactivated.
+// the runner's input playback. Both start on a 1280 x 720 display, whose
+// window the game makes 832 x 648 with an application surface of that size,
+// and the window is then set to 1280 x 720, so the surface is shown scaled.
+// Flight X runs once more in the window the game makes itself on a 1970 x
+// 800 display, 1280 x 720 with a surface of its size, as a player sees it. A frame is every stage of the step
+// and the draw pass; the headless device's Present only waits for the draw pass to be done, so no window's
+// Present is in it. The report gives frames per second, the frame time's median and 95th percentile (goal: a
+// median of at most 4.2 ms on 2 cores, a quarter of the 16.7 ms frame budget), the main thread's own CPU time
+// per frame, the whole process's CPU time per frame (the main thread and the software driver's threads
+// filling pixels: on a loaded machine the work a frame takes, where the wall time also holds the waits for a
+// core), the device draws per frame and the room's instances, active and deactivated.
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,16 @@ constexpr double kGoalMs = 4.2;
 
 const FunctionNameRecord& window_set_size = BuiltIn("window_set_size");
 
-const Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
+struct FrameRun
+{
+    Flight flight;
+    DesktopSize display;
+    // The window set to 1280 x 720 after the game made its own.
+    bool windowSet;
+};
+const FrameRun kRuns[] = {{{"A (gameA)", 1, res::gameA}, {kWidth, kHeight}, true},
+                          {{"X (gameD)", 4, res::gameD}, {kWidth, kHeight}, true},
+                          {{"X (gameD) in the game's window", 4, res::gameD}, {1970, 800}, false}};
 
 double ThreadCpuMs()
 {
@@ -79,7 +89,8 @@ double At(const std::vector<double>& sorted, double fraction)
 
 void BM_FlightFrames(benchmark::State& state)
 {
-    const Flight& flight = kFlights[state.range(0)];
+    const FrameRun& run = kRuns[state.range(0)];
+    const Flight& flight = run.flight;
     ScopedFakeClock clock(0);
     Platform_SetHeadless(false);
     Game_InstallLink();
@@ -97,8 +108,7 @@ void BM_FlightFrames(benchmark::State& state)
     int active = 0, deactivated = 0, width = 0, height = 0;
     for (auto _ : state)
     {
-        // The game starts on a 1280 x 720 display.
-        Display_SetDesktopSizeOverride(DesktopSize{kWidth, kHeight});
+        Display_SetDesktopSizeOverride(run.display);
         if (!StartGame())
         {
             state.SkipWithError("the game did not start");
@@ -106,9 +116,9 @@ void BM_FlightFrames(benchmark::State& state)
         }
         EnterFlight(clock, flight.game, flight.room, kFlightXReading);
         WalkTheNodes();
-        // The window at that size too: the device takes it ten frames later, before any frame is timed.
+        // The window set takes effect on the device ten frames later, before any frame is timed.
         CInstance* self = AnyInstance();
-        Call(window_set_size, self, self, kWidth, kHeight);
+        if (run.windowSet) Call(window_set_size, self, self, kWidth, kHeight);
         if (!UsePlayback(*steps, playback, &error))
         {
             state.SkipWithError(error.c_str());
@@ -162,6 +172,6 @@ void BM_FlightFrames(benchmark::State& state)
         flight.name, width, height, frameMs.size(), 1000.0 * double(frameMs.size()) / total, median, p95,
         kGoalMs, mainMedian, processMedian, draws[draws.size() / 2], active, deactivated);
 }
-BENCHMARK(BM_FlightFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FlightFrames)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

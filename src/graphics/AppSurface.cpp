@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawContext.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/PixelTransfer.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
@@ -78,6 +80,28 @@ int32_t ToPixel(float value)
 
 // The render states a shown surface is drawn without, in the order they go off.
 constexpr uint32_t kStatesOff[] = {8, 1, 21, 13, 12, 5, 25};
+
+bool WorldIsIdentity()
+{
+    Matrix44 identity;
+    Matrix44_Identity(identity);
+    return std::memcmp(&identity, &g_Transform.kept[kTransformWorld], sizeof identity) == 0;
+}
+
+bool IsWhole(float value)
+{
+    return value == std::floor(value) && std::fabs(value) < 1e9f;
+}
+
+// Whether the surface, shown with its states off, would reach the back
+// buffer texel for texel: unscaled, its corner on a whole pixel, and nothing
+// that could tint, mask, move or reshade it. A copy then leaves the same
+// pixels for a small part of the work a full-window textured draw costs.
+bool ShownAsCopy(const Placement& shown, float sw, float sh)
+{
+    return shown.width == sw && shown.height == sh && IsWhole(shown.x) && IsWhole(shown.y) &&
+           GR_UnblendedDrawWritesTexels() && WorldIsIdentity();
+}
 
 } // namespace
 
@@ -150,13 +174,18 @@ void Surface_DrawAppSurface(int32_t id, float x, float y, float width, float hei
     const SurfaceRecord* surface = Surface_Find(ApplicationSurface);
     if (surface == nullptr || GR_Texture_Get(surface->texture) == nullptr) return;
     const float sw = float(Surface_GetWidth(id)), sh = float(Surface_GetHeight(id));
+    Placement shown{0.0f, 0.0f, width, height};
+    if (keepAspect && sw > 0.0f && sh > 0.0f) shown = Letterbox(sw, sh, width, height);
+    shown.x += x;
+    shown.y += y;
+    if (statesOff && ShownAsCopy(shown, sw, sh) &&
+        GR_D3DTexture_CopyToTarget(surface->texture, int32_t(sw), int32_t(sh), int32_t(shown.x),
+                                   int32_t(shown.y)))
+        return;
     if (statesOff)
         for (uint32_t state : kStatesOff)
             GR_D3D_ApplyRenderState(state, 0);
-    Placement shown{0.0f, 0.0f, width, height};
-    if (keepAspect && sw > 0.0f && sh > 0.0f) shown = Letterbox(sw, sh, width, height);
-    Surface_DrawStretched(ApplicationSurface, x + shown.x, y + shown.y, shown.width, shown.height, 0xFFFFFF,
-                          1.0f);
+    Surface_DrawStretched(ApplicationSurface, shown.x, shown.y, shown.width, shown.height, 0xFFFFFF, 1.0f);
     GraphicsFlush();
     if (statesOff) RenderStateBlock_ForceAll();
 }

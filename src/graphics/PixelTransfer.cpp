@@ -249,6 +249,34 @@ void GR_D3DTexture_CopyRect(int32_t destination, int32_t dx, int32_t dy, int32_t
         dst->flags |= kTextureResolveNeeded;
 }
 
+bool GR_D3DTexture_CopyToTarget(int32_t texture, int32_t width, int32_t height, int32_t x, int32_t y)
+{
+    gfx::Device* device = GR_D3DDevice();
+    D3DTextureRecord* record = ReadyRecord(texture);
+    if (device == nullptr || record == nullptr || record->texture == nullptr || width < 1 || height < 1 ||
+        width > int32_t(record->width) || height > int32_t(record->height))
+        return false;
+    GraphicsFlush();
+    // The pixels a draw would sample: a target's own surface resolved first.
+    if (record->flags & kTextureResolveNeeded) GR_D3DTexture_Resolve(record);
+    gfx::Surface* source = nullptr;
+    gfx::Surface* target = nullptr;
+    bool copied = false;
+    if (gfx::Succeeded(record->texture->GetSurfaceLevel(0, &source)) &&
+        gfx::Succeeded(device->GetRenderTarget(0, &target)))
+    {
+        const gfx::SurfaceDesc desc = target->GetDesc();
+        const gfx::Rect from{0, 0, width, height};
+        const gfx::Rect to{x, y, x + width, y + height};
+        copied = x >= 0 && y >= 0 && int64_t(x) + width <= int64_t(desc.width) &&
+                 int64_t(y) + height <= int64_t(desc.height) &&
+                 gfx::Succeeded(device->StretchRect(source, &from, target, &to, gfx::TexFilter::Point));
+    }
+    if (source != nullptr) source->Release();
+    if (target != nullptr) target->Release();
+    return copied;
+}
+
 void Screen_SaveToPNG(const char* name)
 {
     if (name == nullptr || name[0] == '\0')

@@ -24,6 +24,11 @@ void GR_D3DTexture_WritePixels(const uint8_t* pixels, int32_t texture, int32_t x
 // Copies a rectangle from one texture into another, clipped to both.
 void GR_D3DTexture_CopyRect(int32_t destination, int32_t dx, int32_t dy, int32_t source, int32_t sx,
                             int32_t sy, int32_t width, int32_t height);
+// Copies the top left width x height texels of the texture, texel for texel,
+// into the current render target 0 with their corner at (x, y); false, with
+// nothing copied, when the rectangle does not lie wholly inside both or the
+// device cannot copy.
+bool GR_D3DTexture_CopyToTarget(int32_t texture, int32_t width, int32_t height, int32_t x, int32_t y);
 // The whole frame as a PNG file in the save area, alpha as read.
 void Screen_SaveToPNG(const char* name);
 

@@ -401,6 +401,14 @@ bool GR_ClearVerticesDrawNothing()
            GR_BlendKeepsTargetUnderClearSource();
 }
 
+bool GR_UnblendedDrawWritesTexels()
+{
+    return g_Shaders.wanted == nullptr &&
+           RenderStateBlock_GetRenderState(kRsFillMode) == kRenderStates[kRsFillMode].defaultValue &&
+           RenderStateBlock_GetRenderState(kRsColorWriteEnable) ==
+               kRenderStates[kRsColorWriteEnable].defaultValue;
+}
+
 void GR_SetCulling(bool on)
 {
     RenderStateBlock_SetRenderState(kRsCullMode, on ? 2 : 0);

@@ -122,6 +122,10 @@ bool GR_BlendKeepsTargetUnderClearSource();
 // the material's in its place, and texture blending multiplies by it rather
 // than taking the texture's alone): vertices of alpha 0 draw nothing.
 bool GR_ClearVerticesDrawNothing();
+// True when a textured draw with blending, the alpha test, fog, lighting and
+// the stencil off puts its texels into the target as they are: no game
+// shader, a solid fill and every channel written.
+bool GR_UnblendedDrawWritesTexels();
 void GR_SetCulling(bool on);
 // The z-buffer test: on only while both 3-D mode and `on` hold.
 void GR_SetHidden(bool on);

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -90,7 +91,7 @@ TEST_F(AppSurfaceTest, StatesOffGoStraightToTheDeviceAndTheBlockIsSentAgainAfter
 {
     MakeSurface(64, 64);
     device_->ClearLog();
-    Surface_DrawAppSurface(ApplicationSurface, 0, 0, 64, 64, false, true);
+    Surface_DrawAppSurface(ApplicationSurface, 0, 0, 128, 128, false, true);
     const std::vector<std::string> states = graphicstest::Lines(*device_, "SetRenderState(");
     ASSERT_GE(states.size(), 7u);
     const std::vector<std::string> off = {
@@ -102,6 +103,63 @@ TEST_F(AppSurfaceTest, StatesOffGoStraightToTheDeviceAndTheBlockIsSentAgainAfter
     // Every state of the block follows, alpha blending back on among them.
     EXPECT_TRUE(std::find(states.begin() + 7, states.end(), "SetRenderState(AlphaBlendEnable, 1)") !=
                 states.end());
+}
+
+// Shown unscaled, its corner on a whole pixel and its states off, the
+// surface reaches the back buffer texel for texel, so it is copied there;
+// whatever could make a drawn quad differ from its texels draws it instead.
+TEST_F(AppSurfaceTest, AnUnscaledSurfaceIsCopiedUnlessADrawCouldChangeItsTexels)
+{
+    struct Case
+    {
+        const char* name;
+        float x, y, width, height;
+        bool statesOff;
+        std::function<void()> change, undo;
+        bool copied;
+    };
+    const auto nothing = [] {};
+    const auto moveTheWorld = [](float x)
+    {
+        Matrix44 world;
+        Matrix44_BuildTranslation(world, x, 0.0f, 0.0f);
+        GR_D3D_SetTransform(kTransformWorld, world);
+    };
+    const auto allChannels = [] { GR_SetColourWriteEnable(true, true, true, true); };
+    const Case cases[] = {
+        {"at the corner", 0, 0, 64, 64, true, nothing, nothing, true},
+        {"at a whole offset", 10, 20, 64, 64, true, nothing, nothing, true},
+        {"scaled", 0, 0, 128, 64, true, nothing, nothing, false},
+        {"half a pixel in", 0.5f, 0, 64, 64, true, nothing, nothing, false},
+        {"left of the target", -1, 0, 64, 64, true, nothing, nothing, false},
+        {"with the states on", 0, 0, 64, 64, false, nothing, nothing, false},
+        {"alpha not written", 0, 0, 64, 64, true, [] { GR_SetColourWriteEnable(true, true, true, false); },
+         allChannels, false},
+        {"wireframe", 0, 0, 64, 64, true,
+         [] { RenderStateBlock_SetRenderState(kRsFillMode, gfx::Fill::Wireframe); },
+         [] { RenderStateBlock_SetRenderState(kRsFillMode, gfx::Fill::Solid); }, false},
+        {"the world moved", 0, 0, 64, 64, true, [&] { moveTheWorld(1.0f); }, [&] { moveTheWorld(0.0f); },
+         false},
+        {"a game shader", 0, 0, 64, 64, true, [] { ASSERT_NE(graphicstest::SetRedShader(), nullptr); },
+         Shader_Clear, false},
+    };
+    GR_Transform_Init(1280, 720);
+    MakeSurface(64, 64);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change();
+        device_->ClearLog();
+        Surface_DrawAppSurface(ApplicationSurface, c.x, c.y, c.width, c.height, false, c.statesOff);
+        EXPECT_EQ(graphicstest::Lines(*device_, "StretchRect(").size(), c.copied ? 1u : 0u);
+        EXPECT_EQ(graphicstest::DrawnVertices(*device_).empty(), c.copied);
+        // A copy leaves the device's states as the block last sent them.
+        if (c.copied)
+        {
+            EXPECT_TRUE(graphicstest::Lines(*device_, "SetRenderState(").empty());
+        }
+        c.undo();
+    }
 }
 
 TEST_F(AppSurfaceTest, TheFirstPassMakesTheSurfaceAtTheGamesWindowSize)

@@ -31,22 +31,6 @@ class ClearTest : public graphicstest::RecordingDeviceTest
         Shader_Clear();
         RecordingDeviceTest::TearDown();
     }
-
-    // A compiled shader that paints everything red, made current as
-    // shader_set makes it.
-    static ShaderRecord* SetRedShader()
-    {
-        const char* sources[kShaderSourceCount] = {};
-        sources[kShaderVertexSource] = "float4 main(float4 pos : POSITION) : POSITION { return pos; }";
-        sources[kShaderFragmentSource] = "float4 main() : COLOR0 { return float4(1, 0, 0, 1); }";
-        const uint8_t* blobs[6] = {};
-        const uint32_t sizes[4] = {};
-        ShaderRecord* record = Shader_Add("red", 2, sources, blobs, sizes, {});
-        if (!Shader_Compile(record)) return nullptr;
-        Shader_SetWanted(record);
-        Shader_Apply();
-        return record;
-    }
 };
 
 TEST_F(ClearTest, TheDevicesClearTakesTheColourAsARGBAndOnlyInsideAScene)
@@ -113,7 +97,7 @@ TEST_F(ClearTest, TheDrawnClearWritesOnlyWhatItsFlagsAskAndPutsTheStateBack)
 TEST_F(ClearTest, TheDrawnClearDrawsWithoutTheGamesShaderAndPutsItBackAfter)
 {
     g_GraphicsDevice.manualClears = true;
-    ShaderRecord* red = SetRedShader();
+    ShaderRecord* red = graphicstest::SetRedShader();
     ASSERT_NE(red, nullptr);
     const std::string vertexShader = gfx::RecordingDevice::NameOf(red->compiled->vertexShader);
     const std::string pixelShader = gfx::RecordingDevice::NameOf(red->compiled->pixelShader);

@@ -140,6 +140,43 @@ TEST_F(GLSurfaceTest, LetterboxBarsKeepWhatTheBackBufferHeld)
     EXPECT_EQ(At(pixels, 56, 24), kBlueARGB);
 }
 
+// The application surface shown texel for texel is copied into the back
+// buffer: the copy must leave exactly the pixels the drawn quad leaves, for
+// texels of every alpha.
+TEST_F(GLSurfaceTest, ASurfaceCopiedTexelForTexelLeavesThePixelsADrawWould)
+{
+    constexpr int32_t kWidth = 32, kHeight = 24, kX = 8, kY = 16;
+    g_GraphicsDevice.surfaceWidth = kWidth;
+    g_GraphicsDevice.surfaceHeight = kHeight;
+    g_GraphicsDevice.surfaceInUse = true;
+    AppSurface_Prepare();
+    std::vector<uint32_t> texels(size_t{kWidth} * kHeight);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 2654435761u) ^ uint32_t(i << 24);
+    GR_D3DTexture_WritePixels(reinterpret_cast<const uint8_t*>(texels.data()),
+                              Surface_GetTexture(ApplicationSurface), 0, 0, kWidth, kHeight);
+    const auto show = [&](bool statesOff)
+    {
+        GR_Clear(kBlue, 1.0f, 0, kClearTarget);
+        Surface_DrawAppSurface(ApplicationSurface, kX, kY, kWidth, kHeight, false, statesOff);
+        return BackBuffer();
+    };
+    // The copy binds no texture; the quad binds the surface's.
+    const uint32_t bindings = GR_D3D_TextureChanges();
+    const std::vector<uint32_t> copied = show(true);
+    EXPECT_EQ(GR_D3D_TextureChanges(), bindings);
+    // Drawn with the block's own states, blending off: nothing but the texels.
+    GR_SetAlphaBlendEnable(0);
+    const std::vector<uint32_t> drawn = show(false);
+    EXPECT_NE(GR_D3D_TextureChanges(), bindings);
+    ASSERT_EQ(copied.size(), drawn.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+        ASSERT_EQ(copied[i], drawn[i]) << "pixel " << i % 64 << ", " << i / 64;
+    EXPECT_EQ(At(copied, kX, kY), texels[0]);
+    EXPECT_EQ(At(copied, kX + kWidth - 1, kY + kHeight - 1), texels.back());
+    EXPECT_EQ(At(copied, kX - 1, kY), kBlueARGB);
+}
+
 TEST_F(GLSurfaceTest, AScreenSaveDecodesToTheDrawnPixels)
 {
     const GameFolders folders;

@@ -18,6 +18,7 @@
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Shader.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
@@ -29,6 +30,22 @@
 
 namespace graphicstest
 {
+
+// A compiled shader that paints everything red, made current as shader_set
+// makes it; null when it does not compile. Shader_Clear frees it.
+inline ShaderRecord* SetRedShader()
+{
+    const char* sources[kShaderSourceCount] = {};
+    sources[kShaderVertexSource] = "float4 main(float4 pos : POSITION) : POSITION { return pos; }";
+    sources[kShaderFragmentSource] = "float4 main() : COLOR0 { return float4(1, 0, 0, 1); }";
+    const uint8_t* blobs[6] = {};
+    const uint32_t sizes[4] = {};
+    ShaderRecord* record = Shader_Add("red", 2, sources, blobs, sizes, {});
+    if (!Shader_Compile(record)) return nullptr;
+    Shader_SetWanted(record);
+    Shader_Apply();
+    return record;
+}
 
 inline void ResetGraphics()
 {
