@@ -929,17 +929,16 @@ ZxObjectBase* VM_Locals(VMFrame* frame)
 {
     if (frame->locals == nullptr)
     {
-        frame->locals = ObjectPool_Alloc(frame->localsSlotCount, VALUE_KIND_UNSET);
+        frame->locals = ObjectPool_Alloc(VM_LevelSlotCount(frame), VALUE_KIND_UNSET);
         frame->locals->outer = nullptr;
     }
     return frame->locals;
 }
 
-void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, int32_t slotCount, ZxObjectBase* thisObject)
+void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
 {
     frame->localsGiven = locals != nullptr;
     frame->locals = locals;
-    frame->localsSlotCount = slotCount;
     if (!g_UserVariables.objectModelActive || thisObject == nullptr) return;
     locals = VM_Locals(frame);
     if (locals->slotCount > 0)
@@ -988,7 +987,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     frame.parent = g_VM.currentFrame;
     if (frame.parent != nullptr) frame.parent->child = &frame;
     g_VM.currentFrame = &frame;
-    VM_UseLocals(&frame, locals, g_Code.maxLocalsCount, thisObject);
+    frame.bottomLocalsSlotCount = g_Code.maxLocalsCount;
+    VM_UseLocals(&frame, locals, thisObject);
     if ((flags & kVMSelfHeadsScope) != 0 && self != nullptr)
     {
         self->outer = g_CurrentScope;

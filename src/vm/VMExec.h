@@ -62,9 +62,10 @@ constexpr int32_t kVMMaxNesting = 1024;
 // unless headless, and the frame (when given) stopped.
 void VM_NestingOverflow(VMFrame* frame, const char* name);
 
-// A call level's locals: the given object, or a new pool object of
-// `slotCount` slots; in the object model, slot 0 holds the this object.
-void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, int32_t slotCount, ZxObjectBase* thisObject);
+// A call level's locals: the given object, or a new pool object of the
+// level's slot count (VM_LevelSlotCount); in the object model, slot 0 holds
+// the this object.
+void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject);
 // The current level's locals object. A level makes its own only when
 // something first reads or writes it: most calls never do, and the pool
 // object would be taken and given back for nothing.

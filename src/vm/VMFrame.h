@@ -24,10 +24,11 @@ struct VMJoinedStep;
 // What a call level keeps of its caller. The bottom record of a run is all
 // zero but its caller record (-1); positions that must survive the growth of
 // the block are distances from the block's top end. The caller's arguments
-// are not kept: every level's lie directly above its record. The caller's
-// bytes, length and fast forms are kept beside its code object, so that a
-// return goes on without looking them up again. The small fields share the
-// last words: a call writes and a return reads one word fewer for each.
+// are not kept: every level's lie directly above its record, and nor is its
+// locals' slot count, which its code gives. The caller's bytes, length and
+// fast forms are kept beside its code object, so that a return goes on
+// without looking them up again. The small fields share the last words: a
+// call writes and a return reads one word fewer for each.
 struct VMCallRecord
 {
     const uint8_t* callerBytes;
@@ -41,11 +42,9 @@ struct VMCallRecord
     int32_t callerEnd;
     int32_t callerRecord;
     int32_t callerArgCount;
-    int32_t callerLocalsSlotCount;
     bool callerLocalsGiven;
     bool profiled;         // the level opened a profiler section
     uint8_t argumentShift; // bytes the arguments moved down to a value's alignment
-    uint8_t unused;
 };
 
 // A try block's handler record: the level's records form a stack.
@@ -106,9 +105,9 @@ struct VMFrame
     uint8_t* stack = nullptr; // the value stack's block
     bool localsGiven = false;
     // The level's locals object; null until the level first uses it (see
-    // VM_Locals), when it is made with localsSlotCount slots.
+    // VM_Locals), when it is made with VM_LevelSlotCount slots.
     ZxObjectBase* locals = nullptr;
-    int32_t localsSlotCount = 0;
+    int32_t bottomLocalsSlotCount = 0; // a called level's count is its code's
     CInstance* self = nullptr;
     CInstance* other = nullptr;
     const uint8_t* code = nullptr;
@@ -135,6 +134,14 @@ struct VMFrame
 inline const char* VM_CodeName(const CCode* code)
 {
     return code != nullptr && code->name != nullptr ? code->name : "";
+}
+
+// The slots the current level's locals object is made with: the bottom
+// level's as its run was given, a called level's as its code says.
+inline int32_t VM_LevelSlotCount(const VMFrame* frame)
+{
+    return frame->depth == 0 ? frame->bottomLocalsSlotCount
+                             : static_cast<int32_t>(frame->levelCode->localsCount);
 }
 
 // The name of the code the run's current level runs.

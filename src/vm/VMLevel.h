@@ -109,11 +109,9 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         .callerEnd = resume.end,
         .callerRecord = static_cast<int32_t>(top - view->record),
         .callerArgCount = g_ArgumentCount,
-        .callerLocalsSlotCount = frame->localsSlotCount,
         .callerLocalsGiven = frame->localsGiven,
         .profiled = profiled,
         .argumentShift = static_cast<uint8_t>(shift),
-        .unused = 0,
     };
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
@@ -126,20 +124,18 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     frame->levelCode = code;
     frame->end = resume.end;
     frame->record = at;
+    ++frame->depth;
     // Without a this object the locals are only noted: a level makes its
     // own when it first uses them.
-    const auto slotCount = static_cast<int32_t>(code->localsCount);
     if (thisObject == nullptr)
     {
         frame->localsGiven = locals != nullptr;
         frame->locals = locals;
-        frame->localsSlotCount = slotCount;
     }
     else
     {
-        VM_UseLocals(frame, locals, slotCount, thisObject);
+        VM_UseLocals(frame, locals, thisObject);
     }
-    ++frame->depth;
     ++g_VM.nesting;
     if (profiled) [[unlikely]]
         Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
@@ -261,6 +257,20 @@ template <typename Run>
         VM_ReleaseEntries(frame, from, to);
 }
 
+// Releases a level's arguments, whole values from `args` to `end`, as
+// VM_ReleaseRange does, but steps by value: an argument always is one.
+template <typename Run>
+[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, const Run* view, uint8_t* args,
+                                                       const uint8_t* end)
+{
+    for (uint8_t* at = args; at != end; at += kVMValueSize)
+        if (*VM_TagAt(view, at) != VM_TYPE_VARIABLE || VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
+        {
+            VM_ReleaseEntries(frame, at, end);
+            return;
+        }
+}
+
 // Leaves the current level, the `size` bytes at `returned` going back to the
 // caller in place of the arguments; inlined where the size is known. `view`
 // is the run's stack view, whose record moves to the caller's. The frame's
@@ -283,10 +293,9 @@ template <typename Run>
     --g_VM.nesting;
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
-    if (!frame->localsGiven && frame->locals != nullptr) ObjectPool_Release(frame->locals);
+    if (frame->locals != nullptr && !frame->localsGiven) ObjectPool_Release(frame->locals);
     frame->localsGiven = record.callerLocalsGiven;
     frame->locals = record.callerLocals;
-    frame->localsSlotCount = record.callerLocalsSlotCount;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     // The caller's forms stand while no code edit has come since the run
@@ -303,7 +312,7 @@ template <typename Run>
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     uint8_t* const argsEnd = VM_ArgumentsEnd(args, g_ArgumentCount);
-    VM_ReleaseRange(frame, view, args, argsEnd);
+    VM_ReleaseArguments(frame, view, args, argsEnd);
     g_ArgumentValues = VM_LevelArguments(frame->record);
     g_ArgumentCount = record.callerArgCount;
 

@@ -1125,6 +1125,8 @@ constexpr int kWeighScript = 2;     // argument0 - argument1 * argument2
 constexpr int kSevenScript = 3;     // no arguments: 7
 constexpr int kRelayScript = 4;     // 100 + fib(argument0), with the 100 under the call
 constexpr int kCountDownScript = 5; // n = argument0; n < 1 ? 0 : countdown(n - 1) + n, n a local
+constexpr int kLaterScript = 6;     // n = increment(argument0); n + argument0, n the last local
+constexpr int32_t kLastLocal = kUserVariableBase + kLocals - 1;
 
 Assembler ArgumentsScript(const char* name, int count)
 {
@@ -1152,8 +1154,11 @@ std::vector<std::pair<const char*, Assembler>> CallScripts()
         .Op(OP_SUB, VM_TYPE_INT32, V)
         .Call(ScriptIndex(kCountDownScript), 1);
     countDown.PushLocal(kFirst).Op(OP_ADD, V, V).Ret(V);
+    Assembler later;
+    later.PushBuiltin(Argument0()).Call(ScriptIndex(kIncrementScript), 1).PopV(V, kTargetLocal, kLastLocal);
+    later.PushLocal(kLastLocal).PushBuiltin(Argument0()).Op(OP_ADD, V, V).Ret(V);
     return {{"fib", FibScript()}, {"increment", IncrementScript()}, {"weigh", weigh}, {"seven", seven},
-            {"relay", relay},     {"countdown", countDown}};
+            {"relay", relay},     {"countdown", countDown},         {"later", later}};
 }
 
 struct CallProgram
@@ -1164,8 +1169,9 @@ struct CallProgram
     bool reports;
 };
 
-// Script calls with no, one and several arguments, recursion, an error
-// inside a callee, and calls through a script index held in a local.
+// Script calls with no, one and several arguments, recursion, locals made
+// after a call returns, an error inside a callee, and calls through a script
+// index held in a local.
 const CallProgram kCallPrograms[] = {
     {"no arguments", [](Assembler& a) { a.Call(ScriptIndex(kSevenScript), 0); }, 7, false},
     {"one argument", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(kIncrementScript), 1); }, 42, false},
@@ -1183,6 +1189,13 @@ const CallProgram kCallPrograms[] = {
     {"recursion", [](Assembler& a) { a.PushValue(20).Call(ScriptIndex(kFibScript), 1); }, 6765, false},
     {"recursion keeping each level's local",
      [](Assembler& a) { a.PushValue(30).Call(ScriptIndex(kCountDownScript), 1); }, 465, false},
+    {"locals first used after a call returns, at both levels",
+     [](Assembler& a)
+     {
+         a.PushValue(5).Call(ScriptIndex(kLaterScript), 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kLastLocal);
+         a.PushLocal(kLastLocal);
+     },
+     11, false},
     {"a call under entries of its caller",
      [](Assembler& a)
      {
