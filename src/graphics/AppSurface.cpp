@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
@@ -81,26 +80,22 @@ int32_t ToPixel(float value)
 // The render states a shown surface is drawn without, in the order they go off.
 constexpr uint32_t kStatesOff[] = {8, 1, 21, 13, 12, 5, 25};
 
-bool WorldIsIdentity()
-{
-    Matrix44 identity;
-    Matrix44_Identity(identity);
-    return std::memcmp(&identity, &g_Transform.kept[kTransformWorld], sizeof identity) == 0;
-}
-
 bool IsWhole(float value)
 {
     return value == std::floor(value) && std::fabs(value) < 1e9f;
 }
 
 // Whether the surface, shown with its states off, would reach the back
-// buffer texel for texel: unscaled, its corner on a whole pixel, and nothing
-// that could tint, mask, move or reshade it. A copy then leaves the same
-// pixels for a small part of the work a full-window textured draw costs.
+// buffer texel for texel: unscaled, its corner on a whole pixel, drawn
+// through the window's own 2-D mapping, and nothing that could tint, mask
+// or reshade it. A copy then leaves the same pixels for a small part of the
+// work a full-window textured draw costs.
 bool ShownAsCopy(const Placement& shown, float sw, float sh)
 {
     return shown.width == sw && shown.height == sh && IsWhole(shown.x) && IsWhole(shown.y) &&
-           GR_UnblendedDrawWritesTexels() && WorldIsIdentity();
+           GR_UnblendedDrawWritesTexels() &&
+           GR_DrawsTheWindowPixelForPixel(g_GraphicsDevice.backBufferWidth,
+                                          g_GraphicsDevice.backBufferHeight);
 }
 
 } // namespace

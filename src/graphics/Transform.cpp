@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "core/ValueInternal.h"
 #include "graphics/DisplayAdapters.h"
@@ -83,14 +84,44 @@ void KeepProjectionRange(bool ortho)
 
 // The view of an area: looking along +z at its centre from `distance` in
 // front, turned by `angle` degrees.
-void SetAreaView(float x, float y, float width, float height, float angle, float distance)
+Matrix44 AreaView(float x, float y, float width, float height, float angle, float distance)
 {
     const float a = -angle * kDegreesToRadians;
     const float cx = x + width / 2.0f;
     const float cy = y + height / 2.0f;
     Matrix44 view;
     Matrix44_BuildLookAt(view, {cx, cy, -distance}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
-    GR_D3D_SetTransform(kTransformView, view);
+    return view;
+}
+
+void SetAreaView(float x, float y, float width, float height, float angle, float distance)
+{
+    GR_D3D_SetTransform(kTransformView, AreaView(x, y, width, height, angle, distance));
+}
+
+// The orthographic projection of an area; a negative height makes y grow
+// downwards on screen.
+Matrix44 AreaOrtho(float width, float projectedHeight)
+{
+    return Built(Matrix44_BuildOrtho, width, projectedHeight, kProjectionNear, kProjectionFar);
+}
+
+// A projection as it is kept and sent: moved by half a pixel of the viewport
+// while the shift is on.
+Matrix44 KeptProjection(const Matrix44& projection)
+{
+    Matrix44 kept = projection;
+    if (g_Transform.halfPixelShift)
+    {
+        kept.m[12] -= 1.0f / static_cast<float>(g_Transform.viewport[2]);
+        kept.m[13] += 1.0f / static_cast<float>(g_Transform.viewport[3]);
+    }
+    return kept;
+}
+
+bool SameMatrix(const Matrix44& a, const Matrix44& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The perspective projection that maps the width x height area at z = 0
@@ -103,14 +134,12 @@ void SetAreaPerspective(float x, float y, float width, float height, float angle
                                                     kProjectionNear, kProjectionFar));
 }
 
-// The orthographic projection of an area; a negative height makes y grow
-// downwards on screen.
+// The view and orthographic projection of an area.
 void SetAreaOrtho(float x, float y, float width, float height, float angle, float projectedHeight)
 {
     SetAreaView(x, y, width, height, angle, kOrthoEyeDistance);
     KeepProjectionRange(true);
-    GR_D3D_SetTransform(kTransformProjection,
-                        Built(Matrix44_BuildOrtho, width, projectedHeight, kProjectionNear, kProjectionFar));
+    GR_D3D_SetTransform(kTransformProjection, AreaOrtho(width, projectedHeight));
 }
 
 void SetLookAtView(float xfrom, float yfrom, float zfrom, float xto, float yto, float zto, float xup,
@@ -144,12 +173,7 @@ void GR_D3D_SetTransform(int index, const Matrix44& matrix)
     if (device == nullptr || index < kTransformView || index > kTransformWorld) return;
     GraphicsFlush();
     Matrix44* kept = g_Transform.kept;
-    kept[index] = matrix;
-    if (index == kTransformProjection && g_Transform.halfPixelShift)
-    {
-        kept[index].m[12] -= 1.0f / static_cast<float>(g_Transform.viewport[2]);
-        kept[index].m[13] += 1.0f / static_cast<float>(g_Transform.viewport[3]);
-    }
+    kept[index] = index == kTransformProjection ? KeptProjection(matrix) : matrix;
     Matrix44_Multiply(kept[kTransformWorldView], kept[kTransformWorld], kept[kTransformView]);
     Matrix44_Multiply(kept[kTransformWorldViewProjection], kept[kTransformWorldView],
                       kept[kTransformProjection]);
@@ -274,6 +298,17 @@ void GR_GetScreenSize(int32_t* width, int32_t* height)
 ProjectionRange GR_GetProjectionRange()
 {
     return {g_Transform.projectionIsOrtho, g_Transform.zNear, g_Transform.zFar};
+}
+
+bool GR_DrawsTheWindowPixelForPixel(int32_t width, int32_t height)
+{
+    const TransformState& t = g_Transform;
+    const int32_t viewport[4] = {0, 0, width, height};
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return !t.in3DMode && t.halfPixelShift && std::memcmp(t.viewport, viewport, sizeof viewport) == 0 &&
+           SameMatrix(t.kept[kTransformWorld], Built(Matrix44_Identity)) &&
+           SameMatrix(t.kept[kTransformView], AreaView(0.0f, 0.0f, w, h, 0.0f, kOrthoEyeDistance)) &&
+           SameMatrix(t.kept[kTransformProjection], KeptProjection(AreaOrtho(w, -h)));
 }
 
 void GR_Transform_Init(int32_t backBufferWidth, int32_t backBufferHeight)

@@ -105,6 +105,12 @@ ProjectionRange GR_GetProjectionRange();
 // Start-up and device creation: world = identity, viewport and 2-D
 // projection over the given back buffer.
 void GR_Transform_Init(int32_t backBufferWidth, int32_t backBufferHeight);
+// True when the transforms and the viewport are exactly those of the
+// window's own 2-D drawing on a width x height back buffer: 2-D mode, the
+// identity world, the unturned view and projection of the whole buffer,
+// shifted by half a pixel, and the whole buffer's viewport. A quad drawn at
+// whole coordinates then covers exactly the pixels it names.
+bool GR_DrawsTheWindowPixelForPixel(int32_t width, int32_t height);
 
 // 3-D mode also switches perspective views and the z-buffer test. Answers true.
 bool GR_Set3DMode(bool on);

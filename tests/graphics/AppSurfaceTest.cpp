@@ -142,6 +142,12 @@ TEST_F(AppSurfaceTest, AnUnscaledSurfaceIsCopiedUnlessADrawCouldChangeItsTexels)
          false},
         {"a game shader", 0, 0, 64, 64, true, [] { ASSERT_NE(graphicstest::SetRedShader(), nullptr); },
          Shader_Clear, false},
+        {"the view moved", 0, 0, 64, 64, true, [] { GR_SetProjection2D(1, 0, 1280, 720, 0); },
+         [] { GR_SetProjection2D(0, 0, 1280, 720, 0); }, false},
+        {"the view turned", 0, 0, 64, 64, true, [] { GR_SetProjection2D(0, 0, 1280, 720, 90); },
+         [] { GR_SetProjection2D(0, 0, 1280, 720, 0); }, false},
+        {"a part of the window's viewport", 0, 0, 64, 64, true, [] { GR_SetViewport(0, 0, 640, 720); },
+         [] { GR_SetViewport(0, 0, 1280, 720); }, false},
     };
     GR_Transform_Init(1280, 720);
     MakeSurface(64, 64);
