@@ -177,6 +177,66 @@ TEST_F(GLSurfaceTest, ASurfaceCopiedTexelForTexelLeavesThePixelsADrawWould)
     EXPECT_EQ(At(copied, kX - 1, kY), kBlueARGB);
 }
 
+// Post Draw may leave another projection, view or viewport behind: the quad
+// drawn then is moved, scaled or clipped, and a copy must not stand in for it.
+TEST_F(GLSurfaceTest, ASurfaceShownUnderAnotherProjectionIsDrawnAsItWould)
+{
+    constexpr int32_t kWidth = 32, kHeight = 24, kX = 8, kY = 16;
+    g_GraphicsDevice.surfaceWidth = kWidth;
+    g_GraphicsDevice.surfaceHeight = kHeight;
+    g_GraphicsDevice.surfaceInUse = true;
+    AppSurface_Prepare();
+    std::vector<uint32_t> texels(size_t{kWidth} * kHeight);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 2654435761u) | 0xFF000000u;
+    GR_D3DTexture_WritePixels(reinterpret_cast<const uint8_t*>(texels.data()),
+                              Surface_GetTexture(ApplicationSurface), 0, 0, kWidth, kHeight);
+    const auto show = [&](bool statesOff)
+    {
+        GR_Clear(kBlue, 1.0f, 0, kClearTarget);
+        Surface_DrawAppSurface(ApplicationSurface, kX, kY, kWidth, kHeight, false, statesOff);
+        return BackBuffer();
+    };
+    const auto backBufferArea = []
+    {
+        GR_SetViewport(0, 0, 64, 48);
+        GR_SetProjection2D(0, 0, 64, 48, 0);
+    };
+    struct Case
+    {
+        const char* name;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"the back buffer's own area", [] {}},
+        {"an orthographic projection of a quarter", [] { GR_SetProjectionOrtho(0, 0, 32, 24, 0); }},
+        {"the area moved", [] { GR_SetProjection2D(4, 0, 64, 48, 0); }},
+        {"the area turned", [] { GR_SetProjection2D(0, 0, 64, 48, 180); }},
+        {"a smaller viewport", [] { GR_SetViewport(0, 0, 32, 24); }},
+        {"the area of a smaller viewport, the surface clipped",
+         []
+         {
+             GR_SetViewport(0, 0, 32, 24);
+             GR_SetProjection2D(0, 0, 32, 24, 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        backBufferArea();
+        c.change();
+        GR_SetAlphaBlendEnable(1);
+        const std::vector<uint32_t> shown = show(true);
+        // The reference: drawn with the block's states, blending off.
+        GR_SetAlphaBlendEnable(0);
+        const std::vector<uint32_t> drawn = show(false);
+        ASSERT_EQ(shown.size(), drawn.size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(shown[i], drawn[i]) << "pixel " << i % 64 << ", " << i / 64;
+    }
+    backBufferArea();
+}
+
 TEST_F(GLSurfaceTest, AScreenSaveDecodesToTheDrawnPixels)
 {
     const GameFolders folders;
