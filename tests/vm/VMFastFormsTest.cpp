@@ -1171,6 +1171,11 @@ const SlotlessProgram kSlotlessPrograms[] = {
     {"local operands on a level without locals",
      [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 0},
     {"a local index on a level without locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 0},
+    {"two locals, the second past the level's locals",
+     [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Int(5)); }, 1},
+    {"local operands, the result past the level's locals",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 1},
+    {"a local index past the level's locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 1},
 };
 
 TEST_F(VMFastFormsTest, AVariableWithoutASlotEndsAlikeWithTheFastFormsOnOrOff)
