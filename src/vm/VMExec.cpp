@@ -233,11 +233,11 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     switch (step.scope)
     {
     case VMJoinedScope::kLocal:
-        return VM_LocalSlotAt(frame, step.reference);
+        return VM_LocalSlot(frame, step.slot);
     case VMJoinedScope::kGlobal:
-        return VM_ScopeSlotAt(g_GlobalObject, step.reference);
+        return VM_ScopeSlot(g_GlobalObject, step.slot);
     default:
-        return VM_ScopeSlotAt(VM_SelfObject(frame), step.reference);
+        return VM_ScopeSlot(VM_SelfObject(frame), step.slot);
     }
 }
 
@@ -316,7 +316,7 @@ template <bool kLocalIndex>
         bool checked = false;
         if constexpr (kLocalIndex)
         {
-            const ScriptValue* index = VM_LocalSlotAt(frame, step.index);
+            const ScriptValue* index = VM_LocalSlot(frame, step.indexSlot);
             checked = index != nullptr && VM_CheckedIndexOf(*index, variable.index);
         }
         else
@@ -339,10 +339,10 @@ template <bool kLocalIndex>
     }
     else
     {
-        const ScriptValue* index = VM_LocalSlotAt(frame, step.index);
+        const ScriptValue* index = VM_LocalSlot(frame, step.indexSlot);
         if (index == nullptr || !VM_CheckedIndexOf(*index, variable.index)) return FormTaken::kNo;
         variable.instance = step.constant;
-        variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, step.constant), step.reference);
+        variable.slot = VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
         if (variable.slot == nullptr) return FormTaken::kNo;
     }
     uint8_t* done = VM_Opcode(step.word) == OP_PUSH ? VM_PushFastVariable(variable, at, view)
@@ -367,7 +367,7 @@ template <bool kLocalIndex>
     if (!VM_RoomFor(view, sp, (kLocalIndex ? 2 : 1) * sizeof(ScriptValue))) return FormTaken::kNo;
     if constexpr (kLocalIndex)
     {
-        const ScriptValue* local = VM_LocalSlotAt(frame, step.index);
+        const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
         if (local == nullptr || !VM_CheckedIndexOf(*local, index)) return FormTaken::kNo;
     }
     else
@@ -389,8 +389,8 @@ template <bool kLocalIndex>
                                                       const VMFrame* frame, const VMStackView* view,
                                                       bool& holds)
 {
-    const ScriptValue* left = VM_LocalSlotAt(frame, step.reference);
-    const ScriptValue* right = VM_LocalSlotAt(frame, step.index);
+    const ScriptValue* left = VM_LocalSlot(frame, step.slot);
+    const ScriptValue* right = VM_LocalSlot(frame, step.indexSlot);
     if (left == nullptr || right == nullptr || left->Kind() != VALUE_KIND_REAL ||
         right->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
         return FormTaken::kNo;
@@ -418,7 +418,7 @@ template <bool kLocalIndex>
         right = {step.real, 8, false};
         return VM_RoomFor(view, sp, 8);
     }
-    const ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    const ScriptValue* slot = VM_LocalSlot(frame, step.slot);
     if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
         return false;
     right = {slot->real, sizeof(ScriptValue), true};
@@ -478,7 +478,7 @@ template <bool kLocalIndex>
 [[gnu::always_inline]] inline FormTaken TakeLocalStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                        const VMFrame* frame, const VMStackView* view)
 {
-    ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    ScriptValue* slot = VM_LocalSlot(frame, step.slot);
     VMNumberEntry number;
     if (slot == nullptr || !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
     VM_StoreWholeSlot(*slot, VM_Read<ScriptValue>(sp));

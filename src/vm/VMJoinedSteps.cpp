@@ -138,7 +138,7 @@ bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope sc
 // the same variable, perhaps then b: a compiler's `while (i < n)` and
 // `i += 1`; or a constant and any arithmetic VM_TakesConstantOperand takes,
 // its result left on the stack (`i + 1`, `i mod 6`).
-VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VMJoinedScope scope)
+VMJoinedStep VariableUseOf(const CodeWords& words, int32_t at, uint32_t push, VMJoinedScope scope)
 {
     VMJoinedStep step;
     step.scope = scope;
@@ -164,6 +164,14 @@ VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VM
     step.shape =
         words.BranchAt(after, OP_B, step) ? VMJoinedShape::kVariableStepBack : VMJoinedShape::kVariableStep;
     step.next = after;
+    return step;
+}
+
+// That use, the variable's slot decoded.
+VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VMJoinedScope scope)
+{
+    VMJoinedStep step = VariableUseOf(words, at, push, scope);
+    if (step.shape != VMJoinedShape::kNone) step.slot = VM_SlotOfReference(step.reference);
     return step;
 }
 
@@ -245,7 +253,8 @@ VMJoinedStep LocalElementAccessAt(const CodeWords& words, int32_t at)
         return {};
     step.shape = VMJoinedShape::kLocalElementAccess;
     step.constant = instance;
-    step.index = index;
+    step.slot = VM_SlotOfReference(step.reference);
+    step.indexSlot = VM_SlotOfReference(index);
     return step;
 }
 
@@ -275,12 +284,15 @@ bool IsWholeLocalPush(uint32_t push, uint32_t bits)
 VMJoinedStep LocalPairAt(const CodeWords& words, int32_t at, uint32_t first)
 {
     VMJoinedStep step;
+    uint32_t firstBits = 0;
     uint32_t second = 0;
-    if (!words.At(at + 4, step.reference) || !IsWholeLocalPush(first, step.reference) ||
-        !words.At(at + 8, second) || !words.At(at + 12, step.index) ||
-        !IsWholeLocalPush(second, step.index) || !words.ShortAt(at + 16, step.word) ||
-        (step.word & 0x00FF0000u) != 0x00550000u)
+    uint32_t secondBits = 0;
+    if (!words.At(at + 4, firstBits) || !IsWholeLocalPush(first, firstBits) || !words.At(at + 8, second) ||
+        !words.At(at + 12, secondBits) || !IsWholeLocalPush(second, secondBits) ||
+        !words.ShortAt(at + 16, step.word) || (step.word & 0x00FF0000u) != 0x00550000u)
         return {};
+    step.slot = VM_SlotOfReference(firstBits);
+    step.indexSlot = VM_SlotOfReference(secondBits);
     if (IsClassicComparison(step.word))
     {
         if (!words.BranchAt(at + 20, OP_BT, step)) return {};
@@ -318,7 +330,9 @@ int32_t NumberOperandAt(const CodeWords& words, int32_t at, VMJoinedStep& step, 
         type = VM_TYPE_DOUBLE;
         return 12;
     }
-    if (!words.At(at + 4, step.reference) || !IsWholeLocalPush(push, step.reference)) return 0;
+    uint32_t bits = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits)) return 0;
+    step.slot = VM_SlotOfReference(bits);
     step.operand = VMJoinedOperand::kLocal;
     type = VM_TYPE_VARIABLE;
     return 8;
@@ -380,7 +394,7 @@ VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at, uint32_t push)
         step.shape != VMJoinedShape::kRowIndex)
         return {};
     step.operand = VMJoinedOperand::kLocal;
-    step.index = bits;
+    step.indexSlot = VM_SlotOfReference(bits);
     return step;
 }
 
@@ -445,10 +459,11 @@ VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
 VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
 {
     VMJoinedStep step;
-    if (VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_VARIABLE ||
-        !words.At(at + 4, step.reference) || !VM_IsLocalPop(pop, step.reference) ||
-        (step.reference & kVMRefNoArrayIndex) == 0)
+    uint32_t bits = 0;
+    if (VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_VARIABLE || !words.At(at + 4, bits) ||
+        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) == 0)
         return {};
+    step.slot = VM_SlotOfReference(bits);
     step.shape = VMJoinedShape::kLocalStore;
     step.next = at + 8;
     return step;
@@ -507,7 +522,7 @@ bool Inside(int32_t at, int32_t size)
 bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
 {
     return step.shape == VMJoinedShape::kVariableStepBack && test.shape == VMJoinedShape::kVariableTest &&
-           test.scope == step.scope && (test.reference & kVMRefIdMask) == (step.reference & kVMRefIdMask);
+           test.scope == step.scope && test.slot == step.slot;
 }
 
 } // namespace

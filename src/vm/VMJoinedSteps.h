@@ -110,10 +110,18 @@ struct VMJoinedStep
     // not: the dispatch loop steps over a plain instruction without working
     // out its length.
     uint8_t length = 0;
-    uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
-    uint32_t reference = 0; // push.b's operand, or a variable push's or a store's reference bits
-    int32_t next = 0;       // the position after the form, where a branch not taken goes
-    int32_t target = 0;     // where a branch taken goes
+    uint32_t word = 0; // the instruction that decides: the set, the arithmetic or the dup
+    union
+    {
+        // push.b's operand, push.s's string or an element access's reference bits.
+        uint32_t reference = 0;
+        // The slot of the variable a form of a whole variable, of locals or
+        // of a local's element finds (VM_SlotOfReference of its bits),
+        // decoded once when the forms are found, not at every run.
+        uint32_t slot;
+    };
+    int32_t next = 0;   // the position after the form, where a branch not taken goes
+    int32_t target = 0; // where a branch taken goes
     // What only some shapes each read, none of them two of these: the loop
     // steps through these entries at every instruction, and at 32 bytes an
     // entry's place is the position scaled by 8, found in one step.
@@ -127,9 +135,9 @@ struct VMJoinedStep
             // The constant, a kLocalElementAccess's instance code or a
             // kRowIndex's scale.
             int32_t constant;
-            // The index local of an element or index form that pushes it,
-            // the second local of a kLocalPair.
-            uint32_t index;
+            // The slot of the index local of an element or index form that
+            // pushes it, or of the second local of a kLocalPair.
+            uint32_t indexSlot;
         };
     };
 };

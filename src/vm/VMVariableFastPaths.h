@@ -6,7 +6,6 @@
 // null to leave the instruction to its handler, which takes every other shape
 // and reports every fault; either way the stack and the variable end the same.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "core/Script.h"
@@ -44,22 +43,35 @@ inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
     return value.Kind() != VALUE_KIND_UNSET && !VM_NeedsRelease(value);
 }
 
-// The slot of a scope object (the level's locals, the globals) that a
-// variable reference names, when the object is made and the slot is one of
-// its own.
-[[gnu::always_inline]] inline ScriptValue* VM_ScopeSlotAt(const ZxObjectBase* scope, uint32_t referenceBits)
+// Slot `slot` of a scope object (the level's locals, the globals, an
+// instance), when the object is made and the slot is one of its own. Every
+// writer of a ZxObjectBase's slotCount (its constructor, the pool, an
+// instance's own storage, the object model's element stores and slot
+// setters) keeps it at 0 or above and at most its slotCapacity, whose block
+// is allocated whenever the capacity is above 0: so a slot below the count
+// has its block, and one unsigned comparison keeps the slot both at or
+// above 0 and below the count.
+[[gnu::always_inline]] inline ScriptValue* VM_ScopeSlot(const ZxObjectBase* scope, uint32_t slot)
 {
-    // One unsigned comparison keeps the slot both at or above 0 and below the count.
-    const auto slot = static_cast<uint64_t>(int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase);
-    if (scope == nullptr || slot >= static_cast<uint64_t>(std::max(int64_t{scope->slotCount}, int64_t{0})) ||
-        scope->slots == nullptr)
-        return nullptr;
+    if (scope == nullptr || slot >= static_cast<uint32_t>(scope->slotCount)) return nullptr;
     return &scope->slots[slot];
 }
 
-[[gnu::always_inline]] inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
+[[gnu::always_inline]] inline ScriptValue* VM_LocalSlot(const VMFrame* frame, uint32_t slot)
 {
-    return VM_ScopeSlotAt(frame->locals, referenceBits);
+    return VM_ScopeSlot(frame->locals, slot);
+}
+
+// The slot a variable reference names (its id past the user variables),
+// taken as unsigned: an id below them wraps past every count.
+constexpr uint32_t VM_SlotOfReference(uint32_t referenceBits)
+{
+    return (referenceBits & kVMRefIdMask) - static_cast<uint32_t>(kUserVariableBase);
+}
+
+[[gnu::always_inline]] inline ScriptValue* VM_ScopeSlotAt(const ZxObjectBase* scope, uint32_t referenceBits)
+{
+    return VM_ScopeSlot(scope, VM_SlotOfReference(referenceBits));
 }
 
 // push.l or push.g of a slot of `scope` that holds a value VM_CopyableValue

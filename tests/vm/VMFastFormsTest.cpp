@@ -1120,6 +1120,82 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// A counted loop and element accesses of a variable that names no slot of
+// its scope (the fast paths find none and leave every access to its
+// handler), and a local's paths on a level whose code keeps no locals.
+template <int16_t kTarget, int32_t kId> void VariableCountedUpAt(Assembler& a)
+{
+    WhileVariableBelow(SetVariable(a, kTarget, kId, 0), kTarget, kId, 3);
+    StepVariable(a, kTarget, kId, 1).B("top").Label("end");
+    PushVariable(a, kTarget, kId);
+}
+
+template <int16_t kTarget, int32_t kId> void ElementsAt(Assembler& a)
+{
+    PopElementOf(a.PushValue(4), kTarget, kId, 1);
+    PushElementOf(a, kTarget, kId, 1)
+        .PushI(1)
+        .PushV(kTarget, kId, true)
+        .Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+}
+
+constexpr int32_t kBelowUserVariables = kUserVariableBase - 1;
+constexpr int32_t kPastTwoSlots = kSecond + 1; // the globals' and an instance's slots here
+constexpr int32_t kLargestId = 0x0FFFFFFF;     // the largest id a reference's bits hold
+
+struct SlotlessProgram
+{
+    const char* name;
+    Writer write;
+    int32_t locals = kLocals; // the locals the code keeps
+};
+
+const SlotlessProgram kSlotlessPrograms[] = {
+    {"a local below the user variables", VariableCountedUpAt<kTargetLocal, kBelowUserVariables>},
+    {"a local just past the level's locals", VariableCountedUpAt<kTargetLocal, kFirst + kLocals>},
+    {"a local of the largest id", VariableCountedUpAt<kTargetLocal, kLargestId>},
+    {"elements of a local just past the level's locals", ElementsAt<kTargetLocal, kFirst + kLocals>},
+    {"a global below the user variables", VariableCountedUpAt<kTargetGlobal, kBelowUserVariables>},
+    {"a global just past the globals' slots", VariableCountedUpAt<kTargetGlobal, kPastTwoSlots>},
+    {"a global of the largest id", VariableCountedUpAt<kTargetGlobal, kLargestId>},
+    {"elements of a global past the globals' slots", ElementsAt<kTargetGlobal, kPastTwoSlots>},
+    {"self's variable below the user variables", VariableCountedUpAt<kTargetSelf, kBelowUserVariables>},
+    {"self's variable just past its slots", VariableCountedUpAt<kTargetSelf, kPastTwoSlots>},
+    {"self's variable of the largest id", VariableCountedUpAt<kTargetSelf, kLargestId>},
+    {"elements of self's variable past its slots", ElementsAt<kTargetSelf, kPastTwoSlots>},
+    {"elements of other's variable past its slots", ElementsAt<kTargetOther, kPastTwoSlots>},
+    {"a local counted up on a level without locals", VariableCountedUpAt<kTargetLocal, kFirst>, 0},
+    {"elements of a local on a level without locals", ElementsAt<kTargetLocal, kFirst>, 0},
+    {"two locals on a level without locals",
+     [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Int(5)); }, 0},
+    {"local operands on a level without locals",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 0},
+    {"a local index on a level without locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 0},
+    {"two locals, the second past the level's locals",
+     [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Int(5)); }, 1},
+    {"local operands, the result past the level's locals",
+     [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 1},
+    {"a local index past the level's locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 1},
+};
+
+TEST_F(VMFastFormsTest, AVariableWithoutASlotEndsAlikeWithTheFastFormsOnOrOff)
+{
+    for (const SlotlessProgram& program : kSlotlessPrograms)
+    {
+        SCOPED_TRACE(program.name);
+        g_Code.maxLocalsCount = program.locals;
+        Assembler code;
+        program.write(code);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
 // Scripts of the call programs below, after fib and increment.
 constexpr int kWeighScript = 2;     // argument0 - argument1 * argument2
 constexpr int kSevenScript = 3;     // no arguments: 7
