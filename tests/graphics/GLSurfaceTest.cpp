@@ -17,6 +17,7 @@
 #include "graphics/PixelTransfer.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureRecord.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/GameFolders.h"
@@ -142,8 +143,10 @@ TEST_F(GLSurfaceTest, LetterboxBarsKeepWhatTheBackBufferHeld)
 
 // The application surface shown texel for texel is copied into the back
 // buffer: the copy must leave exactly the pixels the drawn quad leaves, for
-// texels of every alpha.
-TEST_F(GLSurfaceTest, ASurfaceCopiedTexelForTexelLeavesThePixelsADrawWould)
+// texels of every alpha. Post Draw may leave another projection, view or
+// viewport behind: the quad drawn then is moved, scaled or clipped, and no
+// copy may stand in for it.
+TEST_F(GLSurfaceTest, ASurfaceShowsThePixelsItsDrawnQuadWouldLeave)
 {
     constexpr int32_t kWidth = 32, kHeight = 24, kX = 8, kY = 16;
     g_GraphicsDevice.surfaceWidth = kWidth;
@@ -161,42 +164,6 @@ TEST_F(GLSurfaceTest, ASurfaceCopiedTexelForTexelLeavesThePixelsADrawWould)
         Surface_DrawAppSurface(ApplicationSurface, kX, kY, kWidth, kHeight, false, statesOff);
         return BackBuffer();
     };
-    // The copy binds no texture; the quad binds the surface's.
-    const uint32_t bindings = GR_D3D_TextureChanges();
-    const std::vector<uint32_t> copied = show(true);
-    EXPECT_EQ(GR_D3D_TextureChanges(), bindings);
-    // Drawn with the block's own states, blending off: nothing but the texels.
-    GR_SetAlphaBlendEnable(0);
-    const std::vector<uint32_t> drawn = show(false);
-    EXPECT_NE(GR_D3D_TextureChanges(), bindings);
-    ASSERT_EQ(copied.size(), drawn.size());
-    for (size_t i = 0; i < copied.size(); ++i)
-        ASSERT_EQ(copied[i], drawn[i]) << "pixel " << i % 64 << ", " << i / 64;
-    EXPECT_EQ(At(copied, kX, kY), texels[0]);
-    EXPECT_EQ(At(copied, kX + kWidth - 1, kY + kHeight - 1), texels.back());
-    EXPECT_EQ(At(copied, kX - 1, kY), kBlueARGB);
-}
-
-// Post Draw may leave another projection, view or viewport behind: the quad
-// drawn then is moved, scaled or clipped, and a copy must not stand in for it.
-TEST_F(GLSurfaceTest, ASurfaceShownUnderAnotherProjectionIsDrawnAsItWould)
-{
-    constexpr int32_t kWidth = 32, kHeight = 24, kX = 8, kY = 16;
-    g_GraphicsDevice.surfaceWidth = kWidth;
-    g_GraphicsDevice.surfaceHeight = kHeight;
-    g_GraphicsDevice.surfaceInUse = true;
-    AppSurface_Prepare();
-    std::vector<uint32_t> texels(size_t{kWidth} * kHeight);
-    for (size_t i = 0; i < texels.size(); ++i)
-        texels[i] = uint32_t(i * 2654435761u) | 0xFF000000u;
-    GR_D3DTexture_WritePixels(reinterpret_cast<const uint8_t*>(texels.data()),
-                              Surface_GetTexture(ApplicationSurface), 0, 0, kWidth, kHeight);
-    const auto show = [&](bool statesOff)
-    {
-        GR_Clear(kBlue, 1.0f, 0, kClearTarget);
-        Surface_DrawAppSurface(ApplicationSurface, kX, kY, kWidth, kHeight, false, statesOff);
-        return BackBuffer();
-    };
     const auto backBufferArea = []
     {
         GR_SetViewport(0, 0, 64, 48);
@@ -206,19 +173,21 @@ TEST_F(GLSurfaceTest, ASurfaceShownUnderAnotherProjectionIsDrawnAsItWould)
     {
         const char* name;
         void (*change)();
+        bool copied;
     };
     const Case cases[] = {
-        {"the back buffer's own area", [] {}},
-        {"an orthographic projection of a quarter", [] { GR_SetProjectionOrtho(0, 0, 32, 24, 0); }},
-        {"the area moved", [] { GR_SetProjection2D(4, 0, 64, 48, 0); }},
-        {"the area turned", [] { GR_SetProjection2D(0, 0, 64, 48, 180); }},
-        {"a smaller viewport", [] { GR_SetViewport(0, 0, 32, 24); }},
+        {"the back buffer's own area", [] {}, true},
+        {"an orthographic projection of a quarter", [] { GR_SetProjectionOrtho(0, 0, 32, 24, 0); }, false},
+        {"the area moved", [] { GR_SetProjection2D(4, 0, 64, 48, 0); }, false},
+        {"the area turned", [] { GR_SetProjection2D(0, 0, 64, 48, 180); }, false},
+        {"a smaller viewport", [] { GR_SetViewport(0, 0, 32, 24); }, false},
         {"the area of a smaller viewport, the surface clipped",
          []
          {
              GR_SetViewport(0, 0, 32, 24);
              GR_SetProjection2D(0, 0, 32, 24, 0);
-         }},
+         },
+         false},
     };
     for (const Case& c : cases)
     {
@@ -226,13 +195,23 @@ TEST_F(GLSurfaceTest, ASurfaceShownUnderAnotherProjectionIsDrawnAsItWould)
         backBufferArea();
         c.change();
         GR_SetAlphaBlendEnable(1);
+        // A copy binds no texture; the quad binds the surface's.
+        GR_D3D_SetTexture(0, nullptr);
+        const uint32_t bindings = GR_D3D_TextureChanges();
         const std::vector<uint32_t> shown = show(true);
-        // The reference: drawn with the block's states, blending off.
+        EXPECT_EQ(GR_D3D_TextureChanges() == bindings, c.copied);
+        // The reference: drawn with the block's own states, blending off.
         GR_SetAlphaBlendEnable(0);
         const std::vector<uint32_t> drawn = show(false);
         ASSERT_EQ(shown.size(), drawn.size());
         for (size_t i = 0; i < shown.size(); ++i)
             ASSERT_EQ(shown[i], drawn[i]) << "pixel " << i % 64 << ", " << i / 64;
+        if (c.copied)
+        {
+            EXPECT_EQ(At(shown, kX, kY), texels[0]);
+            EXPECT_EQ(At(shown, kX + kWidth - 1, kY + kHeight - 1), texels.back());
+            EXPECT_EQ(At(shown, kX - 1, kY), kBlueARGB);
+        }
     }
     backBufferArea();
 }
