@@ -190,7 +190,7 @@ enum class FormTaken
     if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
-        const bool holds = VM_CompareByDifference((step.word >> 8) & 0xF,
+        const bool holds = VM_CompareByDifference(VM_ComparisonKind(step.word),
                                                   argument->real - static_cast<double>(step.constant));
         pc = holds == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
@@ -223,7 +223,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 // Whether a whole variable's real, `value`, passes a kVariableTest.
 [[gnu::always_inline]] inline bool VariableTestHolds(const VMJoinedStep& test, double value)
 {
-    return VM_CompareByDifference((test.word >> 8) & 0xF, value - static_cast<double>(test.constant));
+    return VM_CompareByDifference(VM_ComparisonKind(test.word), value - static_cast<double>(test.constant));
 }
 
 // The whole variable a kVariable form names, when its scope is made and has
@@ -396,7 +396,7 @@ template <bool kLocalIndex>
         return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kLocalPairTest)
     {
-        holds = VM_CompareByDifference((step.word >> 8) & 0xF, left->real - right->real);
+        holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left->real - right->real);
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
@@ -440,7 +440,7 @@ template <bool kLocalIndex>
         return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kOperandTest)
     {
-        holds = VM_CompareByDifference((step.word >> 8) & 0xF, left.value - right.value);
+        holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left.value - right.value);
         sp += left.size;
         return FormTaken::kBranched;
     }

@@ -491,6 +491,12 @@ template <typename Run>
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
+// The comparison kind field of a `set` word (1 to 6 for the classic ones).
+[[gnu::always_inline]] inline uint32_t VM_ComparisonKind(uint32_t set)
+{
+    return (set >> 8) & 0xF;
+}
+
 // A classic comparison of two numbers: int32 entries, doubles, or whole
 // values holding reals, in any mix. Answers the bytes the two operands take,
 // or 0 when they are not of this shape.
@@ -498,7 +504,7 @@ template <typename Run>
 [[gnu::always_inline]] inline uint32_t VM_FastCompare(uint32_t word, const uint8_t* sp, const Run* frame,
                                                       bool& result)
 {
-    const uint32_t kind = (word >> 8) & 0xF;
+    const uint32_t kind = VM_ComparisonKind(word);
     if (kind == 0 || kind >= 7) return 0;
     double d;
     uint32_t bytes;
@@ -549,7 +555,7 @@ template <typename Run>
 // every other instruction.
 [[gnu::always_inline]] inline uint32_t VM_ConstantComparisonKind(uint32_t set)
 {
-    const uint32_t kind = (set >> 8) & 0xF;
+    const uint32_t kind = VM_ComparisonKind(set);
     return VM_Opcode(set) == OP_SET && VM_Type1(set) == VM_TYPE_INT32 && kind >= 1 && kind <= 6 ? kind : 0;
 }
 
