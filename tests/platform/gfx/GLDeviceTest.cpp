@@ -5,8 +5,10 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/ResidentMemory.h"
@@ -933,9 +935,12 @@ TEST_F(GLDeviceTest, VertexBufferDiscardedBetweenDrawsDrawsBothSets)
 }
 
 // A texture page dropped in the middle of a frame, after it was drawn, gives
-// its storage back before the next is made: a room that drops its pages and
-// makes them again must not hold both sets at once.
-TEST_F(GLDeviceTest, ADrawnTextureReleasedGivesItsStorageBackAtOnce)
+// its storage back without waiting for the frame's end: a room that drops its
+// pages and makes them again must not hold both sets at once. The driver's
+// rasteriser threads let the storage go when they have drawn what was handed
+// to them, which a loaded machine may delay by some milliseconds; a storage
+// kept to the frame's end is never let go here, however long the wait.
+TEST_F(GLDeviceTest, ADrawnTextureReleasedGivesItsStorageBackBeforeTheFrameEnds)
 {
     constexpr uint32_t kPageEdge = 2048;
     constexpr size_t kPageBytes = size_t{kPageEdge} * kPageEdge * 4;
@@ -958,6 +963,9 @@ TEST_F(GLDeviceTest, ADrawnTextureReleasedGivesItsStorageBackAtOnce)
     page->Release();
     // The frame goes on, as a room's first draws do after its pages were dropped.
     Quad(0, 0, float(kWidth), float(kHeight), 0xFF00FF00u);
+    const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mallinfo2().hblkhd >= before + kPageBytes && std::chrono::steady_clock::now() < givenUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_LT(mallinfo2().hblkhd, before + kPageBytes);
 }
 
