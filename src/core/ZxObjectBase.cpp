@@ -38,15 +38,13 @@ void GrowSlots(ZxObjectBase& object, int32_t n)
     object.slotCapacity = n;
 }
 
-// A locals object's slots take the kind at each first use of the object in
-// a call level: the block and its length are read once, since a store into
-// a slot could otherwise be the object's own fields for all the compiler knows.
-void SetSlotKinds(ZxObjectBase& object, uint32_t kind)
+// Slots [from, to) take the kind; their payload and flags are 0 already.
+// The block is read once, since a store into a slot could otherwise be the
+// object's own fields for all the compiler knows.
+void SetSlotKinds(ScriptValue* slots, int32_t from, int32_t to, uint32_t kind)
 {
-    ScriptValue* const slots = object.slots;
-    const int32_t count = object.slotCount;
 #pragma GCC unroll 4
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = from; i < to; ++i)
         slots[i].kind = kind;
 }
 
@@ -61,25 +59,56 @@ bool MayHold(uint32_t kind)
     return ((kMayHoldKinds >> (kind & 31u)) & 1u) != 0;
 }
 
-// Every slot of the block released and left undefined with payload and flags
-// 0, as ScriptValue::Clear leaves it. A locals object comes here at each
-// return of its call level: the block and its length are read once, not at
-// every slot, only a kind that may hold something asks whether it does, and
-// a slot is cleared in one store.
-void ClearSlots(ScriptValue* slots, int32_t count)
+// A pooled object's slots all hold nothing, with payload and flags 0 and
+// the unset kind: the state a new object's slots start in, so that the
+// common take, a call level's locals after a level of the same code, writes
+// no slot. A pooled object is in no table and nothing reads it; a take
+// gives every slot past its count the undefined kind, so what a taken
+// object shows is as if each released slot had been left undefined.
+ScriptValue PooledSlot()
 {
-    const ScriptValue cleared = ScriptValue::Undefined();
-#pragma GCC unroll 2
-    for (int32_t i = 0; i < count; ++i)
+    ScriptValue slot;
+    slot.v64 = 0;
+    slot.flags = 0;
+    slot.kind = VALUE_KIND_UNSET;
+    return slot;
+}
+
+// The slots [slot, end) released and left as PooledSlot, from the first
+// that may hold something on.
+[[gnu::noinline]] void ClearHeldSlots(ScriptValue* slot, const ScriptValue* end)
+{
+    const ScriptValue cleared = PooledSlot();
+    for (; slot != end; ++slot)
     {
-        ScriptValue& slot = slots[i];
-        if (MayHold(slot.kind) && slot.NeedsRelease()) [[unlikely]]
-            slot.Free();
-        std::memcpy(static_cast<void*>(&slot), &cleared, sizeof slot);
+        if (MayHold(slot->kind) && slot->NeedsRelease()) slot->Free();
+        std::memcpy(static_cast<void*>(slot), &cleared, sizeof cleared);
     }
 }
 
-void ClearTableEntry(ZxObjectBase& object)
+// Every slot of the block released and left as PooledSlot. A locals object
+// comes here at each return of its call level: the block and its length
+// are read once, not at every slot, and a slot is cleared in one store. The
+// slots before the first whose kind may hold something are cleared here,
+// where nothing is called, so that the usual block of plain values needs
+// no register saved around a call.
+void ClearSlots(ScriptValue* slots, int32_t count)
+{
+    const ScriptValue cleared = PooledSlot();
+    const ScriptValue* const end = slots + (count > 0 ? count : 0);
+#pragma GCC unroll 4
+    for (ScriptValue* slot = slots; slot != end; ++slot)
+    {
+        if (MayHold(slot->kind)) [[unlikely]]
+        {
+            ClearHeldSlots(slot, end);
+            return;
+        }
+        std::memcpy(static_cast<void*>(slot), &cleared, sizeof cleared);
+    }
+}
+
+[[gnu::always_inline]] inline void ClearTableEntry(ZxObjectBase& object)
 {
     ObjectSlotTable& table = g_ObjectSlotTable;
     if (object.objectId < 0 || object.objectId >= table.capacity || table.items == nullptr) return;
@@ -126,7 +155,7 @@ void MarkValue(const ScriptValue& value, uint8_t* marks, int32_t size)
 ZxObjectBase::ZxObjectBase(int32_t n, uint32_t initialKind)
     : slots(AllocSlots(n)), slotCount(n > 0 ? n : 0), slotCapacity(n > 0 ? n : 0)
 {
-    SetSlotKinds(*this, initialKind);
+    SetSlotKinds(slots, 0, slotCount, initialKind);
 }
 
 ZxObjectBase::~ZxObjectBase()
@@ -249,7 +278,12 @@ void ZxObjectBase::Mark(uint8_t* marks, int32_t size)
     }
 }
 
-int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
+namespace
+{
+
+// ObjectSlotTable_Add past its common case: the table made or grown when it
+// must be, then searched from the cursor round to just before it.
+[[gnu::noinline]] int32_t AddBySearch(ObjectSlotTable& table, ZxObjectBase* object)
 {
     if (table.count >= table.capacity)
     {
@@ -271,8 +305,7 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
     }
     if (table.capacity <= 0 || table.items == nullptr) return -1;
     if (table.cursor < 0 || table.cursor >= table.capacity) table.cursor = 0;
-    // From the cursor round to just before it; stepped, not divided, since
-    // every locals object a script call makes comes through here.
+    // From the cursor round to just before it; stepped, not divided.
     int32_t index = table.cursor;
     for (int32_t n = 0; n < table.capacity; ++n)
     {
@@ -288,6 +321,45 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
     return -1;
 }
 
+// A pooled object taken in any other way than the common one: its slots
+// first given back the undefined kind every released slot had before the
+// pool kept them unset, then grown and set as a take always did. Out of
+// line, so that the common take calls nothing.
+[[gnu::noinline]] void TakeInGeneral(ZxObjectBase& object, int32_t n, uint32_t initialKind)
+{
+    SetSlotKinds(object.slots, 0, object.slotCapacity, VALUE_KIND_UNDEFINED);
+    if (n > object.slotCapacity) GrowSlots(object, n);
+    object.slotCount = n > 0 ? n : 0;
+    if ((initialKind & VALUE_KIND_MASK) != VALUE_KIND_UNDEFINED)
+        SetSlotKinds(object.slots, 0, object.slotCount, initialKind);
+}
+
+} // namespace
+
+// A released object leaves the cursor at its entry, so the object taken
+// next, mostly the locals of a script call, finds it free there, or a step
+// or two on when its caller took that entry since: the search up to the
+// table's end is done here, where nothing is called.
+int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
+{
+    ZxObjectBase** const items = table.items;
+    const int32_t capacity = table.capacity;
+    if (items != nullptr && table.count < capacity && table.cursor >= 0) [[likely]]
+    {
+        for (int32_t index = table.cursor; index < capacity; ++index)
+        {
+            if (items[index] == nullptr)
+            {
+                items[index] = object;
+                ++table.count;
+                table.cursor = index;
+                return index;
+            }
+        }
+    }
+    return AddBySearch(table, object);
+}
+
 ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
 {
     ZxObjectBase* object = g_ObjectPool;
@@ -295,9 +367,17 @@ ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
     {
         g_ObjectPool = object->next;
         object->next = nullptr;
-        if (n > object->slotCapacity) GrowSlots(*object, n);
-        object->slotCount = n > 0 ? n : 0;
-        if ((initialKind & VALUE_KIND_MASK) != VALUE_KIND_UNDEFINED) SetSlotKinds(*object, initialKind);
+        // The slots in use are unset already (PooledSlot); those past the
+        // count take the undefined kind.
+        if (initialKind == VALUE_KIND_UNSET && n <= object->slotCapacity) [[likely]]
+        {
+            object->slotCount = n > 0 ? n : 0;
+            SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNDEFINED);
+        }
+        else
+        {
+            TakeInGeneral(*object, n, initialKind);
+        }
     }
     else
     {

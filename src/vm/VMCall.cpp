@@ -45,17 +45,31 @@ constexpr uint32_t kValueSize = kVMValueSize;
 // over) in their place: the slot of the deepest argument, or a new entry
 // when there were none. Every call checks that its arguments are whole
 // values before it runs, so they are released as values, without reading
-// their tags again; only a new entry can need the stack to grow.
-uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const ScriptValue& result)
+// their tags again, and a real, what they mostly are, asks nothing more;
+// only a new entry can need the stack to grow. Inlined in a built-in's
+// call, which every script makes all the time; ReplaceArguments for the
+// rest.
+[[gnu::always_inline]] inline uint8_t* PutResultOverArguments(VMFrame* frame, uint8_t* args, int32_t argc,
+                                                              const ScriptValue& result)
 {
     uint8_t* const end = VM_ArgumentsEnd(args, argc);
     for (uint8_t* at = args; at < end; at += kValueSize)
     {
-        ScriptValue argument = VM_Read<ScriptValue>(at);
-        if (argument.NeedsRelease()) argument.Free();
+        // Copied out only to be released: the stack may hold it on a
+        // 4-byte boundary.
+        if (VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
+        {
+            ScriptValue argument = VM_Read<ScriptValue>(at);
+            argument.Free();
+        }
     }
     uint8_t* const slot = VM_Push(frame, end, result, VM_TYPE_VARIABLE);
     return argc > 0 ? slot : VM_GrowStack(slot, frame);
+}
+
+uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const ScriptValue& result)
+{
+    return PutResultOverArguments(frame, args, argc, result);
 }
 
 // Arguments as the array of values native code takes. On the value stack they
@@ -107,7 +121,7 @@ uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
         result.Free();
         return sp;
     }
-    return ReplaceArguments(frame, sp, argc, result);
+    return PutResultOverArguments(frame, sp, argc, result);
 }
 
 uint8_t* CallExtension(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)

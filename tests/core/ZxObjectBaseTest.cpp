@@ -67,7 +67,7 @@ TEST_F(ZxObjectBaseTest, ReleasedPlainObjectIsReusedWithItsTableIndex)
     EXPECT_EQ(object->objectId, -1);
     EXPECT_EQ(object->modelMarks, 0) << "a reused object has no marks yet";
     EXPECT_EQ(g_ObjectSlotTable.items[id], nullptr);
-    EXPECT_EQ(object->slots[0].Kind(), VALUE_KIND_UNDEFINED);
+    EXPECT_FALSE(object->slots[0].NeedsRelease());
     EXPECT_EQ(object->properties->count, 0);
 
     ZxObjectBase* again = Alloc(4, VALUE_KIND_REAL);
@@ -82,48 +82,162 @@ TEST_F(ZxObjectBaseTest, ReleasedPlainObjectIsReusedWithItsTableIndex)
     }
 }
 
-TEST_F(ZxObjectBaseTest, ReleaseClearsEverySlotOfTheCapacityAndReleasesWhatTheyHold)
+// What a released object held, one slot of each kind that needs releasing
+// and some that do not, given back exactly once (the sanitizers see a
+// second release), with the text and array also held outside.
+class HeldSlots
 {
-    // Slots past the count in use are cleared too; each kind that holds
-    // something gives it back, marks in its kind word or not, the others
-    // are simply overwritten.
+  public:
     struct OwnedMark : ScriptOwnedObject
     {
         explicit OwnedMark(int& deletions) : deletions_(deletions) {}
         ~OwnedMark() override { ++deletions_; }
         int& deletions_;
     };
-    int deletions = 0;
-    ScriptValue text = ScriptValue::String("shared");
-    ScriptValue array;
-    array.MakeRealArray({1, 2});
-    ScriptValue marked = ScriptValue::String("marked");
-    ZxObjectBase* object = Alloc(7);
-    object->slots[0] = text;
-    object->slots[1] = array;
-    object->slots[2] = ScriptValue::OwnedPointer(new OwnedMark(deletions));
-    object->slots[3] = ScriptValue::Pointer(&deletions);
-    object->slots[4] = ScriptValue::Bool(true);
-    object->slots[4].flags = VALUE_FLAG_ENUMERABLE | VALUE_FLAG_WRITABLE;
-    object->slots[5] = ScriptValue::Real(2.5);
-    object->slots[6] = marked;
-    object->slots[6].kind |= 1u << 31; // a nested entry's mark
+    static constexpr int kCount = 7;
+
+    HeldSlots()
+    {
+        array_.MakeRealArray({1, 2});
+        marked_.kind |= 1u << 31; // a nested entry's mark
+    }
+    ~HeldSlots()
+    {
+        text_.Free();
+        array_.Free();
+        marked_.Free();
+    }
+    HeldSlots(const HeldSlots&) = delete;
+    HeldSlots& operator=(const HeldSlots&) = delete;
+
+    // Fills the first `count` slots of the object, cycling through the kinds.
+    void Fill(ZxObjectBase* object, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            object->slots[i] = ValueOfKind(i % kCount);
+    }
+    // Whether every fill's references have gone back.
+    void ExpectAllGivenBack() const
+    {
+        EXPECT_EQ(text_.str->refCount, 1);
+        EXPECT_EQ(array_.arr->refCount, 1);
+        EXPECT_EQ(marked_.str->refCount, 1);
+        EXPECT_EQ(deletions_, owned_);
+    }
+
+  private:
+    ScriptValue ValueOfKind(int which)
+    {
+        switch (which)
+        {
+        case 0:
+            return text_;
+        case 1:
+            return array_;
+        case 2:
+            ++owned_;
+            return ScriptValue::OwnedPointer(new OwnedMark(deletions_));
+        case 3:
+            return ScriptValue::Pointer(&deletions_);
+        case 4:
+        {
+            ScriptValue flagged = ScriptValue::Bool(true);
+            flagged.flags = VALUE_FLAG_ENUMERABLE | VALUE_FLAG_WRITABLE;
+            return flagged;
+        }
+        case 5:
+            return ScriptValue::Real(2.5);
+        default:
+            return marked_;
+        }
+    }
+
+    ScriptValue text_ = ScriptValue::String("shared");
+    ScriptValue array_;
+    ScriptValue marked_ = ScriptValue::String("marked");
+    int deletions_ = 0;
+    int owned_ = 0;
+};
+
+TEST_F(ZxObjectBaseTest, ReleaseGivesBackWhatEverySlotOfTheCapacityHolds)
+{
+    // Slots past the count in use are released too.
+    HeldSlots held;
+    ZxObjectBase* object = Alloc(HeldSlots::kCount);
+    held.Fill(object, HeldSlots::kCount);
     object->slotCount = 2;
     Release(object);
-    EXPECT_EQ(text.str->refCount, 1);
-    EXPECT_EQ(array.arr->refCount, 1);
-    EXPECT_EQ(marked.str->refCount, 1);
-    EXPECT_EQ(deletions, 1);
+    held.ExpectAllGivenBack();
     for (int i = 0; i < object->slotCapacity; ++i)
+        EXPECT_FALSE(object->slots[i].NeedsRelease()) << i;
+}
+
+// A pooled object taken again shows what a new object of its capacity
+// would: the slots in use of the kind asked for, payload and flags 0, and
+// those past the count undefined, whatever the object held before and
+// however many slots its earlier user had; a growth adds real 0 slots
+// where the kind asked for is undefined.
+TEST_F(ZxObjectBaseTest, ReusedObjectShowsFreshSlotsWhateverItHeld)
+{
+    struct Case
     {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(object->slots[i].kind, VALUE_KIND_UNDEFINED);
-        EXPECT_EQ(object->slots[i].flags, 0u);
-        EXPECT_EQ(object->slots[i].v64, 0);
+        const char* name;
+        int firstCount;  // slots of the object's first user, all filled
+        int secondCount; // slots of the user that takes it again
+        uint32_t kind;   // the kind the second user asks for
+        int capacity;    // the block the second user finds
+        int realFrom;    // asked for undefined, a growth's slots read real 0 from here
+    };
+    const Case cases[] = {
+        {"fewer slots", 7, 2, VALUE_KIND_UNSET, 7, 7},
+        {"as many slots", 5, 5, VALUE_KIND_UNSET, 5, 5},
+        {"more slots", 3, 6, VALUE_KIND_UNSET, 6, 6},
+        {"no slots", 4, 0, VALUE_KIND_UNSET, 4, 4},
+        {"fewer slots of another kind", 7, 3, VALUE_KIND_REAL, 7, 7},
+        {"more slots of another kind", 2, 5, VALUE_KIND_NULL, 5, 5},
+        {"undefined slots", 6, 3, VALUE_KIND_UNDEFINED, 6, 6},
+        {"more undefined slots", 2, 5, VALUE_KIND_UNDEFINED, 5, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectPool_Reset();
+        HeldSlots held;
+        ZxObjectBase* first = Alloc(c.firstCount);
+        held.Fill(first, c.firstCount);
+        Release(first);
+        held.ExpectAllGivenBack();
+
+        ZxObjectBase* again = Alloc(c.secondCount, c.kind);
+        ASSERT_EQ(again, first);
+        EXPECT_EQ(again->slotCount, c.secondCount);
+        ASSERT_EQ(again->slotCapacity, c.capacity);
+        for (int i = 0; i < c.capacity; ++i)
+        {
+            SCOPED_TRACE(i);
+            uint32_t expected = i < c.secondCount ? c.kind : VALUE_KIND_UNDEFINED;
+            if (i >= c.realFrom) expected = VALUE_KIND_REAL;
+            EXPECT_EQ(again->slots[i].kind, expected);
+            EXPECT_EQ(again->slots[i].flags, 0u);
+            EXPECT_EQ(again->slots[i].v64, 0);
+        }
+        Release(again);
     }
-    text.Free();
-    array.Free();
-    marked.Free();
+}
+
+TEST_F(ZxObjectBaseTest, CountRaisedOverAReusedObjectsUnwrittenSlotsShowsThemUndefined)
+{
+    // The object model raises a count to reach slot 1 (an array's element
+    // store) without writing slot 0.
+    HeldSlots held;
+    ZxObjectBase* first = Alloc(3);
+    held.Fill(first, 3);
+    Release(first);
+    ZxObjectBase* again = Alloc(0);
+    ASSERT_EQ(again, first);
+    again->slotCount = 2;
+    EXPECT_EQ(again->slots[0].kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(again->slots[0].v64, 0);
 }
 
 TEST_F(ZxObjectBaseTest, NonPlainObjectIsDeletedNotPooled)

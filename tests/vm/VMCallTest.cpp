@@ -277,6 +277,14 @@ TEST_F(VMCallTest, ABuiltInLetsGoOfItsArgumentsWhenItReturns)
          [](Assembler& code) -> Assembler& { return PushHeld(PushHeld(code, 1).PushValue(2), 0); }, 3},
         {"the same string twice",
          [](Assembler& code) -> Assembler& { return PushHeld(PushHeld(code, 0), 0); }, 2},
+        {"an int64 and a bool between held values",
+         [](Assembler& code) -> Assembler&
+         {
+             PushHeld(code, 1).PushL(7).Conv(VM_TYPE_INT64, VM_TYPE_VARIABLE);
+             return PushHeld(
+                 code.PushE(1).Conv(VM_TYPE_INT32, VM_TYPE_BOOL).Conv(VM_TYPE_BOOL, VM_TYPE_VARIABLE), 0);
+         },
+         4},
     };
     for (const Case& c : cases)
     {

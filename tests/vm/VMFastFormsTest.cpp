@@ -1202,6 +1202,8 @@ constexpr int kSevenScript = 3;     // no arguments: 7
 constexpr int kRelayScript = 4;     // 100 + fib(argument0), with the 100 under the call
 constexpr int kCountDownScript = 5; // n = argument0; n < 1 ? 0 : countdown(n - 1) + n, n a local
 constexpr int kLaterScript = 6;     // n = increment(argument0); n + argument0, n the last local
+constexpr int kTextScript = 7;      // a string in the first local, 2 in the last; 1
+constexpr int kPeekScript = 8;      // the second local set, then the first read before any store
 constexpr int32_t kLastLocal = kUserVariableBase + kLocals - 1;
 
 Assembler ArgumentsScript(const char* name, int count)
@@ -1233,8 +1235,14 @@ std::vector<std::pair<const char*, Assembler>> CallScripts()
     Assembler later;
     later.PushBuiltin(Argument0()).Call(ScriptIndex(kIncrementScript), 1).PopV(V, kTargetLocal, kLastLocal);
     later.PushLocal(kLastLocal).PushBuiltin(Argument0()).Op(OP_ADD, V, V).Ret(V);
+    Assembler text;
+    text.PushS(1).Conv(VM_TYPE_STRING, V).PopV(V, kTargetLocal, kFirst);
+    text.PushValue(2).PopV(V, kTargetLocal, kLastLocal).PushValue(1).Ret(V);
+    Assembler peek;
+    peek.PushValue(0).PopV(V, kTargetLocal, kSecond).PushLocal(kFirst).Ret(V);
     return {{"fib", FibScript()}, {"increment", IncrementScript()}, {"weigh", weigh}, {"seven", seven},
-            {"relay", relay},     {"countdown", countDown},         {"later", later}};
+            {"relay", relay},     {"countdown", countDown},         {"later", later}, {"text", text},
+            {"peek", peek}};
 }
 
 struct CallProgram
@@ -1246,8 +1254,9 @@ struct CallProgram
 };
 
 // Script calls with no, one and several arguments, recursion, locals made
-// after a call returns, an error inside a callee, and calls through a script
-// index held in a local.
+// after a call returns, locals holding a string given back at each return
+// and never seen by the next level that takes the same locals object, an
+// error inside a callee, and calls through a script index held in a local.
 const CallProgram kCallPrograms[] = {
     {"no arguments", [](Assembler& a) { a.Call(ScriptIndex(kSevenScript), 0); }, 7, false},
     {"one argument", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(kIncrementScript), 1); }, 42, false},
@@ -1272,6 +1281,20 @@ const CallProgram kCallPrograms[] = {
          a.PushLocal(kLastLocal);
      },
      11, false},
+    {"locals holding a string, given back at each return",
+     [](Assembler& a)
+     {
+         a.Call(ScriptIndex(kTextScript), 0).Call(ScriptIndex(kTextScript), 0);
+         a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     },
+     2, false},
+    {"a local an earlier callee filled, read unset by the next",
+     [](Assembler& a)
+     {
+         a.Call(ScriptIndex(kTextScript), 0).Call(ScriptIndex(kPeekScript), 0);
+         a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     },
+     0, true},
     {"a call under entries of its caller",
      [](Assembler& a)
      {
