@@ -10,6 +10,7 @@
 #include "core/ScriptValue.h"
 
 BuiltInFunction* g_CurrentFunction = nullptr;
+FunctionRecords g_FunctionRecords;
 
 namespace
 {
@@ -32,6 +33,11 @@ FunctionTable& Table()
 }
 
 FunctionHooks s_hooks;
+
+void PublishRecords(std::vector<BuiltInFunction>& records)
+{
+    g_FunctionRecords = {records.data(), static_cast<int>(records.size())};
+}
 
 int FindBuiltIn(const char* name)
 {
@@ -61,6 +67,7 @@ void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, u
     record.reserved = -1;
     table.records.push_back(record);
     table.sites.emplace_back();
+    PublishRecords(table.records);
 }
 
 void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, FunctionTableSite site)
@@ -115,13 +122,6 @@ void Function_SetHooks(const FunctionHooks& hooks)
     s_hooks = hooks;
 }
 
-BuiltInFunction* Function_Record(int index)
-{
-    auto& records = Table().records;
-    if (index < 0 || index >= static_cast<int>(records.size())) return nullptr;
-    return &records[static_cast<size_t>(index)];
-}
-
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine, int* argumentCount,
                          int* flag)
 {
@@ -138,9 +138,8 @@ ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue
 {
     result.Clear();
     // A run-time index that names no built-in calls nothing.
-    std::vector<BuiltInFunction>& records = Table().records;
-    if (index < 0 || static_cast<size_t>(index) >= records.size()) return &result;
-    BuiltInFunction* record = &records[static_cast<size_t>(index)];
+    BuiltInFunction* record = Function_Record(index);
+    if (record == nullptr) return &result;
     g_CurrentFunction = record;
     // Bitwise copies without references: the caller's values keep ownership.
     constexpr int kOnStack = 16;
@@ -166,6 +165,7 @@ void Function_Free()
     table.records = {};
     table.sites = {};
     table.capacity = 0;
+    PublishRecords(table.records);
     g_CurrentFunction = nullptr;
 }
 

@@ -52,8 +52,22 @@ struct FunctionHooks
 };
 void Function_SetHooks(const FunctionHooks& hooks);
 
+// Where the table's records lie, set again by every change of the table:
+// the interpreter finds a built-in's record at each call, inline.
+struct FunctionRecords
+{
+    BuiltInFunction* first = nullptr;
+    int count = 0;
+};
+extern FunctionRecords g_FunctionRecords;
+
 // The record at `index`, null past the table.
-BuiltInFunction* Function_Record(int index);
+inline BuiltInFunction* Function_Record(int index)
+{
+    return static_cast<unsigned>(index) < static_cast<unsigned>(g_FunctionRecords.count)
+               ? g_FunctionRecords.first + index
+               : nullptr;
+}
 
 // For 0 <= index < count writes the four outputs; otherwise leaves them untouched.
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine, int* argumentCount,

@@ -59,10 +59,14 @@ TEST_F(BuiltInFunctionTest, CapacityGrowsInStepsOf500WithoutMovingIndices)
     EXPECT_EQ(argumentCount, 2);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(record->reserved, -1);
+    // The records are found where the last growth moved them, and none past them.
+    EXPECT_STREQ(Function_Record(2239)->name, "f2239");
+    EXPECT_EQ(Function_Record(2240), nullptr);
 
     Function_Free();
     EXPECT_EQ(Function_Count(), 0);
     EXPECT_EQ(Function_Capacity(), 0);
+    EXPECT_EQ(Function_Record(0), nullptr);
 }
 
 TEST_F(BuiltInFunctionTest, GetByIndexOutsideTheTableLeavesOutputsUntouched)
