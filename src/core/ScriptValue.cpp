@@ -47,7 +47,7 @@ void ScriptValue::AdoptArray(const ScriptValue* previous)
     if (arr != nullptr && (arr->owner == previous || arr->owner == nullptr)) arr->owner = this;
 }
 
-ScriptValue& ScriptValue::operator=(ScriptValue&& source) noexcept
+ScriptValue& ScriptValue::MoveSlow(ScriptValue& source)
 {
     if (this == &source) return *this;
     ScriptValue taken;

@@ -257,6 +257,7 @@ struct ScriptValue
     // The reference a fresh copy takes on its string or array.
     void ShareContent();
     void AssignSlow(const ScriptValue& source);
+    ScriptValue& MoveSlow(ScriptValue& source);
     // After taking the bits of the value at `previous`: an array it owned (or
     // an unowned one) is now owned by this value.
     void AdoptArray(const ScriptValue* previous);
@@ -271,6 +272,23 @@ inline ScriptValue::ScriptValue(const ScriptValue& source)
     : v64(source.v64), flags(source.flags & ~uint32_t(VALUE_FLAG_OWNED)), kind(source.kind)
 {
     if (SharesContent(kind)) ShareContent();
+}
+
+// A move over a value holding nothing to release, of anything but an array
+// (which learns its new owner), is its 16 bytes, the source left cleared:
+// every built-in's answer is set this way.
+inline ScriptValue& ScriptValue::operator=(ScriptValue&& source) noexcept
+{
+    if (__builtin_expect(!NeedsRelease() && (source.kind & VALUE_KIND_MASK) != VALUE_KIND_ARRAY, 1) &&
+        this != &source)
+    {
+        __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&source), sizeof(ScriptValue));
+        source.v64 = 0;
+        source.flags = 0;
+        source.kind = VALUE_KIND_UNDEFINED;
+        return *this;
+    }
+    return MoveSlow(source);
 }
 
 // The plain case is tested in one go: the destination holds no string, array

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "ValueTestSupport.h"
 #include "core/SharedString.h"
@@ -244,6 +246,43 @@ TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight)
     EXPECT_STREQ(c.GetText(), "x");
     EXPECT_EQ(b.kind, VALUE_KIND_UNDEFINED);
     c.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+// A move takes the source's 16 bytes and leaves it cleared, whatever either
+// held; what the destination held is released once, what the source held
+// never.
+TEST_F(ScriptValueTest, AMoveTakesTheSourceAndReleasesWhatItReplaces)
+{
+    int deletions = 0;
+    const std::vector<std::function<ScriptValue()>> kinds = {
+        [] { return ScriptValue::Real(2.5); },
+        [] { return ScriptValue(); },
+        [] { return ScriptValue::Int64(-7); },
+        [] { return ScriptValue::Bool(true); },
+        [] { return ScriptValue::String("text"); },
+        [&] { return ScriptValue::OwnedPointer(new CountedObject(&deletions)); },
+    };
+    for (size_t to = 0; to < kinds.size(); ++to)
+        for (size_t from = 0; from < kinds.size(); ++from)
+        {
+            ScriptValue destination = kinds[to]();
+            ScriptValue source = kinds[from]();
+            ScriptValue before = source;
+            const int deletionsBefore = deletions;
+            destination = std::move(source);
+            EXPECT_EQ(destination.kind, before.kind) << to << " " << from;
+            EXPECT_EQ(destination.v64, before.v64) << to << " " << from;
+            EXPECT_EQ(destination.flags, before.flags | (from == 5 ? uint32_t(VALUE_FLAG_OWNED) : 0u));
+            EXPECT_EQ(source.kind, VALUE_KIND_UNDEFINED);
+            EXPECT_EQ(source.v64, 0);
+            EXPECT_EQ(deletions, deletionsBefore + (to == 5 ? 1 : 0)) << to << " " << from;
+            ScriptValue& alias = destination;
+            destination = std::move(alias);
+            EXPECT_EQ(destination.kind, before.kind) << to << " " << from;
+            destination.Clear();
+            before.Clear();
+        }
     EXPECT_TRUE(NoBlocksLeft());
 }
 
