@@ -712,6 +712,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-access";
     case VMJoinedShape::kLocalElementAccess:
         return "local-element-access";
+    case VMJoinedShape::kConstantElementAccess:
+        return "constant-element-access";
     case VMJoinedShape::kCheckedIndex:
         return "checked-index";
     case VMJoinedShape::kRowIndex:

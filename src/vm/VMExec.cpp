@@ -293,14 +293,25 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return FormTaken::kStepped;
 }
 
+// The index a form reads from a whole local holding a real, its constant
+// offset added as the add's fast path adds it, when the conversion to int32
+// and the index check pass it.
+[[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
+                                                int32_t& index)
+{
+    const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
+    return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
+           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(step.offset)), index);
+}
+
 // An element's access with its index converted and checked in the same
 // step: the index a whole real on top (kElementAccess), that real a column
 // added to its row's scaled index under it (kRowElementAccess), or the index
-// in a local, the instance code a constant (kLocalElementAccess). Taken only
-// where the
+// worked out by the form, the instance code a constant
+// (kLocalElementAccess, kConstantElementAccess). Taken only where the
 // access's own fast path takes it and the index passes the check, with the
 // room the instructions' fast paths would want; else the plain way, which
-// converts, checks and reports.
+// computes, converts, checks and reports.
 // `kLocalIndex`: the index (or column) is read from the local that the form
 // pushes, else off the top.
 template <bool kLocalIndex>
@@ -310,14 +321,15 @@ template <bool kLocalIndex>
     VMFastVariable variable;
     variable.indexed = true;
     uint8_t* at = sp;
-    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return FormTaken::kNo;
+    // The room for the instance code, the local and its offset's constant
+    // the instructions would push, and the element's copy.
+    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kElementAccess || step.shape == VMJoinedShape::kRowElementAccess)
     {
         bool checked = false;
         if constexpr (kLocalIndex)
         {
-            const ScriptValue* index = VM_LocalSlot(frame, step.indexSlot);
-            checked = index != nullptr && VM_CheckedIndexOf(*index, variable.index);
+            checked = LocalIndexOf(step, frame, variable.index);
         }
         else
         {
@@ -339,8 +351,13 @@ template <bool kLocalIndex>
     }
     else
     {
-        const ScriptValue* index = VM_LocalSlot(frame, step.indexSlot);
-        if (index == nullptr || !VM_CheckedIndexOf(*index, variable.index)) return FormTaken::kNo;
+        // A constant index passed the check when the form was found;
+        // checked again, it is known to lie in the first row.
+        if (step.shape == VMJoinedShape::kConstantElementAccess)
+            variable.index = step.offset;
+        else if (!LocalIndexOf(step, frame, variable.index))
+            return FormTaken::kNo;
+        if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return FormTaken::kNo;
         variable.instance = step.constant;
         variable.slot = VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
         if (variable.slot == nullptr) return FormTaken::kNo;
@@ -363,12 +380,12 @@ template <bool kLocalIndex>
 {
     int32_t index = 0;
     uint8_t* at = sp;
-    // The room the instructions' fast paths would want, the local's push first.
-    if (!VM_RoomFor(view, sp, (kLocalIndex ? 2 : 1) * sizeof(ScriptValue))) return FormTaken::kNo;
+    // The room the instructions' fast paths would want, the local's push
+    // and its offset's constant first.
+    if (!VM_RoomFor(view, sp, (kLocalIndex ? 2 : 1) * sizeof(ScriptValue) + 8)) return FormTaken::kNo;
     if constexpr (kLocalIndex)
     {
-        const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
-        if (local == nullptr || !VM_CheckedIndexOf(*local, index)) return FormTaken::kNo;
+        if (!LocalIndexOf(step, frame, index)) return FormTaken::kNo;
     }
     else
     {
@@ -529,7 +546,10 @@ template <bool kLocalIndex>
         if (step.operand == VMJoinedOperand::kLocal)
             return TakeElementAccess<true>(step, sp, pc, frame, view);
         return TakeElementAccess<false>(step, sp, pc, frame, view);
+    // Apart, so that each takes its own index without asking which it is.
     case VMJoinedShape::kLocalElementAccess:
+        return TakeElementAccess<false>(step, sp, pc, frame, view);
+    case VMJoinedShape::kConstantElementAccess:
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kConstantText:
         return TakeConstantText(step, sp, pc, view);

@@ -40,8 +40,11 @@ enum class VMJoinedShape : uint8_t
     // conv.v.i, the index check and the access: the index a whole real on
     // top, or pushed by a push.l of a whole local that starts the form.
     kElementAccess,
-    kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
-    kCheckedIndex,       // conv.v.i and the index check alone
+    // A push of the instance code, then the index, its check and the
+    // access, the index one the form works out itself:
+    kLocalElementAccess,    // a whole local's, perhaps with a constant added (see `offset`)
+    kConstantElementAccess, // an int32 constant that passes the check, in `offset`
+    kCheckedIndex,          // conv.v.i and the index check alone
     // The same, then a push of an int32 constant and mul.i.i: the row's
     // index of a two-dimensional element, scaled by the row length.
     kRowIndex,
@@ -75,8 +78,12 @@ enum class VMJoinedShape : uint8_t
 // kRowIndex form's.
 enum class VMJoinedOperand : uint8_t
 {
-    kConstant, // an int32 or double constant, in `real`; an element or index form's index on top
-    kLocal,    // a whole local, named by `reference` (by `index` in an element or index form)
+    // An int32 or double constant, in `real`; an element or index form's
+    // index on top.
+    kConstant,
+    // A whole local, named by `reference`; by `indexSlot` in an element or
+    // index form, `offset` added.
+    kLocal,
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -110,6 +117,10 @@ struct VMJoinedStep
     // not: the dispatch loop steps over a plain instruction without working
     // out its length.
     uint8_t length = 0;
+    // The int32 constant added to the index local of an element or index
+    // form before the conversion (`i + 1`, `i - 1`; 0 for the local alone),
+    // or a kConstantElementAccess's index.
+    int16_t offset = 0;
     uint32_t word = 0; // the instruction that decides: the set, the arithmetic or the dup
     union
     {
@@ -132,8 +143,8 @@ struct VMJoinedStep
         const VMConstantText* text;
         struct
         {
-            // The constant, a kLocalElementAccess's instance code or a
-            // kRowIndex's scale.
+            // The constant, a kLocalElementAccess's or a
+            // kConstantElementAccess's instance code, or a kRowIndex's scale.
             int32_t constant;
             // The slot of the index local of an element or index form that
             // pushes it, or of the second local of a kLocalPair.

@@ -377,6 +377,57 @@ Assembler ElementByColumn(const Expr& column)
     return s.code();
 }
 
+// var i = index; a[i + 1] = 5; a[i - 1] = a[i + 1] * 2; var b = a; b[i + 1] = 7;
+// return a[i - 1] + a[i + 1] * 10 + b[i + 1] * 100; each index a local with
+// a constant added or taken away, and the store into b the first into the
+// array it shares with a, which copies it.
+Assembler ElementByOffsetIndex(const Expr& index)
+{
+    constexpr int32_t a = 0, i = 1, b = 2;
+    using S = Source;
+    Source s;
+    const Expr above = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    const Expr below = S::Binary(OP_SUB, S::Local(i), S::Int(1));
+    s.SetLocal(i, index);
+    s.SetElement(a, above, S::Int(5));
+    s.SetElement(a, below, S::Binary(OP_MUL, S::Element(a, above), S::Int(2)));
+    s.SetLocal(b, S::Local(a));
+    s.SetElement(b, above, S::Int(7));
+    s.Return(S::Binary(
+        OP_ADD, S::Binary(OP_ADD, S::Element(a, below), S::Binary(OP_MUL, S::Element(a, above), S::Int(10))),
+        S::Binary(OP_MUL, S::Element(b, above), S::Int(100))));
+    return s.code();
+}
+
+// var i = row; var j = column; a[i + 1, j - 1] = 4; a[i, j] = a[i + 1, j - 1] + 1;
+// return a[i, j] * 10 + a[i + 1, j - 1]; a row and a column each a local
+// with a constant added or taken away.
+Assembler ElementByOffsetCell(const Expr& row, const Expr& column)
+{
+    constexpr int32_t a = 0, i = 1, j = 2;
+    using S = Source;
+    Source s;
+    const Expr below = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    const Expr before = S::Binary(OP_SUB, S::Local(j), S::Int(1));
+    s.SetLocal(i, row).SetLocal(j, column);
+    s.SetElement(a, below, S::Int(4), before);
+    s.SetElement(a, S::Local(i), S::Binary(OP_ADD, S::Element(a, below, before), S::Int(1)), S::Local(j));
+    s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Element(a, S::Local(i), S::Local(j)), S::Int(10)),
+                       S::Element(a, below, before)));
+    return s.code();
+}
+
+// a[index] = 3; return a[index] + a[0]; the index a constant.
+Assembler ElementByConstant(const Expr& index)
+{
+    constexpr int32_t a = 0;
+    using S = Source;
+    Source s;
+    s.SetElement(a, index, S::Int(3));
+    s.Return(S::Binary(OP_ADD, S::Element(a, index), S::Element(a, S::Int(0))));
+    return s.code();
+}
+
 // var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
 // default: r = 30; } return r;
 Assembler SwitchOn(const Expr& value)
@@ -1014,6 +1065,38 @@ const Program kPrograms[] = {
     {"an element by a string column",
      [](Assembler& a) { a = ElementByColumn(Source::Whole(Source::Text(1))); }},
     {"an element by a column never set", [](Assembler& a) { a = ElementByColumn(Source::Local(3)); }},
+    {"an element by a local and an offset", [](Assembler& a) { a = ElementByOffsetIndex(Source::Int(1)); }},
+    {"an element by a real local and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Real(1.75)); }},
+    {"an element by a local and an offset below 0",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Int(0)); }},
+    {"an element by a local and an offset at the row length",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Int(31999)); }},
+    {"an element by a local too large for an int32 and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Real(5e9)); }},
+    {"an element by a string local and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Whole(Source::Text(1))); }},
+    {"an element by a local never set and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Local(3)); }},
+    {"a cell by a row and a column and offsets",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(1)); }},
+    {"a cell by reals and offsets",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Real(0.5), Source::Real(2.25)); }},
+    {"a cell by a row and an offset below 0",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(-1), Source::Int(1)); }},
+    {"a cell by a column and an offset below 0",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(0)); }},
+    {"a cell by a row and an offset at the row length",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(31999), Source::Int(1)); }},
+    {"a cell by a column at the row length",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(32000)); }},
+    {"a cell by a string column and an offset",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Whole(Source::Text(1))); }},
+    {"an element by a constant", [](Assembler& a) { a = ElementByConstant(Source::Int(2)); }},
+    {"an element by the last constant of a row", [](Assembler& a) { a = ElementByConstant(Source::Int(31999)); }},
+    {"an element by a constant at the row length",
+     [](Assembler& a) { a = ElementByConstant(Source::Big(32000)); }},
+    {"an element by a negative constant", [](Assembler& a) { a = ElementByConstant(Source::Int(-1)); }},
     {"a switch on a real of a case", [](Assembler& a) { a = SwitchOn(Source::Int(2)); }},
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
@@ -1425,6 +1508,62 @@ TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
                     step.constant == 32000;
         EXPECT_EQ(rows, 3);
     }
+}
+
+TEST_F(VMFastFormsTest, AnElementsIndexIsWorkedOutWithItsAccessInOneStep)
+{
+    // From the push of the instance code on: each access's index a local,
+    // the local with a constant added or taken away, or a constant that
+    // passes the check; a constant past the row, or a column or a row with
+    // its offset, keeps the forms that start at the index.
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        VMJoinedShape shape;
+        std::vector<int16_t> offsets; // each form's, in the code's order
+    } kCases[] = {
+        {"a local and offsets",
+         ElementByOffsetIndex(Source::Int(1)),
+         VMJoinedShape::kLocalElementAccess,
+         {1, 1, -1, 1, -1, 1, 1}},
+        {"a local alone", ElementByIndex(Source::Int(1)), VMJoinedShape::kLocalElementAccess, {0, 0, 0, 0}},
+        {"a constant", ElementByConstant(Source::Int(2)), VMJoinedShape::kConstantElementAccess, {2, 2, 0}},
+        {"a constant at the row length",
+         ElementByConstant(Source::Big(32000)),
+         VMJoinedShape::kConstantElementAccess,
+         {0}},
+        {"a row and a column and offsets",
+         ElementByOffsetCell(Source::Int(1), Source::Int(1)),
+         VMJoinedShape::kLocalElementAccess,
+         {}},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const std::vector<uint8_t> bytes = kase.code.Bytes();
+        std::vector<int16_t> offsets;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            if (step.shape == kase.shape) offsets.push_back(step.offset);
+        EXPECT_EQ(offsets, kase.offsets);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
+{
+    // a[i + 1, j - 1]: the row scaled and the column added, each from its
+    // local with its constant, in the step of its push.
+    const std::vector<uint8_t> bytes = ElementByOffsetCell(Source::Int(1), Source::Int(1)).Bytes();
+    std::vector<int16_t> rows;
+    std::vector<int16_t> columns;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    {
+        if (step.operand != VMJoinedOperand::kLocal) continue;
+        if (step.shape == VMJoinedShape::kRowIndex) rows.push_back(step.offset);
+        if (step.shape == VMJoinedShape::kRowElementAccess) columns.push_back(step.offset);
+    }
+    EXPECT_EQ(rows, (std::vector<int16_t>{1, 1, 0, 0, 1}));
+    EXPECT_EQ(columns, (std::vector<int16_t>{-1, -1, 0, 0, -1}));
 }
 
 TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
