@@ -708,6 +708,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "variable-constant";
     case VMJoinedShape::kWholeConstant:
         return "whole-constant";
+    case VMJoinedShape::kInt32Constant:
+        return "int32-constant";
     case VMJoinedShape::kElementAccess:
         return "element-access";
     case VMJoinedShape::kLocalElementAccess:

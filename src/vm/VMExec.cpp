@@ -557,6 +557,11 @@ template <bool kLocalIndex>
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, sp, pc, view);
+    case VMJoinedShape::kInt32Constant:
+        if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+        sp = VM_Push(view, sp, step.constant, VM_TYPE_INT32);
+        pc = step.next;
+        return FormTaken::kStepped;
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);

@@ -425,11 +425,25 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// A push of an int32 constant that starts no longer form: an element's
+// instance code under an index computed after it, a row's scale.
+VMJoinedStep Int32ConstantAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    if (length == 0) return {};
+    step.shape = VMJoinedShape::kInt32Constant;
+    step.next = at + length;
+    return step;
+}
+
 // What may start at a push of a constant: its use by a comparison or
-// arithmetic, an element's access, or its conversion to a whole value.
+// arithmetic, an element's access, its conversion to a whole value, or the
+// push alone.
 VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 {
-    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt})
+    for (const auto find :
+         {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt, Int32ConstantAt})
     {
         const VMJoinedStep step = find(words, at);
         if (step.shape != VMJoinedShape::kNone) return step;

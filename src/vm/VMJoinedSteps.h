@@ -71,6 +71,10 @@ enum class VMJoinedShape : uint8_t
     // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
     // computed whole values (`a[i] + a[j]`, `t - x * y`).
     kWholeArithmetic,
+    // A push of an int32 constant that starts none of the forms above (an
+    // element's instance code, a row's scale): a form, so that the forms on
+    // either side of it run on without a stop.
+    kInt32Constant,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or

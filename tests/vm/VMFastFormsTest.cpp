@@ -1092,6 +1092,13 @@ const Program kPrograms[] = {
      [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(32000)); }},
     {"a cell by a string column and an offset",
      [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Whole(Source::Text(1))); }},
+    {"int32 constants pushed alone by each push that makes one",
+     [](Assembler& a)
+     {
+         a.PushI(100000).PushE(-3).PushShort(7).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_INT32);
+         a.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+     }},
+    {"an int32 constant pushed last", [](Assembler& a) { a.PushShort(1).PushI(7); }},
     {"an element by a constant", [](Assembler& a) { a = ElementByConstant(Source::Int(2)); }},
     {"an element by the last constant of a row", [](Assembler& a) { a = ElementByConstant(Source::Int(31999)); }},
     {"an element by a constant at the row length",
@@ -1547,6 +1554,38 @@ TEST_F(VMFastFormsTest, AnElementsIndexIsWorkedOutWithItsAccessInOneStep)
             if (step.shape == kase.shape) offsets.push_back(step.offset);
         EXPECT_EQ(offsets, kase.offsets);
     }
+}
+
+TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
+{
+    // Each push that makes an int32 entry, then one that starts a longer
+    // form (the constant and its add) and one of a double.
+    Assembler code;
+    code.PushShort(-7)
+        .PushI(100000)
+        .PushE(3)
+        .PushShort(2)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .PushD(1);
+    const std::vector<uint8_t> bytes = code.Bytes();
+    const std::vector<VMJoinedStep> steps =
+        VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const struct
+    {
+        int32_t at;
+        int32_t constant;
+        int32_t next;
+    } kPushes[] = {{0, -7, 4}, {4, 100000, 12}, {12, 3, 16}};
+    for (const auto& push : kPushes)
+    {
+        SCOPED_TRACE(push.at);
+        const VMJoinedStep& step = steps[static_cast<size_t>(push.at / 4)];
+        EXPECT_EQ(step.shape, VMJoinedShape::kInt32Constant);
+        EXPECT_EQ(step.constant, push.constant);
+        EXPECT_EQ(step.next, push.next);
+    }
+    EXPECT_EQ(steps[4].shape, VMJoinedShape::kConstantStep);
+    EXPECT_NE(steps[6].shape, VMJoinedShape::kInt32Constant);
 }
 
 TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
