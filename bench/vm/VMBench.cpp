@@ -710,6 +710,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "whole-constant";
     case VMJoinedShape::kInt32Constant:
         return "int32-constant";
+    case VMJoinedShape::kLocalPush:
+        return "local-push";
     case VMJoinedShape::kElementAccess:
         return "element-access";
     case VMJoinedShape::kLocalElementAccess:

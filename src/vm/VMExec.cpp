@@ -504,6 +504,19 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// push.l of a whole local holding a value VM_CopyableValue takes, as the
+// push's fast path pushes it; anything else goes the push's own way.
+[[gnu::always_inline]] inline FormTaken TakeLocalPush(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                      const VMFrame* frame, const VMStackView* view)
+{
+    const ScriptValue* slot = VM_LocalSlot(frame, step.slot);
+    if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return FormTaken::kNo;
+    sp = VM_PushValueCopy(view, sp, *slot);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Two whole reals on top and their arithmetic, as the instruction's fast
 // path computes it: any other entry, value or divisor goes the plain way.
 [[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step, uint8_t*& sp,
@@ -557,6 +570,8 @@ template <bool kLocalIndex>
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, sp, pc, view);
+    case VMJoinedShape::kLocalPush:
+        return TakeLocalPush(step, sp, pc, frame, view);
     case VMJoinedShape::kInt32Constant:
         if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
         sp = VM_Push(view, sp, step.constant, VM_TYPE_INT32);

@@ -470,14 +470,27 @@ VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// push.l of a whole local alone.
+VMJoinedStep LocalPushAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    VMJoinedStep step;
+    uint32_t bits = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits)) return {};
+    step.shape = VMJoinedShape::kLocalPush;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + 8;
+    return step;
+}
+
 // A whole local's use as an element's index, by a constant, by a second
-// local, or as the right operand of what lies under it.
+// local, or as the right operand of what lies under it; else its push alone.
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = LocalIndexAt(words, at);
     if (step.shape == VMJoinedShape::kNone) step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
-    return step.shape != VMJoinedShape::kNone ? step : OperandUseAt(words, at);
+    if (step.shape == VMJoinedShape::kNone) step = OperandUseAt(words, at);
+    return step.shape != VMJoinedShape::kNone ? step : LocalPushAt(words, at, push);
 }
 
 // push.s with its string-table index; its holder is made with the forms.

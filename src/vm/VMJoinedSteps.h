@@ -75,6 +75,10 @@ enum class VMJoinedShape : uint8_t
     // element's instance code, a row's scale): a form, so that the forms on
     // either side of it run on without a stop.
     kInt32Constant,
+    // push.l of a whole local that starts none of the forms above (a value
+    // to store, a comparison's left operand computed against): the same,
+    // its slot decoded once.
+    kLocalPush,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or

@@ -428,6 +428,23 @@ Assembler ElementByConstant(const Expr& index)
     return s.code();
 }
 
+// var x = 2.5; var s = "a"; a[0] = 1; var y = x; var t = s; var b = a; b[0] = 9;
+// return text ? t + s : y + a[0] * 10 + b[0] * 100; each local pushed alone
+// into another: a real, a string, an array (then changed through its copy).
+Assembler LocalsPushedAlone(bool text)
+{
+    constexpr int32_t x = 0, s = 1, a = 2, y = 3, t = 4, b = 5;
+    using S = Source;
+    Source code;
+    code.SetLocal(x, S::Real(2.5)).SetLocal(s, S::Whole(S::Text(1))).SetElement(a, S::Int(0), S::Int(1));
+    code.SetLocal(y, S::Local(x)).SetLocal(t, S::Local(s)).SetLocal(b, S::Local(a));
+    code.SetElement(b, S::Int(0), S::Int(9));
+    if (text) return code.Return(S::Binary(OP_ADD, S::Local(t), S::Local(s))).code();
+    const Expr elements = S::Binary(OP_ADD, S::Binary(OP_MUL, S::Element(a, S::Int(0)), S::Int(10)),
+                                    S::Binary(OP_MUL, S::Element(b, S::Int(0)), S::Int(100)));
+    return code.Return(S::Binary(OP_ADD, S::Local(y), elements)).code();
+}
+
 // var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
 // default: r = 30; } return r;
 Assembler SwitchOn(const Expr& value)
@@ -1099,6 +1116,10 @@ const Program kPrograms[] = {
          a.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
      }},
     {"an int32 constant pushed last", [](Assembler& a) { a.PushShort(1).PushI(7); }},
+    {"locals of each kind pushed alone", [](Assembler& a) { a = LocalsPushedAlone(false); }},
+    {"string locals pushed alone", [](Assembler& a) { a = LocalsPushedAlone(true); }},
+    {"a local never set pushed alone", [](Assembler& a)
+     { a = Source().SetLocal(0, Source::Local(3)).Return(Source::Local(0)).code(); }},
     {"an element by a constant", [](Assembler& a) { a = ElementByConstant(Source::Int(2)); }},
     {"an element by the last constant of a row", [](Assembler& a) { a = ElementByConstant(Source::Int(31999)); }},
     {"an element by a constant at the row length",
@@ -1266,6 +1287,8 @@ const SlotlessProgram kSlotlessPrograms[] = {
     {"local operands, the result past the level's locals",
      [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 1},
     {"a local index past the level's locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 1},
+    {"locals pushed alone on a level without locals", [](Assembler& a) { a = LocalsPushedAlone(false); }, 0},
+    {"locals pushed alone past the level's locals", [](Assembler& a) { a = LocalsPushedAlone(false); }, 4},
 };
 
 TEST_F(VMFastFormsTest, AVariableWithoutASlotEndsAlikeWithTheFastFormsOnOrOff)
@@ -1586,6 +1609,17 @@ TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
     }
     EXPECT_EQ(steps[4].shape, VMJoinedShape::kConstantStep);
     EXPECT_NE(steps[6].shape, VMJoinedShape::kInt32Constant);
+}
+
+TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
+{
+    // y = x, t = s, b = a and the return's y, which the element after it
+    // leaves alone; the locals taken by the adds and the stores are not.
+    const std::vector<uint8_t> bytes = LocalsPushedAlone(false).Bytes();
+    std::vector<uint32_t> slots;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        if (step.shape == VMJoinedShape::kLocalPush) slots.push_back(step.slot);
+    EXPECT_EQ(slots, (std::vector<uint32_t>{0, 1, 2, 3}));
 }
 
 TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
