@@ -712,6 +712,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "int32-constant";
     case VMJoinedShape::kLocalPush:
         return "local-push";
+    case VMJoinedShape::kConstantStore:
+        return "constant-store";
     case VMJoinedShape::kElementAccess:
         return "element-access";
     case VMJoinedShape::kLocalElementAccess:

@@ -504,6 +504,20 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// An int32 constant stored as a real into a made local's slot, as the pop's
+// fast path stores it, with the room the push's fast path wants; a slot
+// past the locals and a level without its locals yet go the plain way.
+[[gnu::always_inline]] inline FormTaken TakeConstantStore(const VMJoinedStep& step, const uint8_t* sp,
+                                                          int32_t& pc, const VMFrame* frame,
+                                                          const VMStackView* view)
+{
+    ScriptValue* slot = VM_LocalSlot(frame, step.slot);
+    if (slot == nullptr || !VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+    VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // push.l of a whole local holding a value VM_CopyableValue takes, as the
 // push's fast path pushes it; anything else goes the push's own way.
 [[gnu::always_inline]] inline FormTaken TakeLocalPush(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
@@ -570,6 +584,8 @@ template <bool kLocalIndex>
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, sp, pc, view);
+    case VMJoinedShape::kConstantStore:
+        return TakeConstantStore(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalPush:
         return TakeLocalPush(step, sp, pc, frame, view);
     case VMJoinedShape::kInt32Constant:

@@ -425,6 +425,24 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// A push of an int32 constant and its pop into a whole local, the reference
+// in the word.
+VMJoinedStep ConstantStoreAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    uint32_t pop = 0;
+    uint32_t bits = 0;
+    if (length == 0 || !words.At(at + length, pop) || !words.At(at + length + 4, bits) ||
+        VM_Opcode(pop) != OP_POP || VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_INT32 ||
+        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) == 0)
+        return {};
+    step.shape = VMJoinedShape::kConstantStore;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + length + 8;
+    return step;
+}
+
 // A push of an int32 constant that starts no longer form: an element's
 // instance code under an index computed after it, a row's scale.
 VMJoinedStep Int32ConstantAt(const CodeWords& words, int32_t at)
@@ -438,12 +456,12 @@ VMJoinedStep Int32ConstantAt(const CodeWords& words, int32_t at)
 }
 
 // What may start at a push of a constant: its use by a comparison or
-// arithmetic, an element's access, its conversion to a whole value, or the
-// push alone.
+// arithmetic, an element's access, its conversion to a whole value, its
+// store into a local, or the push alone.
 VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 {
-    for (const auto find :
-         {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt, Int32ConstantAt})
+    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt,
+                            ConstantStoreAt, Int32ConstantAt})
     {
         const VMJoinedStep step = find(words, at);
         if (step.shape != VMJoinedShape::kNone) return step;

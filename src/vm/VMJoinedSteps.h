@@ -79,6 +79,9 @@ enum class VMJoinedShape : uint8_t
     // to store, a comparison's left operand computed against): the same,
     // its slot decoded once.
     kLocalPush,
+    // A push of an int32 constant and pop.v.i of it into a whole local named
+    // in the word: a compiler's `local = 0`.
+    kConstantStore,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or

@@ -445,6 +445,22 @@ Assembler LocalsPushedAlone(bool text)
     return code.Return(S::Binary(OP_ADD, S::Local(y), elements)).code();
 }
 
+// var s = "a"; a[0] = 1; var b = a; s = 4; a = 2; var x = -3;
+// return s + a * 10 + x * 100 + b[0] * 1000; int32 constants stored into
+// locals holding a string, an array another local shares, and nothing.
+Assembler ConstantsStored()
+{
+    constexpr int32_t s = 0, a = 1, b = 2, x = 3;
+    using S = Source;
+    Source code;
+    code.SetLocal(s, S::Whole(S::Text(1))).SetElement(a, S::Int(0), S::Int(1)).SetLocal(b, S::Local(a));
+    code.SetLocal(s, S::Int(4)).SetLocal(a, S::Int(2)).SetLocal(x, S::Int(-3));
+    const Expr sum = S::Binary(OP_ADD, S::Local(s), S::Binary(OP_MUL, S::Local(a), S::Int(10)));
+    const Expr more = S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(100)),
+                                S::Binary(OP_MUL, S::Element(b, S::Int(0)), S::Int(1000)));
+    return code.Return(S::Binary(OP_ADD, sum, more)).code();
+}
+
 // var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
 // default: r = 30; } return r;
 Assembler SwitchOn(const Expr& value)
@@ -1120,6 +1136,7 @@ const Program kPrograms[] = {
     {"string locals pushed alone", [](Assembler& a) { a = LocalsPushedAlone(true); }},
     {"a local never set pushed alone", [](Assembler& a)
      { a = Source().SetLocal(0, Source::Local(3)).Return(Source::Local(0)).code(); }},
+    {"int32 constants stored into locals", [](Assembler& a) { a = ConstantsStored(); }},
     {"an element by a constant", [](Assembler& a) { a = ElementByConstant(Source::Int(2)); }},
     {"an element by the last constant of a row", [](Assembler& a) { a = ElementByConstant(Source::Int(31999)); }},
     {"an element by a constant at the row length",
@@ -1287,6 +1304,9 @@ const SlotlessProgram kSlotlessPrograms[] = {
     {"local operands, the result past the level's locals",
      [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 1},
     {"a local index past the level's locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 1},
+    {"constants stored into locals on a level without locals", [](Assembler& a) { a = ConstantsStored(); },
+     0},
+    {"constants stored into locals past the level's locals", [](Assembler& a) { a = ConstantsStored(); }, 3},
     {"locals pushed alone on a level without locals", [](Assembler& a) { a = LocalsPushedAlone(false); }, 0},
     {"locals pushed alone past the level's locals", [](Assembler& a) { a = LocalsPushedAlone(false); }, 4},
 };
@@ -1620,6 +1640,17 @@ TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
     for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
         if (step.shape == VMJoinedShape::kLocalPush) slots.push_back(step.slot);
     EXPECT_EQ(slots, (std::vector<uint32_t>{0, 1, 2, 3}));
+}
+
+TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
+{
+    // s = 4, a = 2 and x = -3; the element store of 1 and the whole value's
+    // store are not.
+    const std::vector<uint8_t> bytes = ConstantsStored().Bytes();
+    std::vector<std::pair<uint32_t, int32_t>> stores;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        if (step.shape == VMJoinedShape::kConstantStore) stores.emplace_back(step.slot, step.constant);
+    EXPECT_EQ(stores, (std::vector<std::pair<uint32_t, int32_t>>{{0, 4}, {1, 2}, {3, -3}}));
 }
 
 TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
