@@ -714,6 +714,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-push";
     case VMJoinedShape::kConstantStore:
         return "constant-store";
+    case VMJoinedShape::kInstanceRowIndex:
+        return "instance-row-index";
     case VMJoinedShape::kElementAccess:
         return "element-access";
     case VMJoinedShape::kLocalElementAccess:

@@ -373,7 +373,9 @@ template <bool kLocalIndex>
 // An index converted and checked in one step, as conv.v.i's and the
 // check's fast paths take it: a whole real on top, or in the local the form
 // pushes (`kLocalIndex`); a kRowIndex form's then scaled as mul.i.i scales
-// it. Anything else goes the plain way, which converts, checks and reports.
+// it, and a kInstanceRowIndex's pushed over the instance code its scope
+// stands for. Anything else goes the plain way, which converts, checks and
+// reports.
 template <bool kLocalIndex>
 [[gnu::always_inline]] inline FormTaken TakeCheckedIndex(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                          const VMFrame* frame, const VMStackView* view)
@@ -393,7 +395,10 @@ template <bool kLocalIndex>
             return FormTaken::kNo;
         at += sizeof(ScriptValue);
     }
-    if (step.shape == VMJoinedShape::kRowIndex) index = VM_Int32Operation<OP_MUL>(index, step.constant);
+    if (step.shape == VMJoinedShape::kRowIndex || step.shape == VMJoinedShape::kInstanceRowIndex)
+        index = VM_Int32Operation<OP_MUL>(index, step.constant);
+    if (step.shape == VMJoinedShape::kInstanceRowIndex)
+        at = VM_Push(view, at, VM_TargetOfScope(step.scope), VM_TYPE_INT32);
     sp = VM_Push(view, at, index, VM_TYPE_INT32);
     pc = step.next;
     return FormTaken::kStepped;
@@ -634,6 +639,8 @@ template <bool kLocalIndex>
     case VMJoinedShape::kRowIndex:
         if (step.operand == VMJoinedOperand::kLocal) return TakeCheckedIndex<true>(step, sp, pc, frame, view);
         return TakeCheckedIndex<false>(step, sp, pc, frame, view);
+    case VMJoinedShape::kInstanceRowIndex:
+        return TakeCheckedIndex<true>(step, sp, pc, frame, view);
     default:
         return FormTaken::kNo;
     }

@@ -117,19 +117,12 @@ VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
     return step;
 }
 
-// The pop target of each scope's variables.
-int32_t PopTargetOf(VMJoinedScope scope)
-{
-    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
-    return kTargets[static_cast<size_t>(scope)];
-}
-
 // Whether `pop` and its reference bits `bits` store a whole value into the
 // whole variable of `scope` that `pushed`'s bits name.
 bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope scope)
 {
     return VM_Opcode(pop) == OP_POP && VM_Type2(pop) == VM_TYPE_VARIABLE &&
-           VM_IsPopOf(PopTargetOf(scope), pop, bits) && (bits & kVMRefNoArrayIndex) != 0 &&
+           VM_IsPopOf(VM_TargetOfScope(scope), pop, bits) && (bits & kVMRefNoArrayIndex) != 0 &&
            (bits & kVMRefIdMask) == (pushed & kVMRefIdMask);
 }
 
@@ -444,7 +437,8 @@ VMJoinedStep ConstantStoreAt(const CodeWords& words, int32_t at)
 }
 
 // A push of an int32 constant that starts no longer form: an element's
-// instance code under an index computed after it, a row's scale.
+// instance code under an index computed after it, a constant column, a
+// value to store.
 VMJoinedStep Int32ConstantAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
@@ -453,20 +447,6 @@ VMJoinedStep Int32ConstantAt(const CodeWords& words, int32_t at)
     step.shape = VMJoinedShape::kInt32Constant;
     step.next = at + length;
     return step;
-}
-
-// What may start at a push of a constant: its use by a comparison or
-// arithmetic, an element's access, its conversion to a whole value, its
-// store into a local, or the push alone.
-VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
-{
-    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt,
-                            ConstantStoreAt, Int32ConstantAt})
-    {
-        const VMJoinedStep step = find(words, at);
-        if (step.shape != VMJoinedShape::kNone) return step;
-    }
-    return {};
 }
 
 // A whole local pushed as an element's index (or column), perhaps with a
@@ -498,6 +478,48 @@ VMJoinedStep LocalPushAt(const CodeWords& words, int32_t at, uint32_t push)
     step.slot = VM_SlotOfReference(bits);
     step.next = at + 8;
     return step;
+}
+
+// The scope whose variables instance code `target` names, when it is one
+// of a local, a global or self.
+bool ScopeOfTarget(int32_t target, VMJoinedScope& scope)
+{
+    for (const VMJoinedScope each : {VMJoinedScope::kLocal, VMJoinedScope::kGlobal, VMJoinedScope::kSelf})
+    {
+        if (VM_TargetOfScope(each) != target) continue;
+        scope = each;
+        return true;
+    }
+    return false;
+}
+
+// A push of the instance code of a local, a global or self, then a row's
+// index that LocalIndexAt finds at its local: `g[i, j]`, `g[i + 1, j]`.
+VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at)
+{
+    int32_t instance = 0;
+    VMJoinedScope scope = VMJoinedScope::kLocal;
+    const int32_t length = words.ConstantAt(at, instance);
+    if (length == 0 || !ScopeOfTarget(instance, scope)) return {};
+    VMJoinedStep step = LocalIndexAt(words, at + length);
+    if (step.shape != VMJoinedShape::kRowIndex) return {};
+    step.shape = VMJoinedShape::kInstanceRowIndex;
+    step.scope = scope;
+    return step;
+}
+
+// What may start at a push of a constant: its use by a comparison or
+// arithmetic, an element's access or row, its conversion to a whole value,
+// its store into a local, or the push alone.
+VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
+{
+    for (const auto find : {ConstantUseAt, LocalElementAccessAt, InstanceRowIndexAt, WholeConstantAt,
+                            OperandUseAt, ConstantStoreAt, Int32ConstantAt})
+    {
+        const VMJoinedStep step = find(words, at);
+        if (step.shape != VMJoinedShape::kNone) return step;
+    }
+    return {};
 }
 
 // A whole local's use as an element's index, by a constant, by a second

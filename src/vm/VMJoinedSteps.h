@@ -17,6 +17,7 @@
 
 #include "core/Bytecode.h"
 #include "core/Code.h"
+#include "core/Variable.h"
 #include "vm/VMFrame.h"
 
 enum class VMJoinedShape : uint8_t
@@ -72,8 +73,8 @@ enum class VMJoinedShape : uint8_t
     // computed whole values (`a[i] + a[j]`, `t - x * y`).
     kWholeArithmetic,
     // A push of an int32 constant that starts none of the forms above (an
-    // element's instance code, a row's scale): a form, so that the forms on
-    // either side of it run on without a stop.
+    // element's instance code, a constant column, a value to store): a
+    // form, so that the forms on either side of it run on without a stop.
     kInt32Constant,
     // push.l of a whole local that starts none of the forms above (a value
     // to store, a comparison's left operand computed against): the same,
@@ -82,6 +83,10 @@ enum class VMJoinedShape : uint8_t
     // A push of an int32 constant and pop.v.i of it into a whole local named
     // in the word: a compiler's `local = 0`.
     kConstantStore,
+    // A push of the instance code of a local, a global or self, then a
+    // kRowIndex that starts at its local: the code and the scaled row
+    // pushed in one step, the code kept as its scope.
+    kInstanceRowIndex,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or
@@ -97,13 +102,21 @@ enum class VMJoinedOperand : uint8_t
     kLocal,
 };
 
-// Whose variable a kVariable form reads and writes.
+// Whose variable a kVariable form reads and writes; whose element a
+// kInstanceRowIndex's instance code names.
 enum class VMJoinedScope : uint8_t
 {
     kLocal,
     kGlobal,
     kSelf,
 };
+
+// The instance code of each scope, as a pop's word or a push names it.
+[[gnu::always_inline]] inline int32_t VM_TargetOfScope(VMJoinedScope scope)
+{
+    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
+    return kTargets[static_cast<size_t>(scope)];
+}
 
 struct SharedString;
 
@@ -155,7 +168,8 @@ struct VMJoinedStep
         struct
         {
             // The constant, a kLocalElementAccess's or a
-            // kConstantElementAccess's instance code, or a kRowIndex's scale.
+            // kConstantElementAccess's instance code, or a kRowIndex's or a
+            // kInstanceRowIndex's scale.
             int32_t constant;
             // The slot of the index local of an element or index form that
             // pushes it, or of the second local of a kLocalPair.

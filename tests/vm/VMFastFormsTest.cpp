@@ -320,6 +320,27 @@ template <int16_t kTarget> void ElementsWrittenAndRead(Assembler& a)
     PushElementOf(a, kTarget, kFirst, 2).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
 }
 
+// The address of element [i, column] of the array in `id` of the target,
+// `i` the first local, as a compiler writes it.
+Assembler& CellOf(Assembler& a, int16_t target, int16_t column)
+{
+    a.PushShort(target).PushLocal(kFirst).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32).Break(kIndexCheck);
+    a.PushShort(32000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32).PushShort(column).Break(kIndexCheck);
+    return a.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+}
+
+// var i = 1; a[i, 2] = 3.5; a[i, 0] = 4; return a[i, 2] + a[i, 0]; the
+// array the second variable of the target.
+template <int16_t kTarget> void CellsWrittenAndRead(Assembler& a)
+{
+    SetLocal(a, kFirst, 1);
+    CellOf(a.PushD(3.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE), kTarget, 2)
+        .PopElement(VM_TYPE_VARIABLE, kSecond);
+    CellOf(a.PushValue(4), kTarget, 0).PopElement(VM_TYPE_VARIABLE, kSecond);
+    CellOf(a, kTarget, 2).PushElement(kSecond);
+    CellOf(a, kTarget, 0).PushElement(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+}
+
 // a[1] = 5; var i = index; a[i] = i * 2 mod 7; a[i] = a[i] + 1; return a[i];
 // as a compiler writes it: each access's index a local, converted and
 // checked, a store first, so that a store the check should refuse shows.
@@ -910,6 +931,11 @@ const Program kPrograms[] = {
     {"elements of other's variable", ElementsWrittenAndRead<kTargetOther>},
     {"elements of a global", ElementsWrittenAndRead<kTargetGlobal>},
     {"elements of self's variable without an instance", ElementsWrittenAndRead<kTargetSelf>, true},
+    {"cells of a local", CellsWrittenAndRead<kTargetLocal>},
+    {"cells of self's variable", CellsWrittenAndRead<kTargetSelf>},
+    {"cells of other's variable", CellsWrittenAndRead<kTargetOther>},
+    {"cells of a global", CellsWrittenAndRead<kTargetGlobal>},
+    {"cells of self's variable without an instance", CellsWrittenAndRead<kTargetSelf>, true},
     {"an element past the end", [](Assembler& a)
      { PushElementOf(PopElementOf(a.PushValue(1), kTargetLocal, kFirst, 2), kTargetLocal, kFirst, 3); }},
     {"an element never set", [](Assembler& a)
@@ -1299,6 +1325,8 @@ const SlotlessProgram kSlotlessPrograms[] = {
     {"local operands on a level without locals",
      [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 0},
     {"a local index on a level without locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 0},
+    {"a local row on a level without locals", [](Assembler& a) { a = ElementByRow(Source::Int(2)); }, 0},
+    {"a local row past the level's locals", [](Assembler& a) { a = ElementByRow(Source::Int(2)); }, 1},
     {"two locals, the second past the level's locals",
      [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Int(5)); }, 1},
     {"local operands, the result past the level's locals",
@@ -1651,6 +1679,36 @@ TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
     for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
         if (step.shape == VMJoinedShape::kConstantStore) stores.emplace_back(step.slot, step.constant);
     EXPECT_EQ(stores, (std::vector<std::pair<uint32_t, int32_t>>{{0, 4}, {1, 2}, {3, -3}}));
+}
+
+TEST_F(VMFastFormsTest, AnInstanceCodeIsPushedWithTheRowAfterItInOneStep)
+{
+    // Each cell's instance code and its row from the local, when the code
+    // names a local, a global or self: other's goes apart.
+    const struct
+    {
+        const char* name;
+        Writer write;
+        int forms;
+        VMJoinedScope scope;
+    } kCases[] = {
+        {"a local", CellsWrittenAndRead<kTargetLocal>, 4, VMJoinedScope::kLocal},
+        {"a global", CellsWrittenAndRead<kTargetGlobal>, 4, VMJoinedScope::kGlobal},
+        {"self", CellsWrittenAndRead<kTargetSelf>, 4, VMJoinedScope::kSelf},
+        {"other", CellsWrittenAndRead<kTargetOther>, 0, VMJoinedScope::kLocal},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Assembler code;
+        kase.write(code);
+        const std::vector<uint8_t> bytes = code.Bytes();
+        int forms = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            forms += step.shape == VMJoinedShape::kInstanceRowIndex && step.scope == kase.scope &&
+                     step.constant == 32000;
+        EXPECT_EQ(forms, kase.forms);
+    }
 }
 
 TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
