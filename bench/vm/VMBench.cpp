@@ -708,10 +708,20 @@ const char* ShapeName(VMJoinedShape shape)
         return "variable-constant";
     case VMJoinedShape::kWholeConstant:
         return "whole-constant";
+    case VMJoinedShape::kInt32Constant:
+        return "int32-constant";
+    case VMJoinedShape::kLocalPush:
+        return "local-push";
+    case VMJoinedShape::kConstantStore:
+        return "constant-store";
+    case VMJoinedShape::kInstanceRowIndex:
+        return "instance-row-index";
     case VMJoinedShape::kElementAccess:
         return "element-access";
     case VMJoinedShape::kLocalElementAccess:
         return "local-element-access";
+    case VMJoinedShape::kConstantElementAccess:
+        return "constant-element-access";
     case VMJoinedShape::kCheckedIndex:
         return "checked-index";
     case VMJoinedShape::kRowIndex:

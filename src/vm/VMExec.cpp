@@ -293,14 +293,25 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return FormTaken::kStepped;
 }
 
+// The index a form reads from a whole local holding a real, its constant
+// offset added as the add's fast path adds it, when the conversion to int32
+// and the index check pass it.
+[[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
+                                                int32_t& index)
+{
+    const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
+    return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
+           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(step.offset)), index);
+}
+
 // An element's access with its index converted and checked in the same
 // step: the index a whole real on top (kElementAccess), that real a column
 // added to its row's scaled index under it (kRowElementAccess), or the index
-// in a local, the instance code a constant (kLocalElementAccess). Taken only
-// where the
+// worked out by the form, the instance code a constant
+// (kLocalElementAccess, kConstantElementAccess). Taken only where the
 // access's own fast path takes it and the index passes the check, with the
 // room the instructions' fast paths would want; else the plain way, which
-// converts, checks and reports.
+// computes, converts, checks and reports.
 // `kLocalIndex`: the index (or column) is read from the local that the form
 // pushes, else off the top.
 template <bool kLocalIndex>
@@ -310,14 +321,15 @@ template <bool kLocalIndex>
     VMFastVariable variable;
     variable.indexed = true;
     uint8_t* at = sp;
-    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return FormTaken::kNo;
+    // The room for the instance code, the local and its offset's constant
+    // the instructions would push, and the element's copy.
+    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kElementAccess || step.shape == VMJoinedShape::kRowElementAccess)
     {
         bool checked = false;
         if constexpr (kLocalIndex)
         {
-            const ScriptValue* index = VM_LocalSlot(frame, step.indexSlot);
-            checked = index != nullptr && VM_CheckedIndexOf(*index, variable.index);
+            checked = LocalIndexOf(step, frame, variable.index);
         }
         else
         {
@@ -339,8 +351,13 @@ template <bool kLocalIndex>
     }
     else
     {
-        const ScriptValue* index = VM_LocalSlot(frame, step.indexSlot);
-        if (index == nullptr || !VM_CheckedIndexOf(*index, variable.index)) return FormTaken::kNo;
+        // A constant index passed the check when the form was found;
+        // checked again, it is known to lie in the first row.
+        if (step.shape == VMJoinedShape::kConstantElementAccess)
+            variable.index = step.offset;
+        else if (!LocalIndexOf(step, frame, variable.index))
+            return FormTaken::kNo;
+        if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return FormTaken::kNo;
         variable.instance = step.constant;
         variable.slot = VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
         if (variable.slot == nullptr) return FormTaken::kNo;
@@ -356,19 +373,21 @@ template <bool kLocalIndex>
 // An index converted and checked in one step, as conv.v.i's and the
 // check's fast paths take it: a whole real on top, or in the local the form
 // pushes (`kLocalIndex`); a kRowIndex form's then scaled as mul.i.i scales
-// it. Anything else goes the plain way, which converts, checks and reports.
+// it, and a kInstanceRowIndex's pushed over the instance code its scope
+// stands for. Anything else goes the plain way, which converts, checks and
+// reports.
 template <bool kLocalIndex>
 [[gnu::always_inline]] inline FormTaken TakeCheckedIndex(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                          const VMFrame* frame, const VMStackView* view)
 {
     int32_t index = 0;
     uint8_t* at = sp;
-    // The room the instructions' fast paths would want, the local's push first.
-    if (!VM_RoomFor(view, sp, (kLocalIndex ? 2 : 1) * sizeof(ScriptValue))) return FormTaken::kNo;
+    // The room the instructions' fast paths would want, the local's push
+    // and its offset's constant first.
+    if (!VM_RoomFor(view, sp, (kLocalIndex ? 2 : 1) * sizeof(ScriptValue) + 8)) return FormTaken::kNo;
     if constexpr (kLocalIndex)
     {
-        const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
-        if (local == nullptr || !VM_CheckedIndexOf(*local, index)) return FormTaken::kNo;
+        if (!LocalIndexOf(step, frame, index)) return FormTaken::kNo;
     }
     else
     {
@@ -376,7 +395,10 @@ template <bool kLocalIndex>
             return FormTaken::kNo;
         at += sizeof(ScriptValue);
     }
-    if (step.shape == VMJoinedShape::kRowIndex) index = VM_Int32Operation<OP_MUL>(index, step.constant);
+    if (step.shape == VMJoinedShape::kRowIndex || step.shape == VMJoinedShape::kInstanceRowIndex)
+        index = VM_Int32Operation<OP_MUL>(index, step.constant);
+    if (step.shape == VMJoinedShape::kInstanceRowIndex)
+        at = VM_Push(view, at, VM_TargetOfScope(step.scope), VM_TYPE_INT32);
     sp = VM_Push(view, at, index, VM_TYPE_INT32);
     pc = step.next;
     return FormTaken::kStepped;
@@ -487,6 +509,33 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// An int32 constant stored as a real into a made local's slot, as the pop's
+// fast path stores it, with the room the push's fast path wants; a slot
+// past the locals and a level without its locals yet go the plain way.
+[[gnu::always_inline]] inline FormTaken TakeConstantStore(const VMJoinedStep& step, const uint8_t* sp,
+                                                          int32_t& pc, const VMFrame* frame,
+                                                          const VMStackView* view)
+{
+    ScriptValue* slot = VM_LocalSlot(frame, step.slot);
+    if (slot == nullptr || !VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+    VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// push.l of a whole local holding a value VM_CopyableValue takes, as the
+// push's fast path pushes it; anything else goes the push's own way.
+[[gnu::always_inline]] inline FormTaken TakeLocalPush(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                      const VMFrame* frame, const VMStackView* view)
+{
+    const ScriptValue* slot = VM_LocalSlot(frame, step.slot);
+    if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return FormTaken::kNo;
+    sp = VM_PushValueCopy(view, sp, *slot);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Two whole reals on top and their arithmetic, as the instruction's fast
 // path computes it: any other entry, value or divisor goes the plain way.
 [[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step, uint8_t*& sp,
@@ -529,7 +578,10 @@ template <bool kLocalIndex>
         if (step.operand == VMJoinedOperand::kLocal)
             return TakeElementAccess<true>(step, sp, pc, frame, view);
         return TakeElementAccess<false>(step, sp, pc, frame, view);
+    // Apart, so that each takes its own index without asking which it is.
     case VMJoinedShape::kLocalElementAccess:
+        return TakeElementAccess<false>(step, sp, pc, frame, view);
+    case VMJoinedShape::kConstantElementAccess:
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kConstantText:
         return TakeConstantText(step, sp, pc, view);
@@ -537,6 +589,15 @@ template <bool kLocalIndex>
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, sp, pc, view);
+    case VMJoinedShape::kConstantStore:
+        return TakeConstantStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kLocalPush:
+        return TakeLocalPush(step, sp, pc, frame, view);
+    case VMJoinedShape::kInt32Constant:
+        if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+        sp = VM_Push(view, sp, step.constant, VM_TYPE_INT32);
+        pc = step.next;
+        return FormTaken::kStepped;
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
@@ -578,6 +639,8 @@ template <bool kLocalIndex>
     case VMJoinedShape::kRowIndex:
         if (step.operand == VMJoinedOperand::kLocal) return TakeCheckedIndex<true>(step, sp, pc, frame, view);
         return TakeCheckedIndex<false>(step, sp, pc, frame, view);
+    case VMJoinedShape::kInstanceRowIndex:
+        return TakeCheckedIndex<true>(step, sp, pc, frame, view);
     default:
         return FormTaken::kNo;
     }

@@ -117,19 +117,12 @@ VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
     return step;
 }
 
-// The pop target of each scope's variables.
-int32_t PopTargetOf(VMJoinedScope scope)
-{
-    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
-    return kTargets[static_cast<size_t>(scope)];
-}
-
 // Whether `pop` and its reference bits `bits` store a whole value into the
 // whole variable of `scope` that `pushed`'s bits name.
 bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope scope)
 {
     return VM_Opcode(pop) == OP_POP && VM_Type2(pop) == VM_TYPE_VARIABLE &&
-           VM_IsPopOf(PopTargetOf(scope), pop, bits) && (bits & kVMRefNoArrayIndex) != 0 &&
+           VM_IsPopOf(VM_TargetOfScope(scope), pop, bits) && (bits & kVMRefNoArrayIndex) != 0 &&
            (bits & kVMRefIdMask) == (pushed & kVMRefIdMask);
 }
 
@@ -200,14 +193,17 @@ bool ScalesRowAt(const CodeWords& words, int32_t at, VMJoinedStep& step)
     return true;
 }
 
+// conv.v.i, which converts an element's index, and the array-index check
+// after it.
+constexpr uint32_t kIndexConversion =
+    (uint32_t{OP_CONV} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_VARIABLE} << 16);
+constexpr uint32_t kIndexCheck = 0xFF000000u | kVMArrayCheckCode;
+
 // conv.v.i and the array-index check, then push.v or pop (T1 whole) of an
 // element whose reference the fast paths reach, perhaps with add.i.i before
 // it, or the row's scaling; without either, the two alone.
 VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
 {
-    constexpr uint32_t kIndexConversion =
-        (uint32_t{OP_CONV} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_VARIABLE} << 16);
-    constexpr uint32_t kIndexCheck = 0xFF000000u | kVMArrayCheckCode;
     uint32_t check = 0;
     uint32_t access = 0;
     uint32_t bits = 0;
@@ -236,25 +232,84 @@ VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
     return step;
 }
 
-// A push of the instance code, push.l of a whole local, then an element
-// access as above that takes the instance code from the stack: `a[i]`.
+// Whether the reference bits of a push.l name a whole local by the word.
+bool IsWholeLocalPush(uint32_t push, uint32_t bits)
+{
+    return VM_Opcode(push) == OP_PUSH_LOCAL && (push & kVMOperandFollows) != 0 &&
+           VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
+}
+
+// Whether `word` adds an int32 constant to a whole value or takes it away
+// (add or sub .i.v): the compiler's `i + 1`.
+bool OffsetsWhole(uint32_t word)
+{
+    constexpr uint32_t kTypes = (uint32_t{VM_TYPE_VARIABLE} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+    return word == ((uint32_t{OP_ADD} << 24) | kTypes) || word == ((uint32_t{OP_SUB} << 24) | kTypes);
+}
+
+// push.l of a whole local, perhaps with an int32 constant added or taken
+// away after it, then conv.v.i: an element's index as a compiler writes it
+// (`a[i]`, `a[i + 1]`). The local's slot and the constant go in `step`;
+// answers the position after conv.v.i, 0 for any other run.
+int32_t LocalIndexOperandAt(const CodeWords& words, int32_t at, VMJoinedStep& step)
+{
+    uint32_t push = 0;
+    uint32_t bits = 0;
+    if (!words.At(at, push) || !words.At(at + 4, bits) || !IsWholeLocalPush(push, bits)) return 0;
+    step.operand = VMJoinedOperand::kLocal;
+    step.indexSlot = VM_SlotOfReference(bits);
+    int32_t after = at + 8;
+    int32_t constant = 0;
+    uint32_t offsets = 0;
+    const int32_t length = words.ConstantAt(after, constant);
+    if (length != 0 && words.ShortAt(after + length, offsets) && OffsetsWhole(offsets))
+    {
+        const int32_t offset = VM_Opcode(offsets) == OP_ADD ? constant : -constant;
+        // An offset past 16 bits keeps the separate steps.
+        if (offset < INT16_MIN || offset > INT16_MAX) return 0;
+        step.offset = static_cast<int16_t>(offset);
+        after += length + 4;
+    }
+    uint32_t conv = 0;
+    if (!words.At(after, conv) || (conv & 0x7FFFFFFFu) != kIndexConversion) return 0;
+    return after + 4;
+}
+
+// An element's index that a form works out itself, which gives `step` its
+// shape: a local's as above (kLocalElementAccess), or an int32 constant that
+// passes the index check, checked at once (`a[0]`, kConstantElementAccess).
+// Answers the position of the index check, 0 for any other run.
+int32_t IndexOperandAt(const CodeWords& words, int32_t at, VMJoinedStep& step)
+{
+    int32_t constant = 0;
+    const int32_t length = words.ConstantAt(at, constant);
+    if (length == 0)
+    {
+        step.shape = VMJoinedShape::kLocalElementAccess;
+        return LocalIndexOperandAt(words, at, step);
+    }
+    if (static_cast<uint32_t>(constant) >= uint32_t{kVMArrayRowLength}) return 0;
+    step.shape = VMJoinedShape::kConstantElementAccess;
+    step.offset = static_cast<int16_t>(constant);
+    return at + length;
+}
+
+// A push of the instance code, an index as IndexOperandAt finds it, the
+// index check and push.v or pop (T1 whole) of an element whose reference
+// takes the instance code from the stack: `a[i]`, `a[i + 1]`, `a[0]`.
 VMJoinedStep LocalElementAccessAt(const CodeWords& words, int32_t at)
 {
-    int32_t instance = 0;
-    const int32_t length = words.ConstantAt(at, instance);
-    uint32_t push = 0;
-    uint32_t index = 0;
-    if (length == 0 || !words.At(at + length, push) || !words.At(at + length + 4, index) ||
-        VM_Opcode(push) != OP_PUSH_LOCAL || (push & kVMOperandFollows) == 0 || !VM_IsReferenceInWord(index) ||
-        (index & kVMRefNoArrayIndex) == 0 || !words.At(at + length + 8, push))
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    const int32_t checkAt = length != 0 ? IndexOperandAt(words, at + length, step) : 0;
+    uint32_t check = 0;
+    uint32_t bits = 0;
+    if (checkAt == 0 || !words.At(checkAt, check) || (check & 0xFF00FFFFu) != kIndexCheck ||
+        !words.At(checkAt + 4, step.word) || !words.At(checkAt + 8, bits) ||
+        !IsReachedElementAccess(step.word, bits) || (bits & kVMRefInstanceInWord) != 0)
         return {};
-    VMJoinedStep step = ElementAccessAt(words, at + length + 8, push);
-    if (step.shape != VMJoinedShape::kElementAccess || (step.reference & kVMRefInstanceInWord) != 0)
-        return {};
-    step.shape = VMJoinedShape::kLocalElementAccess;
-    step.constant = instance;
-    step.slot = VM_SlotOfReference(step.reference);
-    step.indexSlot = VM_SlotOfReference(index);
+    step.slot = VM_SlotOfReference(bits);
+    step.next = checkAt + 12;
     return step;
 }
 
@@ -270,13 +325,6 @@ VMJoinedStep WholeConstantAt(const CodeWords& words, int32_t at)
     step.shape = VMJoinedShape::kWholeConstant;
     step.next = at + length + 4;
     return step;
-}
-
-// Whether the reference bits of a push.l name a whole local by the word.
-bool IsWholeLocalPush(uint32_t push, uint32_t bits)
-{
-    return VM_Opcode(push) == OP_PUSH_LOCAL && (push & kVMOperandFollows) != 0 &&
-           VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
 }
 
 // push.l of two whole locals, then classic arithmetic of the two whole
@@ -370,11 +418,103 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// A push of an int32 constant and its pop into a whole local, the reference
+// in the word.
+VMJoinedStep ConstantStoreAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    uint32_t pop = 0;
+    uint32_t bits = 0;
+    if (length == 0 || !words.At(at + length, pop) || !words.At(at + length + 4, bits) ||
+        VM_Opcode(pop) != OP_POP || VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_INT32 ||
+        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) == 0)
+        return {};
+    step.shape = VMJoinedShape::kConstantStore;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + length + 8;
+    return step;
+}
+
+// A push of an int32 constant that starts no longer form: an element's
+// instance code under an index computed after it, a constant column, a
+// value to store.
+VMJoinedStep Int32ConstantAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    if (length == 0) return {};
+    step.shape = VMJoinedShape::kInt32Constant;
+    step.next = at + length;
+    return step;
+}
+
+// A whole local pushed as an element's index (or column), perhaps with a
+// constant added, then converted, checked and used by the element's access,
+// or scaled as a row's index.
+VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep index;
+    const int32_t convAt = LocalIndexOperandAt(words, at, index);
+    uint32_t conv = 0;
+    if (convAt == 0 || !words.At(convAt - 4, conv)) return {};
+    VMJoinedStep step = ElementAccessAt(words, convAt - 4, conv);
+    if (step.shape != VMJoinedShape::kElementAccess && step.shape != VMJoinedShape::kRowElementAccess &&
+        step.shape != VMJoinedShape::kRowIndex)
+        return {};
+    step.operand = VMJoinedOperand::kLocal;
+    step.indexSlot = index.indexSlot;
+    step.offset = index.offset;
+    return step;
+}
+
+// push.l of a whole local alone.
+VMJoinedStep LocalPushAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    VMJoinedStep step;
+    uint32_t bits = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits)) return {};
+    step.shape = VMJoinedShape::kLocalPush;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + 8;
+    return step;
+}
+
+// The scope whose variables instance code `target` names, when it is one
+// of a local, a global or self.
+bool ScopeOfTarget(int32_t target, VMJoinedScope& scope)
+{
+    for (const VMJoinedScope each : {VMJoinedScope::kLocal, VMJoinedScope::kGlobal, VMJoinedScope::kSelf})
+    {
+        if (VM_TargetOfScope(each) != target) continue;
+        scope = each;
+        return true;
+    }
+    return false;
+}
+
+// A push of the instance code of a local, a global or self, then a row's
+// index that LocalIndexAt finds at its local: `g[i, j]`, `g[i + 1, j]`.
+VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at)
+{
+    int32_t instance = 0;
+    VMJoinedScope scope = VMJoinedScope::kLocal;
+    const int32_t length = words.ConstantAt(at, instance);
+    if (length == 0 || !ScopeOfTarget(instance, scope)) return {};
+    VMJoinedStep step = LocalIndexAt(words, at + length);
+    if (step.shape != VMJoinedShape::kRowIndex) return {};
+    step.shape = VMJoinedShape::kInstanceRowIndex;
+    step.scope = scope;
+    return step;
+}
+
 // What may start at a push of a constant: its use by a comparison or
-// arithmetic, an element's access, or its conversion to a whole value.
+// arithmetic, an element's access or row, its conversion to a whole value,
+// its store into a local, or the push alone.
 VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 {
-    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt})
+    for (const auto find : {ConstantUseAt, LocalElementAccessAt, InstanceRowIndexAt, WholeConstantAt,
+                            OperandUseAt, ConstantStoreAt, Int32ConstantAt})
     {
         const VMJoinedStep step = find(words, at);
         if (step.shape != VMJoinedShape::kNone) return step;
@@ -382,30 +522,15 @@ VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
     return {};
 }
 
-// A whole local pushed as an element's index (or column), then converted,
-// checked and used by the element's access, or scaled as a row's index.
-VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at, uint32_t push)
-{
-    uint32_t bits = 0;
-    uint32_t conv = 0;
-    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits) || !words.At(at + 8, conv)) return {};
-    VMJoinedStep step = ElementAccessAt(words, at + 8, conv);
-    if (step.shape != VMJoinedShape::kElementAccess && step.shape != VMJoinedShape::kRowElementAccess &&
-        step.shape != VMJoinedShape::kRowIndex)
-        return {};
-    step.operand = VMJoinedOperand::kLocal;
-    step.indexSlot = VM_SlotOfReference(bits);
-    return step;
-}
-
-// A whole local's use by a constant, by a second local, as an element's
-// index, or as the right operand of what lies under it.
+// A whole local's use as an element's index, by a constant, by a second
+// local, or as the right operand of what lies under it; else its push alone.
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
-    VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
+    VMJoinedStep step = LocalIndexAt(words, at);
+    if (step.shape == VMJoinedShape::kNone) step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
-    if (step.shape == VMJoinedShape::kNone) step = LocalIndexAt(words, at, push);
-    return step.shape != VMJoinedShape::kNone ? step : OperandUseAt(words, at);
+    if (step.shape == VMJoinedShape::kNone) step = OperandUseAt(words, at);
+    return step.shape != VMJoinedShape::kNone ? step : LocalPushAt(words, at, push);
 }
 
 // push.s with its string-table index; its holder is made with the forms.

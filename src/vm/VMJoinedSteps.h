@@ -17,6 +17,7 @@
 
 #include "core/Bytecode.h"
 #include "core/Code.h"
+#include "core/Variable.h"
 #include "vm/VMFrame.h"
 
 enum class VMJoinedShape : uint8_t
@@ -40,8 +41,11 @@ enum class VMJoinedShape : uint8_t
     // conv.v.i, the index check and the access: the index a whole real on
     // top, or pushed by a push.l of a whole local that starts the form.
     kElementAccess,
-    kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
-    kCheckedIndex,       // conv.v.i and the index check alone
+    // A push of the instance code, then the index, its check and the
+    // access, the index one the form works out itself:
+    kLocalElementAccess,    // a whole local's, perhaps with a constant added (see `offset`)
+    kConstantElementAccess, // an int32 constant that passes the check, in `offset`
+    kCheckedIndex,          // conv.v.i and the index check alone
     // The same, then a push of an int32 constant and mul.i.i: the row's
     // index of a two-dimensional element, scaled by the row length.
     kRowIndex,
@@ -68,6 +72,21 @@ enum class VMJoinedShape : uint8_t
     // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
     // computed whole values (`a[i] + a[j]`, `t - x * y`).
     kWholeArithmetic,
+    // A push of an int32 constant that starts none of the forms above (an
+    // element's instance code, a constant column, a value to store): a
+    // form, so that the forms on either side of it run on without a stop.
+    kInt32Constant,
+    // push.l of a whole local that starts none of the forms above (a value
+    // to store, a comparison's left operand computed against): the same,
+    // its slot decoded once.
+    kLocalPush,
+    // A push of an int32 constant and pop.v.i of it into a whole local named
+    // in the word: a compiler's `local = 0`.
+    kConstantStore,
+    // A push of the instance code of a local, a global or self, then a
+    // kRowIndex that starts at its local: the code and the scaled row
+    // pushed in one step, the code kept as its scope.
+    kInstanceRowIndex,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or
@@ -75,17 +94,29 @@ enum class VMJoinedShape : uint8_t
 // kRowIndex form's.
 enum class VMJoinedOperand : uint8_t
 {
-    kConstant, // an int32 or double constant, in `real`; an element or index form's index on top
-    kLocal,    // a whole local, named by `reference` (by `index` in an element or index form)
+    // An int32 or double constant, in `real`; an element or index form's
+    // index on top.
+    kConstant,
+    // A whole local, named by `reference`; by `indexSlot` in an element or
+    // index form, `offset` added.
+    kLocal,
 };
 
-// Whose variable a kVariable form reads and writes.
+// Whose variable a kVariable form reads and writes; whose element a
+// kInstanceRowIndex's instance code names.
 enum class VMJoinedScope : uint8_t
 {
     kLocal,
     kGlobal,
     kSelf,
 };
+
+// The instance code of each scope, as a pop's word or a push names it.
+[[gnu::always_inline]] inline int32_t VM_TargetOfScope(VMJoinedScope scope)
+{
+    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
+    return kTargets[static_cast<size_t>(scope)];
+}
 
 struct SharedString;
 
@@ -110,6 +141,10 @@ struct VMJoinedStep
     // not: the dispatch loop steps over a plain instruction without working
     // out its length.
     uint8_t length = 0;
+    // The int32 constant added to the index local of an element or index
+    // form before the conversion (`i + 1`, `i - 1`; 0 for the local alone),
+    // or a kConstantElementAccess's index.
+    int16_t offset = 0;
     uint32_t word = 0; // the instruction that decides: the set, the arithmetic or the dup
     union
     {
@@ -132,8 +167,9 @@ struct VMJoinedStep
         const VMConstantText* text;
         struct
         {
-            // The constant, a kLocalElementAccess's instance code or a
-            // kRowIndex's scale.
+            // The constant, a kLocalElementAccess's or a
+            // kConstantElementAccess's instance code, or a kRowIndex's or a
+            // kInstanceRowIndex's scale.
             int32_t constant;
             // The slot of the index local of an element or index form that
             // pushes it, or of the second local of a kLocalPair.

@@ -320,6 +320,27 @@ template <int16_t kTarget> void ElementsWrittenAndRead(Assembler& a)
     PushElementOf(a, kTarget, kFirst, 2).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
 }
 
+// The address of element [i, column] of the array in `id` of the target,
+// `i` the first local, as a compiler writes it.
+Assembler& CellOf(Assembler& a, int16_t target, int16_t column)
+{
+    a.PushShort(target).PushLocal(kFirst).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32).Break(kIndexCheck);
+    a.PushShort(32000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32).PushShort(column).Break(kIndexCheck);
+    return a.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+}
+
+// var i = 1; a[i, 2] = 3.5; a[i, 0] = 4; return a[i, 2] + a[i, 0]; the
+// array the second variable of the target.
+template <int16_t kTarget> void CellsWrittenAndRead(Assembler& a)
+{
+    SetLocal(a, kFirst, 1);
+    CellOf(a.PushD(3.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE), kTarget, 2)
+        .PopElement(VM_TYPE_VARIABLE, kSecond);
+    CellOf(a.PushValue(4), kTarget, 0).PopElement(VM_TYPE_VARIABLE, kSecond);
+    CellOf(a, kTarget, 2).PushElement(kSecond);
+    CellOf(a, kTarget, 0).PushElement(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+}
+
 // a[1] = 5; var i = index; a[i] = i * 2 mod 7; a[i] = a[i] + 1; return a[i];
 // as a compiler writes it: each access's index a local, converted and
 // checked, a store first, so that a store the check should refuse shows.
@@ -375,6 +396,90 @@ Assembler ElementByColumn(const Expr& column)
     s.SetElement(a, S::Int(1), S::Int(4), S::Local(j));
     s.Return(S::Binary(OP_ADD, S::Element(a, S::Int(1), S::Local(j)), S::Element(a, S::Int(0), S::Local(j))));
     return s.code();
+}
+
+// var i = index; a[i + 1] = 5; a[i - 1] = a[i + 1] * 2; var b = a; b[i + 1] = 7;
+// return a[i - 1] + a[i + 1] * 10 + b[i + 1] * 100; each index a local with
+// a constant added or taken away, and the store into b the first into the
+// array it shares with a, which copies it.
+Assembler ElementByOffsetIndex(const Expr& index)
+{
+    constexpr int32_t a = 0, i = 1, b = 2;
+    using S = Source;
+    Source s;
+    const Expr above = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    const Expr below = S::Binary(OP_SUB, S::Local(i), S::Int(1));
+    s.SetLocal(i, index);
+    s.SetElement(a, above, S::Int(5));
+    s.SetElement(a, below, S::Binary(OP_MUL, S::Element(a, above), S::Int(2)));
+    s.SetLocal(b, S::Local(a));
+    s.SetElement(b, above, S::Int(7));
+    s.Return(S::Binary(
+        OP_ADD, S::Binary(OP_ADD, S::Element(a, below), S::Binary(OP_MUL, S::Element(a, above), S::Int(10))),
+        S::Binary(OP_MUL, S::Element(b, above), S::Int(100))));
+    return s.code();
+}
+
+// var i = row; var j = column; a[i + 1, j - 1] = 4; a[i, j] = a[i + 1, j - 1] + 1;
+// return a[i, j] * 10 + a[i + 1, j - 1]; a row and a column each a local
+// with a constant added or taken away.
+Assembler ElementByOffsetCell(const Expr& row, const Expr& column)
+{
+    constexpr int32_t a = 0, i = 1, j = 2;
+    using S = Source;
+    Source s;
+    const Expr below = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    const Expr before = S::Binary(OP_SUB, S::Local(j), S::Int(1));
+    s.SetLocal(i, row).SetLocal(j, column);
+    s.SetElement(a, below, S::Int(4), before);
+    s.SetElement(a, S::Local(i), S::Binary(OP_ADD, S::Element(a, below, before), S::Int(1)), S::Local(j));
+    s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Element(a, S::Local(i), S::Local(j)), S::Int(10)),
+                       S::Element(a, below, before)));
+    return s.code();
+}
+
+// a[index] = 3; return a[index] + a[0]; the index a constant.
+Assembler ElementByConstant(const Expr& index)
+{
+    constexpr int32_t a = 0;
+    using S = Source;
+    Source s;
+    s.SetElement(a, index, S::Int(3));
+    s.Return(S::Binary(OP_ADD, S::Element(a, index), S::Element(a, S::Int(0))));
+    return s.code();
+}
+
+// var x = 2.5; var s = "a"; a[0] = 1; var y = x; var t = s; var b = a; b[0] = 9;
+// return text ? t + s : y + a[0] * 10 + b[0] * 100; each local pushed alone
+// into another: a real, a string, an array (then changed through its copy).
+Assembler LocalsPushedAlone(bool text)
+{
+    constexpr int32_t x = 0, s = 1, a = 2, y = 3, t = 4, b = 5;
+    using S = Source;
+    Source code;
+    code.SetLocal(x, S::Real(2.5)).SetLocal(s, S::Whole(S::Text(1))).SetElement(a, S::Int(0), S::Int(1));
+    code.SetLocal(y, S::Local(x)).SetLocal(t, S::Local(s)).SetLocal(b, S::Local(a));
+    code.SetElement(b, S::Int(0), S::Int(9));
+    if (text) return code.Return(S::Binary(OP_ADD, S::Local(t), S::Local(s))).code();
+    const Expr elements = S::Binary(OP_ADD, S::Binary(OP_MUL, S::Element(a, S::Int(0)), S::Int(10)),
+                                    S::Binary(OP_MUL, S::Element(b, S::Int(0)), S::Int(100)));
+    return code.Return(S::Binary(OP_ADD, S::Local(y), elements)).code();
+}
+
+// var s = "a"; a[0] = 1; var b = a; s = 4; a = 2; var x = -3;
+// return s + a * 10 + x * 100 + b[0] * 1000; int32 constants stored into
+// locals holding a string, an array another local shares, and nothing.
+Assembler ConstantsStored()
+{
+    constexpr int32_t s = 0, a = 1, b = 2, x = 3;
+    using S = Source;
+    Source code;
+    code.SetLocal(s, S::Whole(S::Text(1))).SetElement(a, S::Int(0), S::Int(1)).SetLocal(b, S::Local(a));
+    code.SetLocal(s, S::Int(4)).SetLocal(a, S::Int(2)).SetLocal(x, S::Int(-3));
+    const Expr sum = S::Binary(OP_ADD, S::Local(s), S::Binary(OP_MUL, S::Local(a), S::Int(10)));
+    const Expr more = S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(100)),
+                                S::Binary(OP_MUL, S::Element(b, S::Int(0)), S::Int(1000)));
+    return code.Return(S::Binary(OP_ADD, sum, more)).code();
 }
 
 // var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
@@ -826,6 +931,11 @@ const Program kPrograms[] = {
     {"elements of other's variable", ElementsWrittenAndRead<kTargetOther>},
     {"elements of a global", ElementsWrittenAndRead<kTargetGlobal>},
     {"elements of self's variable without an instance", ElementsWrittenAndRead<kTargetSelf>, true},
+    {"cells of a local", CellsWrittenAndRead<kTargetLocal>},
+    {"cells of self's variable", CellsWrittenAndRead<kTargetSelf>},
+    {"cells of other's variable", CellsWrittenAndRead<kTargetOther>},
+    {"cells of a global", CellsWrittenAndRead<kTargetGlobal>},
+    {"cells of self's variable without an instance", CellsWrittenAndRead<kTargetSelf>, true},
     {"an element past the end", [](Assembler& a)
      { PushElementOf(PopElementOf(a.PushValue(1), kTargetLocal, kFirst, 2), kTargetLocal, kFirst, 3); }},
     {"an element never set", [](Assembler& a)
@@ -1014,6 +1124,50 @@ const Program kPrograms[] = {
     {"an element by a string column",
      [](Assembler& a) { a = ElementByColumn(Source::Whole(Source::Text(1))); }},
     {"an element by a column never set", [](Assembler& a) { a = ElementByColumn(Source::Local(3)); }},
+    {"an element by a local and an offset", [](Assembler& a) { a = ElementByOffsetIndex(Source::Int(1)); }},
+    {"an element by a real local and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Real(1.75)); }},
+    {"an element by a local and an offset below 0",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Int(0)); }},
+    {"an element by a local and an offset at the row length",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Int(31999)); }},
+    {"an element by a local too large for an int32 and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Real(5e9)); }},
+    {"an element by a string local and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Whole(Source::Text(1))); }},
+    {"an element by a local never set and an offset",
+     [](Assembler& a) { a = ElementByOffsetIndex(Source::Local(3)); }},
+    {"a cell by a row and a column and offsets",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(1)); }},
+    {"a cell by reals and offsets",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Real(0.5), Source::Real(2.25)); }},
+    {"a cell by a row and an offset below 0",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(-1), Source::Int(1)); }},
+    {"a cell by a column and an offset below 0",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(0)); }},
+    {"a cell by a row and an offset at the row length",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(31999), Source::Int(1)); }},
+    {"a cell by a column at the row length",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(32000)); }},
+    {"a cell by a string column and an offset",
+     [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Whole(Source::Text(1))); }},
+    {"int32 constants pushed alone by each push that makes one",
+     [](Assembler& a)
+     {
+         a.PushI(100000).PushE(-3).PushShort(7).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_INT32);
+         a.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+     }},
+    {"an int32 constant pushed last", [](Assembler& a) { a.PushShort(1).PushI(7); }},
+    {"locals of each kind pushed alone", [](Assembler& a) { a = LocalsPushedAlone(false); }},
+    {"string locals pushed alone", [](Assembler& a) { a = LocalsPushedAlone(true); }},
+    {"a local never set pushed alone", [](Assembler& a)
+     { a = Source().SetLocal(0, Source::Local(3)).Return(Source::Local(0)).code(); }},
+    {"int32 constants stored into locals", [](Assembler& a) { a = ConstantsStored(); }},
+    {"an element by a constant", [](Assembler& a) { a = ElementByConstant(Source::Int(2)); }},
+    {"an element by the last constant of a row", [](Assembler& a) { a = ElementByConstant(Source::Int(31999)); }},
+    {"an element by a constant at the row length",
+     [](Assembler& a) { a = ElementByConstant(Source::Big(32000)); }},
+    {"an element by a negative constant", [](Assembler& a) { a = ElementByConstant(Source::Int(-1)); }},
     {"a switch on a real of a case", [](Assembler& a) { a = SwitchOn(Source::Int(2)); }},
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
@@ -1171,11 +1325,18 @@ const SlotlessProgram kSlotlessPrograms[] = {
     {"local operands on a level without locals",
      [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 0},
     {"a local index on a level without locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 0},
+    {"a local row on a level without locals", [](Assembler& a) { a = ElementByRow(Source::Int(2)); }, 0},
+    {"a local row past the level's locals", [](Assembler& a) { a = ElementByRow(Source::Int(2)); }, 1},
     {"two locals, the second past the level's locals",
      [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Int(5)); }, 1},
     {"local operands, the result past the level's locals",
      [](Assembler& a) { a = OperandUse(Source::Real(7.25), Source::Int(3)); }, 1},
     {"a local index past the level's locals", [](Assembler& a) { a = ElementByIndex(Source::Int(2)); }, 1},
+    {"constants stored into locals on a level without locals", [](Assembler& a) { a = ConstantsStored(); },
+     0},
+    {"constants stored into locals past the level's locals", [](Assembler& a) { a = ConstantsStored(); }, 3},
+    {"locals pushed alone on a level without locals", [](Assembler& a) { a = LocalsPushedAlone(false); }, 0},
+    {"locals pushed alone past the level's locals", [](Assembler& a) { a = LocalsPushedAlone(false); }, 4},
 };
 
 TEST_F(VMFastFormsTest, AVariableWithoutASlotEndsAlikeWithTheFastFormsOnOrOff)
@@ -1448,6 +1609,146 @@ TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
                     step.constant == 32000;
         EXPECT_EQ(rows, 3);
     }
+}
+
+TEST_F(VMFastFormsTest, AnElementsIndexIsWorkedOutWithItsAccessInOneStep)
+{
+    // From the push of the instance code on: each access's index a local,
+    // the local with a constant added or taken away, or a constant that
+    // passes the check; a constant past the row, or a column or a row with
+    // its offset, keeps the forms that start at the index.
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        VMJoinedShape shape;
+        std::vector<int16_t> offsets; // each form's, in the code's order
+    } kCases[] = {
+        {"a local and offsets",
+         ElementByOffsetIndex(Source::Int(1)),
+         VMJoinedShape::kLocalElementAccess,
+         {1, 1, -1, 1, -1, 1, 1}},
+        {"a local alone", ElementByIndex(Source::Int(1)), VMJoinedShape::kLocalElementAccess, {0, 0, 0, 0}},
+        {"a constant", ElementByConstant(Source::Int(2)), VMJoinedShape::kConstantElementAccess, {2, 2, 0}},
+        {"a constant at the row length",
+         ElementByConstant(Source::Big(32000)),
+         VMJoinedShape::kConstantElementAccess,
+         {0}},
+        {"a row and a column and offsets",
+         ElementByOffsetCell(Source::Int(1), Source::Int(1)),
+         VMJoinedShape::kLocalElementAccess,
+         {}},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const std::vector<uint8_t> bytes = kase.code.Bytes();
+        std::vector<int16_t> offsets;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            if (step.shape == kase.shape) offsets.push_back(step.offset);
+        EXPECT_EQ(offsets, kase.offsets);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
+{
+    // Each push that makes an int32 entry, then one that starts a longer
+    // form (the constant and its add) and one of a double.
+    Assembler code;
+    code.PushShort(-7)
+        .PushI(100000)
+        .PushE(3)
+        .PushShort(2)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .PushD(1);
+    const std::vector<uint8_t> bytes = code.Bytes();
+    const std::vector<VMJoinedStep> steps =
+        VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const struct
+    {
+        int32_t at;
+        int32_t constant;
+        int32_t next;
+    } kPushes[] = {{0, -7, 4}, {4, 100000, 12}, {12, 3, 16}};
+    for (const auto& push : kPushes)
+    {
+        SCOPED_TRACE(push.at);
+        const VMJoinedStep& step = steps[static_cast<size_t>(push.at / 4)];
+        EXPECT_EQ(step.shape, VMJoinedShape::kInt32Constant);
+        EXPECT_EQ(step.constant, push.constant);
+        EXPECT_EQ(step.next, push.next);
+    }
+    EXPECT_EQ(steps[4].shape, VMJoinedShape::kConstantStep);
+    EXPECT_NE(steps[6].shape, VMJoinedShape::kInt32Constant);
+}
+
+TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
+{
+    // y = x, t = s, b = a and the return's y, which the element after it
+    // leaves alone; the locals taken by the adds and the stores are not.
+    const std::vector<uint8_t> bytes = LocalsPushedAlone(false).Bytes();
+    std::vector<uint32_t> slots;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        if (step.shape == VMJoinedShape::kLocalPush) slots.push_back(step.slot);
+    EXPECT_EQ(slots, (std::vector<uint32_t>{0, 1, 2, 3}));
+}
+
+TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
+{
+    // s = 4, a = 2 and x = -3; the element store of 1 and the whole value's
+    // store are not.
+    const std::vector<uint8_t> bytes = ConstantsStored().Bytes();
+    std::vector<std::pair<uint32_t, int32_t>> stores;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        if (step.shape == VMJoinedShape::kConstantStore) stores.emplace_back(step.slot, step.constant);
+    EXPECT_EQ(stores, (std::vector<std::pair<uint32_t, int32_t>>{{0, 4}, {1, 2}, {3, -3}}));
+}
+
+TEST_F(VMFastFormsTest, AnInstanceCodeIsPushedWithTheRowAfterItInOneStep)
+{
+    // Each cell's instance code and its row from the local, when the code
+    // names a local, a global or self: other's goes apart.
+    const struct
+    {
+        const char* name;
+        Writer write;
+        int forms;
+        VMJoinedScope scope;
+    } kCases[] = {
+        {"a local", CellsWrittenAndRead<kTargetLocal>, 4, VMJoinedScope::kLocal},
+        {"a global", CellsWrittenAndRead<kTargetGlobal>, 4, VMJoinedScope::kGlobal},
+        {"self", CellsWrittenAndRead<kTargetSelf>, 4, VMJoinedScope::kSelf},
+        {"other", CellsWrittenAndRead<kTargetOther>, 0, VMJoinedScope::kLocal},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Assembler code;
+        kase.write(code);
+        const std::vector<uint8_t> bytes = code.Bytes();
+        int forms = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            forms += step.shape == VMJoinedShape::kInstanceRowIndex && step.scope == kase.scope &&
+                     step.constant == 32000;
+        EXPECT_EQ(forms, kase.forms);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
+{
+    // a[i + 1, j - 1]: the row scaled and the column added, each from its
+    // local with its constant, in the step of its push.
+    const std::vector<uint8_t> bytes = ElementByOffsetCell(Source::Int(1), Source::Int(1)).Bytes();
+    std::vector<int16_t> rows;
+    std::vector<int16_t> columns;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    {
+        if (step.operand != VMJoinedOperand::kLocal) continue;
+        if (step.shape == VMJoinedShape::kRowIndex) rows.push_back(step.offset);
+        if (step.shape == VMJoinedShape::kRowElementAccess) columns.push_back(step.offset);
+    }
+    EXPECT_EQ(rows, (std::vector<int16_t>{1, 1, 0, 0, 1}));
+    EXPECT_EQ(columns, (std::vector<int16_t>{-1, -1, 0, 0, -1}));
 }
 
 TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
