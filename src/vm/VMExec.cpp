@@ -181,9 +181,33 @@ enum class FormTaken
     kBranched,
 };
 
+// The whole real an arithmetic form computed, its operands' entries taken
+// off down to `end`: stored at once into the local of the store that
+// follows the form, as that store's own form would store it, or else pushed
+// as the form's instructions push it, for the instruction after them.
+[[gnu::always_inline]] inline void LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                  double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
+                                                  const VMFrame* frame, const VMStackView* view)
+{
+    if (step.storesLocal)
+    {
+        const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+        if (ScriptValue* slot = VM_LocalSlot(frame, store.slot))
+        {
+            VM_StoreWholeSlot(*slot, ScriptValue::Real(value));
+            sp = end;
+            pc = store.next;
+            return;
+        }
+    }
+    sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    pc = step.next;
+}
+
 // An argument that a constant's arithmetic or comparison takes at once (a
 // script's n - 1, its n < 2): its copy never stored.
-[[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+[[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
     const ScriptValue* argument = VM_ArgumentToPush(reinterpret_cast<const uint8_t*>(&step.reference));
@@ -196,8 +220,7 @@ enum class FormTaken
         return FormTaken::kBranched;
     }
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), argument->real, step.constant);
-    sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -278,7 +301,8 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 
 // A whole variable holding a real and an int32 constant's arithmetic, the
 // result left on the stack as the three instructions' fast paths leave it.
-[[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step, uint8_t*& sp,
+[[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step,
+                                                             const VMJoinedStep* table, uint8_t*& sp,
                                                              int32_t& pc, const VMFrame* frame,
                                                              const VMStackView* view)
 {
@@ -288,8 +312,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         !VM_RealOperandsTaken(VM_Opcode(step.word), slot->real, step.constant))
         return FormTaken::kNo;
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
-    sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -385,9 +408,9 @@ template <bool kLocalIndex>
 // Two whole locals holding reals, their arithmetic pushed or their
 // comparison branched on, as the instructions' fast paths would; `holds`
 // answers the comparison.
-[[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                      const VMFrame* frame, const VMStackView* view,
-                                                      bool& holds)
+[[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                      const VMStackView* view, bool& holds)
 {
     const ScriptValue* left = VM_LocalSlot(frame, step.slot);
     const ScriptValue* right = VM_LocalSlot(frame, step.indexSlot);
@@ -401,9 +424,7 @@ template <bool kLocalIndex>
     }
     const uint32_t opcode = VM_Opcode(step.word);
     if (!VM_RealOperandsTaken(opcode, left->real, right->real)) return FormTaken::kNo;
-    sp = VM_Push(view, sp, ScriptValue::Real(VM_RealOperation(opcode, left->real, right->real)),
-                 VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, VM_RealOperation(opcode, left->real, right->real), sp, sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -429,9 +450,9 @@ template <bool kLocalIndex>
 // its push, the number entry on top as the left, as the push's and the
 // instruction's fast paths would compute them: the operand never stored.
 // `holds` answers a comparison.
-[[gnu::always_inline]] inline FormTaken TakeOperandUse(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                       const VMFrame* frame, const VMStackView* view,
-                                                       bool& holds)
+[[gnu::always_inline]] inline FormTaken TakeOperandUse(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                       const VMStackView* view, bool& holds)
 {
     VMNumberEntry right;
     VMNumberEntry left;
@@ -449,9 +470,11 @@ template <bool kLocalIndex>
     const double value = VM_RealOperation(opcode, left.value, right.value);
     uint8_t* end = sp + left.size;
     if (left.variable || right.variable)
-        sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    else
-        sp = VM_Push(view, end, value, VM_TYPE_DOUBLE);
+    {
+        LeaveWholeReal(step, table, value, end, sp, pc, frame, view);
+        return FormTaken::kStepped;
+    }
+    sp = VM_Push(view, end, value, VM_TYPE_DOUBLE);
     pc = step.next;
     return FormTaken::kStepped;
 }
@@ -489,8 +512,10 @@ template <bool kLocalIndex>
 
 // Two whole reals on top and their arithmetic, as the instruction's fast
 // path computes it: any other entry, value or divisor goes the plain way.
-[[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step, uint8_t*& sp,
-                                                            int32_t& pc, const VMStackView* view)
+[[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step,
+                                                            const VMJoinedStep* table, uint8_t*& sp,
+                                                            int32_t& pc, const VMFrame* frame,
+                                                            const VMStackView* view)
 {
     VMNumberEntry right;
     VMNumberEntry left;
@@ -499,9 +524,8 @@ template <bool kLocalIndex>
         !VM_ReadNumberEntry(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
         !VM_RealOperandsTaken(opcode, left.value, right.value))
         return FormTaken::kNo;
-    sp = VM_Push(view, sp + 2 * sizeof(ScriptValue),
-                 ScriptValue::Real(VM_RealOperation(opcode, left.value, right.value)), VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, VM_RealOperation(opcode, left.value, right.value),
+                   sp + 2 * sizeof(ScriptValue), sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -517,13 +541,13 @@ template <bool kLocalIndex>
     {
     case VMJoinedShape::kArgumentTest:
     case VMJoinedShape::kArgumentStep:
-        return TakeArgumentForm(step, sp, pc, view);
+        return TakeArgumentForm(step, table, sp, pc, frame, view);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
         return TakeVariableForm(step, table, sp, pc, frame, view, branches);
     case VMJoinedShape::kVariableConstant:
-        return TakeVariableConstant(step, sp, pc, frame, view);
+        return TakeVariableConstant(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementAccess:
     case VMJoinedShape::kRowElementAccess:
         if (step.operand == VMJoinedOperand::kLocal)
@@ -536,7 +560,7 @@ template <bool kLocalIndex>
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
-        return TakeWholeArithmetic(step, sp, pc, view);
+        return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
@@ -548,14 +572,14 @@ template <bool kLocalIndex>
         sp += bytes;
         break;
     case VMJoinedShape::kLocalPair:
-        return TakeLocalPair(step, sp, pc, frame, view, holds);
+        return TakeLocalPair(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kLocalPairTest:
-        if (TakeLocalPair(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        if (TakeLocalPair(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kOperandStep:
-        return TakeOperandUse(step, sp, pc, frame, view, holds);
+        return TakeOperandUse(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kOperandTest:
-        if (TakeOperandUse(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        if (TakeOperandUse(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kCaseTest:
         // The copy the dup would push is the one the comparison takes.

@@ -525,6 +525,22 @@ bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
            test.scope == step.scope && test.slot == step.slot;
 }
 
+// Whether a form leaves a whole real on the stack for the instruction after it.
+bool LeavesWholeReal(const VMJoinedStep& step)
+{
+    switch (step.shape)
+    {
+    case VMJoinedShape::kArgumentStep:
+    case VMJoinedShape::kVariableConstant:
+    case VMJoinedShape::kLocalPair:
+    case VMJoinedShape::kOperandStep:
+    case VMJoinedShape::kWholeArithmetic:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -544,8 +560,12 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     // Every form's positions are inside the code, and a target at its very
     // end starts no form.
     for (VMJoinedStep& step : steps)
+    {
         if (step.target < size && StepsBackToTest(step, steps[static_cast<size_t>(step.target / 4)]))
             step.testAtTarget = true;
+        step.storesLocal = LeavesWholeReal(step) && step.next < size &&
+                           steps[static_cast<size_t>(step.next / 4)].shape == VMJoinedShape::kLocalStore;
+    }
     return steps;
 }
 

@@ -104,6 +104,9 @@ struct VMJoinedStep
     // A step back whose b lands on its variable's kVariableTest: the test
     // may be taken in the same step.
     bool testAtTarget = false;
+    // An arithmetic form that the kLocalStore at `next` follows: a whole
+    // real it computes goes straight into that local, never pushed.
+    bool storesLocal = false;
     VMJoinedScope scope = VMJoinedScope::kLocal;
     VMJoinedOperand operand = VMJoinedOperand::kConstant;
     // The bytes of the instruction whose word lies at this position, form or

@@ -1440,6 +1440,181 @@ TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
     }
 }
 
+// The arithmetic forms a store into a local follows, each as a compiler
+// writes `r = ...` over locals x and y: x op 3, x op y, (x * 1) op y,
+// (x * 1) op 2.5 and (x * 1) op (y * 1).
+enum class StoredForm
+{
+    kVariableConstant,
+    kLocalPair,
+    kOperandLocal,
+    kOperandConstant,
+    kWholeArithmetic,
+};
+
+constexpr StoredForm kStoredForms[] = {StoredForm::kVariableConstant, StoredForm::kLocalPair,
+                                       StoredForm::kOperandLocal, StoredForm::kOperandConstant,
+                                       StoredForm::kWholeArithmetic};
+
+Expr StoredFormOf(StoredForm form, uint32_t opcode)
+{
+    constexpr int32_t x = 0, y = 1;
+    const Expr computed = S::Binary(OP_MUL, S::Local(x), S::Int(1));
+    switch (form)
+    {
+    case StoredForm::kVariableConstant:
+        return S::Binary(opcode, S::Local(x), S::Int(3));
+    case StoredForm::kLocalPair:
+        return S::Binary(opcode, S::Local(x), S::Local(y));
+    case StoredForm::kOperandLocal:
+        return S::Binary(opcode, computed, S::Local(y));
+    case StoredForm::kOperandConstant:
+        return S::Binary(opcode, computed, S::Real(2.5));
+    default:
+        return S::Binary(opcode, computed, S::Binary(OP_MUL, S::Local(y), S::Int(1)));
+    }
+}
+
+// a[0] = 4; var x = left; var y = right; r = before; r = form; return r;
+// `r` a slot of the level's locals or past them, `before` none for a first
+// store; local a (6) an array an operand may name.
+Assembler StoredInto(int32_t r, const Expr& before, const Expr& form, const Expr& left, const Expr& right)
+{
+    constexpr int32_t x = 0, y = 1, a = 6;
+    Source s;
+    s.SetElement(a, S::Int(0), S::Int(4));
+    s.SetLocal(x, left).SetLocal(y, right);
+    if (before) s.SetLocal(r, before);
+    s.SetLocal(r, form);
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+// A whole value of a kind the arithmetic forms leave to the handlers.
+Expr WholeOf(uint32_t type, void (*push)(Assembler&))
+{
+    return [type, push](Assembler& a)
+    {
+        push(a);
+        a.Conv(type, VM_TYPE_VARIABLE);
+        return uint32_t{VM_TYPE_VARIABLE};
+    };
+}
+
+TEST_F(VMFastFormsTest, AnArithmeticResultGoesStraightIntoTheLocalThatStoresIt)
+{
+    // The form that computes r's value, found with its store.
+    const struct
+    {
+        StoredForm form;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {StoredForm::kVariableConstant, VMJoinedShape::kVariableConstant},
+        {StoredForm::kLocalPair, VMJoinedShape::kLocalPair},
+        {StoredForm::kOperandLocal, VMJoinedShape::kOperandStep},
+        {StoredForm::kOperandConstant, VMJoinedShape::kOperandStep},
+        {StoredForm::kWholeArithmetic, VMJoinedShape::kWholeArithmetic},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(static_cast<int>(kase.form));
+        const std::vector<uint8_t> bytes =
+            StoredInto(2, nullptr, StoredFormOf(kase.form, OP_SUB), S::Int(1), S::Int(2)).Bytes();
+        int stored = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            stored += step.shape == kase.shape && step.storesLocal;
+        EXPECT_EQ(stored, 1);
+    }
+}
+
+TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Operands whole and fractional, the divisors the handlers report or
+    // refuse, and every kind the forms leave to the handlers; the local
+    // stored over a string, never made, or past the level's locals.
+    const struct
+    {
+        const char* name;
+        Expr left;
+        Expr right;
+    } kOperands[] = {
+        {"whole reals", S::Int(7), S::Int(2)},
+        {"negative fractions", S::Real(-7.5), S::Real(-2.25)},
+        {"a divisor of zero", S::Int(7), S::Int(0)},
+        {"a divisor of minus one", S::Real(5e9), S::Int(-1)},
+        {"a divisor nearly zero", S::Int(7), S::Real(1e-12)},
+        {"not a number", S::Binary(OP_DIV, S::Real(0), S::Real(0)), S::Int(2)},
+        {"a string", S::Whole(S::Text(1)), S::Int(2)},
+        {"a value never set", S::Local(5), S::Int(2)},
+        {"an int64", WholeOf(VM_TYPE_INT64, [](Assembler& a) { a.PushL(9); }), S::Int(2)},
+        {"a bool", S::Int(2), WholeOf(VM_TYPE_BOOL, [](Assembler& a) { a.PushB(1); })},
+        {"an array", S::Local(6), S::Int(2)},
+    };
+    const struct
+    {
+        const char* name;
+        int32_t r;
+        Expr before;
+    } kTargets[] = {
+        {"a local holding a string", 2, S::Whole(S::Text(1))},
+        {"a local first stored", 2, nullptr},
+        {"a slot past the locals", kLocals, nullptr},
+    };
+    for (const StoredForm form : kStoredForms)
+        for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
+            for (const auto& operands : kOperands)
+                for (const auto& target : kTargets)
+                {
+                    SCOPED_TRACE(std::to_string(static_cast<int>(form)) + " " + std::to_string(opcode) + " " +
+                                 operands.name + " into " + target.name);
+                    const Assembler code = StoredInto(target.r, target.before, StoredFormOf(form, opcode),
+                                                      operands.left, operands.right);
+                    std::string outcomes[2];
+                    for (const bool forms : {false, true})
+                    {
+                        g_VM.fastForms = forms;
+                        outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+                    }
+                    EXPECT_EQ(outcomes[0], outcomes[1]);
+                }
+}
+
+TEST_F(VMFastFormsTest, AnArgumentsArithmeticStoredInALocalEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // var r = argument0 - 1; return r; on a called level, whose locals the
+    // store makes, and over a local it made.
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    Assembler lessOne;
+    lessOne.PushBuiltin(Argument0()).PushShort(1).Op(OP_SUB, VM_TYPE_INT32, V).PopV(V, kTargetLocal, kFirst);
+    lessOne.PushBuiltin(Argument0()).PushShort(2).Op(OP_MUL, VM_TYPE_INT32, V).PopV(V, kTargetLocal, kFirst);
+    lessOne.PushLocal(kFirst).Ret(V);
+    BytecodeScripts scripts({{"less one", lessOne}}, kLocals);
+    const struct
+    {
+        const char* name;
+        Writer argument;
+    } kArguments[] = {
+        {"a whole real", [](Assembler& a) { a.PushValue(5); }},
+        {"a fraction", [](Assembler& a) { a.PushD(5.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+        {"a string", [](Assembler& a) { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE); }},
+        {"an int64", [](Assembler& a) { a.PushL(5).Conv(VM_TYPE_INT64, VM_TYPE_VARIABLE); }},
+    };
+    for (const auto& argument : kArguments)
+    {
+        SCOPED_TRACE(argument.name);
+        Assembler code;
+        argument.argument(code);
+        code.Call(ScriptIndex(0), 1).Ret(V);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
 // Under the checkers every instruction costs many times what it costs
 // without them: the programs run there at a tenth of their work or less.
 #ifdef QB_SANITIZE
