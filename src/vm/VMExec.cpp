@@ -479,6 +479,33 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// A switch's case tests (kCaseTest forms) one after another on the whole
+// real on top: the value read once and compared with each case's constant
+// in turn, as each test alone would compare the copy its dup pushes. Each
+// test's branch is counted as its own would be, the last by the dispatch
+// loop; a count that pumps the window is left to the loop, which pumps
+// before the test after it.
+[[gnu::always_inline]] inline FormTaken TakeCaseTests(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      const uint8_t* sp, int32_t& pc, const VMStackView* view,
+                                                      uint32_t& branches)
+{
+    VMNumberEntry value;
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
+        return FormTaken::kNo;
+    const VMJoinedStep* test = &step;
+    for (;;)
+    {
+        const bool holds = VM_CompareByDifference(VM_ComparisonKind(test->word), value.value - test->real);
+        pc = holds == test->onTrue ? test->target : test->next;
+        const VMJoinedStep* after = VM_JoinedStepAt(table, pc);
+        if (pc != test->next || after->shape != VMJoinedShape::kCaseTest || PumpsAtNextBranch(branches))
+            return FormTaken::kBranched;
+        ++branches;
+        test = after;
+    }
+}
+
 // push.s of a text whose holder the forms keep: one more reference to it,
 // while the string table still names the text it copied.
 [[gnu::always_inline]] inline FormTaken TakeConstantText(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
@@ -582,11 +609,7 @@ template <bool kLocalIndex>
         if (TakeOperandUse(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kCaseTest:
-        // The copy the dup would push is the one the comparison takes.
-        if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
-            VM_FastCompareConstant(step.word, sp, step.constant, view, holds) == 0)
-            return FormTaken::kNo;
-        break;
+        return TakeCaseTests(step, table, sp, pc, view, branches);
     case VMJoinedShape::kCompareBranch:
         bytes = VM_FastCompare(step.word, sp, view, holds);
         if (bytes == 0) return FormTaken::kNo;

@@ -442,14 +442,21 @@ VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
     return step;
 }
 
-// dup of the one whole value on top, then its comparison with a constant
-// and bt or bf: a switch compares a copy of its value with each case's.
+// dup of the one whole value on top, then its comparison with an int32 or
+// double constant and bt or bf: a switch compares a copy of its value with
+// each case's.
 VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
 {
     constexpr uint32_t kDupWhole = (uint32_t{OP_DUP} << 24) | (uint32_t{VM_TYPE_VARIABLE} << 16);
     if ((dup & 0x7FFFFFFFu) != kDupWhole) return {};
-    VMJoinedStep step = ConstantUseAt(words, at + 4);
-    if (step.shape != VMJoinedShape::kConstantTest || VM_Type2(step.word) != VM_TYPE_VARIABLE) return {};
+    VMJoinedStep step;
+    uint32_t type = 0;
+    const int32_t length = NumberOperandAt(words, at + 4, step, type);
+    const int32_t setAt = at + 4 + length;
+    if (length == 0 || step.operand != VMJoinedOperand::kConstant || !words.ShortAt(setAt, step.word) ||
+        !IsClassicComparison(step.word) || VM_Type1(step.word) != type ||
+        VM_Type2(step.word) != VM_TYPE_VARIABLE || !words.BranchAt(setAt + 4, OP_BT, step))
+        return {};
     step.shape = VMJoinedShape::kCaseTest;
     return step;
 }

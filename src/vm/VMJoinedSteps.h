@@ -25,7 +25,7 @@ enum class VMJoinedShape : uint8_t
     kArgumentTest,  // push.b, a push of an int32 constant, set.i.v, bt or bf
     kArgumentStep,  // push.b, a push of an int32 constant, add, sub or mul .i.v
     kConstantTest,  // a push of an int32 constant, set with T1 int32, bt or bf
-    kCaseTest,      // dup.v, then the same with set.i.v: a switch's case
+    kCaseTest,      // dup.v, an int32 or double constant, set.i.v or .d.v, bt or bf: a case
     kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
     kCompareBranch, // set, then bt or bf
     // A push of a whole variable (push.l of a local, push.g of a global,
@@ -130,7 +130,7 @@ struct VMJoinedStep
     // entry's place is the position scaled by 8, found in one step.
     union
     {
-        double real = 0; // a kOperand form's constant, converted
+        double real = 0; // a kOperand or kCaseTest form's constant, converted
         // A kConstantText form's holder (none in a table made for a census).
         const VMConstantText* text;
         struct

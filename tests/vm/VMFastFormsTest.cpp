@@ -393,6 +393,55 @@ Assembler SwitchOn(const Expr& value)
     return s.code();
 }
 
+// var r = 0; switch (value) { case 0.5: r = 10; break; case 2: r = 20; break;
+// case 2.5: r = 30; break; default: r = 40; } return r; the cases' constants
+// doubles and an int32, each compared with a copy of the value.
+Assembler SwitchOnMixedCases(const Expr& value)
+{
+    constexpr int32_t r = 0;
+    using S = Source;
+    Source s;
+    s.SetLocal(r, S::Int(0));
+    Assembler& a = s.code();
+    S::Whole(value)(a);
+    a.Dup(VM_TYPE_VARIABLE).PushD(0.5).Set(compare::kEqual, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Bt("half");
+    a.Dup(VM_TYPE_VARIABLE).PushShort(2).Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bt("two");
+    a.Dup(VM_TYPE_VARIABLE).PushD(2.5).Set(compare::kEqual, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Bt("more");
+    a.B("otherwise");
+    const std::pair<const char*, int16_t> kBodies[] = {
+        {"half", 10}, {"two", 20}, {"more", 30}, {"otherwise", 40}};
+    for (const auto& [label, result] : kBodies)
+    {
+        a.Label(label);
+        s.SetLocal(r, S::Int(result));
+        a.B("end");
+    }
+    a.Label("end").Popz(VM_TYPE_VARIABLE);
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+// var t = 0; for (i = 0; i < 9000; i += 1) switch (i mod 7) { case 0: t += 1;
+// break; ... case 4: t += 5; break; default: t += 100; } return t;
+// Runs of case tests long enough that the window's pump falls inside them.
+Assembler SwitchInALoop()
+{
+    constexpr int32_t t = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(t, S::Int(0));
+    const auto add = [&](int16_t amount)
+    { return [&s, amount](Assembler&) { s.AddToLocal(t, S::Int(amount)); }; };
+    s.For(i, S::Int(0), S::Int(9000),
+          [&](Assembler&)
+          {
+              s.Switch(S::Binary(OP_MOD, S::Local(i), S::Int(7)),
+                       {{0, add(1)}, {1, add(2)}, {2, add(3)}, {3, add(4)}, {4, add(5)}}, add(100));
+          });
+    s.Return(S::Local(t));
+    return s.code();
+}
+
 // var x = left; var y = right; var r = x mod y + x * y; if (x < y) r = r + 100; return r;
 Assembler LocalPair(const Expr& left, const Expr& right)
 {
@@ -1018,6 +1067,20 @@ const Program kPrograms[] = {
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
     {"a switch on a value never set", [](Assembler& a) { a = SwitchOn(Source::Local(3)); }},
+    {"a switch on a real of a double case", [](Assembler& a) { a = SwitchOnMixedCases(Source::Real(2.5)); }},
+    {"a switch on a real of an int32 case after a double's",
+     [](Assembler& a) { a = SwitchOnMixedCases(Source::Int(2)); }},
+    {"a switch on a real within the epsilon of a case",
+     [](Assembler& a) { a = SwitchOnMixedCases(Source::Real(0.5000000000001)); }},
+    {"a switch on a real of no mixed case", [](Assembler& a) { a = SwitchOnMixedCases(Source::Real(1.5)); }},
+    {"a switch on a string of no mixed case", [](Assembler& a) { a = SwitchOnMixedCases(Source::Text(1)); }},
+    {"a switch on an int64", [](Assembler& a)
+     { a = SwitchOnMixedCases([](Assembler& code)
+                                 {
+                                     code.PushL(2);
+                                     return uint32_t{VM_TYPE_INT64};
+                                 }); }},
+    {"a switch in a loop the window's pump falls inside", [](Assembler& a) { a = SwitchInALoop(); }},
     {"two whole reals added",
      [](Assembler& a) { a = ElementsCombined(OP_ADD, Source::Real(2.5), Source::Int(4)); }},
     {"two whole reals subtracted",
