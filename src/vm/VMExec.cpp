@@ -479,6 +479,28 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// An int32 constant taken at once by the arithmetic after its push
+// (kConstantStep), as the push's and the arithmetic's fast paths compute
+// it; a whole real's result left as LeaveWholeReal leaves it.
+[[gnu::always_inline]] inline FormTaken TakeConstantStep(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                         const VMStackView* view)
+{
+    VMNumberEntry left;
+    if (VM_Type2(step.word) != VM_TYPE_VARIABLE || !VM_RoomFor(view, sp, 8) ||
+        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, left))
+    {
+        uint8_t* fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
+        if (fast == nullptr) return FormTaken::kNo;
+        sp = fast;
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
+    const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), left.value, step.constant);
+    LeaveWholeReal(step, table, value, sp + left.size, sp, pc, frame, view);
+    return FormTaken::kStepped;
+}
+
 // A switch's case tests (kCaseTest forms) one after another on the whole
 // real on top: the value read once and compared with each case's constant
 // in turn, as each test alone would compare the copy its dup pushes. Each
@@ -563,7 +585,6 @@ template <bool kLocalIndex>
 {
     bool holds = false;
     uint32_t bytes = 0;
-    uint8_t* fast = nullptr;
     switch (step.shape)
     {
     case VMJoinedShape::kArgumentTest:
@@ -616,11 +637,7 @@ template <bool kLocalIndex>
         sp += bytes;
         break;
     case VMJoinedShape::kConstantStep:
-        fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
-        if (fast == nullptr) return FormTaken::kNo;
-        sp = fast;
-        pc = step.next;
-        return FormTaken::kStepped;
+        return TakeConstantStep(step, table, sp, pc, frame, view);
     case VMJoinedShape::kCheckedIndex:
     case VMJoinedShape::kRowIndex:
         if (step.operand == VMJoinedOperand::kLocal) return TakeCheckedIndex<true>(step, sp, pc, frame, view);

@@ -538,6 +538,7 @@ bool LeavesWholeReal(const VMJoinedStep& step)
     switch (step.shape)
     {
     case VMJoinedShape::kArgumentStep:
+    case VMJoinedShape::kConstantStep:
     case VMJoinedShape::kVariableConstant:
     case VMJoinedShape::kLocalPair:
     case VMJoinedShape::kOperandStep:

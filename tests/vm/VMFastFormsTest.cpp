@@ -1505,19 +1505,20 @@ TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
 
 // The arithmetic forms a store into a local follows, each as a compiler
 // writes `r = ...` over locals x and y: x op 3, x op y, (x * 1) op y,
-// (x * 1) op 2.5 and (x * 1) op (y * 1).
+// (x * 1) op 2.5, (x * 1) op 3 and (x * 1) op (y * 1).
 enum class StoredForm
 {
     kVariableConstant,
     kLocalPair,
     kOperandLocal,
     kOperandConstant,
+    kComputedConstant,
     kWholeArithmetic,
 };
 
 constexpr StoredForm kStoredForms[] = {StoredForm::kVariableConstant, StoredForm::kLocalPair,
-                                       StoredForm::kOperandLocal, StoredForm::kOperandConstant,
-                                       StoredForm::kWholeArithmetic};
+                                       StoredForm::kOperandLocal,     StoredForm::kOperandConstant,
+                                       StoredForm::kComputedConstant, StoredForm::kWholeArithmetic};
 
 Expr StoredFormOf(StoredForm form, uint32_t opcode)
 {
@@ -1533,6 +1534,8 @@ Expr StoredFormOf(StoredForm form, uint32_t opcode)
         return S::Binary(opcode, computed, S::Local(y));
     case StoredForm::kOperandConstant:
         return S::Binary(opcode, computed, S::Real(2.5));
+    case StoredForm::kComputedConstant:
+        return S::Binary(opcode, computed, S::Int(3));
     default:
         return S::Binary(opcode, computed, S::Binary(OP_MUL, S::Local(y), S::Int(1)));
     }
@@ -1576,6 +1579,7 @@ TEST_F(VMFastFormsTest, AnArithmeticResultGoesStraightIntoTheLocalThatStoresIt)
         {StoredForm::kLocalPair, VMJoinedShape::kLocalPair},
         {StoredForm::kOperandLocal, VMJoinedShape::kOperandStep},
         {StoredForm::kOperandConstant, VMJoinedShape::kOperandStep},
+        {StoredForm::kComputedConstant, VMJoinedShape::kConstantStep},
         {StoredForm::kWholeArithmetic, VMJoinedShape::kWholeArithmetic},
     };
     for (const auto& kase : kCases)
