@@ -559,6 +559,21 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// An int32 constant stored into a made local's slot (kConstantStore), as
+// the push's and the pop's fast paths store it, with the room the push
+// wants; a slot past the locals and a level without its locals yet go the
+// plain way, which makes them or reports.
+[[gnu::always_inline]] inline FormTaken TakeConstantStore(const VMJoinedStep& step, const uint8_t* sp,
+                                                          int32_t& pc, const VMFrame* frame,
+                                                          const VMStackView* view)
+{
+    ScriptValue* slot = VM_LocalSlot(frame, step.slot);
+    if (slot == nullptr || !VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+    VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Two whole reals on top and their arithmetic, as the instruction's fast
 // path computes it: any other entry, value or divisor goes the plain way.
 [[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step,
@@ -607,6 +622,8 @@ template <bool kLocalIndex>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kConstantStore:
+        return TakeConstantStore(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kWholeConstant:

@@ -370,11 +370,31 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// A push of an int32 constant stored at once into a whole local, the
+// reference in the word.
+VMJoinedStep ConstantStoreAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    uint32_t pop = 0;
+    uint32_t bits = 0;
+    if (length == 0 || !words.At(at + length, pop) || !words.At(at + length + 4, bits) ||
+        VM_Opcode(pop) != OP_POP || VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_INT32 ||
+        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) == 0)
+        return {};
+    step.shape = VMJoinedShape::kConstantStore;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + length + 8;
+    return step;
+}
+
 // What may start at a push of a constant: its use by a comparison or
-// arithmetic, an element's access, or its conversion to a whole value.
+// arithmetic, an element's access, its conversion to a whole value or its
+// store into a local.
 VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 {
-    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt})
+    for (const auto find :
+         {ConstantUseAt, LocalElementAccessAt, WholeConstantAt, OperandUseAt, ConstantStoreAt})
     {
         const VMJoinedStep step = find(words, at);
         if (step.shape != VMJoinedShape::kNone) return step;

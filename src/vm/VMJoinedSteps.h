@@ -68,6 +68,9 @@ enum class VMJoinedShape : uint8_t
     // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
     // computed whole values (`a[i] + a[j]`, `t - x * y`).
     kWholeArithmetic,
+    // A push of an int32 constant and pop.v.i of it into a whole local
+    // named in the word: `local = 0`.
+    kConstantStore,
 };
 
 // What a kOperand form's right operand is; where a kElementAccess or

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -675,6 +676,17 @@ const Program kPrograms[] = {
          a.PushValue(5).PopV(V, kTargetLocal, kSecond);
          a.PushLocal(kFirst).PushLocal(kSecond).Op(OP_ADD, V, V);
      }},
+    {"constants stored into a local over each kind",
+     [](Assembler& a)
+     {
+         SetLocal(a, kFirst, 1);
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst);
+         SetLocal(a, kFirst, 2);
+         PopElementOf(a.PushValue(4), kTargetLocal, kSecond, 1);
+         a.PushI(70000).PopV(VM_TYPE_INT32, kTargetLocal, kSecond);
+         a.PushLocal(kFirst).PushLocal(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     }},
+    {"a constant stored past the level's locals", [](Assembler& a) { SetLocal(a, kFirst + kLocals, 1); }},
     {"a whole value stored past the level's locals", [](Assembler& a)
      { a.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals); }},
     {"a whole value's store with no entry under it",
@@ -1487,6 +1499,38 @@ TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
             rows += step.shape == VMJoinedShape::kRowIndex && step.operand == kase.operand &&
                     step.constant == 32000;
         EXPECT_EQ(rows, 3);
+    }
+}
+
+TEST_F(VMFastFormsTest, AConstantIsStoredIntoALocalInOneStep)
+{
+    // Only a store into a whole local named in the word: not a global's,
+    // not an element's.
+    const struct
+    {
+        const char* name;
+        Writer write;
+        bool joined;
+    } kCases[] = {
+        {"a short constant", [](Assembler& a) { SetLocal(a, kFirst, 7); }, true},
+        {"an int32 operand", [](Assembler& a) { a.PushI(70000).PopV(VM_TYPE_INT32, kTargetLocal, kFirst); },
+         true},
+        {"a global", [](Assembler& a) { SetVariable(a, kTargetGlobal, kFirst, 7); }, false},
+        {"an element",
+         [](Assembler& a) { a.PushE(1).PushE(7).PopV(VM_TYPE_INT32, kTargetLocal, kFirst, true); }, false},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Assembler code;
+        kase.write(code);
+        const std::vector<uint8_t> bytes = code.Bytes();
+        const std::vector<VMJoinedStep> steps =
+            VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+        const bool joined =
+            std::any_of(steps.begin(), steps.end(),
+                        [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kConstantStore; });
+        EXPECT_EQ(joined, kase.joined);
     }
 }
 
