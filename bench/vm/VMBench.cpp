@@ -732,8 +732,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-store";
     case VMJoinedShape::kWholeArithmetic:
         return "whole-arithmetic";
-    case VMJoinedShape::kConstantStore:
-        return "constant-store";
+    case VMJoinedShape::kLocalSet:
+        return "local-set";
     }
     return "?";
 }

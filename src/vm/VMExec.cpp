@@ -559,17 +559,28 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// An int32 constant stored into a made local's slot (kConstantStore), as
-// the push's and the pop's fast paths store it, with the room the push
-// wants; a slot past the locals and a level without its locals yet go the
-// plain way, which makes them or reports.
-[[gnu::always_inline]] inline FormTaken TakeConstantStore(const VMJoinedStep& step, const uint8_t* sp,
-                                                          int32_t& pc, const VMFrame* frame,
-                                                          const VMStackView* view)
+// An int32 constant, or a local holding a real, stored into a made local's
+// slot (kLocalSet), as the push's and the pop's fast paths store it, with
+// the room the push wants; any other value, a slot past the locals and a
+// level without its locals yet go the plain way, which makes them or
+// reports.
+[[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc,
+                                                     const VMFrame* frame, const VMStackView* view)
 {
     ScriptValue* slot = VM_LocalSlot(frame, step.slot);
-    if (slot == nullptr || !VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
-    VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+    if (slot == nullptr) return FormTaken::kNo;
+    if (step.operand == VMJoinedOperand::kConstant)
+    {
+        if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+        VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+    }
+    else
+    {
+        const ScriptValue* from = VM_LocalSlot(frame, step.indexSlot);
+        if (from == nullptr || from->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+            return FormTaken::kNo;
+        VM_StoreWholeSlot(*slot, *from);
+    }
     pc = step.next;
     return FormTaken::kStepped;
 }
@@ -622,8 +633,8 @@ template <bool kLocalIndex>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
-    case VMJoinedShape::kConstantStore:
-        return TakeConstantStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kLocalSet:
+        return TakeLocalSet(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kWholeConstant:

@@ -370,21 +370,28 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
-// A push of an int32 constant stored at once into a whole local, the
-// reference in the word.
+// A pop at `at` of an entry of `type` into a whole local named in the
+// word, which a kLocalSet form `step` ends in.
+bool SetsLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step)
+{
+    uint32_t pop = 0;
+    uint32_t bits = 0;
+    if (!words.At(at, pop) || !words.At(at + 4, bits) || VM_Opcode(pop) != OP_POP ||
+        VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != type || !VM_IsLocalPop(pop, bits) ||
+        (bits & kVMRefNoArrayIndex) == 0)
+        return false;
+    step.shape = VMJoinedShape::kLocalSet;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + 8;
+    return true;
+}
+
+// A push of an int32 constant stored at once into a whole local.
 VMJoinedStep ConstantStoreAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
     const int32_t length = words.ConstantAt(at, step.constant);
-    uint32_t pop = 0;
-    uint32_t bits = 0;
-    if (length == 0 || !words.At(at + length, pop) || !words.At(at + length + 4, bits) ||
-        VM_Opcode(pop) != OP_POP || VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_INT32 ||
-        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) == 0)
-        return {};
-    step.shape = VMJoinedShape::kConstantStore;
-    step.slot = VM_SlotOfReference(bits);
-    step.next = at + length + 8;
+    if (length == 0 || !SetsLocalAt(words, at + length, VM_TYPE_INT32, step)) return {};
     return step;
 }
 
@@ -418,13 +425,28 @@ VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at, uint32_t push)
     return step;
 }
 
+// A whole local pushed and stored at once into a whole local.
+VMJoinedStep LocalCopyAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    VMJoinedStep step;
+    uint32_t bits = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits) ||
+        !SetsLocalAt(words, at + 8, VM_TYPE_VARIABLE, step))
+        return {};
+    step.operand = VMJoinedOperand::kLocal;
+    step.indexSlot = VM_SlotOfReference(bits);
+    return step;
+}
+
 // A whole local's use by a constant, by a second local, as an element's
-// index, or as the right operand of what lies under it.
+// index, as the right operand of what lies under it, or its copy into
+// another local.
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = LocalIndexAt(words, at, push);
+    if (step.shape == VMJoinedShape::kNone) step = LocalCopyAt(words, at, push);
     return step.shape != VMJoinedShape::kNone ? step : OperandUseAt(words, at);
 }
 

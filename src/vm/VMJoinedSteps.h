@@ -68,14 +68,15 @@ enum class VMJoinedShape : uint8_t
     // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
     // computed whole values (`a[i] + a[j]`, `t - x * y`).
     kWholeArithmetic,
-    // A push of an int32 constant and pop.v.i of it into a whole local
-    // named in the word: `local = 0`.
-    kConstantStore,
+    // A push of an int32 constant or push.l of a whole local (`indexSlot`),
+    // then a pop of it into a whole local (`slot`), each named in the word:
+    // `local = 0`, `local = other`.
+    kLocalSet,
 };
 
-// What a kOperand form's right operand is; where a kElementAccess or
-// kRowElementAccess form's index (or column) is, and a kCheckedIndex or
-// kRowIndex form's.
+// What a kOperand form's right operand is, or the value a kLocalSet form
+// stores; where a kElementAccess or kRowElementAccess form's index (or
+// column) is, and a kCheckedIndex or kRowIndex form's.
 enum class VMJoinedOperand : uint8_t
 {
     kConstant, // an int32 or double constant, in `real`; an element or index form's index on top
@@ -142,7 +143,8 @@ struct VMJoinedStep
             // kRowIndex's scale.
             int32_t constant;
             // The slot of the index local of an element or index form that
-            // pushes it, or of the second local of a kLocalPair.
+            // pushes it, of the second local of a kLocalPair, or of the
+            // local a kLocalSet copies.
             uint32_t indexSlot;
         };
     };

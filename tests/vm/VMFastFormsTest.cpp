@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -687,6 +686,37 @@ const Program kPrograms[] = {
          a.PushLocal(kFirst).PushLocal(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
      }},
     {"a constant stored past the level's locals", [](Assembler& a) { SetLocal(a, kFirst + kLocals, 1); }},
+    {"locals copied into locals over each kind",
+     [](Assembler& a)
+     {
+         constexpr uint32_t V = VM_TYPE_VARIABLE;
+         constexpr int32_t kThird = kFirst + 2, kFourth = kFirst + 3;
+         SetLocal(a, kFirst, 5);
+         a.PushS(1).Conv(VM_TYPE_STRING, V).PopV(V, kTargetLocal, kSecond);
+         PopElementOf(a.PushValue(4), kTargetLocal, kThird, 1);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kSecond);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kThird);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kFourth);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kFirst);
+         a.PushLocal(kSecond).PushLocal(kThird).Op(OP_ADD, V, V).PushLocal(kFourth).Op(OP_ADD, V, V);
+     }},
+    {"a string, an array and a value never set copied into locals",
+     [](Assembler& a)
+     {
+         constexpr uint32_t V = VM_TYPE_VARIABLE;
+         a.PushS(1).Conv(VM_TYPE_STRING, V).PopV(V, kTargetLocal, kFirst);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kSecond);
+         PopElementOf(a.PushValue(4), kTargetLocal, kFirst + 2, 1);
+         a.PushLocal(kFirst + 2).PopV(V, kTargetLocal, kFirst);
+         PushElementOf(a, kTargetLocal, kFirst, 1).Popz(V);
+         a.PushLocal(kFirst + 3).PopV(V, kTargetLocal, kFirst);
+     }},
+    {"a local copied past the level's locals",
+     [](Assembler& a)
+     {
+         SetLocal(a, kFirst, 5);
+         a.PushLocal(kFirst).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals);
+     }},
     {"a whole value stored past the level's locals", [](Assembler& a)
      { a.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals); }},
     {"a whole value's store with no entry under it",
@@ -1502,22 +1532,33 @@ TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
     }
 }
 
-TEST_F(VMFastFormsTest, AConstantIsStoredIntoALocalInOneStep)
+TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoALocalInOneStep)
 {
     // Only a store into a whole local named in the word: not a global's,
-    // not an element's.
+    // not an element's; and only of a constant or a local.
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    constexpr VMJoinedOperand kConstant = VMJoinedOperand::kConstant;
+    constexpr VMJoinedOperand kLocal = VMJoinedOperand::kLocal;
     const struct
     {
         const char* name;
         Writer write;
         bool joined;
+        VMJoinedOperand operand;
     } kCases[] = {
-        {"a short constant", [](Assembler& a) { SetLocal(a, kFirst, 7); }, true},
+        {"a short constant", [](Assembler& a) { SetLocal(a, kFirst, 7); }, true, kConstant},
         {"an int32 operand", [](Assembler& a) { a.PushI(70000).PopV(VM_TYPE_INT32, kTargetLocal, kFirst); },
-         true},
-        {"a global", [](Assembler& a) { SetVariable(a, kTargetGlobal, kFirst, 7); }, false},
-        {"an element",
-         [](Assembler& a) { a.PushE(1).PushE(7).PopV(VM_TYPE_INT32, kTargetLocal, kFirst, true); }, false},
+         true, kConstant},
+        {"a constant into a global", [](Assembler& a) { SetVariable(a, kTargetGlobal, kFirst, 7); }, false,
+         kConstant},
+        {"a constant into an element",
+         [](Assembler& a) { a.PushE(1).PushE(7).PopV(VM_TYPE_INT32, kTargetLocal, kFirst, true); }, false,
+         kConstant},
+        {"a local", [](Assembler& a) { a.PushLocal(kSecond).PopV(V, kTargetLocal, kFirst); }, true, kLocal},
+        {"a local into a global", [](Assembler& a) { a.PushLocal(kSecond).PopV(V, kTargetGlobal, kFirst); },
+         false, kLocal},
+        {"a global into a local", [](Assembler& a) { a.PushGlobal(kSecond).PopV(V, kTargetLocal, kFirst); },
+         false, kLocal},
     };
     for (const auto& kase : kCases)
     {
@@ -1527,10 +1568,11 @@ TEST_F(VMFastFormsTest, AConstantIsStoredIntoALocalInOneStep)
         const std::vector<uint8_t> bytes = code.Bytes();
         const std::vector<VMJoinedStep> steps =
             VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
-        const bool joined =
-            std::any_of(steps.begin(), steps.end(),
-                        [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kConstantStore; });
-        EXPECT_EQ(joined, kase.joined);
+        EXPECT_EQ(steps[0].shape == VMJoinedShape::kLocalSet, kase.joined);
+        if (kase.joined)
+        {
+            EXPECT_EQ(steps[0].operand, kase.operand);
+        }
     }
 }
 
