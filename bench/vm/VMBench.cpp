@@ -712,8 +712,6 @@ const char* ShapeName(VMJoinedShape shape)
         return "int32-constant";
     case VMJoinedShape::kLocalPush:
         return "local-push";
-    case VMJoinedShape::kConstantStore:
-        return "constant-store";
     case VMJoinedShape::kInstanceRowIndex:
         return "instance-row-index";
     case VMJoinedShape::kElementAccess:
@@ -742,6 +740,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-store";
     case VMJoinedShape::kWholeArithmetic:
         return "whole-arithmetic";
+    case VMJoinedShape::kLocalSet:
+        return "local-set";
     }
     return "?";
 }

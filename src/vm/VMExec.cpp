@@ -181,9 +181,33 @@ enum class FormTaken
     kBranched,
 };
 
+// The whole real an arithmetic form computed, its operands' entries taken
+// off down to `end`: stored at once into the local of the store that
+// follows the form, as that store's own form would store it, or else pushed
+// as the form's instructions push it, for the instruction after them.
+[[gnu::always_inline]] inline void LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                  double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
+                                                  const VMFrame* frame, const VMStackView* view)
+{
+    if (step.storesLocal)
+    {
+        const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+        if (ScriptValue* slot = VM_LocalSlot(frame, store.slot))
+        {
+            VM_StoreWholeSlot(*slot, ScriptValue::Real(value));
+            sp = end;
+            pc = store.next;
+            return;
+        }
+    }
+    sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    pc = step.next;
+}
+
 // An argument that a constant's arithmetic or comparison takes at once (a
 // script's n - 1, its n < 2): its copy never stored.
-[[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+[[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
     const ScriptValue* argument = VM_ArgumentToPush(reinterpret_cast<const uint8_t*>(&step.reference));
@@ -196,8 +220,7 @@ enum class FormTaken
         return FormTaken::kBranched;
     }
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), argument->real, step.constant);
-    sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -278,7 +301,8 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 
 // A whole variable holding a real and an int32 constant's arithmetic, the
 // result left on the stack as the three instructions' fast paths leave it.
-[[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step, uint8_t*& sp,
+[[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step,
+                                                             const VMJoinedStep* table, uint8_t*& sp,
                                                              int32_t& pc, const VMFrame* frame,
                                                              const VMStackView* view)
 {
@@ -288,8 +312,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         !VM_RealOperandsTaken(VM_Opcode(step.word), slot->real, step.constant))
         return FormTaken::kNo;
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
-    sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -407,9 +430,9 @@ template <bool kLocalIndex>
 // Two whole locals holding reals, their arithmetic pushed or their
 // comparison branched on, as the instructions' fast paths would; `holds`
 // answers the comparison.
-[[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                      const VMFrame* frame, const VMStackView* view,
-                                                      bool& holds)
+[[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                      const VMStackView* view, bool& holds)
 {
     const ScriptValue* left = VM_LocalSlot(frame, step.slot);
     const ScriptValue* right = VM_LocalSlot(frame, step.indexSlot);
@@ -423,9 +446,7 @@ template <bool kLocalIndex>
     }
     const uint32_t opcode = VM_Opcode(step.word);
     if (!VM_RealOperandsTaken(opcode, left->real, right->real)) return FormTaken::kNo;
-    sp = VM_Push(view, sp, ScriptValue::Real(VM_RealOperation(opcode, left->real, right->real)),
-                 VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, VM_RealOperation(opcode, left->real, right->real), sp, sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -451,9 +472,9 @@ template <bool kLocalIndex>
 // its push, the number entry on top as the left, as the push's and the
 // instruction's fast paths would compute them: the operand never stored.
 // `holds` answers a comparison.
-[[gnu::always_inline]] inline FormTaken TakeOperandUse(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                       const VMFrame* frame, const VMStackView* view,
-                                                       bool& holds)
+[[gnu::always_inline]] inline FormTaken TakeOperandUse(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                       const VMStackView* view, bool& holds)
 {
     VMNumberEntry right;
     VMNumberEntry left;
@@ -471,11 +492,62 @@ template <bool kLocalIndex>
     const double value = VM_RealOperation(opcode, left.value, right.value);
     uint8_t* end = sp + left.size;
     if (left.variable || right.variable)
-        sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    else
-        sp = VM_Push(view, end, value, VM_TYPE_DOUBLE);
+    {
+        LeaveWholeReal(step, table, value, end, sp, pc, frame, view);
+        return FormTaken::kStepped;
+    }
+    sp = VM_Push(view, end, value, VM_TYPE_DOUBLE);
     pc = step.next;
     return FormTaken::kStepped;
+}
+
+// An int32 constant taken at once by the arithmetic after its push
+// (kConstantStep), as the push's and the arithmetic's fast paths compute
+// it; a whole real's result left as LeaveWholeReal leaves it.
+[[gnu::always_inline]] inline FormTaken TakeConstantStep(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                         const VMStackView* view)
+{
+    VMNumberEntry left;
+    if (VM_Type2(step.word) != VM_TYPE_VARIABLE || !VM_RoomFor(view, sp, 8) ||
+        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, left))
+    {
+        uint8_t* fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
+        if (fast == nullptr) return FormTaken::kNo;
+        sp = fast;
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
+    const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), left.value, step.constant);
+    LeaveWholeReal(step, table, value, sp + left.size, sp, pc, frame, view);
+    return FormTaken::kStepped;
+}
+
+// A switch's case tests (kCaseTest forms) one after another on the whole
+// real on top: the value read once and compared with each case's constant
+// in turn, as each test alone would compare the copy its dup pushes. Each
+// test's branch is counted as its own would be, the last by the dispatch
+// loop; a count that pumps the window is left to the loop, which pumps
+// before the test after it.
+[[gnu::always_inline]] inline FormTaken TakeCaseTests(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      const uint8_t* sp, int32_t& pc, const VMStackView* view,
+                                                      uint32_t& branches)
+{
+    VMNumberEntry value;
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
+        return FormTaken::kNo;
+    const VMJoinedStep* test = &step;
+    for (;;)
+    {
+        const bool holds = VM_CompareByDifference(VM_ComparisonKind(test->word), value.value - test->real);
+        pc = holds == test->onTrue ? test->target : test->next;
+        const VMJoinedStep* after = VM_JoinedStepAt(table, pc);
+        if (pc != test->next || after->shape != VMJoinedShape::kCaseTest || PumpsAtNextBranch(branches))
+            return FormTaken::kBranched;
+        ++branches;
+        test = after;
+    }
 }
 
 // push.s of a text whose holder the forms keep: one more reference to it,
@@ -509,16 +581,28 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// An int32 constant stored as a real into a made local's slot, as the pop's
-// fast path stores it, with the room the push's fast path wants; a slot
-// past the locals and a level without its locals yet go the plain way.
-[[gnu::always_inline]] inline FormTaken TakeConstantStore(const VMJoinedStep& step, const uint8_t* sp,
-                                                          int32_t& pc, const VMFrame* frame,
-                                                          const VMStackView* view)
+// An int32 constant, or a local holding a real, stored into a made local's
+// slot (kLocalSet), as the push's and the pop's fast paths store it, with
+// the room the push wants; any other value, a slot past the locals and a
+// level without its locals yet go the plain way, which makes them or
+// reports.
+[[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc,
+                                                     const VMFrame* frame, const VMStackView* view)
 {
     ScriptValue* slot = VM_LocalSlot(frame, step.slot);
-    if (slot == nullptr || !VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
-    VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+    if (slot == nullptr) return FormTaken::kNo;
+    if (step.operand == VMJoinedOperand::kConstant)
+    {
+        if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+        VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+    }
+    else
+    {
+        const ScriptValue* from = VM_LocalSlot(frame, step.indexSlot);
+        if (from == nullptr || from->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+            return FormTaken::kNo;
+        VM_StoreWholeSlot(*slot, *from);
+    }
     pc = step.next;
     return FormTaken::kStepped;
 }
@@ -538,8 +622,10 @@ template <bool kLocalIndex>
 
 // Two whole reals on top and their arithmetic, as the instruction's fast
 // path computes it: any other entry, value or divisor goes the plain way.
-[[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step, uint8_t*& sp,
-                                                            int32_t& pc, const VMStackView* view)
+[[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step,
+                                                            const VMJoinedStep* table, uint8_t*& sp,
+                                                            int32_t& pc, const VMFrame* frame,
+                                                            const VMStackView* view)
 {
     VMNumberEntry right;
     VMNumberEntry left;
@@ -548,9 +634,8 @@ template <bool kLocalIndex>
         !VM_ReadNumberEntry(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
         !VM_RealOperandsTaken(opcode, left.value, right.value))
         return FormTaken::kNo;
-    sp = VM_Push(view, sp + 2 * sizeof(ScriptValue),
-                 ScriptValue::Real(VM_RealOperation(opcode, left.value, right.value)), VM_TYPE_VARIABLE);
-    pc = step.next;
+    LeaveWholeReal(step, table, VM_RealOperation(opcode, left.value, right.value),
+                   sp + 2 * sizeof(ScriptValue), sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -561,18 +646,17 @@ template <bool kLocalIndex>
 {
     bool holds = false;
     uint32_t bytes = 0;
-    uint8_t* fast = nullptr;
     switch (step.shape)
     {
     case VMJoinedShape::kArgumentTest:
     case VMJoinedShape::kArgumentStep:
-        return TakeArgumentForm(step, sp, pc, view);
+        return TakeArgumentForm(step, table, sp, pc, frame, view);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
         return TakeVariableForm(step, table, sp, pc, frame, view, branches);
     case VMJoinedShape::kVariableConstant:
-        return TakeVariableConstant(step, sp, pc, frame, view);
+        return TakeVariableConstant(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementAccess:
     case VMJoinedShape::kRowElementAccess:
         if (step.operand == VMJoinedOperand::kLocal)
@@ -587,10 +671,10 @@ template <bool kLocalIndex>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kLocalSet:
+        return TakeLocalSet(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
-        return TakeWholeArithmetic(step, sp, pc, view);
-    case VMJoinedShape::kConstantStore:
-        return TakeConstantStore(step, sp, pc, frame, view);
+        return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kLocalPush:
         return TakeLocalPush(step, sp, pc, frame, view);
     case VMJoinedShape::kInt32Constant:
@@ -609,32 +693,24 @@ template <bool kLocalIndex>
         sp += bytes;
         break;
     case VMJoinedShape::kLocalPair:
-        return TakeLocalPair(step, sp, pc, frame, view, holds);
+        return TakeLocalPair(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kLocalPairTest:
-        if (TakeLocalPair(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        if (TakeLocalPair(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kOperandStep:
-        return TakeOperandUse(step, sp, pc, frame, view, holds);
+        return TakeOperandUse(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kOperandTest:
-        if (TakeOperandUse(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        if (TakeOperandUse(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kCaseTest:
-        // The copy the dup would push is the one the comparison takes.
-        if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
-            VM_FastCompareConstant(step.word, sp, step.constant, view, holds) == 0)
-            return FormTaken::kNo;
-        break;
+        return TakeCaseTests(step, table, sp, pc, view, branches);
     case VMJoinedShape::kCompareBranch:
         bytes = VM_FastCompare(step.word, sp, view, holds);
         if (bytes == 0) return FormTaken::kNo;
         sp += bytes;
         break;
     case VMJoinedShape::kConstantStep:
-        fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
-        if (fast == nullptr) return FormTaken::kNo;
-        sp = fast;
-        pc = step.next;
-        return FormTaken::kStepped;
+        return TakeConstantStep(step, table, sp, pc, frame, view);
     case VMJoinedShape::kCheckedIndex:
     case VMJoinedShape::kRowIndex:
         if (step.operand == VMJoinedOperand::kLocal) return TakeCheckedIndex<true>(step, sp, pc, frame, view);

@@ -239,7 +239,7 @@ template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t 
 // fmod(a, b) for b away from 0. Integral operands within the range a double
 // holds exactly take the integer remainder, which is fmod's exact result
 // (a zero carrying a's sign), without the library's long division.
-inline double VM_RealRemainder(double a, double b)
+[[gnu::always_inline]] inline double VM_RealRemainder(double a, double b)
 {
     constexpr double kExact = 9007199254740992.0; // 2^53
     if (std::fabs(a) < kExact && std::fabs(b) < kExact)
@@ -261,7 +261,7 @@ inline double VM_RealRemainder(double a, double b)
 
 // The caller keeps mod's divisor away from 0, and div's operands as
 // VM_OperandsTaken does.
-template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
+template <uint32_t kOpcode> [[gnu::always_inline]] inline double VM_DoubleOperation(double a, double b)
 {
     if constexpr (kOpcode == OP_ADD) return a + b;
     if constexpr (kOpcode == OP_SUB) return a - b;
@@ -281,7 +281,7 @@ constexpr double kVMModEpsilon = 1e-10;
 // divisor that truncates to 0 (reported) or -1 (whose quotient may
 // overflow) and an operand beyond the int64 range, whose truncation the
 // handler spells out; int32 mod and div refuse a divisor of 0 or -1.
-template <uint32_t kOpcode> inline bool VM_OperandsTaken(double left, double right)
+template <uint32_t kOpcode> [[gnu::always_inline]] inline bool VM_OperandsTaken(double left, double right)
 {
     if constexpr (kOpcode == OP_MOD) return std::fabs(right) >= kVMModEpsilon;
     if constexpr (kOpcode == OP_REM)

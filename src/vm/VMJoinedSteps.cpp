@@ -418,21 +418,28 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
-// A push of an int32 constant and its pop into a whole local, the reference
-// in the word.
+// A pop at `at` of an entry of `type` into a whole local named in the
+// word, which a kLocalSet form `step` ends in.
+bool SetsLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step)
+{
+    uint32_t pop = 0;
+    uint32_t bits = 0;
+    if (!words.At(at, pop) || !words.At(at + 4, bits) || VM_Opcode(pop) != OP_POP ||
+        VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != type || !VM_IsLocalPop(pop, bits) ||
+        (bits & kVMRefNoArrayIndex) == 0)
+        return false;
+    step.shape = VMJoinedShape::kLocalSet;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + 8;
+    return true;
+}
+
+// A push of an int32 constant stored at once into a whole local.
 VMJoinedStep ConstantStoreAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
     const int32_t length = words.ConstantAt(at, step.constant);
-    uint32_t pop = 0;
-    uint32_t bits = 0;
-    if (length == 0 || !words.At(at + length, pop) || !words.At(at + length + 4, bits) ||
-        VM_Opcode(pop) != OP_POP || VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_INT32 ||
-        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) == 0)
-        return {};
-    step.shape = VMJoinedShape::kConstantStore;
-    step.slot = VM_SlotOfReference(bits);
-    step.next = at + length + 8;
+    if (length == 0 || !SetsLocalAt(words, at + length, VM_TYPE_INT32, step)) return {};
     return step;
 }
 
@@ -522,13 +529,28 @@ VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
     return {};
 }
 
+// A whole local pushed and stored at once into a whole local.
+VMJoinedStep LocalCopyAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    VMJoinedStep step;
+    uint32_t bits = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits) ||
+        !SetsLocalAt(words, at + 8, VM_TYPE_VARIABLE, step))
+        return {};
+    step.operand = VMJoinedOperand::kLocal;
+    step.indexSlot = VM_SlotOfReference(bits);
+    return step;
+}
+
 // A whole local's use as an element's index, by a constant, by a second
-// local, or as the right operand of what lies under it; else its push alone.
+// local, as the right operand of what lies under it, or its copy into
+// another local; else its push alone.
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = LocalIndexAt(words, at);
     if (step.shape == VMJoinedShape::kNone) step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
+    if (step.shape == VMJoinedShape::kNone) step = LocalCopyAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = OperandUseAt(words, at);
     return step.shape != VMJoinedShape::kNone ? step : LocalPushAt(words, at, push);
 }
@@ -567,14 +589,21 @@ VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
     return step;
 }
 
-// dup of the one whole value on top, then its comparison with a constant
-// and bt or bf: a switch compares a copy of its value with each case's.
+// dup of the one whole value on top, then its comparison with an int32 or
+// double constant and bt or bf: a switch compares a copy of its value with
+// each case's.
 VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
 {
     constexpr uint32_t kDupWhole = (uint32_t{OP_DUP} << 24) | (uint32_t{VM_TYPE_VARIABLE} << 16);
     if ((dup & 0x7FFFFFFFu) != kDupWhole) return {};
-    VMJoinedStep step = ConstantUseAt(words, at + 4);
-    if (step.shape != VMJoinedShape::kConstantTest || VM_Type2(step.word) != VM_TYPE_VARIABLE) return {};
+    VMJoinedStep step;
+    uint32_t type = 0;
+    const int32_t length = NumberOperandAt(words, at + 4, step, type);
+    const int32_t setAt = at + 4 + length;
+    if (length == 0 || step.operand != VMJoinedOperand::kConstant || !words.ShortAt(setAt, step.word) ||
+        !IsClassicComparison(step.word) || VM_Type1(step.word) != type ||
+        VM_Type2(step.word) != VM_TYPE_VARIABLE || !words.BranchAt(setAt + 4, OP_BT, step))
+        return {};
     step.shape = VMJoinedShape::kCaseTest;
     return step;
 }
@@ -650,6 +679,23 @@ bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
            test.scope == step.scope && test.slot == step.slot;
 }
 
+// Whether a form leaves a whole real on the stack for the instruction after it.
+bool LeavesWholeReal(const VMJoinedStep& step)
+{
+    switch (step.shape)
+    {
+    case VMJoinedShape::kArgumentStep:
+    case VMJoinedShape::kConstantStep:
+    case VMJoinedShape::kVariableConstant:
+    case VMJoinedShape::kLocalPair:
+    case VMJoinedShape::kOperandStep:
+    case VMJoinedShape::kWholeArithmetic:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -669,8 +715,13 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     // Every form's positions are inside the code, and a target at its very
     // end starts no form.
     for (VMJoinedStep& step : steps)
+    {
         if (step.target < size && StepsBackToTest(step, steps[static_cast<size_t>(step.target / 4)]))
             step.testAtTarget = true;
+        else if (LeavesWholeReal(step))
+            step.storesLocal = step.next < size &&
+                               steps[static_cast<size_t>(step.next / 4)].shape == VMJoinedShape::kLocalStore;
+    }
     return steps;
 }
 

@@ -26,7 +26,7 @@ enum class VMJoinedShape : uint8_t
     kArgumentTest,  // push.b, a push of an int32 constant, set.i.v, bt or bf
     kArgumentStep,  // push.b, a push of an int32 constant, add, sub or mul .i.v
     kConstantTest,  // a push of an int32 constant, set with T1 int32, bt or bf
-    kCaseTest,      // dup.v, then the same with set.i.v: a switch's case
+    kCaseTest,      // dup.v, an int32 or double constant, set.i.v or .d.v, bt or bf: a case
     kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
     kCompareBranch, // set, then bt or bf
     // A push of a whole variable (push.l of a local, push.g of a global,
@@ -80,18 +80,19 @@ enum class VMJoinedShape : uint8_t
     // to store, a comparison's left operand computed against): the same,
     // its slot decoded once.
     kLocalPush,
-    // A push of an int32 constant and pop.v.i of it into a whole local named
-    // in the word: a compiler's `local = 0`.
-    kConstantStore,
     // A push of the instance code of a local, a global or self, then a
     // kRowIndex that starts at its local: the code and the scaled row
     // pushed in one step, the code kept as its scope.
     kInstanceRowIndex,
+    // A push of an int32 constant or push.l of a whole local (`indexSlot`),
+    // then a pop of it into a whole local (`slot`), each named in the word:
+    // `local = 0`, `local = other`.
+    kLocalSet,
 };
 
-// What a kOperand form's right operand is; where a kElementAccess or
-// kRowElementAccess form's index (or column) is, and a kCheckedIndex or
-// kRowIndex form's.
+// What a kOperand form's right operand is, or the value a kLocalSet form
+// stores; where a kElementAccess or kRowElementAccess form's index (or
+// column) is, and a kCheckedIndex or kRowIndex form's.
 enum class VMJoinedOperand : uint8_t
 {
     // An int32 or double constant, in `real`; an element or index form's
@@ -132,9 +133,17 @@ struct VMJoinedStep
 {
     VMJoinedShape shape = VMJoinedShape::kNone;
     bool onTrue = false; // the branch is a bt: it goes when the comparison holds
-    // A step back whose b lands on its variable's kVariableTest: the test
-    // may be taken in the same step.
-    bool testAtTarget = false;
+    // What the form after this one lets it do in the same step; no shape
+    // has both, so the two share a byte and an entry stays 32 bytes.
+    union
+    {
+        // A step back whose b lands on its variable's kVariableTest: the
+        // test may be taken in the same step.
+        bool testAtTarget = false;
+        // An arithmetic form that the kLocalStore at `next` follows: a
+        // whole real it computes goes straight into that local, never pushed.
+        bool storesLocal;
+    };
     VMJoinedScope scope = VMJoinedScope::kLocal;
     VMJoinedOperand operand = VMJoinedOperand::kConstant;
     // The bytes of the instruction whose word lies at this position, form or
@@ -162,7 +171,7 @@ struct VMJoinedStep
     // entry's place is the position scaled by 8, found in one step.
     union
     {
-        double real = 0; // a kOperand form's constant, converted
+        double real = 0; // a kOperand or kCaseTest form's constant, converted
         // A kConstantText form's holder (none in a table made for a census).
         const VMConstantText* text;
         struct
@@ -172,7 +181,8 @@ struct VMJoinedStep
             // kInstanceRowIndex's scale.
             int32_t constant;
             // The slot of the index local of an element or index form that
-            // pushes it, or of the second local of a kLocalPair.
+            // pushes it, of the second local of a kLocalPair, or of the
+            // local a kLocalSet copies.
             uint32_t indexSlot;
         };
     };

@@ -498,6 +498,55 @@ Assembler SwitchOn(const Expr& value)
     return s.code();
 }
 
+// var r = 0; switch (value) { case 0.5: r = 10; break; case 2: r = 20; break;
+// case 2.5: r = 30; break; default: r = 40; } return r; the cases' constants
+// doubles and an int32, each compared with a copy of the value.
+Assembler SwitchOnMixedCases(const Expr& value)
+{
+    constexpr int32_t r = 0;
+    using S = Source;
+    Source s;
+    s.SetLocal(r, S::Int(0));
+    Assembler& a = s.code();
+    S::Whole(value)(a);
+    a.Dup(VM_TYPE_VARIABLE).PushD(0.5).Set(compare::kEqual, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Bt("half");
+    a.Dup(VM_TYPE_VARIABLE).PushShort(2).Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bt("two");
+    a.Dup(VM_TYPE_VARIABLE).PushD(2.5).Set(compare::kEqual, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Bt("more");
+    a.B("otherwise");
+    const std::pair<const char*, int16_t> kBodies[] = {
+        {"half", 10}, {"two", 20}, {"more", 30}, {"otherwise", 40}};
+    for (const auto& [label, result] : kBodies)
+    {
+        a.Label(label);
+        s.SetLocal(r, S::Int(result));
+        a.B("end");
+    }
+    a.Label("end").Popz(VM_TYPE_VARIABLE);
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+// var t = 0; for (i = 0; i < 9000; i += 1) switch (i mod 7) { case 0: t += 1;
+// break; ... case 4: t += 5; break; default: t += 100; } return t;
+// Runs of case tests long enough that the window's pump falls inside them.
+Assembler SwitchInALoop()
+{
+    constexpr int32_t t = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(t, S::Int(0));
+    const auto add = [&](int16_t amount)
+    { return [&s, amount](Assembler&) { s.AddToLocal(t, S::Int(amount)); }; };
+    s.For(i, S::Int(0), S::Int(9000),
+          [&](Assembler&)
+          {
+              s.Switch(S::Binary(OP_MOD, S::Local(i), S::Int(7)),
+                       {{0, add(1)}, {1, add(2)}, {2, add(3)}, {3, add(4)}, {4, add(5)}}, add(100));
+          });
+    s.Return(S::Local(t));
+    return s.code();
+}
+
 // var x = left; var y = right; var r = x mod y + x * y; if (x < y) r = r + 100; return r;
 Assembler LocalPair(const Expr& left, const Expr& right)
 {
@@ -730,6 +779,48 @@ const Program kPrograms[] = {
          a.PushB(1).Conv(VM_TYPE_BOOL, V).PopV(V, kTargetLocal, kSecond);
          a.PushValue(5).PopV(V, kTargetLocal, kSecond);
          a.PushLocal(kFirst).PushLocal(kSecond).Op(OP_ADD, V, V);
+     }},
+    {"constants stored into a local over each kind",
+     [](Assembler& a)
+     {
+         SetLocal(a, kFirst, 1);
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst);
+         SetLocal(a, kFirst, 2);
+         PopElementOf(a.PushValue(4), kTargetLocal, kSecond, 1);
+         a.PushI(70000).PopV(VM_TYPE_INT32, kTargetLocal, kSecond);
+         a.PushLocal(kFirst).PushLocal(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     }},
+    {"a constant stored past the level's locals", [](Assembler& a) { SetLocal(a, kFirst + kLocals, 1); }},
+    {"locals copied into locals over each kind",
+     [](Assembler& a)
+     {
+         constexpr uint32_t V = VM_TYPE_VARIABLE;
+         constexpr int32_t kThird = kFirst + 2, kFourth = kFirst + 3;
+         SetLocal(a, kFirst, 5);
+         a.PushS(1).Conv(VM_TYPE_STRING, V).PopV(V, kTargetLocal, kSecond);
+         PopElementOf(a.PushValue(4), kTargetLocal, kThird, 1);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kSecond);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kThird);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kFourth);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kFirst);
+         a.PushLocal(kSecond).PushLocal(kThird).Op(OP_ADD, V, V).PushLocal(kFourth).Op(OP_ADD, V, V);
+     }},
+    {"a string, an array and a value never set copied into locals",
+     [](Assembler& a)
+     {
+         constexpr uint32_t V = VM_TYPE_VARIABLE;
+         a.PushS(1).Conv(VM_TYPE_STRING, V).PopV(V, kTargetLocal, kFirst);
+         a.PushLocal(kFirst).PopV(V, kTargetLocal, kSecond);
+         PopElementOf(a.PushValue(4), kTargetLocal, kFirst + 2, 1);
+         a.PushLocal(kFirst + 2).PopV(V, kTargetLocal, kFirst);
+         PushElementOf(a, kTargetLocal, kFirst, 1).Popz(V);
+         a.PushLocal(kFirst + 3).PopV(V, kTargetLocal, kFirst);
+     }},
+    {"a local copied past the level's locals",
+     [](Assembler& a)
+     {
+         SetLocal(a, kFirst, 5);
+         a.PushLocal(kFirst).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals);
      }},
     {"a whole value stored past the level's locals", [](Assembler& a)
      { a.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals); }},
@@ -1172,6 +1263,20 @@ const Program kPrograms[] = {
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
     {"a switch on a value never set", [](Assembler& a) { a = SwitchOn(Source::Local(3)); }},
+    {"a switch on a real of a double case", [](Assembler& a) { a = SwitchOnMixedCases(Source::Real(2.5)); }},
+    {"a switch on a real of an int32 case after a double's",
+     [](Assembler& a) { a = SwitchOnMixedCases(Source::Int(2)); }},
+    {"a switch on a real within the epsilon of a case",
+     [](Assembler& a) { a = SwitchOnMixedCases(Source::Real(0.5000000000001)); }},
+    {"a switch on a real of no mixed case", [](Assembler& a) { a = SwitchOnMixedCases(Source::Real(1.5)); }},
+    {"a switch on a string of no mixed case", [](Assembler& a) { a = SwitchOnMixedCases(Source::Text(1)); }},
+    {"a switch on an int64", [](Assembler& a)
+     { a = SwitchOnMixedCases([](Assembler& code)
+                                 {
+                                     code.PushL(2);
+                                     return uint32_t{VM_TYPE_INT64};
+                                 }); }},
+    {"a switch in a loop the window's pump falls inside", [](Assembler& a) { a = SwitchInALoop(); }},
     {"two whole reals added",
      [](Assembler& a) { a = ElementsCombined(OP_ADD, Source::Real(2.5), Source::Int(4)); }},
     {"two whole reals subtracted",
@@ -1684,13 +1789,19 @@ TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
 
 TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
 {
-    // y = x, t = s, b = a and the return's y, which the element after it
-    // leaves alone; the locals taken by the adds and the stores are not.
+    // The return's y, which the element after it leaves alone; y = x, t = s
+    // and b = a are copies into a local, and the locals taken by the adds
+    // are not pushed alone either.
     const std::vector<uint8_t> bytes = LocalsPushedAlone(false).Bytes();
-    std::vector<uint32_t> slots;
+    std::vector<uint32_t> pushed;
+    std::vector<uint32_t> copied;
     for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
-        if (step.shape == VMJoinedShape::kLocalPush) slots.push_back(step.slot);
-    EXPECT_EQ(slots, (std::vector<uint32_t>{0, 1, 2, 3}));
+    {
+        if (step.shape == VMJoinedShape::kLocalPush) pushed.push_back(step.slot);
+        if (step.shape == VMJoinedShape::kLocalSet) copied.push_back(step.indexSlot);
+    }
+    EXPECT_EQ(pushed, (std::vector<uint32_t>{3}));
+    EXPECT_EQ(copied, (std::vector<uint32_t>{0, 1, 2}));
 }
 
 TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
@@ -1700,7 +1811,8 @@ TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
     const std::vector<uint8_t> bytes = ConstantsStored().Bytes();
     std::vector<std::pair<uint32_t, int32_t>> stores;
     for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
-        if (step.shape == VMJoinedShape::kConstantStore) stores.emplace_back(step.slot, step.constant);
+        if (step.shape == VMJoinedShape::kLocalSet && step.operand == VMJoinedOperand::kConstant)
+            stores.emplace_back(step.slot, step.constant);
     EXPECT_EQ(stores, (std::vector<std::pair<uint32_t, int32_t>>{{0, 4}, {1, 2}, {3, -3}}));
 }
 
@@ -1751,6 +1863,50 @@ TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
     EXPECT_EQ(columns, (std::vector<int16_t>{-1, -1, 0, 0, -1}));
 }
 
+TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoALocalInOneStep)
+{
+    // Only a store into a whole local named in the word: not a global's,
+    // not an element's; and only of a constant or a local.
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    constexpr VMJoinedOperand kConstant = VMJoinedOperand::kConstant;
+    constexpr VMJoinedOperand kLocal = VMJoinedOperand::kLocal;
+    const struct
+    {
+        const char* name;
+        Writer write;
+        bool joined;
+        VMJoinedOperand operand;
+    } kCases[] = {
+        {"a short constant", [](Assembler& a) { SetLocal(a, kFirst, 7); }, true, kConstant},
+        {"an int32 operand", [](Assembler& a) { a.PushI(70000).PopV(VM_TYPE_INT32, kTargetLocal, kFirst); },
+         true, kConstant},
+        {"a constant into a global", [](Assembler& a) { SetVariable(a, kTargetGlobal, kFirst, 7); }, false,
+         kConstant},
+        {"a constant into an element",
+         [](Assembler& a) { a.PushE(1).PushE(7).PopV(VM_TYPE_INT32, kTargetLocal, kFirst, true); }, false,
+         kConstant},
+        {"a local", [](Assembler& a) { a.PushLocal(kSecond).PopV(V, kTargetLocal, kFirst); }, true, kLocal},
+        {"a local into a global", [](Assembler& a) { a.PushLocal(kSecond).PopV(V, kTargetGlobal, kFirst); },
+         false, kLocal},
+        {"a global into a local", [](Assembler& a) { a.PushGlobal(kSecond).PopV(V, kTargetLocal, kFirst); },
+         false, kLocal},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Assembler code;
+        kase.write(code);
+        const std::vector<uint8_t> bytes = code.Bytes();
+        const std::vector<VMJoinedStep> steps =
+            VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(steps[0].shape == VMJoinedShape::kLocalSet, kase.joined);
+        if (kase.joined)
+        {
+            EXPECT_EQ(steps[0].operand, kase.operand);
+        }
+    }
+}
+
 TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
 {
     for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
@@ -1761,6 +1917,185 @@ TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
         for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
             combined += step.shape == VMJoinedShape::kWholeArithmetic && VM_Opcode(step.word) == opcode;
         EXPECT_EQ(combined, 1);
+    }
+}
+
+// The arithmetic forms a store into a local follows, each as a compiler
+// writes `r = ...` over locals x and y: x op 3, x op y, (x * 1) op y,
+// (x * 1) op 2.5, (x * 1) op 3 and (x * 1) op (y * 1).
+enum class StoredForm
+{
+    kVariableConstant,
+    kLocalPair,
+    kOperandLocal,
+    kOperandConstant,
+    kComputedConstant,
+    kWholeArithmetic,
+};
+
+constexpr StoredForm kStoredForms[] = {StoredForm::kVariableConstant, StoredForm::kLocalPair,
+                                       StoredForm::kOperandLocal,     StoredForm::kOperandConstant,
+                                       StoredForm::kComputedConstant, StoredForm::kWholeArithmetic};
+
+Expr StoredFormOf(StoredForm form, uint32_t opcode)
+{
+    constexpr int32_t x = 0, y = 1;
+    const Expr computed = S::Binary(OP_MUL, S::Local(x), S::Int(1));
+    switch (form)
+    {
+    case StoredForm::kVariableConstant:
+        return S::Binary(opcode, S::Local(x), S::Int(3));
+    case StoredForm::kLocalPair:
+        return S::Binary(opcode, S::Local(x), S::Local(y));
+    case StoredForm::kOperandLocal:
+        return S::Binary(opcode, computed, S::Local(y));
+    case StoredForm::kOperandConstant:
+        return S::Binary(opcode, computed, S::Real(2.5));
+    case StoredForm::kComputedConstant:
+        return S::Binary(opcode, computed, S::Int(3));
+    default:
+        return S::Binary(opcode, computed, S::Binary(OP_MUL, S::Local(y), S::Int(1)));
+    }
+}
+
+// a[0] = 4; var x = left; var y = right; r = before; r = form; return r;
+// `r` a slot of the level's locals or past them, `before` none for a first
+// store; local a (6) an array an operand may name.
+Assembler StoredInto(int32_t r, const Expr& before, const Expr& form, const Expr& left, const Expr& right)
+{
+    constexpr int32_t x = 0, y = 1, a = 6;
+    Source s;
+    s.SetElement(a, S::Int(0), S::Int(4));
+    s.SetLocal(x, left).SetLocal(y, right);
+    if (before) s.SetLocal(r, before);
+    s.SetLocal(r, form);
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+// A whole value of a kind the arithmetic forms leave to the handlers.
+Expr WholeOf(uint32_t type, void (*push)(Assembler&))
+{
+    return [type, push](Assembler& a)
+    {
+        push(a);
+        a.Conv(type, VM_TYPE_VARIABLE);
+        return uint32_t{VM_TYPE_VARIABLE};
+    };
+}
+
+TEST_F(VMFastFormsTest, AnArithmeticResultGoesStraightIntoTheLocalThatStoresIt)
+{
+    // The form that computes r's value, found with its store.
+    const struct
+    {
+        StoredForm form;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {StoredForm::kVariableConstant, VMJoinedShape::kVariableConstant},
+        {StoredForm::kLocalPair, VMJoinedShape::kLocalPair},
+        {StoredForm::kOperandLocal, VMJoinedShape::kOperandStep},
+        {StoredForm::kOperandConstant, VMJoinedShape::kOperandStep},
+        {StoredForm::kComputedConstant, VMJoinedShape::kConstantStep},
+        {StoredForm::kWholeArithmetic, VMJoinedShape::kWholeArithmetic},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(static_cast<int>(kase.form));
+        const std::vector<uint8_t> bytes =
+            StoredInto(2, nullptr, StoredFormOf(kase.form, OP_SUB), S::Int(1), S::Int(2)).Bytes();
+        int stored = 0;
+        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+            stored += step.shape == kase.shape && step.storesLocal;
+        EXPECT_EQ(stored, 1);
+    }
+}
+
+TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Operands whole and fractional, the divisors the handlers report or
+    // refuse, and every kind the forms leave to the handlers; the local
+    // stored over a string, never made, or past the level's locals.
+    const struct
+    {
+        const char* name;
+        Expr left;
+        Expr right;
+    } kOperands[] = {
+        {"whole reals", S::Int(7), S::Int(2)},
+        {"negative fractions", S::Real(-7.5), S::Real(-2.25)},
+        {"a divisor of zero", S::Int(7), S::Int(0)},
+        {"a divisor of minus one", S::Real(5e9), S::Int(-1)},
+        {"a divisor nearly zero", S::Int(7), S::Real(1e-12)},
+        {"not a number", S::Binary(OP_DIV, S::Real(0), S::Real(0)), S::Int(2)},
+        {"a string", S::Whole(S::Text(1)), S::Int(2)},
+        {"a value never set", S::Local(5), S::Int(2)},
+        {"an int64", WholeOf(VM_TYPE_INT64, [](Assembler& a) { a.PushL(9); }), S::Int(2)},
+        {"a bool", S::Int(2), WholeOf(VM_TYPE_BOOL, [](Assembler& a) { a.PushB(1); })},
+        {"an array", S::Local(6), S::Int(2)},
+    };
+    const struct
+    {
+        const char* name;
+        int32_t r;
+        Expr before;
+    } kTargets[] = {
+        {"a local holding a string", 2, S::Whole(S::Text(1))},
+        {"a local first stored", 2, nullptr},
+        {"a slot past the locals", kLocals, nullptr},
+    };
+    for (const StoredForm form : kStoredForms)
+        for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
+            for (const auto& operands : kOperands)
+                for (const auto& target : kTargets)
+                {
+                    SCOPED_TRACE(std::to_string(static_cast<int>(form)) + " " + std::to_string(opcode) + " " +
+                                 operands.name + " into " + target.name);
+                    const Assembler code = StoredInto(target.r, target.before, StoredFormOf(form, opcode),
+                                                      operands.left, operands.right);
+                    std::string outcomes[2];
+                    for (const bool forms : {false, true})
+                    {
+                        g_VM.fastForms = forms;
+                        outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+                    }
+                    EXPECT_EQ(outcomes[0], outcomes[1]);
+                }
+}
+
+TEST_F(VMFastFormsTest, AnArgumentsArithmeticStoredInALocalEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // var r = argument0 - 1; return r; on a called level, whose locals the
+    // store makes, and over a local it made.
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    Assembler lessOne;
+    lessOne.PushBuiltin(Argument0()).PushShort(1).Op(OP_SUB, VM_TYPE_INT32, V).PopV(V, kTargetLocal, kFirst);
+    lessOne.PushBuiltin(Argument0()).PushShort(2).Op(OP_MUL, VM_TYPE_INT32, V).PopV(V, kTargetLocal, kFirst);
+    lessOne.PushLocal(kFirst).Ret(V);
+    BytecodeScripts scripts({{"less one", lessOne}}, kLocals);
+    const struct
+    {
+        const char* name;
+        Writer argument;
+    } kArguments[] = {
+        {"a whole real", [](Assembler& a) { a.PushValue(5); }},
+        {"a fraction", [](Assembler& a) { a.PushD(5.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+        {"a string", [](Assembler& a) { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE); }},
+        {"an int64", [](Assembler& a) { a.PushL(5).Conv(VM_TYPE_INT64, VM_TYPE_VARIABLE); }},
+    };
+    for (const auto& argument : kArguments)
+    {
+        SCOPED_TRACE(argument.name);
+        Assembler code;
+        argument.argument(code);
+        code.Call(ScriptIndex(0), 1).Ret(V);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
     }
 }
 
