@@ -32,10 +32,15 @@ void RunScriptFunction(CScript* script, ZxObjectBase* thisObject, ScriptValue* r
                    [&] { VM_ExecCode(script->code, self, self, result, scope, argc, args, 0, arguments); });
 }
 
-// A new script function closes over the locals of the running code.
+// A new script function closes over the locals of the running code, which
+// must then outlive the level: marked given, they are left to the collector.
 ZxObjectBase* CurrentLocals()
 {
-    return g_VM.currentFrame != nullptr ? VM_Locals(g_VM.currentFrame) : nullptr;
+    VMFrame* frame = g_VM.currentFrame;
+    if (frame == nullptr) return nullptr;
+    ZxObjectBase* locals = VM_Locals(frame);
+    frame->localsGiven = true;
+    return locals;
 }
 
 void ToDebugger(const char* text)

@@ -1024,7 +1024,8 @@ void FinishRun(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedAr
                     static_cast<size_t>(VM_StackTop(frame) - kTopGap - argsAt));
     }
     VM_StackFree(frame);
-    if (releaseLocals && frame->locals != nullptr)
+    // Locals a function closed over during the run are given by then.
+    if (releaseLocals && !frame->localsGiven && frame->locals != nullptr)
     {
         ObjectPool_Release(frame->locals);
         frame->locals = nullptr;

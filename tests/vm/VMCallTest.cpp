@@ -684,6 +684,54 @@ TEST_F(VMCallTest, ArgumentsOfEnclosingFunctionsAreReadAndWritten)
     EXPECT_TRUE(Reported("Unable to find any instance for argument scope '1 / 2'"));
 }
 
+// A function made inside running code closes over that code's locals, which
+// then outlive it: neither a called level's return nor the end of the run
+// gives them back, so the function still reads what the code stored there
+// (a string, which a release would have dropped), and a call of the function
+// never takes those locals as its own scope.
+TEST_F(VMCallTest, LocalsAFunctionClosesOverOutliveTheCodeThatMadeIt)
+{
+    g_UserVariables.objectModelActive = true;
+    g_Code.maxLocalsCount = 4;
+    g_Code.strings = {"", "kept"};
+    s_held.resize(1);
+    JS_NewObject(s_held[0]);
+    const int32_t makeInner = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
+    constexpr int32_t kStored = kUserVariableBase + 1; // past the slot of an Arguments object
+    Assembler maker;
+    maker.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, kTargetLocal, kStored);
+    maker.Call(makeInner, 0).Ret(VM_TYPE_VARIABLE);
+    Assembler inner;
+    inner.PushV(-12, kStored).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"maker", maker}, {"inner", inner}});
+    struct Case
+    {
+        const char* name;
+        Assembler program;
+    };
+    Case cases[] = {{"made in a called script", Assembler{}.Call(ScriptIndex(0), 0)},
+                    {"made by the run itself", maker}};
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UnitValue function = RunCode(c.program);
+        ASSERT_EQ(function.Kind(), VALUE_KIND_OBJECT);
+        const ScriptValue* scope = JS_OwnInternal(function.obj, js_names::kScope);
+        ASSERT_TRUE(scope != nullptr && scope->Kind() == VALUE_KIND_OBJECT);
+        const ZxObjectBase* locals = scope->obj;
+        ASSERT_GE(locals->objectId, 0) << "the locals went back to the pool";
+        EXPECT_EQ(g_ObjectSlotTable.items[locals->objectId], locals);
+
+        s_held.resize(1);
+        s_held.push_back(function);
+        Assembler call;
+        PushHeld(PushHeld(call, 0), 1).CallV(0);
+        const UnitValue read = RunCode(call);
+        ASSERT_EQ(read.Kind(), VALUE_KIND_STRING);
+        EXPECT_STREQ(read.GetText(), "kept");
+    }
+}
+
 // A script's pointer never becomes a routine of an object: written under an
 // internal name, or given to an object literal under one, it is refused and
 // the object stays no function.
