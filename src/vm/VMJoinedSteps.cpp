@@ -264,7 +264,8 @@ int32_t LocalIndexOperandAt(const CodeWords& words, int32_t at, VMJoinedStep& st
     const int32_t length = words.ConstantAt(after, constant);
     if (length != 0 && words.ShortAt(after + length, offsets) && OffsetsWhole(offsets))
     {
-        const int32_t offset = VM_Opcode(offsets) == OP_ADD ? constant : -constant;
+        // Negated wide: the lowest int32 has no int32 negation.
+        const int64_t offset = VM_Opcode(offsets) == OP_ADD ? int64_t{constant} : -int64_t{constant};
         // An offset past 16 bits keeps the separate steps.
         if (offset < INT16_MIN || offset > INT16_MAX) return 0;
         step.offset = static_cast<int16_t>(offset);

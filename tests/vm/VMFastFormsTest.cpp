@@ -1228,6 +1228,14 @@ const Program kPrograms[] = {
      [](Assembler& a) { a = ElementByOffsetIndex(Source::Whole(Source::Text(1))); }},
     {"an element by a local never set and an offset",
      [](Assembler& a) { a = ElementByOffsetIndex(Source::Local(3)); }},
+    {"an element by a local less the lowest int32, an offset no int32 negates",
+     [](Assembler& a)
+     {
+         Source s;
+         s.SetLocal(1, Source::Int(1)).SetElement(0, Source::Int(0), Source::Int(5));
+         s.Return(Source::Element(0, Source::Binary(OP_SUB, Source::Local(1), Source::Big(INT32_MIN))));
+         a = s.code();
+     }},
     {"a cell by a row and a column and offsets",
      [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(1)); }},
     {"a cell by reals and offsets",
