@@ -48,11 +48,12 @@ template <size_t kSize> void WholeNumberText(char (&text)[kSize], int64_t n)
     *std::to_chars(text, text + kSize - 1, n).ptr = '\0';
 }
 
-// Every appended piece is copied as it stands: value texts are never used as
-// a format.
-void AppendFormattedReal(char*& cursor, char*& base, int32_t& capacity, double d)
+// Room for the text of any value that holds no other values: "%.2f" of the
+// largest double is 312 bytes.
+constexpr size_t kScalarTextSize = 400;
+
+void FormatReal(char (&text)[kScalarTextSize], double d)
 {
-    char text[400]; // "%.2f" of the largest double is 312 bytes
     if (std::isnan(d))
     {
         std::snprintf(text, sizeof text, "NaN");
@@ -66,8 +67,68 @@ void AppendFormattedReal(char*& cursor, char*& base, int32_t& capacity, double d
     {
         std::snprintf(text, sizeof text, "%.2f", d);
     }
-    Text_AppendToBlock(cursor, base, capacity, text);
 }
+
+// The text of a value that holds no other values, made in `text` when it is
+// not already held somewhere; null for arrays and objects, whose text is
+// built piece by piece. Every text is copied as it stands: value texts are
+// never used as a format.
+const char* ScalarText(const ScriptValue& value, char (&text)[kScalarTextSize])
+{
+    switch (value.Kind())
+    {
+    case VALUE_KIND_REAL:
+        FormatReal(text, value.real);
+        return text;
+    case VALUE_KIND_STRING:
+        return value.str != nullptr && value.str->text != nullptr ? value.str->text : "";
+    case VALUE_KIND_ARRAY:
+    case VALUE_KIND_OBJECT:
+        return nullptr;
+    case VALUE_KIND_POINTER:
+        std::snprintf(text, sizeof text, "%p", value.ptr);
+        return text;
+    case VALUE_KIND_UNDEFINED:
+        return "undefined";
+    case VALUE_KIND_INT32:
+        WholeNumberText(text, value.v32);
+        return text;
+    case VALUE_KIND_INT64:
+        WholeNumberText(text, value.v64);
+        return text;
+    case VALUE_KIND_BOOL:
+        return value.real == 0.0 ? "0" : "1";
+    default: // vec3, vec4, matrix, accessor, null, iterator, unset
+        return "";
+    }
+}
+
+// Out of line so that the text's room is not on the stack of every level
+// of a nested array's ToText.
+[[gnu::noinline]] bool AppendScalar(char*& cursor, char*& base, int32_t& capacity, const ScriptValue& value)
+{
+    char text[kScalarTextSize];
+    const char* scalar = ScalarText(value, text);
+    if (scalar == nullptr) return false;
+    Text_AppendToBlock(cursor, base, capacity, scalar);
+    return true;
+}
+
+// One entry of ToText for the pass counters that stop a cyclic array or
+// object from printing itself for ever.
+class TextPass
+{
+  public:
+    TextPass()
+    {
+        ++g_TextPassCounter;
+        if (g_TextPassDepth == 0) g_TextPassStart = g_TextPassCounter;
+        ++g_TextPassDepth;
+    }
+    ~TextPass() { --g_TextPassDepth; }
+    TextPass(const TextPass&) = delete;
+    TextPass& operator=(const TextPass&) = delete;
+};
 
 void AppendArray(char*& cursor, char*& base, int32_t& capacity, SharedArray* array)
 {
@@ -112,58 +173,38 @@ void AppendObject(char*& cursor, char*& base, int32_t& capacity, ZxObjectBase* o
 
 void ScriptValue::ToText(char*& cursor, char*& base, int32_t& capacity, const ScriptValue& value)
 {
-    ++g_TextPassCounter;
-    if (g_TextPassDepth == 0) g_TextPassStart = g_TextPassCounter;
-    ++g_TextPassDepth;
-    char text[64];
-    switch (value.Kind())
-    {
-    case VALUE_KIND_REAL:
-        AppendFormattedReal(cursor, base, capacity, value.real);
-        break;
-    case VALUE_KIND_STRING:
-        if (value.str != nullptr && value.str->text != nullptr)
-            Text_AppendToBlock(cursor, base, capacity, value.str->text);
-        break;
-    case VALUE_KIND_ARRAY:
+    const TextPass pass;
+    if (AppendScalar(cursor, base, capacity, value)) return;
+    if (value.Kind() == VALUE_KIND_ARRAY)
         AppendArray(cursor, base, capacity, value.arr);
-        break;
-    case VALUE_KIND_POINTER:
-        std::snprintf(text, sizeof text, "%p", value.ptr);
-        Text_AppendToBlock(cursor, base, capacity, text);
-        break;
-    case VALUE_KIND_UNDEFINED:
-        Text_AppendToBlock(cursor, base, capacity, "undefined");
-        break;
-    case VALUE_KIND_OBJECT:
+    else
         AppendObject(cursor, base, capacity, value.obj);
-        break;
-    case VALUE_KIND_INT32:
-        WholeNumberText(text, value.v32);
-        Text_AppendToBlock(cursor, base, capacity, text);
-        break;
-    case VALUE_KIND_INT64:
-        WholeNumberText(text, value.v64);
-        Text_AppendToBlock(cursor, base, capacity, text);
-        break;
-    case VALUE_KIND_BOOL:
-        Text_AppendToBlock(cursor, base, capacity, value.real == 0.0 ? "0" : "1");
-        break;
-    default: // vec3, vec4, matrix, accessor, null, iterator, unset
-        break;
-    }
-    --g_TextPassDepth;
 }
 
 // ---- TextBuffer ----
 
 void TextBuffer::AppendValue(const ScriptValue& value)
 {
+    // A value that holds no other values has its text at hand, and string()
+    // of a number runs in game loops: only arrays and objects, whose text
+    // grows piece by piece, are written into a scratch block first.
+    char text[kScalarTextSize];
+    if (const char* scalar = ScalarText(value, text))
+    {
+        const TextPass pass;
+        AppendText(scalar, static_cast<int32_t>(std::strlen(scalar)));
+        return;
+    }
     int32_t scratchCapacity = 256;
     char* scratch = static_cast<char*>(AllocBlock(size_t(scratchCapacity), "Code_Main", 1089));
     char* cursor = scratch;
     ScriptValue::ToText(cursor, scratch, scratchCapacity, value);
-    const int32_t n = static_cast<int32_t>(cursor - scratch);
+    AppendText(scratch, static_cast<int32_t>(cursor - scratch));
+    FreeBlock(scratch);
+}
+
+void TextBuffer::AppendText(const char* text, int32_t n)
+{
     if (capacity - 1 - length < n + 1)
     {
         int32_t grown = (capacity != 0 ? capacity : n + 1) * 3 / 2;
@@ -174,9 +215,8 @@ void TextBuffer::AppendValue(const ScriptValue& value)
         data = moved;
         capacity = grown;
     }
-    std::memcpy(data + length, scratch, size_t(n) + 1);
+    std::memcpy(data + length, text, size_t(n) + 1);
     length += n;
-    FreeBlock(scratch);
 }
 
 char* TextBuffer::Reserve(int32_t n)

@@ -30,4 +30,8 @@ struct TextBuffer
     void Append(const char* text);
     // Releases the data and zeroes the fields.
     void Free();
+
+  private:
+    // Appends n bytes of text and their NUL, growing the block by halves.
+    void AppendText(const char* text, int32_t n);
 };

@@ -23,6 +23,19 @@ std::string TextOf(const ScriptValue& v)
     return text;
 }
 
+// The same text through ToText into a block, the way an array's elements
+// are printed, rather than through a text buffer.
+std::string TextThroughBlock(const ScriptValue& v)
+{
+    int32_t capacity = 4;
+    char* base = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(capacity), "test", 1, true));
+    char* cursor = base;
+    ScriptValue::ToText(cursor, base, capacity, v);
+    std::string text = base;
+    MemoryManager::Free(base);
+    return text;
+}
+
 TEST_F(ValueTextTest, TextOfEachKind)
 {
     ScriptValue s = ScriptValue::String("plain % text");
@@ -62,11 +75,18 @@ TEST_F(ValueTextTest, TextOfEachKind)
     for (const Case& c : cases)
     {
         EXPECT_EQ(TextOf(c.value), c.text);
+        EXPECT_EQ(TextThroughBlock(c.value), c.text);
     }
     int x = 0;
     char expected[32];
     std::snprintf(expected, sizeof expected, "%p", static_cast<void*>(&x));
     EXPECT_EQ(TextOf(ScriptValue::Pointer(&x)), expected);
+    EXPECT_EQ(TextThroughBlock(ScriptValue::Pointer(&x)), expected);
+    // The longest text a real has, past the 256 bytes a scratch block starts with.
+    char longest[400];
+    std::snprintf(longest, sizeof longest, "%.2f", -std::numeric_limits<double>::max());
+    EXPECT_EQ(TextOf(ScriptValue::Real(-std::numeric_limits<double>::max())), longest);
+    EXPECT_EQ(TextThroughBlock(ScriptValue::Real(-std::numeric_limits<double>::max())), longest);
     for (Case& c : cases)
         c.value.Clear(); // the cases hold copies
     s.Clear();
@@ -108,6 +128,16 @@ TEST_F(ValueTextTest, RepeatedAndCyclicArraysExpandOncePerPass)
     ScriptValue::SetIndexed(outer, inner, 1);
     EXPECT_EQ(TextOf(outer), "{ { { { 1 },  },{  } },  }");
     EXPECT_EQ(g_TextPassDepth, 0u);
+    // Every value printed is one step of the pass counter, nested ones
+    // included, whether or not it holds other values.
+    const uint32_t counter = g_TextPassCounter;
+    TextOf(ScriptValue::Real(2));
+    EXPECT_EQ(g_TextPassCounter, counter + 1);
+    EXPECT_EQ(g_TextPassStart, counter + 1);
+    TextOf(inner);
+    EXPECT_EQ(g_TextPassCounter, counter + 3);
+    EXPECT_EQ(g_TextPassStart, counter + 2);
+    EXPECT_EQ(g_TextPassDepth, 0u);
     // Break the cycle so the array can go.
     a.arr->rows[0].items[1].Clear();
     a.Clear();
@@ -146,6 +176,12 @@ TEST_F(ValueTextTest, TextBufferGrowsByHalves)
     buffer.Append("!");
     EXPECT_STREQ(buffer.data, "12345!");
     EXPECT_EQ(buffer.length, 6);
+    ScriptValue array;
+    array.MakeRealArray({6});
+    buffer.AppendValue(array); // made in a scratch block, then grown the same way
+    EXPECT_STREQ(buffer.data, "12345!{ { 6 },  }");
+    EXPECT_EQ(buffer.capacity, 27); // (6 + 11 + 1) * 3 / 2
+    array.Clear();
     buffer.Free();
     EXPECT_EQ(buffer.data, nullptr);
     EXPECT_EQ(buffer.capacity, 0);
