@@ -742,6 +742,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "whole-arithmetic";
     case VMJoinedShape::kLocalSet:
         return "local-set";
+    case VMJoinedShape::kInt32ConstantToElement:
+        return "int32-constant-to-element";
+    case VMJoinedShape::kLocalToElement:
+        return "local-to-element";
     }
     return "?";
 }

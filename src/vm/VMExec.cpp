@@ -181,6 +181,58 @@ enum class FormTaken
     kBranched,
 };
 
+// The index a form reads from a whole local holding a real, its constant
+// offset added as the add's fast path adds it, when the conversion to int32
+// and the index check pass it.
+[[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
+                                                int32_t& index)
+{
+    const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
+    return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
+           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(step.offset)), index);
+}
+
+// The element a kLocalElementAccess or kConstantElementAccess form names,
+// its instance code a constant and its index one the form works out: false
+// when the index fails the check or the scope has no such slot yet.
+[[gnu::always_inline]] inline bool FormElementOf(const VMJoinedStep& step, const VMFrame* frame,
+                                                 VMFastVariable& variable)
+{
+    variable.indexed = true;
+    // A constant index passed the check when the form was found; checked
+    // again, it is known to lie in the first row.
+    if (step.shape == VMJoinedShape::kConstantElementAccess)
+        variable.index = step.offset;
+    else if (!LocalIndexOf(step, frame, variable.index))
+        return false;
+    if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return false;
+    variable.instance = step.constant;
+    variable.slot = VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
+    return variable.slot != nullptr;
+}
+
+// A kInt32ConstantToElement or kLocalToElement form's value stored into
+// the element of the store at `next` as that store's form would store it,
+// were it pushed (`pushed` bytes at `sp`) and popped, and `pc` moved past
+// the store. False, with nothing changed, wherever that store's form would
+// not take it: the value is then pushed and the store goes its own way.
+[[gnu::always_inline]] inline bool StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                  const ScriptValue& value, uint32_t pushed,
+                                                  const uint8_t* sp, int32_t& pc, const VMFrame* frame,
+                                                  const VMStackView* view)
+{
+    const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+    VMFastVariable variable;
+    // The room the value's push and the store's form would want.
+    if (!VM_RoomFor(view, sp, pushed + 2 * sizeof(ScriptValue) + 8) || !FormElementOf(store, frame, variable))
+        return false;
+    ScriptValue taken;
+    VM_TakeBits(taken, value);
+    if (!VM_StoreFastVariable(variable, taken)) return false;
+    pc = store.next;
+    return true;
+}
+
 // The whole real an arithmetic form computed, its operands' entries taken
 // off down to `end`: stored at once into the local of the store that
 // follows the form, as that store's own form would store it, or else pushed
@@ -189,7 +241,7 @@ enum class FormTaken
                                                   double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
                                                   const VMFrame* frame, const VMStackView* view)
 {
-    if (step.storesLocal)
+    if (step.takesNext == VMJoinedNext::kLocalStore)
     {
         const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
         if (ScriptValue* slot = VM_LocalSlot(frame, store.slot))
@@ -294,7 +346,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         return FormTaken::kStepped;
     }
     pc = step.target;
-    if (!step.testAtTarget) return FormTaken::kBranched;
+    if (step.takesNext != VMJoinedNext::kTestAtTarget) return FormTaken::kBranched;
     const VMJoinedStep& test = *VM_JoinedStepAt(table, step.target);
     return TakeTestAfterStepBack(test, pc, branches, VariableTestHolds(test, value.real));
 }
@@ -314,17 +366,6 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
     LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
     return FormTaken::kStepped;
-}
-
-// The index a form reads from a whole local holding a real, its constant
-// offset added as the add's fast path adds it, when the conversion to int32
-// and the index check pass it.
-[[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
-                                                int32_t& index)
-{
-    const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
-    return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
-           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(step.offset)), index);
 }
 
 // An element's access with its index converted and checked in the same
@@ -372,18 +413,9 @@ template <bool kLocalIndex>
         }
         if (!VM_TakeFastScope(step.word, step.reference, frame, view, at, variable)) return FormTaken::kNo;
     }
-    else
+    else if (!FormElementOf(step, frame, variable))
     {
-        // A constant index passed the check when the form was found;
-        // checked again, it is known to lie in the first row.
-        if (step.shape == VMJoinedShape::kConstantElementAccess)
-            variable.index = step.offset;
-        else if (!LocalIndexOf(step, frame, variable.index))
-            return FormTaken::kNo;
-        if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return FormTaken::kNo;
-        variable.instance = step.constant;
-        variable.slot = VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
-        if (variable.slot == nullptr) return FormTaken::kNo;
+        return FormTaken::kNo;
     }
     uint8_t* done = VM_Opcode(step.word) == OP_PUSH ? VM_PushFastVariable(variable, at, view)
                                                     : VM_PopFastVariable(step.word, variable, at, view);
@@ -609,12 +641,25 @@ template <bool kLocalIndex>
 
 // push.l of a whole local holding a value VM_CopyableValue takes, as the
 // push's fast path pushes it; anything else goes the push's own way.
-[[gnu::always_inline]] inline FormTaken TakeLocalPush(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                      const VMFrame* frame, const VMStackView* view)
+// `kToElement`: a kLocalToElement form, whose real goes straight into the
+// element where the store after it would take it.
+template <bool kToElement>
+[[gnu::always_inline]] inline FormTaken TakeLocalPush(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                      const VMStackView* view)
 {
     const ScriptValue* slot = VM_LocalSlot(frame, step.slot);
     if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
         return FormTaken::kNo;
+    if (kToElement && slot->Kind() == VALUE_KIND_REAL)
+    {
+        // The real's copy: its bits without the owned mark, as the push makes it.
+        ScriptValue copy;
+        VM_TakeBits(copy, *slot);
+        copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
+        if (StoreInElement(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view))
+            return FormTaken::kStepped;
+    }
     sp = VM_PushValueCopy(view, sp, *slot);
     pc = step.next;
     return FormTaken::kStepped;
@@ -676,7 +721,13 @@ template <bool kLocalIndex>
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kLocalPush:
-        return TakeLocalPush(step, sp, pc, frame, view);
+        return TakeLocalPush<false>(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kLocalToElement:
+        return TakeLocalPush<true>(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kInt32ConstantToElement:
+        if (StoreInElement(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))
+            return FormTaken::kStepped;
+        [[fallthrough]];
     case VMJoinedShape::kInt32Constant:
         if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
         sp = VM_Push(view, sp, step.constant, VM_TYPE_INT32);

@@ -697,6 +697,15 @@ bool LeavesWholeReal(const VMJoinedStep& step)
     }
 }
 
+// Whether `store` is the element store of a form that works out its own
+// index, of a value whose entry has `type`.
+bool StoresElementOf(const VMJoinedStep& store, uint32_t type)
+{
+    return (store.shape == VMJoinedShape::kLocalElementAccess ||
+            store.shape == VMJoinedShape::kConstantElementAccess) &&
+           VM_Opcode(store.word) == OP_POP && VM_Type2(store.word) == type;
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -718,10 +727,18 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     for (VMJoinedStep& step : steps)
     {
         if (step.target < size && StepsBackToTest(step, steps[static_cast<size_t>(step.target / 4)]))
-            step.testAtTarget = true;
-        else if (LeavesWholeReal(step))
-            step.storesLocal = step.next < size &&
-                               steps[static_cast<size_t>(step.next / 4)].shape == VMJoinedShape::kLocalStore;
+        {
+            step.takesNext = VMJoinedNext::kTestAtTarget;
+            continue;
+        }
+        if (step.next >= size) continue;
+        const VMJoinedStep& after = steps[static_cast<size_t>(step.next / 4)];
+        if (LeavesWholeReal(step) && after.shape == VMJoinedShape::kLocalStore)
+            step.takesNext = VMJoinedNext::kLocalStore;
+        else if (step.shape == VMJoinedShape::kInt32Constant && StoresElementOf(after, VM_TYPE_INT32))
+            step.shape = VMJoinedShape::kInt32ConstantToElement;
+        else if (step.shape == VMJoinedShape::kLocalPush && StoresElementOf(after, VM_TYPE_VARIABLE))
+            step.shape = VMJoinedShape::kLocalToElement;
     }
     return steps;
 }

@@ -88,6 +88,12 @@ enum class VMJoinedShape : uint8_t
     // then a pop of it into a whole local (`slot`), each named in the word:
     // `local = 0`, `local = other`.
     kLocalSet,
+    // A kInt32Constant or kLocalPush form whose value the element store of
+    // the kLocalElementAccess or kConstantElementAccess form at `next`
+    // takes: `a[i] = 0`, `a[i + 1] = t`. The value goes straight into the
+    // element, or is pushed where that store's form would not take it.
+    kInt32ConstantToElement,
+    kLocalToElement,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -101,6 +107,19 @@ enum class VMJoinedOperand : uint8_t
     // A whole local, named by `reference`; by `indexSlot` in an element or
     // index form, `offset` added.
     kLocal,
+};
+
+// What a form may take of the form after it in the same step: one thing
+// at most.
+enum class VMJoinedNext : uint8_t
+{
+    kNothing,
+    // A step back whose b lands on its variable's kVariableTest (at
+    // `target`): the test.
+    kTestAtTarget,
+    // An arithmetic form that the kLocalStore at `next` follows: a whole
+    // real it computes goes straight into that local, never pushed.
+    kLocalStore,
 };
 
 // Whose variable a kVariable form reads and writes; whose element a
@@ -133,17 +152,8 @@ struct VMJoinedStep
 {
     VMJoinedShape shape = VMJoinedShape::kNone;
     bool onTrue = false; // the branch is a bt: it goes when the comparison holds
-    // What the form after this one lets it do in the same step; no shape
-    // has both, so the two share a byte and an entry stays 32 bytes.
-    union
-    {
-        // A step back whose b lands on its variable's kVariableTest: the
-        // test may be taken in the same step.
-        bool testAtTarget = false;
-        // An arithmetic form that the kLocalStore at `next` follows: a
-        // whole real it computes goes straight into that local, never pushed.
-        bool storesLocal;
-    };
+    // What of the form after this one it takes in the same step.
+    VMJoinedNext takesNext = VMJoinedNext::kNothing;
     VMJoinedScope scope = VMJoinedScope::kLocal;
     VMJoinedOperand operand = VMJoinedOperand::kConstant;
     // The bytes of the instruction whose word lies at this position, form or

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -2014,7 +2015,7 @@ TEST_F(VMFastFormsTest, AnArithmeticResultGoesStraightIntoTheLocalThatStoresIt)
             StoredInto(2, nullptr, StoredFormOf(kase.form, OP_SUB), S::Int(1), S::Int(2)).Bytes();
         int stored = 0;
         for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
-            stored += step.shape == kase.shape && step.storesLocal;
+            stored += step.shape == kase.shape && step.takesNext == VMJoinedNext::kLocalStore;
         EXPECT_EQ(stored, 1);
     }
 }
@@ -2069,6 +2070,131 @@ TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
                     }
                     EXPECT_EQ(outcomes[0], outcomes[1]);
                 }
+}
+
+// An element that a value is stored into: of the first variable of
+// `target`'s scope (the array a, local 0, for the locals), the array a
+// made first or not, shared with local b or not, its index a constant or
+// worked out from local i (1) as a compiler writes it.
+struct StoreTarget
+{
+    const char* name;
+    int16_t target;
+    Expr i; // i's value; none leaves i never set
+    Expr index;
+    bool made = true;
+    bool shared = false;
+};
+
+// x = xValue; t[index] = value; return t[index], or b[0] + a[0] when a is
+// shared: what the store left where it went.
+Assembler StoredInElement(const StoreTarget& t, const Expr& xValue, const Expr& value)
+{
+    constexpr int32_t a = 0, i = 1, x = 2, b = 3;
+    const auto element = [&t](Assembler& code)
+    {
+        code.PushShort(t.target);
+        const uint32_t type = t.index(code);
+        if (type != VM_TYPE_INT32) code.Conv(type, VM_TYPE_INT32);
+        code.Break(kIndexCheck);
+    };
+    Source s;
+    if (t.made) s.SetElement(a, S::Int(0), S::Int(4));
+    if (t.shared) s.SetLocal(b, S::Local(a));
+    if (t.i) s.SetLocal(i, t.i);
+    s.SetLocal(x, xValue);
+    const uint32_t type = value(s.code());
+    element(s.code());
+    s.code().PopElement(type, kFirst);
+    if (t.shared)
+        return s.Return(S::Binary(OP_ADD, S::Element(b, S::Int(0)), S::Element(a, S::Int(0)))).code();
+    element(s.code());
+    s.code().PushElement(kFirst).Ret(VM_TYPE_VARIABLE);
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoTheElementAfterItInOneStep)
+{
+    // The value's push, found with the element's store after it, whatever
+    // index the store's form works out; a computed value keeps its push.
+    const struct
+    {
+        const char* name;
+        Expr value;
+        VMJoinedShape shape;
+        int stores;
+    } kCases[] = {
+        {"an int32 constant", S::Int(7), VMJoinedShape::kInt32ConstantToElement, 1},
+        {"a large int32 constant", S::Big(70000), VMJoinedShape::kInt32ConstantToElement, 1},
+        {"a local", S::Local(2), VMJoinedShape::kLocalToElement, 1},
+        {"a double constant", S::Real(2.5), VMJoinedShape::kInt32ConstantToElement, 0},
+        {"a local's arithmetic", S::Binary(OP_ADD, S::Local(2), S::Int(1)), VMJoinedShape::kLocalToElement,
+         0},
+    };
+    for (const auto& kase : kCases)
+        for (const Expr& index : {S::Local(1), S::Binary(OP_ADD, S::Local(1), S::Int(1)), S::Int(3)})
+        {
+            SCOPED_TRACE(kase.name);
+            const std::vector<uint8_t> bytes =
+                StoredInElement({"", kTargetLocal, S::Int(1), index, false}, S::Int(1), kase.value).Bytes();
+            int stores = 0;
+            for (const VMJoinedStep& step :
+                 VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+                stores += step.shape == kase.shape;
+            EXPECT_EQ(stores, kase.stores);
+        }
+}
+
+TEST_F(VMFastFormsTest, AValueStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Every value the forms store and those they leave to the pushes and
+    // the store's handler (a string, a value never set), into every element
+    // the store's form takes and each one it leaves: an array not made yet
+    // (the store makes it), an element past the row (the store grows it),
+    // an array shared with another variable (the store copies it), an index
+    // negative, at the row length, fractional, a string or never set, an
+    // element of a global.
+    const struct
+    {
+        const char* name;
+        Expr x;
+        Expr value;
+    } kValues[] = {
+        {"an int32 constant", S::Int(1), S::Int(7)},
+        {"a large int32 constant", S::Int(1), S::Big(-70000)},
+        {"a local holding a real", S::Real(2.5), S::Local(2)},
+        {"a local holding a string", S::Whole(S::Text(1)), S::Local(2)},
+        {"a local never set", S::Int(1), S::Local(5)},
+    };
+    const Expr i = S::Local(1);
+    const StoreTarget kTargets[] = {
+        {"a local's made array", kTargetLocal, S::Int(0), i},
+        {"a local not an array yet", kTargetLocal, S::Int(1), i, false},
+        {"an element past the row", kTargetLocal, S::Int(40), i},
+        {"a local plus a constant", kTargetLocal, S::Int(0), S::Binary(OP_ADD, i, S::Int(1))},
+        {"a constant index", kTargetLocal, nullptr, S::Int(3)},
+        {"an array shared", kTargetLocal, S::Int(0), i, true, true},
+        {"a negative index", kTargetLocal, S::Int(-1), i},
+        {"an index at the row length", kTargetLocal, S::Big(32000), i},
+        {"a fractional index", kTargetLocal, S::Real(1.75), i},
+        {"a string index", kTargetLocal, S::Whole(S::Text(1)), i},
+        {"an index never set", kTargetLocal, nullptr, i},
+        {"self's variable", kTargetSelf, S::Int(1), i},
+        {"a global", kTargetGlobal, S::Int(1), i},
+    };
+    for (const auto& value : kValues)
+        for (const StoreTarget& target : kTargets)
+        {
+            SCOPED_TRACE(std::string(value.name) + " into " + target.name);
+            const Assembler code = StoredInElement(target, value.x, value.value);
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+        }
 }
 
 TEST_F(VMFastFormsTest, AnArgumentsArithmeticStoredInALocalEndsAlikeWithTheFastFormsOnOrOff)
