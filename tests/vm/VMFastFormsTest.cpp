@@ -450,6 +450,13 @@ Assembler ElementByConstant(const Expr& index)
     return s.code();
 }
 
+// The forms the table pass finds in `code`, an entry per 4-byte position.
+std::vector<VMJoinedStep> FormsOf(const Assembler& code)
+{
+    const std::vector<uint8_t> bytes = code.Bytes();
+    return VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
 // var x = 2.5; var s = "a"; a[0] = 1; var y = x; var t = s; var b = a; b[0] = 9;
 // return text ? t + s : y + a[0] * 10 + b[0] * 100; each local pushed alone
 // into another: a real, a string, an array (then changed through its copy).
@@ -1634,10 +1641,9 @@ TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
     // `left mod y`, `left / 4`, `left * 0.5`, `left > y` and `r <= 1.5`:
     // a local's, an int32's and a double's push each joins the instruction
     // that takes it, whatever left the entry under it.
-    const std::vector<uint8_t> bytes = OperandUse(Source::Real(7.25), Source::Int(3)).Bytes();
     int steps = 0;
     int tests = 0;
-    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    for (const VMJoinedStep& step : FormsOf(OperandUse(Source::Real(7.25), Source::Int(3))))
     {
         steps += step.shape == VMJoinedShape::kOperandStep;
         tests += step.shape == VMJoinedShape::kOperandTest;
@@ -1664,9 +1670,7 @@ TEST_F(VMFastFormsTest, AVariableTakesTheConstantsItsArithmeticAllowsInOneStep)
         SCOPED_TRACE(std::to_string(kase.opcode) + " by " + std::to_string(kase.constant));
         Source s;
         s.SetLocal(1, Source::Binary(kase.opcode, Source::Local(0), Source::Int(kase.constant)));
-        const std::vector<uint8_t> bytes = s.code().Bytes();
-        const std::vector<VMJoinedStep> steps =
-            VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+        const std::vector<VMJoinedStep> steps = FormsOf(s.code());
         EXPECT_EQ(steps[0].shape == VMJoinedShape::kVariableConstant, kase.joined);
     }
 }
@@ -1693,9 +1697,8 @@ TEST_F(VMFastFormsTest, AColumnIsCheckedAddedAndUsedInOneStep)
 {
     // a[1, j] stored and read twice: each access's column pushed from its
     // local, converted, checked and added to its row in the access's step.
-    const std::vector<uint8_t> bytes = ElementByColumn(Source::Int(2)).Bytes();
     int accesses = 0;
-    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    for (const VMJoinedStep& step : FormsOf(ElementByColumn(Source::Int(2))))
         accesses += step.shape == VMJoinedShape::kRowElementAccess && step.operand == VMJoinedOperand::kLocal;
     EXPECT_EQ(accesses, 3);
 }
@@ -1716,9 +1719,8 @@ TEST_F(VMFastFormsTest, ARowIsCheckedAndScaledInOneStep)
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        const std::vector<uint8_t> bytes = kase.code.Bytes();
         int rows = 0;
-        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        for (const VMJoinedStep& step : FormsOf(kase.code))
             rows += step.shape == VMJoinedShape::kRowIndex && step.operand == kase.operand &&
                     step.constant == 32000;
         EXPECT_EQ(rows, 3);
@@ -1756,9 +1758,8 @@ TEST_F(VMFastFormsTest, AnElementsIndexIsWorkedOutWithItsAccessInOneStep)
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        const std::vector<uint8_t> bytes = kase.code.Bytes();
         std::vector<int16_t> offsets;
-        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        for (const VMJoinedStep& step : FormsOf(kase.code))
             if (step.shape == kase.shape) offsets.push_back(step.offset);
         EXPECT_EQ(offsets, kase.offsets);
     }
@@ -1775,9 +1776,7 @@ TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
         .PushShort(2)
         .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
         .PushD(1);
-    const std::vector<uint8_t> bytes = code.Bytes();
-    const std::vector<VMJoinedStep> steps =
-        VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const std::vector<VMJoinedStep> steps = FormsOf(code);
     const struct
     {
         int32_t at;
@@ -1801,10 +1800,9 @@ TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
     // The return's y, which the element after it leaves alone; y = x, t = s
     // and b = a are copies into a local, and the locals taken by the adds
     // are not pushed alone either.
-    const std::vector<uint8_t> bytes = LocalsPushedAlone(false).Bytes();
     std::vector<uint32_t> pushed;
     std::vector<uint32_t> copied;
-    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    for (const VMJoinedStep& step : FormsOf(LocalsPushedAlone(false)))
     {
         if (step.shape == VMJoinedShape::kLocalPush) pushed.push_back(step.slot);
         if (step.shape == VMJoinedShape::kLocalSet) copied.push_back(step.indexSlot);
@@ -1817,9 +1815,8 @@ TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
 {
     // s = 4, a = 2 and x = -3; the element store of 1 and the whole value's
     // store are not.
-    const std::vector<uint8_t> bytes = ConstantsStored().Bytes();
     std::vector<std::pair<uint32_t, int32_t>> stores;
-    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    for (const VMJoinedStep& step : FormsOf(ConstantsStored()))
         if (step.shape == VMJoinedShape::kLocalSet && step.operand == VMJoinedOperand::kConstant)
             stores.emplace_back(step.slot, step.constant);
     EXPECT_EQ(stores, (std::vector<std::pair<uint32_t, int32_t>>{{0, 4}, {1, 2}, {3, -3}}));
@@ -1846,9 +1843,8 @@ TEST_F(VMFastFormsTest, AnInstanceCodeIsPushedWithTheRowAfterItInOneStep)
         SCOPED_TRACE(kase.name);
         Assembler code;
         kase.write(code);
-        const std::vector<uint8_t> bytes = code.Bytes();
         int forms = 0;
-        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        for (const VMJoinedStep& step : FormsOf(code))
             forms += step.shape == VMJoinedShape::kInstanceRowIndex && step.scope == kase.scope &&
                      step.constant == 32000;
         EXPECT_EQ(forms, kase.forms);
@@ -1859,10 +1855,9 @@ TEST_F(VMFastFormsTest, AnOffsetRowOrColumnIsTakenFromItsLocalInOneStep)
 {
     // a[i + 1, j - 1]: the row scaled and the column added, each from its
     // local with its constant, in the step of its push.
-    const std::vector<uint8_t> bytes = ElementByOffsetCell(Source::Int(1), Source::Int(1)).Bytes();
     std::vector<int16_t> rows;
     std::vector<int16_t> columns;
-    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+    for (const VMJoinedStep& step : FormsOf(ElementByOffsetCell(Source::Int(1), Source::Int(1))))
     {
         if (step.operand != VMJoinedOperand::kLocal) continue;
         if (step.shape == VMJoinedShape::kRowIndex) rows.push_back(step.offset);
@@ -1905,9 +1900,7 @@ TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoALocalInOneStep)
         SCOPED_TRACE(kase.name);
         Assembler code;
         kase.write(code);
-        const std::vector<uint8_t> bytes = code.Bytes();
-        const std::vector<VMJoinedStep> steps =
-            VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+        const std::vector<VMJoinedStep> steps = FormsOf(code);
         EXPECT_EQ(steps[0].shape == VMJoinedShape::kLocalSet, kase.joined);
         if (kase.joined)
         {
@@ -1921,9 +1914,8 @@ TEST_F(VMFastFormsTest, TwoComputedWholeValuesAreCombinedInOneStep)
     for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
     {
         SCOPED_TRACE(opcode);
-        const std::vector<uint8_t> bytes = ElementsCombined(opcode, Source::Int(7), Source::Int(2)).Bytes();
         int combined = 0;
-        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        for (const VMJoinedStep& step : FormsOf(ElementsCombined(opcode, Source::Int(7), Source::Int(2))))
             combined += step.shape == VMJoinedShape::kWholeArithmetic && VM_Opcode(step.word) == opcode;
         EXPECT_EQ(combined, 1);
     }
@@ -2011,10 +2003,9 @@ TEST_F(VMFastFormsTest, AnArithmeticResultGoesStraightIntoTheLocalThatStoresIt)
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(static_cast<int>(kase.form));
-        const std::vector<uint8_t> bytes =
-            StoredInto(2, nullptr, StoredFormOf(kase.form, OP_SUB), S::Int(1), S::Int(2)).Bytes();
         int stored = 0;
-        for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        for (const VMJoinedStep& step :
+             FormsOf(StoredInto(2, nullptr, StoredFormOf(kase.form, OP_SUB), S::Int(1), S::Int(2))))
             stored += step.shape == kase.shape && step.takesNext == VMJoinedNext::kLocalStore;
         EXPECT_EQ(stored, 1);
     }
@@ -2135,11 +2126,9 @@ TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoTheElementAfterItInOneStep)
         for (const Expr& index : {S::Local(1), S::Binary(OP_ADD, S::Local(1), S::Int(1)), S::Int(3)})
         {
             SCOPED_TRACE(kase.name);
-            const std::vector<uint8_t> bytes =
-                StoredInElement({"", kTargetLocal, S::Int(1), index, false}, S::Int(1), kase.value).Bytes();
             int stores = 0;
             for (const VMJoinedStep& step :
-                 VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+                 FormsOf(StoredInElement({"", kTargetLocal, S::Int(1), index, false}, S::Int(1), kase.value)))
                 stores += step.shape == kase.shape;
             EXPECT_EQ(stores, kase.stores);
         }
