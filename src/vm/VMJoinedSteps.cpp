@@ -420,8 +420,8 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
 }
 
 // A pop at `at` of an entry of `type` into a whole local named in the
-// word, which a kLocalSet form `step` ends in.
-bool SetsLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step)
+// word: the local's slot and the position after the pop go in `step`.
+bool PopsIntoLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step)
 {
     uint32_t pop = 0;
     uint32_t bits = 0;
@@ -429,9 +429,16 @@ bool SetsLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep
         VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != type || !VM_IsLocalPop(pop, bits) ||
         (bits & kVMRefNoArrayIndex) == 0)
         return false;
-    step.shape = VMJoinedShape::kLocalSet;
     step.slot = VM_SlotOfReference(bits);
     step.next = at + 8;
+    return true;
+}
+
+// The same pop, which a kLocalSet form `step` ends in.
+bool SetsLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step)
+{
+    if (!PopsIntoLocalAt(words, at, type, step)) return false;
+    step.shape = VMJoinedShape::kLocalSet;
     return true;
 }
 
@@ -611,16 +618,11 @@ VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
 
 // pop.v.v into a whole local, the reference in the word: what a compiler
 // writes for `local = expression`.
-VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
+VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
-    uint32_t bits = 0;
-    if (VM_Type1(pop) != VM_TYPE_VARIABLE || VM_Type2(pop) != VM_TYPE_VARIABLE || !words.At(at + 4, bits) ||
-        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) == 0)
-        return {};
-    step.slot = VM_SlotOfReference(bits);
+    if (!PopsIntoLocalAt(words, at, VM_TYPE_VARIABLE, step)) return {};
     step.shape = VMJoinedShape::kLocalStore;
-    step.next = at + 8;
     return step;
 }
 
@@ -646,7 +648,7 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_REM:
         return WholeArithmeticAt(words, at, word);
     case OP_POP:
-        return LocalStoreAt(words, at, word);
+        return LocalStoreAt(words, at);
     case OP_DUP:
         return CaseTestAt(words, at, word);
     case OP_PUSH:
