@@ -258,13 +258,15 @@ template <typename Run>
 }
 
 // Releases a level's arguments, whole values from `args` to `end`, as
-// VM_ReleaseRange does, but steps by value: an argument always is one.
-template <typename Run>
-[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, const Run* view, uint8_t* args,
-                                                       const uint8_t* end)
+// VM_ReleaseRange does, but steps by value without reading their tags: every
+// call checks that its arguments are whole values before it opens the level,
+// and nothing the callee does retags them (its own entries lie below its
+// record, and a write to an argument writes a value in place). Whatever
+// holds something goes to VM_ReleaseEntries, which reads the tags again.
+[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, uint8_t* args, const uint8_t* end)
 {
     for (uint8_t* at = args; at != end; at += kVMValueSize)
-        if (*VM_TagAt(view, at) != VM_TYPE_VARIABLE || VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
+        if (VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
         {
             VM_ReleaseEntries(frame, at, end);
             return;
@@ -312,7 +314,7 @@ template <typename Run>
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     uint8_t* const argsEnd = VM_ArgumentsEnd(args, g_ArgumentCount);
-    VM_ReleaseArguments(frame, view, args, argsEnd);
+    VM_ReleaseArguments(frame, args, argsEnd);
     g_ArgumentValues = VM_LevelArguments(frame->record);
     g_ArgumentCount = record.callerArgCount;
 

@@ -1535,10 +1535,12 @@ struct CallProgram
     bool reports;
 };
 
-// Script calls with no, one and several arguments, recursion, locals made
-// after a call returns, locals holding a string given back at each return
-// and never seen by the next level that takes the same locals object, an
-// error inside a callee, and calls through a script index held in a local.
+// Script calls with no, one and several arguments, recursion (deep enough
+// for the stack to grow under its levels), strings among the arguments given
+// back at the return, locals made after a call returns, locals holding a
+// string given back at each return and never seen by the next level that
+// takes the same locals object, an error inside a callee, and calls through
+// a script index held in a local.
 const CallProgram kCallPrograms[] = {
     {"no arguments", [](Assembler& a) { a.Call(ScriptIndex(kSevenScript), 0); }, 7, false},
     {"one argument", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(kIncrementScript), 1); }, 42, false},
@@ -1556,6 +1558,20 @@ const CallProgram kCallPrograms[] = {
     {"recursion", [](Assembler& a) { a.PushValue(20).Call(ScriptIndex(kFibScript), 1); }, 6765, false},
     {"recursion keeping each level's local",
      [](Assembler& a) { a.PushValue(30).Call(ScriptIndex(kCountDownScript), 1); }, 465, false},
+    {"recursion deep enough to grow the stack under its levels",
+     [](Assembler& a) { a.PushValue(300).Call(ScriptIndex(kCountDownScript), 1); }, 45150, false},
+    {"a string argument after a number, given back at the return",
+     [](Assembler& a) {
+         a.PushS(1)
+             .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+             .PushValue(4)
+             .Call(ScriptIndex(kIncrementScript), 2);
+     },
+     5, false},
+    {"a string argument before a number, given back at the return",
+     [](Assembler& a)
+     { a.PushValue(4).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(kSevenScript), 2); },
+     7, false},
     {"locals first used after a call returns, at both levels",
      [](Assembler& a)
      {
