@@ -746,6 +746,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "int32-constant-to-element";
     case VMJoinedShape::kLocalToElement:
         return "local-to-element";
+    case VMJoinedShape::kArgumentPush:
+        return "argument-push";
     }
     return "?";
 }

@@ -276,6 +276,17 @@ enum class FormTaken
     return FormTaken::kStepped;
 }
 
+// An argument pushed alone, as push.b's own fast path pushes it.
+[[gnu::always_inline]] inline FormTaken TakeArgumentPush(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                         const VMStackView* view)
+{
+    uint8_t* const pushed = VM_FastPushArgument(sp, reinterpret_cast<const uint8_t*>(&step.reference), view);
+    if (pushed == nullptr) return FormTaken::kNo;
+    sp = pushed;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Whether the branch about to be counted is one that pumps the window: the
 // form that would count it leaves it to the dispatch loop, which pumps.
 inline bool PumpsAtNextBranch(uint32_t branches)
@@ -696,6 +707,8 @@ template <bool kToElement>
     case VMJoinedShape::kArgumentTest:
     case VMJoinedShape::kArgumentStep:
         return TakeArgumentForm(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kArgumentPush:
+        return TakeArgumentPush(step, sp, pc, view);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:

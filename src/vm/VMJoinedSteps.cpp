@@ -97,21 +97,33 @@ bool ConstantUseAfterPush(const CodeWords& words, int32_t at, uint32_t push, VMJ
     return constantLength != 0 && words.ShortAt(userAt, step.word) && VM_Type2(step.word) == VM_TYPE_VARIABLE;
 }
 
+// push.b alone.
+VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
+{
+    VMJoinedStep step;
+    const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
+    if (length > words.size - at || !words.At(at + 4, step.reference)) return {};
+    step.shape = VMJoinedShape::kArgumentPush;
+    step.next = at + length;
+    return step;
+}
+
 // push.b, then a constant and set.i.v and bt or bf, or a constant and add,
-// sub or mul .i.v: the left operand a whole value, as push.b pushes it.
+// sub or mul .i.v: the left operand a whole value, as push.b pushes it;
+// else push.b alone.
 VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
     int32_t userAt = 0;
     // push.b reads its operand's first word whatever its length.
-    if (!ConstantUseAfterPush(words, at, pushB, step, userAt)) return {};
+    if (!ConstantUseAfterPush(words, at, pushB, step, userAt)) return ArgumentPushAt(words, at, pushB);
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
-        if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
+        if (!words.BranchAt(userAt + 4, OP_BT, step)) return ArgumentPushAt(words, at, pushB);
         step.shape = VMJoinedShape::kArgumentTest;
         return step;
     }
-    if (!VM_TakesConstantRight(step.word)) return {};
+    if (!VM_TakesConstantRight(step.word)) return ArgumentPushAt(words, at, pushB);
     step.shape = VMJoinedShape::kArgumentStep;
     step.next = userAt + 4;
     return step;

@@ -94,6 +94,10 @@ enum class VMJoinedShape : uint8_t
     // element, or is pushed where that store's form would not take it.
     kInt32ConstantToElement,
     kLocalToElement,
+    // push.b that starts neither argument form above (an argument handed
+    // on to a call, stored or compared): a form, so that the forms on either
+    // side of it run on without a stop.
+    kArgumentPush,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

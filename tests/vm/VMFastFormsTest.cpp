@@ -2238,6 +2238,56 @@ TEST_F(VMFastFormsTest, AnArgumentsArithmeticStoredInALocalEndsAlikeWithTheFastF
     }
 }
 
+TEST_F(VMFastFormsTest, AnArgumentPushedAloneEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // return argument0 + argument1, each pushed alone, and argument_count
+    // pushed alone: whatever the arguments hold, or when one is missing, the
+    // form ends as push.b's own way does, and hands back what it does not take.
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    Assembler sum;
+    sum.PushBuiltin(Argument0()).PushBuiltin(Variable_BuiltIn_Find("argument1")).Op(OP_ADD, V, V).Ret(V);
+    Assembler count;
+    count.PushBuiltin(Variable_BuiltIn_Find("argument_count")).Ret(V);
+    EXPECT_EQ(FormsOf(sum)[0].shape, VMJoinedShape::kArgumentPush);
+    BytecodeScripts scripts({{"sum", sum}, {"count", count}}, kLocals);
+    const Program kCalls[] = {
+        {"two reals", [](Assembler& a) { a.PushValue(3).PushValue(5).Call(ScriptIndex(0), 2); }},
+        {"two strings",
+         [](Assembler& a)
+         {
+             a.PushS(1)
+                 .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+                 .PushS(1)
+                 .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+                 .Call(ScriptIndex(0), 2);
+         }},
+        {"a string and a real", [](Assembler& a)
+         { a.PushValue(3).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 2); }},
+        {"an array",
+         [](Assembler& a)
+         {
+             PopElementOf(a.PushValue(4), kTargetLocal, kSecond, 1);
+             a.PushValue(3).PushLocal(kSecond).Call(ScriptIndex(0), 2);
+         }},
+        {"one argument missing", [](Assembler& a) { a.PushValue(5).Call(ScriptIndex(0), 1); }},
+        {"argument_count", [](Assembler& a) { a.PushValue(3).PushValue(5).Call(ScriptIndex(1), 2); }},
+    };
+    for (const Program& program : kCalls)
+    {
+        SCOPED_TRACE(program.name);
+        Assembler code;
+        program.write(code);
+        code.Ret(V);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
 // Under the checkers every instruction costs many times what it costs
 // without them: the programs run there at a tenth of their work or less.
 #ifdef QB_SANITIZE
