@@ -100,6 +100,21 @@ class ArgumentView
     std::unique_ptr<ScriptValue[]> copy_;
 };
 
+// After a built-in's routine returned `result`: the run is the frame's again,
+// and the result takes the arguments' place. An exception leaves the
+// arguments where they are; the unwinding drops them.
+[[gnu::always_inline]] inline uint8_t* FinishBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc,
+                                                     ScriptValue& result)
+{
+    g_VM.currentFrame = frame;
+    if (JS_ExceptionUnwinding())
+    {
+        result.Free();
+        return sp;
+    }
+    return PutResultOverArguments(frame, sp, argc, result);
+}
+
 uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
 {
     BuiltInFunction* record = Function_Record(index);
@@ -114,14 +129,7 @@ uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
         Profiler_Timed(PROFILE_BUILTIN, static_cast<uint32_t>(index),
                        [&] { routine(result, frame->self, frame->other, argc, args.Values()); });
     }
-    g_VM.currentFrame = frame;
-    // An exception leaves the arguments where they are; the unwinding drops them.
-    if (JS_ExceptionUnwinding())
-    {
-        result.Free();
-        return sp;
-    }
-    return PutResultOverArguments(frame, sp, argc, result);
+    return FinishBuiltIn(frame, sp, argc, result);
 }
 
 uint8_t* CallExtension(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
@@ -251,6 +259,32 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         return VM_GrowStack(CallScriptByIndex(frame, sp, argc, index - kFunctionIndexScriptBase), frame);
     if (index == kFunctionIndexScriptExecute) return VM_GrowStack(CallScriptExecute(frame, sp, argc), frame);
     return CallExtension(frame, sp, argc, index);
+}
+
+VMBuiltInCalled VM_CallBuiltIn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    BuiltInFunction* record = Function_Record(VM_Read<int32_t>(operand));
+    // The common call: a routine to run, whole values on a value's alignment
+    // for it to read in place, and no profiler to time it. Anything else,
+    // and every error, DoCall's way.
+    if (record == nullptr || record->routine == nullptr || !VM_HoldsValues(frame, sp, argc) ||
+        reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0 || g_ProfilingActive) [[unlikely]]
+        return {DoCall(word, sp, operand, frame), false};
+    const int32_t resumeAt = frame->pc;
+    const uint32_t edits = g_VM.codeEdits;
+    g_CurrentFunction = record;
+    ScriptValue result = ScriptValue::Real(0.0);
+    {
+        const CallFrameScope callFrame(record->name, -1);
+        record->routine(result, frame->self, frame->other, argc, reinterpret_cast<ScriptValue*>(sp));
+    }
+    sp = FinishBuiltIn(frame, sp, argc, result);
+    // Only a result with no arguments under it can have grown, and so moved,
+    // the stack block.
+    const bool asItWas = argc > 0 && frame->pc == resumeAt && !frame->stopped && !JS_ExceptionUnwinding() &&
+                         g_VM.codeEdits == edits;
+    return {sp, asItWas};
 }
 
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,

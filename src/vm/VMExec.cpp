@@ -982,7 +982,20 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             frame->current = pc;
             resume = {state.code, state.end, next, state.joined};
             fast = VM_TakeScriptCall(word, sp, operand, frame, &state.view, next, resume);
-            if (fast == nullptr) break;
+            if (fast == nullptr)
+            {
+                // A built-in's call goes straight to it, and the loop reloads
+                // its registers only when the call changed the run.
+                if (!kForms || !VM_CallsBuiltIn(word, operand)) break;
+                frame->pc = next;
+                g_VM.branchCount = branches;
+                const VMBuiltInCalled called = VM_CallBuiltIn(word, sp, operand, frame);
+                sp = called.sp;
+                if (!called.runAsItWas) goto handled;
+                branches = g_VM.branchCount;
+                pc = next;
+                continue;
+            }
             if constexpr (kDebug) g_VM.currentFrame = frame;
             sp = fast;
             state.view.record = fast;
@@ -1013,6 +1026,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         frame->pc = next;
         g_VM.branchCount = branches;
         sp = kHandlers[VM_Opcode(word)](word, sp, operand, frame);
+    handled:
         branches = g_VM.branchCount;
         if constexpr (kDebug) g_VM.currentFrame = frame;
         if (JS_ExceptionUnwinding()) [[unlikely]]

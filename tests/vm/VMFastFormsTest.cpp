@@ -1652,6 +1652,136 @@ TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// The built-ins the calls below make, besides test_difference.
+void FastForms_Seven(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(7);
+}
+
+void FastForms_EndRun(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    VM_StopRun(g_VM.currentFrame);
+}
+
+// for (i = 0; i < limit; i += 1) sum += call; return sum;
+Assembler SumOfCalls(int16_t limit, const Expr& call)
+{
+    constexpr int32_t sum = 0, i = 1;
+    Source s;
+    s.SetLocal(sum, Source::Int(0));
+    s.For(i, Source::Int(0), Source::Int(limit), [&](Assembler&) { s.AddToLocal(sum, call); });
+    s.Return(Source::Local(sum));
+    return s.code();
+}
+
+// Runs a loop of 3000 passes of its own, whose branches count with its
+// caller's, and answers the passes.
+void FastForms_NestedLoop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    static const std::vector<uint8_t> loop = SumOfCalls(3000, Source::Int(1)).Bytes();
+    BytecodeCode code(loop);
+    UnitValue passes;
+    VM_ExecCode(&code.code, nullptr, nullptr, &passes, nullptr, 0, nullptr, 0, nullptr);
+    result.SetReal(passes.real);
+}
+
+struct BuiltInCallProgram
+{
+    const char* name;
+    Assembler (*write)();
+    double expected; // the result; a program that reports an error answers none
+    bool reports;
+};
+
+// Built-ins called from loops as a compiler writes them, with numbers, no
+// arguments and texts, answering a number or a text that is compared; a
+// built-in that runs code of its own (whose branches pump the window), one
+// that ends the run, a bad argument, an index past the table, arguments on
+// a 4-byte boundary and an argument that is no whole value.
+const BuiltInCallProgram kBuiltInCallPrograms[] = {
+    {"a number answer in a counted loop",
+     []
+     {
+         const int32_t difference = BuiltInIndex("test_difference", FastForms_Difference);
+         return SumOfCalls(300, Source::Call(difference, {Source::Local(1), Source::Int(1)}));
+     },
+     44550, false},
+    {"no arguments",
+     [] { return SumOfCalls(300, Source::Call(BuiltInIndex("test_seven", FastForms_Seven), {})); }, 2100,
+     false},
+    {"a text answer compared with a text",
+     []
+     {
+         // for (i = 0; i < 5; i += 1) if (string_char_at("a", i) == "a") count += 1; return count;
+         constexpr int32_t count = 0, i = 1;
+         const int32_t charAt = BuiltInIndex("test_char_at", F_StringCharAt);
+         const Expr character = Source::Call(charAt, {Source::Text(1), Source::Local(i)});
+         Source s;
+         s.SetLocal(count, Source::Int(0));
+         s.For(i, Source::Int(0), Source::Int(5),
+               [&](Assembler&)
+               {
+                   s.If(Source::Compare(compare::kEqual, character, Source::Text(1)),
+                        [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
+               });
+         s.Return(Source::Local(count));
+         return s.code();
+     },
+     2, false}, // an index below 1 reads the first character
+    {"a built-in running code of its own",
+     []
+     {
+         return SumOfCalls(
+             3, Source::Call(BuiltInIndex("test_nested_loop", FastForms_NestedLoop), {Source::Int(1)}));
+     },
+     9000, false},
+    {"a built-in that ends the run",
+     [] {
+         return SumOfCalls(3, Source::Call(BuiltInIndex("test_end_run", FastForms_EndRun), {Source::Int(1)}));
+     },
+     0, false},
+    {"a bad argument",
+     [] { return SumOfCalls(3, Source::Call(BuiltInIndex("test_chr", F_Chr), {Source::Text(1)})); }, 0, true},
+    {"an index past the table",
+     [] { return SumOfCalls(3, Source::Call(kFunctionIndexScriptBase - 1, {Source::Int(1)})); }, 0, false},
+    {"arguments on a 4-byte boundary",
+     []
+     {
+         Assembler a;
+         a.PushE(1).PushValue(9).PushValue(4).Call(BuiltInIndex("test_difference", FastForms_Difference), 2);
+         return a.Ret(VM_TYPE_VARIABLE);
+     },
+     -5, false},
+    {"an argument that is no whole value",
+     []
+     {
+         Assembler a;
+         a.PushE(9).PushValue(4).Call(BuiltInIndex("test_difference", FastForms_Difference), 2);
+         return a.Ret(VM_TYPE_VARIABLE);
+     },
+     0, true},
+};
+
+TEST_F(VMFastFormsTest, EveryBuiltInCallEndsAlikeWithTheFastFormsOnOrOff)
+{
+    for (const BuiltInCallProgram& program : kBuiltInCallPrograms)
+    {
+        SCOPED_TRACE(program.name);
+        const Assembler code = program.write();
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_EQ(outcomes[1].find(" report  branches") == std::string::npos, program.reports) << outcomes[1];
+        if (program.reports) continue;
+        UnitValue result = RunCode(code);
+        EXPECT_EQ(result.real, program.expected) << outcomes[1];
+    }
+}
+
 TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
 {
     // `left mod y`, `left / 4`, `left * 0.5`, `left > y` and `r <= 1.5`:
