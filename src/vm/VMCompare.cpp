@@ -136,10 +136,48 @@ bool Compare(Comparison comparison, const SetOperand& leftOperand, const SetOper
     return comparison == Comparison::NotEqual;
 }
 
+// The holder a string operand names, as Resolve finds it: a string entry's,
+// or that of a whole value holding a string. False for every other entry.
+bool TextOperand(uint32_t type, const uint8_t* entry, SharedString*& holder)
+{
+    if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING)
+    {
+        holder = VM_Read<SharedString*>(entry);
+        return true;
+    }
+    if (type != VM_TYPE_VARIABLE) return false;
+    const ScriptValue value = VM_Read<ScriptValue>(entry);
+    holder = value.str;
+    return value.Kind() == VALUE_KIND_STRING;
+}
+
+// A comparison (kind 1 to 6) of two texts, what a script makes of a string
+// built-in's answer: compared and released as the general way does, without
+// resolving the operands. Null for any other comparison or stack.
+uint8_t* CompareTexts(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    const uint32_t kind = (word >> 8) & 0xF;
+    const uint32_t rightType = VM_Type1(word);
+    const uint32_t leftType = VM_Type2(word);
+    const uint32_t rightSize = VM_TypeSize(rightType);
+    SharedString* right = nullptr;
+    SharedString* left = nullptr;
+    if (kind == 0 || kind >= 7 || !VM_EntryIs(frame, sp, rightType) ||
+        !VM_EntryIs(frame, sp + rightSize, leftType) || !TextOperand(rightType, sp, right) ||
+        !TextOperand(leftType, sp + rightSize, left))
+        return nullptr;
+    const int32_t truth = BySign(static_cast<Comparison>(kind), CompareStrings(left, right));
+    SharedString_ReleaseIfAny(right);
+    SharedString_ReleaseIfAny(left);
+    // Two texts take more room than the result.
+    return VM_Push(frame, sp + rightSize + VM_TypeSize(leftType), truth, VM_TYPE_BOOL);
+}
+
 } // namespace
 
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
+    if (uint8_t* texts = CompareTexts(word, sp, frame)) return texts;
     if (uint8_t* fast = VM_FastSet(word, sp, frame)) return fast;
     const uint32_t kind = (word >> 8) & 0xF;
     if (kind >= 7) return VM_GrowStack(VM_ObjectModelSet(word, sp, frame), frame);

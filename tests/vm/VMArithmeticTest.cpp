@@ -317,6 +317,43 @@ TEST_F(VMArithmeticTest, ClassicComparisons)
     Check({"1 == 1.05 within 0.1", compare(Assembler{}.PushE(1).PushD(1.05), 3, D, I), Bool(1)});
 }
 
+TEST_F(VMArithmeticTest, TextsAreComparedAsEntriesOrWholeValuesAndLetGo)
+{
+    // Texts as string entries, as whole values and one of each, compared by
+    // each kind (1 to 6) in turn: the answers as the order of their bytes
+    // says, a missing text against a present one the greater on the left;
+    // and a held text compared with itself keeps no reference after.
+    const auto push = [](Assembler& a, uint32_t text, bool whole) -> Assembler&
+    { return whole ? a.PushS(text).Conv(S, V) : a.PushS(text); };
+    struct Pair
+    {
+        const char* name;
+        uint32_t left, right;
+        bool leftWhole, rightWhole;
+        const char* truths; // kinds 1 to 6
+    };
+    const Pair pairs[] = {
+        {"an entry under a whole value", kAbc, kAbd, false, true, "110100"},
+        {"two whole values", kAbd, kAbc, true, true, "000111"},
+        {"a whole value under an entry of the same text", kAbc, kAbc, true, false, "011010"},
+        {"no text under a text", kEmptyEntry, kAb, true, false, "000111"},
+        {"a text under no text", kAb, kEmptyEntry, true, false, "000111"},
+    };
+    for (const Pair& pair : pairs)
+        for (uint32_t kind = 1; kind <= 6; ++kind)
+        {
+            Assembler program;
+            push(push(program, pair.left, pair.leftWhole), pair.right, pair.rightWhole)
+                .Set(kind, pair.rightWhole ? V : S, pair.leftWhole ? V : S);
+            Check({pair.name, program, Bool(pair.truths[kind - 1] == '1')});
+        }
+    s_held = {UnitValue("text")};
+    Assembler same;
+    PushHeld(PushHeld(same, 0), 0).Set(3, V, V);
+    Check({"a held text compared with itself", same, Bool(1)});
+    EXPECT_EQ(s_held[0].str->refCount, 1);
+}
+
 TEST_F(VMArithmeticTest, ObjectModelForms)
 {
     const uint32_t om = 1u << 8;
