@@ -136,19 +136,11 @@ float ZXGF(const ScriptValue* args, int n)
     }
 }
 
-const char* ZXGS(const ScriptValue* args, int n)
+const char* Arg_TextOfOther(const ScriptValue* args, int n)
 {
     const ScriptValue& v = args[n];
-    switch (v.Kind())
-    {
-    case VALUE_KIND_STRING:
-        return v.GetText();
-    case VALUE_KIND_OBJECT:
-        return nullptr;
-    default:
-        RaiseArgumentError("String (ZXGS)", n, v.Kind());
-        return nullptr;
-    }
+    if (v.Kind() != VALUE_KIND_OBJECT) RaiseArgumentError("String (ZXGS)", n, v.Kind());
+    return nullptr;
 }
 
 intptr_t Arg_GetPointerOrNumber(const ScriptValue* args, int n)

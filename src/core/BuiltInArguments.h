@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 
 bool ZXGB(const ScriptValue* args, int n);
 // Every kind ZXGI32 takes, and its errors.
@@ -22,7 +23,16 @@ uint32_t ZXGU32(const ScriptValue* args, int n);
 int64_t Arg_GetInt64(const ScriptValue* args, int n);
 double ZXGR(const ScriptValue* args, int n);
 float ZXGF(const ScriptValue* args, int n);
-// The text held by the argument, not a copy; null for an object or null holder.
-const char* ZXGS(const ScriptValue* args, int n);
+// Every kind ZXGS takes but a string, and its errors.
+const char* Arg_TextOfOther(const ScriptValue* args, int n);
+// The text held by the argument, not a copy; null for an object or null
+// holder. A string, the kind nearly every call passes, is read here without
+// a call.
+inline const char* ZXGS(const ScriptValue* args, int n)
+{
+    const ScriptValue& value = args[n];
+    if (value.Kind() == VALUE_KIND_STRING) return value.str != nullptr ? value.str->text : nullptr;
+    return Arg_TextOfOther(args, n);
+}
 // A pointer's address or a number; -1 on error.
 intptr_t Arg_GetPointerOrNumber(const ScriptValue* args, int n);

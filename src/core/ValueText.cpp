@@ -48,9 +48,7 @@ template <size_t kSize> void WholeNumberText(char (&text)[kSize], int64_t n)
     *std::to_chars(text, text + kSize - 1, n).ptr = '\0';
 }
 
-// Room for the text of any value that holds no other values: "%.2f" of the
-// largest double is 312 bytes.
-constexpr size_t kScalarTextSize = 400;
+constexpr size_t kScalarTextSize = kValueScalarTextSize;
 
 void FormatReal(char (&text)[kScalarTextSize], double d)
 {
@@ -183,15 +181,24 @@ void ScriptValue::ToText(char*& cursor, char*& base, int32_t& capacity, const Sc
 
 // ---- TextBuffer ----
 
-void TextBuffer::AppendValue(const ScriptValue& value)
+const char* Value_ScalarText(const ScriptValue& value, char (&text)[kValueScalarTextSize])
 {
-    // A value that holds no other values has its text at hand, and string()
-    // of a number runs in game loops: only arrays and objects, whose text
-    // grows piece by piece, are written into a scratch block first.
-    char text[kScalarTextSize];
-    if (const char* scalar = ScalarText(value, text))
+    const char* scalar = ScalarText(value, text);
+    if (scalar != nullptr)
     {
         const TextPass pass;
+    }
+    return scalar;
+}
+
+void TextBuffer::AppendValue(const ScriptValue& value)
+{
+    // A value that holds no other values has its text at hand: only arrays
+    // and objects, whose text grows piece by piece, are written into a
+    // scratch block first.
+    char text[kScalarTextSize];
+    if (const char* scalar = Value_ScalarText(value, text))
+    {
         AppendText(scalar, static_cast<int32_t>(std::strlen(scalar)));
         return;
     }

@@ -2,6 +2,7 @@
 // The text form of values: the pass counters that stop it on cycles, the
 // block append it writes with, and the growing text buffer.
 
+#include <cstddef>
 #include <cstdint>
 
 struct ScriptValue;
@@ -14,6 +15,16 @@ extern uint32_t g_TextPassStart;
 
 // Appends text to a growing manager block; the append step of ToText.
 void Text_AppendToBlock(char*& cursor, char*& base, int32_t& capacity, const char* text);
+
+// Room for the text of any value that holds no other values: "%.2f" of the
+// largest double is 312 bytes.
+constexpr size_t kValueScalarTextSize = 400;
+
+// The text form of a value that holds no other values, as AppendValue
+// writes it (and counted as one pass of it): a string's own text, or the
+// text written into `text`. Null for an array or an object, whose text
+// grows piece by piece.
+const char* Value_ScalarText(const ScriptValue& value, char (&text)[kValueScalarTextSize]);
 
 // A growing manager-block text, all zero when empty; data stays NUL-terminated.
 struct TextBuffer

@@ -49,7 +49,7 @@ struct SearchArguments
 // The result takes over a reference to `holder`.
 void GiveHolder(ScriptValue& result, SharedString* holder)
 {
-    if (result.OwnsMemory()) result.Free();
+    if (result.NeedsRelease()) result.Free();
     result.v64 = 0;
     result.flags = 0;
     result.kind = VALUE_KIND_STRING;
@@ -198,6 +198,10 @@ void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
+    // string() of a number runs in game loops: its text, at hand, goes
+    // straight into the answer's holder.
+    char text[kValueScalarTextSize];
+    if (const char* scalar = Value_ScalarText(args[0], text)) return Answer(result, std::string_view(scalar));
     // The buffer takes the text's size: a number's few digits need no
     // cleared block of a size fitting any text.
     TextBuffer buffer;

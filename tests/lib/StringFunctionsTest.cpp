@@ -5,6 +5,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/SharedString.h"
+#include "core/ValueText.h"
 #include "lib/StringOps.h"
 #include "support/BuiltInCall.h"
 #include "support/ErrorCatchingTest.h"
@@ -31,6 +32,31 @@ TEST_F(StringFunctionsTest, TextForms)
         char* text = Math_ValueToNewString(value);
         EXPECT_STREQ(shown, text);
         MemoryManager::Free(text);
+    }
+}
+
+TEST_F(StringFunctionsTest, StringOfEachKindIsItsTextForm)
+{
+    // string() writes a value that holds no other values straight into its
+    // answer, and an array through a text buffer: either way the answer is
+    // the value's text form, and a one-character answer is no different.
+    ScriptValue array;
+    array.MakeRealArray({6});
+    const HeldValue values[] = {HeldValue(7.0),
+                                HeldValue(2.5),
+                                HeldValue(ScriptValue::Int32(-12)),
+                                HeldValue(ScriptValue::Int64(int64_t{1} << 40)),
+                                HeldValue(ScriptValue::Bool(true)),
+                                HeldValue(ScriptValue::Undefined()),
+                                HeldValue(ScriptValue::Null()),
+                                HeldValue("text"),
+                                HeldValue(std::move(array))};
+    for (const HeldValue& value : values)
+    {
+        TextBuffer buffer;
+        buffer.AppendValue(value);
+        EXPECT_EQ(buffer.data, CallBuiltIn(F_String, {value}).Text());
+        buffer.Free();
     }
 }
 
