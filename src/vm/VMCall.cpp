@@ -26,6 +26,7 @@
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "core/ZxObjectBase.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsConvert.h"
@@ -60,7 +61,12 @@ constexpr uint32_t kValueSize = kVMValueSize;
         if (VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
         {
             ScriptValue argument = VM_Read<ScriptValue>(at);
-            argument.Free();
+            // A text that something else still holds, what a text argument
+            // mostly is, only loses this reference.
+            if (argument.Kind() == VALUE_KIND_STRING && argument.str != nullptr && argument.str->refCount > 1)
+                --argument.str->refCount;
+            else
+                argument.Free();
         }
     }
     uint8_t* const slot = VM_Push(frame, end, result, VM_TYPE_VARIABLE);

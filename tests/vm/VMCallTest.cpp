@@ -11,6 +11,7 @@
 
 #include "core/CallFrame.h"
 #include "core/Console.h"
+#include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
@@ -277,6 +278,10 @@ TEST_F(VMCallTest, ABuiltInLetsGoOfItsArgumentsWhenItReturns)
          [](Assembler& code) -> Assembler& { return PushHeld(PushHeld(code, 1).PushValue(2), 0); }, 3},
         {"the same string twice",
          [](Assembler& code) -> Assembler& { return PushHeld(PushHeld(code, 0), 0); }, 2},
+        {"a text made for the call, which nothing else holds",
+         [](Assembler& code) -> Assembler&
+         { return PushHeld(PushHeld(code, 0), 0).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE); },
+         1},
         {"an int64 and a bool between held values",
          [](Assembler& code) -> Assembler&
          {
@@ -293,6 +298,9 @@ TEST_F(VMCallTest, ABuiltInLetsGoOfItsArgumentsWhenItReturns)
         main.PushE(99);
         c.push(main).Call(sumArgs, c.argc).Popz(VM_TYPE_VARIABLE);
         EXPECT_EQ(RunCode(main).real, 99.0);
+        const size_t bytesBefore = MemoryManager::BytesInUse();
+        EXPECT_EQ(RunCode(main).real, 99.0);
+        EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
         EXPECT_EQ(s_held[0].str->refCount, 1);
         EXPECT_EQ(s_held[1].arr->refCount, 1);
     }
