@@ -19,8 +19,9 @@
 namespace
 {
 // A text argument; a string without text reads as empty. Its holder knows
-// its length, so the text is not walked to find its end.
-std::string_view Text(ScriptValue* args, int n)
+// its length, so the text is not walked to find its end. Inline: every text
+// built-in reads its texts here, a string's in a few instructions.
+[[gnu::always_inline]] inline std::string_view Text(ScriptValue* args, int n)
 {
     const char* text = ZXGS(args, n);
     return text != nullptr ? std::string_view(text, static_cast<size_t>(args[n].str->length))
