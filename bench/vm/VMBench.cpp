@@ -748,6 +748,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-to-element";
     case VMJoinedShape::kArgumentPush:
         return "argument-push";
+    case VMJoinedShape::kExpression:
+        return "expression";
+    case VMJoinedShape::kExpressionTest:
+        return "expression-test";
     }
     return "?";
 }

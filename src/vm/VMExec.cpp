@@ -695,6 +695,26 @@ template <bool kToElement>
     return FormTaken::kStepped;
 }
 
+// An arithmetic expression evaluated in one step (kExpression), its whole
+// real left as LeaveWholeReal leaves it, or its comparison branched on
+// (kExpressionTest); anything its program does not take goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeExpression(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                       const VMStackView* view)
+{
+    double value = 0;
+    uint8_t* end = VM_EvaluateExpression(*step.expression, frame, view, sp, value);
+    if (end == nullptr) return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kExpression)
+    {
+        LeaveWholeReal(step, table, value, end, sp, pc, frame, view);
+        return FormTaken::kStepped;
+    }
+    sp = end;
+    pc = VM_CompareByDifference(VM_ComparisonKind(step.word), value) == step.onTrue ? step.target : step.next;
+    return FormTaken::kBranched;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -781,6 +801,9 @@ template <bool kToElement>
         return TakeCheckedIndex<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kInstanceRowIndex:
         return TakeCheckedIndex<true>(step, sp, pc, frame, view);
+    case VMJoinedShape::kExpression:
+    case VMJoinedShape::kExpressionTest:
+        return TakeExpression(step, table, sp, pc, frame, view);
     default:
         return FormTaken::kNo;
     }

@@ -431,6 +431,125 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// An expression's translation as it grows over the run of its
+// instructions: the types of the entries its own pushes leave, and where
+// the run has got to.
+struct ExpressionRun
+{
+    VMExpression program;
+    uint32_t types[VMExpression::kMaxSteps] = {};
+    int depth = 0; // entries of its own on the stack
+    int operations = 0;
+    int32_t at = 0;
+    uint32_t room = 0;
+};
+
+// A leaf's push at the run's position taken into it; false when there is
+// none or the program is full.
+bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
+{
+    VMJoinedStep leaf;
+    uint32_t type = 0;
+    const int32_t length = NumberOperandAt(words, run.at, leaf, type);
+    if (length == 0 || run.program.count == VMExpression::kMaxSteps) return false;
+    VMExpressionStep& step = run.program.steps[run.program.count++];
+    step.opcode = OP_PUSH;
+    step.operand = leaf.operand == VMJoinedOperand::kLocal ? VMExpressionOperand::kLocal
+                                                           : VMExpressionOperand::kConstant;
+    step.slot = leaf.slot;
+    step.constant = leaf.real;
+    run.types[run.depth++] = type;
+    run.room = std::max(run.room, static_cast<uint32_t>(run.depth * sizeof(ScriptValue)));
+    run.at += length;
+    return true;
+}
+
+// The classic arithmetic or comparison `word` at the run's position taken
+// into it, its right operand the run's top entry and its left the entry
+// under it: false when the types do not fit, or are two int32s, whose
+// arithmetic is int32's own, or when the left one is an entry from before
+// the run, which the forms of one operation take as well. A leaf just
+// pushed becomes the operation's right operand.
+bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
+{
+    VMExpression& program = run.program;
+    const uint32_t right = VM_Type1(word);
+    const uint32_t left = VM_Type2(word);
+    if (run.depth < 2 || run.types[run.depth - 1] != right || run.types[run.depth - 2] != left ||
+        (left == VM_TYPE_INT32 && right == VM_TYPE_INT32))
+        return false;
+    VMExpressionStep& last = program.steps[program.count - 1];
+    const bool fused = last.opcode == OP_PUSH;
+    if (!fused && program.count == VMExpression::kMaxSteps) return false;
+    if (fused)
+        last.opcode = static_cast<uint8_t>(VM_Opcode(word));
+    else
+        program.steps[program.count++] = {static_cast<uint8_t>(VM_Opcode(word)), VMExpressionOperand::kTop};
+    --run.depth;
+    const bool whole = left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE;
+    run.types[run.depth - 1] = whole ? VM_TYPE_VARIABLE : VM_TYPE_DOUBLE;
+    run.at += 4;
+    return true;
+}
+
+// The fewest operations (a comparison one of them) an expression form
+// takes: shorter runs are served as well by the forms of one or two
+// operations each, with no program to step through.
+constexpr int kExpressionOperations = 3;
+
+// The longest run at `at` of an expression's pushes and classic arithmetic
+// that leaves one whole value of its own, or that a comparison of its value
+// and a bt or bf end, after kExpressionOperations operations or more:
+// `zr * zr - zi * zi + cr`, `x * x + y * y > 4`. `program`, when given,
+// takes its translation.
+VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* program)
+{
+    ExpressionRun run;
+    run.at = at;
+    ExpressionRun kept;
+    VMJoinedStep found;
+    for (;;)
+    {
+        if (TakeExpressionLeaf(words, run)) continue;
+        uint32_t word = 0;
+        if (!words.ShortAt(run.at, word)) break;
+        const bool compares = IsClassicComparison(word);
+        if (!compares && (!VM_IsRealArithmetic(VM_Opcode(word)) || (word & 0x0F00u) != 0)) break;
+        if (!TakeExpressionOperation(run, word)) break;
+        VMJoinedStep step;
+        if (compares)
+        {
+            if (run.depth != 1 || run.operations < kExpressionOperations - 1 ||
+                !words.BranchAt(run.at, OP_BT, step))
+                break;
+            step.shape = VMJoinedShape::kExpressionTest;
+            step.word = word;
+            found = step;
+            kept = run;
+            break;
+        }
+        if (++run.operations < kExpressionOperations || run.depth != 1 || run.types[0] != VM_TYPE_VARIABLE)
+            continue;
+        step.shape = VMJoinedShape::kExpression;
+        step.next = run.at;
+        found = step;
+        kept = run;
+    }
+    if (found.shape == VMJoinedShape::kNone || program == nullptr) return found;
+    *program = kept.program;
+    program->room = kept.room;
+    for (int k = 0; k < program->count; ++k)
+        if (program->steps[k].operand == VMExpressionOperand::kLocal)
+            program->slotLimit = std::max(program->slotLimit, program->steps[k].slot + 1);
+    return found;
+}
+
+// The same, found while the forms are looked for.
+VMJoinedStep ExpressionStartAt(const CodeWords& words, int32_t at)
+{
+    return ExpressionAt(words, at, nullptr);
+}
+
 // A pop at `at` of an entry of `type` into a whole local named in the
 // word: the local's slot and the position after the pop go in `step`.
 bool PopsIntoLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step)
@@ -540,8 +659,8 @@ VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at)
 // its store into a local, or the push alone.
 VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 {
-    for (const auto find : {ConstantUseAt, LocalElementAccessAt, InstanceRowIndexAt, WholeConstantAt,
-                            OperandUseAt, ConstantStoreAt, Int32ConstantAt})
+    for (const auto find : {ExpressionStartAt, ConstantUseAt, LocalElementAccessAt, InstanceRowIndexAt,
+                            WholeConstantAt, OperandUseAt, ConstantStoreAt, Int32ConstantAt})
     {
         const VMJoinedStep step = find(words, at);
         if (step.shape != VMJoinedShape::kNone) return step;
@@ -569,6 +688,12 @@ VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = LocalIndexAt(words, at);
     if (step.shape == VMJoinedShape::kNone) step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
+    // An expression that goes on past a local's arithmetic with a constant.
+    if (step.shape == VMJoinedShape::kNone || step.shape == VMJoinedShape::kVariableConstant)
+    {
+        const VMJoinedStep expression = ExpressionStartAt(words, at);
+        if (expression.shape != VMJoinedShape::kNone) step = expression;
+    }
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = LocalCopyAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = OperandUseAt(words, at);
@@ -705,6 +830,7 @@ bool LeavesWholeReal(const VMJoinedStep& step)
     case VMJoinedShape::kLocalPair:
     case VMJoinedShape::kOperandStep:
     case VMJoinedShape::kWholeArithmetic:
+    case VMJoinedShape::kExpression:
         return true;
     default:
         return false;
@@ -829,6 +955,25 @@ void MakeConstantTexts(VMJoinedForms& forms)
     }
 }
 
+// The program of each kExpression and kExpressionTest form of `size`
+// bytes of code, translated again where the forms found it.
+void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
+{
+    const auto isExpression = [](const VMJoinedStep& step)
+    { return step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest; };
+    forms.expressions.reserve(
+        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isExpression)));
+    const CodeWords words{code, size};
+    for (size_t k = 0; k < forms.steps.size(); ++k)
+    {
+        VMJoinedStep& step = forms.steps[k];
+        if (!isExpression(step)) continue;
+        VMExpression& program = forms.expressions.emplace_back();
+        ExpressionAt(words, static_cast<int32_t>(4 * k), &program);
+        step.expression = &program;
+    }
+}
+
 std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
 {
     const size_t digest = DigestOf(code, size);
@@ -844,6 +989,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     // to land on when a form ends the code.
     fresh->steps.emplace_back();
     MakeConstantTexts(*fresh);
+    MakeExpressions(*fresh, code, size);
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;

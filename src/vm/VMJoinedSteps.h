@@ -18,6 +18,7 @@
 #include "core/Bytecode.h"
 #include "core/Code.h"
 #include "core/Variable.h"
+#include "vm/VMExpression.h"
 #include "vm/VMFrame.h"
 
 enum class VMJoinedShape : uint8_t
@@ -98,6 +99,13 @@ enum class VMJoinedShape : uint8_t
     // on to a call, stored or compared): a form, so that the forms on either
     // side of it run on without a stop.
     kArgumentPush,
+    // An arithmetic expression of whole locals and number constants in one
+    // step (see VMExpression.h): a run of their pushes and at least three
+    // operations, its whole real left on the stack
+    // (kExpression), or compared and branched on by a set and bt or bf
+    // that end it (kExpressionTest).
+    kExpression,
+    kExpressionTest,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -188,6 +196,9 @@ struct VMJoinedStep
         double real = 0; // a kOperand or kCaseTest form's constant, converted
         // A kConstantText form's holder (none in a table made for a census).
         const VMConstantText* text;
+        // A kExpression or kExpressionTest form's program (none in a table
+        // made for a census).
+        const VMExpression* expression;
         struct
         {
             // The constant, a kLocalElementAccess's or a
@@ -219,6 +230,9 @@ struct VMJoinedForms
     // The holders of the kConstantText forms, one per text, which the
     // forms point into: it never grows once they do.
     std::vector<VMConstantText> texts;
+    // The programs of the kExpression and kExpressionTest forms, which the
+    // forms point into: it never grows once they do.
+    std::vector<VMExpression> expressions;
 };
 
 static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");

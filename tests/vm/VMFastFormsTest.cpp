@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -2078,11 +2079,14 @@ enum class StoredForm
     kOperandConstant,
     kComputedConstant,
     kWholeArithmetic,
+    kExpression,
+    kExpressionConstant,
 };
 
 constexpr StoredForm kStoredForms[] = {StoredForm::kVariableConstant, StoredForm::kLocalPair,
                                        StoredForm::kOperandLocal,     StoredForm::kOperandConstant,
-                                       StoredForm::kComputedConstant, StoredForm::kWholeArithmetic};
+                                       StoredForm::kComputedConstant, StoredForm::kWholeArithmetic,
+                                       StoredForm::kExpression,       StoredForm::kExpressionConstant};
 
 Expr StoredFormOf(StoredForm form, uint32_t opcode)
 {
@@ -2100,6 +2104,14 @@ Expr StoredFormOf(StoredForm form, uint32_t opcode)
         return S::Binary(opcode, computed, S::Real(2.5));
     case StoredForm::kComputedConstant:
         return S::Binary(opcode, computed, S::Int(3));
+    case StoredForm::kExpression:
+        // (x op y) * 2 + x
+        return S::Binary(OP_ADD, S::Binary(OP_MUL, S::Binary(opcode, S::Local(x), S::Local(y)), S::Int(2)),
+                         S::Local(x));
+    case StoredForm::kExpressionConstant:
+        // x * 2.5 - (y op 3)
+        return S::Binary(OP_SUB, S::Binary(OP_MUL, S::Local(x), S::Real(2.5)),
+                         S::Binary(opcode, S::Local(y), S::Int(3)));
     default:
         return S::Binary(opcode, computed, S::Binary(OP_MUL, S::Local(y), S::Int(1)));
     }
@@ -2145,6 +2157,8 @@ TEST_F(VMFastFormsTest, AnArithmeticResultGoesStraightIntoTheLocalThatStoresIt)
         {StoredForm::kOperandConstant, VMJoinedShape::kOperandStep},
         {StoredForm::kComputedConstant, VMJoinedShape::kConstantStep},
         {StoredForm::kWholeArithmetic, VMJoinedShape::kWholeArithmetic},
+        {StoredForm::kExpression, VMJoinedShape::kExpression},
+        {StoredForm::kExpressionConstant, VMJoinedShape::kExpression},
     };
     for (const auto& kase : kCases)
     {
@@ -2207,6 +2221,67 @@ TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
                     }
                     EXPECT_EQ(outcomes[0], outcomes[1]);
                 }
+}
+
+TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // for (i = 0; i < 6; i += 1) { x = i, or `odd` when i is 3; y = 0.5;
+    //   if (x * x + y * 4 > 7) n = n + 1; m = x * x - y * 2 + m; }
+    // return m + n * 100 - y: the expression left, stored and compared, its
+    // local a real on some passes and another kind on one.
+    constexpr int32_t i = 0, x = 1, y = 2, m = 3, n = 4, a = 6, never = 5;
+    const struct
+    {
+        const char* name;
+        Expr odd;
+    } kKinds[] = {
+        {"a real", S::Real(-2.5)},
+        {"a string", S::Whole(S::Text(1))},
+        {"a value never set", S::Local(never)},
+        {"an int64", WholeOf(VM_TYPE_INT64, [](Assembler& code) { code.PushL(9); })},
+        {"a bool", WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); })},
+        {"an array", S::Local(a)},
+    };
+    const Expr square = S::Binary(OP_MUL, S::Local(x), S::Local(x));
+    for (const auto& kind : kKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        Source s;
+        s.SetElement(a, S::Int(0), S::Int(4));
+        s.SetLocal(m, S::Int(0)).SetLocal(n, S::Int(0)).SetLocal(y, S::Real(0.5));
+        s.For(i, S::Int(0), S::Int(6),
+              [&](Assembler&)
+              {
+                  s.If(
+                      S::Compare(compare::kEqual, S::Local(i), S::Int(3)),
+                      [&](Assembler&) { s.SetLocal(x, kind.odd); },
+                      [&](Assembler&) { s.SetLocal(x, S::Local(i)); });
+                  s.If(S::Compare(compare::kGreater,
+                                  S::Binary(OP_ADD, square, S::Binary(OP_MUL, S::Local(y), S::Int(4))),
+                                  S::Int(7)),
+                       [&](Assembler&) { s.AddToLocal(n, S::Int(1)); });
+                  s.SetLocal(m,
+                             S::Binary(OP_ADD,
+                                       S::Binary(OP_SUB, square, S::Binary(OP_MUL, S::Local(y), S::Int(2))),
+                                       S::Local(m)));
+              });
+        s.Return(S::Binary(OP_SUB,
+                           S::Binary(OP_ADD, S::Local(m), S::Binary(OP_MUL, S::Local(n), S::Int(100))),
+                           S::Local(y)));
+        const Assembler& code = s.code();
+        std::map<VMJoinedShape, int> shapes;
+        for (const VMJoinedStep& step : FormsOf(code))
+            ++shapes[step.shape];
+        EXPECT_EQ(shapes[VMJoinedShape::kExpressionTest], 1);
+        EXPECT_EQ(shapes[VMJoinedShape::kExpression], 2);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
 }
 
 // An element that a value is stored into: of the first variable of
