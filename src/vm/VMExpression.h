@@ -9,6 +9,7 @@
 // evaluation, and the instructions then run the plain way from the start.
 
 #include <cstdint>
+#include <iterator>
 
 #include "core/ZxObjectBase.h"
 #include "vm/VMFastPaths.h"
@@ -22,18 +23,37 @@ enum class VMExpressionOperand : uint8_t
     kConstant, // an int32 or double constant, in `constant`
 };
 
+// The order of the operations in a step's code.
+constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
+
+// A step's operation and operand in one dense code, which the evaluation
+// switches on once per step.
+constexpr uint8_t VM_ExpressionStepCode(uint32_t opcode, VMExpressionOperand operand)
+{
+    uint8_t index = 0;
+    while (kVMExpressionOpcodes[index] != opcode)
+        ++index;
+    return static_cast<uint8_t>(index * 3 + static_cast<uint8_t>(operand));
+}
+
+// The code of the step that ends a program.
+constexpr uint8_t kVMExpressionEnd = std::size(kVMExpressionOpcodes) * 3;
+
 struct VMExpressionStep
 {
     // OP_PUSH for a leaf; the arithmetic's opcode, its left operand the
     // value under the right one; OP_SET for a comparison's difference.
     uint8_t opcode = 0;
     VMExpressionOperand operand = VMExpressionOperand::kTop;
+    // The two in one (VM_ExpressionStepCode), or the end.
+    uint8_t code = kVMExpressionEnd;
     uint32_t slot = 0;
     double constant = 0;
 };
 
 struct VMExpression
 {
+    // The steps' room, the end's step among them.
     static constexpr int kMaxSteps = 16;
 
     uint8_t count = 0;
@@ -44,13 +64,55 @@ struct VMExpression
     VMExpressionStep steps[kMaxSteps];
 };
 
-// An arithmetic step on the value on top and its right operand, as the
-// instruction's fast path computes it; false where that path would not.
-template <uint32_t kOpcode>
-[[gnu::always_inline]] inline bool VM_ApplyExpressionStep(double& top, double right)
+// A step's right operand (a leaf's value), `kOperand` its kind: false for
+// a local that holds anything but a real.
+template <VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline bool VM_ExpressionOperand(const VMExpressionStep& step,
+                                                        const ZxObjectBase* locals, double& top,
+                                                        double* under, int& count, double& right)
 {
-    if (!VM_OperandsTaken<kOpcode>(top, right)) return false;
-    top = VM_DoubleOperation<kOpcode>(top, right);
+    if constexpr (kOperand == VMExpressionOperand::kTop)
+    {
+        right = top;
+        top = under[--count];
+        return true;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kLocal)
+    {
+        const ScriptValue& local = locals->slots[step.slot];
+        right = local.real;
+        return local.Kind() == VALUE_KIND_REAL;
+    }
+    else
+    {
+        right = step.constant;
+        return true;
+    }
+}
+
+// One step on the value on top (`top`) and those under it, as the
+// instruction's fast path computes it; false where that path would not.
+template <uint32_t kOpcode, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline bool VM_TakeExpressionStep(const VMExpressionStep& step,
+                                                         const ZxObjectBase* locals, double& top,
+                                                         double* under, int& count)
+{
+    double right = 0;
+    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, right)) return false;
+    if constexpr (kOpcode == OP_PUSH)
+    {
+        under[count++] = top;
+        top = right;
+    }
+    else if constexpr (kOpcode == OP_SET)
+    {
+        top -= right;
+    }
+    else
+    {
+        if (!VM_OperandsTaken<kOpcode>(top, right)) return false;
+        top = VM_DoubleOperation<kOpcode>(top, right);
+    }
     return true;
 }
 
@@ -71,52 +133,107 @@ template <uint32_t kOpcode>
     double under[VMExpression::kMaxSteps];
     double top = 0;
     int count = 0;
-    for (int k = 0; k < expression.count; ++k)
+    for (const VMExpressionStep* step = expression.steps;; ++step)
     {
-        const VMExpressionStep& step = expression.steps[k];
-        double right = step.constant;
-        if (step.operand == VMExpressionOperand::kTop)
+        bool taken = false;
+        switch (step->code)
         {
-            right = top;
-            top = under[--count];
-        }
-        else if (step.operand == VMExpressionOperand::kLocal)
-        {
-            const ScriptValue& local = locals->slots[step.slot];
-            if (local.Kind() != VALUE_KIND_REAL) return nullptr;
-            right = local.real;
-        }
-        bool taken = true;
-        switch (step.opcode)
-        {
-        case OP_PUSH:
-            under[count++] = top;
-            top = right;
+        case VM_ExpressionStepCode(OP_PUSH, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_PUSH, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
             break;
-        case OP_SET:
-            top -= right;
+        case VM_ExpressionStepCode(OP_PUSH, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_PUSH, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                   count);
             break;
-        case OP_ADD:
-            taken = VM_ApplyExpressionStep<OP_ADD>(top, right);
+        case VM_ExpressionStepCode(OP_ADD, VMExpressionOperand::kTop):
+            taken =
+                VM_TakeExpressionStep<OP_ADD, VMExpressionOperand::kTop>(*step, locals, top, under, count);
             break;
-        case OP_SUB:
-            taken = VM_ApplyExpressionStep<OP_SUB>(top, right);
+        case VM_ExpressionStepCode(OP_ADD, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_ADD, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
             break;
-        case OP_MUL:
-            taken = VM_ApplyExpressionStep<OP_MUL>(top, right);
+        case VM_ExpressionStepCode(OP_ADD, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_ADD, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                  count);
             break;
-        case OP_DIV:
-            taken = VM_ApplyExpressionStep<OP_DIV>(top, right);
+        case VM_ExpressionStepCode(OP_SUB, VMExpressionOperand::kTop):
+            taken =
+                VM_TakeExpressionStep<OP_SUB, VMExpressionOperand::kTop>(*step, locals, top, under, count);
             break;
-        case OP_MOD:
-            taken = VM_ApplyExpressionStep<OP_MOD>(top, right);
+        case VM_ExpressionStepCode(OP_SUB, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_SUB, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_SUB, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_SUB, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                  count);
+            break;
+        case VM_ExpressionStepCode(OP_MUL, VMExpressionOperand::kTop):
+            taken =
+                VM_TakeExpressionStep<OP_MUL, VMExpressionOperand::kTop>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_MUL, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_MUL, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_MUL, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_MUL, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                  count);
+            break;
+        case VM_ExpressionStepCode(OP_DIV, VMExpressionOperand::kTop):
+            taken =
+                VM_TakeExpressionStep<OP_DIV, VMExpressionOperand::kTop>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_DIV, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_DIV, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_DIV, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_DIV, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                  count);
+            break;
+        case VM_ExpressionStepCode(OP_MOD, VMExpressionOperand::kTop):
+            taken =
+                VM_TakeExpressionStep<OP_MOD, VMExpressionOperand::kTop>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_MOD, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_MOD, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_MOD, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_MOD, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                  count);
+            break;
+        case VM_ExpressionStepCode(OP_REM, VMExpressionOperand::kTop):
+            taken =
+                VM_TakeExpressionStep<OP_REM, VMExpressionOperand::kTop>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_REM, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_REM, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_REM, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_REM, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                  count);
+            break;
+        case VM_ExpressionStepCode(OP_SET, VMExpressionOperand::kTop):
+            taken =
+                VM_TakeExpressionStep<OP_SET, VMExpressionOperand::kTop>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_SET, VMExpressionOperand::kLocal):
+            taken =
+                VM_TakeExpressionStep<OP_SET, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
+            break;
+        case VM_ExpressionStepCode(OP_SET, VMExpressionOperand::kConstant):
+            taken = VM_TakeExpressionStep<OP_SET, VMExpressionOperand::kConstant>(*step, locals, top, under,
+                                                                                  count);
             break;
         default:
-            taken = VM_ApplyExpressionStep<OP_REM>(top, right);
-            break;
+            value = top;
+            return sp;
         }
         if (!taken) return nullptr;
     }
-    value = top;
-    return sp;
 }

@@ -451,7 +451,7 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
     VMJoinedStep leaf;
     uint32_t type = 0;
     const int32_t length = NumberOperandAt(words, run.at, leaf, type);
-    if (length == 0 || run.program.count == VMExpression::kMaxSteps) return false;
+    if (length == 0 || run.program.count == VMExpression::kMaxSteps - 1) return false;
     VMExpressionStep& step = run.program.steps[run.program.count++];
     step.opcode = OP_PUSH;
     step.operand = leaf.operand == VMJoinedOperand::kLocal ? VMExpressionOperand::kLocal
@@ -480,7 +480,7 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
         return false;
     VMExpressionStep& last = program.steps[program.count - 1];
     const bool fused = last.opcode == OP_PUSH;
-    if (!fused && program.count == VMExpression::kMaxSteps) return false;
+    if (!fused && program.count == VMExpression::kMaxSteps - 1) return false;
     if (fused)
         last.opcode = static_cast<uint8_t>(VM_Opcode(word));
     else
@@ -539,8 +539,12 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
     *program = kept.program;
     program->room = kept.room;
     for (int k = 0; k < program->count; ++k)
-        if (program->steps[k].operand == VMExpressionOperand::kLocal)
-            program->slotLimit = std::max(program->slotLimit, program->steps[k].slot + 1);
+    {
+        VMExpressionStep& step = program->steps[k];
+        step.code = VM_ExpressionStepCode(step.opcode, step.operand);
+        if (step.operand == VMExpressionOperand::kLocal)
+            program->slotLimit = std::max(program->slotLimit, step.slot + 1);
+    }
     return found;
 }
 
