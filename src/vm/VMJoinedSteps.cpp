@@ -493,15 +493,14 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
 }
 
 // The fewest operations (a comparison one of them) an expression form
-// takes: shorter runs are served as well by the forms of one or two
-// operations each, with no program to step through.
-constexpr int kExpressionOperations = 3;
+// takes.
+constexpr int kExpressionOperations = 2;
 
 // The longest run at `at` of an expression's pushes and classic arithmetic
 // that leaves one whole value of its own, or that a comparison of its value
 // and a bt or bf end, after kExpressionOperations operations or more:
-// `zr * zr - zi * zi + cr`, `x * x + y * y > 4`. `program`, when given,
-// takes its translation.
+// `zr * zr - zi * zi + cr`, `j < n - 1 - i`. `program`, when given, takes
+// its translation.
 VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* program)
 {
     ExpressionRun run;
@@ -546,12 +545,6 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
             program->slotLimit = std::max(program->slotLimit, step.slot + 1);
     }
     return found;
-}
-
-// The same, found while the forms are looked for.
-VMJoinedStep ExpressionStartAt(const CodeWords& words, int32_t at)
-{
-    return ExpressionAt(words, at, nullptr);
 }
 
 // A pop at `at` of an entry of `type` into a whole local named in the
@@ -663,8 +656,8 @@ VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at)
 // its store into a local, or the push alone.
 VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 {
-    for (const auto find : {ExpressionStartAt, ConstantUseAt, LocalElementAccessAt, InstanceRowIndexAt,
-                            WholeConstantAt, OperandUseAt, ConstantStoreAt, Int32ConstantAt})
+    for (const auto find : {ConstantUseAt, LocalElementAccessAt, InstanceRowIndexAt, WholeConstantAt,
+                            OperandUseAt, ConstantStoreAt, Int32ConstantAt})
     {
         const VMJoinedStep step = find(words, at);
         if (step.shape != VMJoinedShape::kNone) return step;
@@ -692,12 +685,6 @@ VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = LocalIndexAt(words, at);
     if (step.shape == VMJoinedShape::kNone) step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
-    // An expression that goes on past a local's arithmetic with a constant.
-    if (step.shape == VMJoinedShape::kNone || step.shape == VMJoinedShape::kVariableConstant)
-    {
-        const VMJoinedStep expression = ExpressionStartAt(words, at);
-        if (expression.shape != VMJoinedShape::kNone) step = expression;
-    }
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = LocalCopyAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = OperandUseAt(words, at);
@@ -850,6 +837,43 @@ bool StoresElementOf(const VMJoinedStep& store, uint32_t type)
            VM_Opcode(store.word) == OP_POP && VM_Type2(store.word) == type;
 }
 
+// The fewest steps of the dispatch loop (forms, and instructions that
+// start none) that an expression form takes the place of: fewer run as
+// fast without a program to step through.
+constexpr int kExpressionDispatches = 3;
+
+// The steps of the dispatch loop from `at` to `end` through the forms of
+// `steps`; 0 when a form goes past `end`.
+int DispatchesBetween(const std::vector<VMJoinedStep>& steps, int32_t at, int32_t end)
+{
+    int dispatches = 0;
+    while (at < end)
+    {
+        const VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
+        at = step.shape != VMJoinedShape::kNone ? step.next : at + step.length;
+        ++dispatches;
+    }
+    return at == end ? dispatches : 0;
+}
+
+// An expression form at each position where one starts that takes the
+// place of kExpressionDispatches steps or more of the forms found there;
+// the forms inside it stay, for a run that falls back to the plain way.
+void TakeExpressions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
+{
+    for (int32_t at = 0; at <= words.size - 4; at += 4)
+    {
+        VMJoinedStep& entry = steps[static_cast<size_t>(at / 4)];
+        VMJoinedStep expression = ExpressionAt(words, at, nullptr);
+        if (expression.shape == VMJoinedShape::kNone || !Inside(expression.next, words.size) ||
+            !Inside(expression.target, words.size) ||
+            DispatchesBetween(steps, at, expression.next) < kExpressionDispatches)
+            continue;
+        expression.length = entry.length;
+        entry = expression;
+    }
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -866,6 +890,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         if (Inside(step.next, size) && Inside(step.target, size)) entry = step;
         entry.length = static_cast<uint8_t>(VM_InstructionSize(word));
     }
+    TakeExpressions(words, steps);
     // Every form's positions are inside the code, and a target at its very
     // end starts no form.
     for (VMJoinedStep& step : steps)
