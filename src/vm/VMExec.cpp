@@ -702,16 +702,15 @@ template <bool kToElement>
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                        const VMStackView* view)
 {
-    double value = 0;
-    uint8_t* end = VM_EvaluateExpression(*step.expression, frame, view, sp, value);
-    if (end == nullptr) return FormTaken::kNo;
+    const VMExpressionValue value = VM_EvaluateExpression(*step.expression, frame, view, sp);
+    if (!value.taken) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kExpression)
     {
-        LeaveWholeReal(step, table, value, end, sp, pc, frame, view);
+        LeaveWholeReal(step, table, value.value, sp, sp, pc, frame, view);
         return FormTaken::kStepped;
     }
-    sp = end;
-    pc = VM_CompareByDifference(VM_ComparisonKind(step.word), value) == step.onTrue ? step.target : step.next;
+    pc = VM_CompareByDifference(VM_ComparisonKind(step.word), value.value) == step.onTrue ? step.target
+                                                                                          : step.next;
     return FormTaken::kBranched;
 }
 

@@ -116,19 +116,27 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
     return true;
 }
 
-// The expression's value (a comparison's the difference of its operands),
-// and the stack pointer after it: `sp`, the expression taking nothing off
-// the stack. Null, with nothing changed, wherever the instructions would
-// not each take their fast path, which then run the plain way. The value
-// on top is kept apart from those under it.
-[[gnu::noinline]] inline uint8_t* VM_EvaluateExpression(const VMExpression& expression, const VMFrame* frame,
-                                                        const VMStackView* view, uint8_t* sp, double& value)
+// An expression's value (a comparison's the difference of its operands),
+// or none where it was not taken.
+struct VMExpressionValue
+{
+    bool taken;
+    double value;
+};
+
+// The expression's value; not taken, with nothing changed, wherever the
+// instructions would not each take their fast path, which then run the
+// plain way. The expression takes nothing off the stack (at `sp`). The
+// value on top is kept apart from those under it.
+[[gnu::noinline]] inline VMExpressionValue VM_EvaluateExpression(const VMExpression& expression,
+                                                                 const VMFrame* frame,
+                                                                 const VMStackView* view, const uint8_t* sp)
 {
     const ZxObjectBase* locals = frame->locals;
     if (!VM_RoomFor(view, sp, expression.room) ||
         (expression.slotLimit != 0 &&
          (locals == nullptr || static_cast<uint32_t>(locals->slotCount) < expression.slotLimit)))
-        return nullptr;
+        return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
     double under[VMExpression::kMaxSteps];
     double top = 0;
@@ -231,9 +239,8 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
                                                                                   count);
             break;
         default:
-            value = top;
-            return sp;
+            return {true, top};
         }
-        if (!taken) return nullptr;
+        if (!taken) return {false, 0};
     }
 }
