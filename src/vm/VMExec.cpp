@@ -696,22 +696,22 @@ template <bool kToElement>
 }
 
 // An arithmetic expression evaluated in one step (kExpression), its whole
-// real left as LeaveWholeReal leaves it, or its comparison branched on
-// (kExpressionTest); anything its program does not take goes the plain way.
+// real left as LeaveWholeReal leaves it, or its comparison answered in
+// `holds` (kExpressionTest); anything its program does not take goes the
+// plain way.
 [[gnu::always_inline]] inline FormTaken TakeExpression(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
-                                                       const VMStackView* view)
+                                                       const VMStackView* view, bool& holds)
 {
     const VMExpressionValue value = VM_EvaluateExpression(*step.expression, frame, view, sp);
     if (!value.taken) return FormTaken::kNo;
-    if (step.shape == VMJoinedShape::kExpression)
+    if (step.shape == VMJoinedShape::kExpressionTest)
     {
-        LeaveWholeReal(step, table, value.value, sp, sp, pc, frame, view);
-        return FormTaken::kStepped;
+        holds = VM_CompareByDifference(VM_ComparisonKind(step.word), value.value);
+        return FormTaken::kBranched;
     }
-    pc = VM_CompareByDifference(VM_ComparisonKind(step.word), value.value) == step.onTrue ? step.target
-                                                                                          : step.next;
-    return FormTaken::kBranched;
+    LeaveWholeReal(step, table, value.value, sp, sp, pc, frame, view);
+    return FormTaken::kStepped;
 }
 
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
@@ -801,8 +801,10 @@ template <bool kToElement>
     case VMJoinedShape::kInstanceRowIndex:
         return TakeCheckedIndex<true>(step, sp, pc, frame, view);
     case VMJoinedShape::kExpression:
+        return TakeExpression(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kExpressionTest:
-        return TakeExpression(step, table, sp, pc, frame, view);
+        if (TakeExpression(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        break;
     default:
         return FormTaken::kNo;
     }
