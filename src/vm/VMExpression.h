@@ -80,8 +80,9 @@ template <VMExpressionOperand kOperand>
     else if constexpr (kOperand == VMExpressionOperand::kLocal)
     {
         const ScriptValue& local = locals->slots[step.slot];
+        if (local.Kind() != VALUE_KIND_REAL) return false;
         right = local.real;
-        return local.Kind() == VALUE_KIND_REAL;
+        return true;
     }
     else
     {

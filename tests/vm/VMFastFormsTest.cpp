@@ -2223,6 +2223,57 @@ TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
                 }
 }
 
+TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfThreeStepsOrMore)
+{
+    // if (condition) return 1; return 0, or return value: the form found
+    // where the expression starts.
+    constexpr int32_t x = 0, y = 1;
+    const Expr square = S::Binary(OP_MUL, S::Local(x), S::Local(x));
+    const struct
+    {
+        const char* name;
+        Expr condition;
+        Expr value;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {"a sum of squares compared",
+         S::Compare(compare::kGreater, S::Binary(OP_ADD, square, S::Local(y)), S::Int(4)), nullptr,
+         VMJoinedShape::kExpressionTest},
+        {"a bound of a constant and a local",
+         S::Compare(compare::kLess, S::Local(x), S::Binary(OP_SUB, S::Int(9), S::Local(y))), nullptr,
+         VMJoinedShape::kExpressionTest},
+        {"a local's remainder by a constant compared",
+         S::Compare(compare::kEqual, S::Binary(OP_MOD, S::Local(x), S::Int(2)), S::Int(0)), nullptr,
+         VMJoinedShape::kVariableConstant},
+        {"a difference of products", nullptr,
+         S::Binary(OP_SUB, square, S::Binary(OP_MUL, S::Local(y), S::Real(0.5))), VMJoinedShape::kExpression},
+        {"a local's arithmetic with two constants", nullptr,
+         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(3)), S::Int(1)),
+         VMJoinedShape::kVariableConstant},
+        {"a product of two locals", nullptr, S::Binary(OP_MUL, S::Local(x), S::Local(y)),
+         VMJoinedShape::kLocalPair},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Source s;
+        s.SetLocal(x, S::Int(3)).SetLocal(y, S::Real(1.5));
+        const size_t start = s.code().Bytes().size() / 4;
+        if (kase.condition)
+            s.If(kase.condition, [&](Assembler&) { s.Return(S::Int(1)); }).Return(S::Int(0));
+        else
+            s.Return(kase.value);
+        EXPECT_EQ(FormsOf(s.code())[start].shape, kase.shape);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(s.code(), FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
 TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFormsOnOrOff)
 {
     // for (i = 0; i < 6; i += 1) { x = i, or `odd` when i is 3; y = 0.5;
