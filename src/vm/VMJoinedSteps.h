@@ -100,8 +100,9 @@ enum class VMJoinedShape : uint8_t
     // side of it run on without a stop.
     kArgumentPush,
     // An arithmetic expression of whole locals and number constants in one
-    // step (see VMExpression.h): a run of their pushes and at least three
-    // operations, its whole real left on the stack
+    // step (see VMExpression.h): a run of their pushes and two operations
+    // or more, found where it takes the place of three steps of the
+    // dispatch loop or more, its whole real left on the stack
     // (kExpression), or compared and branched on by a set and bt or bf
     // that end it (kExpressionTest).
     kExpression,
