@@ -752,6 +752,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "expression";
     case VMJoinedShape::kExpressionTest:
         return "expression-test";
+    case VMJoinedShape::kElementCompare:
+        return "element-compare";
     }
     return "?";
 }

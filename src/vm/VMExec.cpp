@@ -436,6 +436,40 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// The element a kLocalElementAccess or kConstantElementAccess push would
+// read, when it holds a real; null for anything else.
+[[gnu::always_inline]] inline const ScriptValue* FormElementReal(const VMJoinedStep& step,
+                                                                 const VMFrame* frame)
+{
+    VMFastVariable variable;
+    if (!FormElementOf(step, frame, variable)) return nullptr;
+    const ScriptValue* value = VM_ElementAt(*variable.slot, variable.index);
+    return value != nullptr && value->Kind() == VALUE_KIND_REAL ? value : nullptr;
+}
+
+// A kElementCompare form: two elements that hold reals compared where they
+// lie and the branch after the comparison taken, as the two pushes' forms
+// and the comparison's would take them, with the room the pushes would
+// want. False, with nothing changed, for anything else: the left element's
+// push then goes its own form's way.
+[[gnu::always_inline]] inline bool TakeElementCompare(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
+                                                      const VMStackView* view)
+{
+    const VMJoinedStep& right = *VM_JoinedStepAt(table, step.next);
+    // The left element's copy, then the right push's own room.
+    if (!VM_RoomFor(view, sp, 3 * sizeof(ScriptValue) + 8)) return false;
+    const ScriptValue* leftValue = FormElementReal(step, frame);
+    const ScriptValue* rightValue = leftValue != nullptr ? FormElementReal(right, frame) : nullptr;
+    if (rightValue == nullptr) return false;
+    const VMJoinedStep& test = *VM_JoinedStepAt(table, right.next);
+    g_ArrayIndexError.failed = false;
+    const bool holds =
+        VM_CompareByDifference(VM_ComparisonKind(test.word), leftValue->real - rightValue->real);
+    pc = holds == test.onTrue ? test.target : test.next;
+    return true;
+}
+
 // An index converted and checked in one step, as conv.v.i's and the
 // check's fast paths take it: a whole real on top, or in the local the form
 // pushes (`kLocalIndex`); a kRowIndex form's then scaled as mul.i.i scales
@@ -739,6 +773,8 @@ template <bool kToElement>
         if (step.operand == VMJoinedOperand::kLocal)
             return TakeElementAccess<true>(step, sp, pc, frame, view);
         return TakeElementAccess<false>(step, sp, pc, frame, view);
+    case VMJoinedShape::kElementCompare:
+        return TakeElementCompare(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
     // Apart, so that each takes its own index without asking which it is.
     case VMJoinedShape::kLocalElementAccess:
         return TakeElementAccess<false>(step, sp, pc, frame, view);

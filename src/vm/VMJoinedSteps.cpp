@@ -874,6 +874,27 @@ void TakeExpressions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
     }
 }
 
+// Whether `step` pushes an element whose index it works out itself.
+bool PushesFormElement(const VMJoinedStep& step)
+{
+    return (step.shape == VMJoinedShape::kLocalElementAccess ||
+            step.shape == VMJoinedShape::kConstantElementAccess) &&
+           VM_Opcode(step.word) == OP_PUSH;
+}
+
+// Whether `left`, a push of an element by a local's index, and the element
+// push after it are the operands of a comparison of two whole values whose
+// bool its branch takes at once.
+bool ComparesElements(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& left, int32_t size)
+{
+    if (left.shape != VMJoinedShape::kLocalElementAccess || !PushesFormElement(left)) return false;
+    const VMJoinedStep& right = steps[static_cast<size_t>(left.next / 4)];
+    if (!PushesFormElement(right) || right.next >= size) return false;
+    const VMJoinedStep& test = steps[static_cast<size_t>(right.next / 4)];
+    return test.shape == VMJoinedShape::kCompareBranch && VM_Type1(test.word) == VM_TYPE_VARIABLE &&
+           VM_Type2(test.word) == VM_TYPE_VARIABLE;
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -908,6 +929,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kInt32ConstantToElement;
         else if (step.shape == VMJoinedShape::kLocalPush && StoresElementOf(after, VM_TYPE_VARIABLE))
             step.shape = VMJoinedShape::kLocalToElement;
+        else if (ComparesElements(steps, step, size))
+            step.shape = VMJoinedShape::kElementCompare;
     }
     return steps;
 }

@@ -107,6 +107,12 @@ enum class VMJoinedShape : uint8_t
     // that end it (kExpressionTest).
     kExpression,
     kExpressionTest,
+    // A kLocalElementAccess push whose element is the left operand of a
+    // comparison of two whole values, its right the element push (a
+    // kLocalElementAccess or kConstantElementAccess) at `next`, the
+    // kCompareBranch after that taking the bool: `a[j] > a[j + 1]`. Two
+    // reals are compared where they lie, never pushed.
+    kElementCompare,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

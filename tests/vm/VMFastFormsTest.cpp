@@ -451,6 +451,30 @@ Assembler ElementByConstant(const Expr& index)
     return s.code();
 }
 
+// a[1] = left; a[2] = right; var i = index; var n = 0;
+// for (k = 0; k < count; k += 1) { if (a[i] < a[i + 1]) n += 1; if (a[i] >= a[2]) n += 10; }
+// return n; two elements compared as a compiler writes it, the right one's
+// index a local with an offset or a constant, `count` times.
+Assembler ElementsCompared(const Expr& left, const Expr& right, const Expr& index, int16_t count = 1)
+{
+    constexpr int32_t a = 0, i = 1, n = 2, k = 3;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(1), left).SetElement(a, S::Int(2), right);
+    s.SetLocal(i, index).SetLocal(n, S::Int(0));
+    s.For(k, S::Int(0), S::Int(count),
+          [&](Assembler&)
+          {
+              s.If(S::Compare(compare::kLess, S::Element(a, S::Local(i)),
+                              S::Element(a, S::Binary(OP_ADD, S::Local(i), S::Int(1)))),
+                   [&](Assembler&) { s.AddToLocal(n, S::Int(1)); });
+              s.If(S::Compare(compare::kGreaterEqual, S::Element(a, S::Local(i)), S::Element(a, S::Int(2))),
+                   [&](Assembler&) { s.AddToLocal(n, S::Int(10)); });
+          });
+    s.Return(S::Local(n));
+    return s.code();
+}
+
 // The forms the table pass finds in `code`, an entry per 4-byte position.
 std::vector<VMJoinedStep> FormsOf(const Assembler& code)
 {
@@ -1259,6 +1283,35 @@ const Program kPrograms[] = {
      [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Int(32000)); }},
     {"a cell by a string column and an offset",
      [](Assembler& a) { a = ElementByOffsetCell(Source::Int(1), Source::Whole(Source::Text(1))); }},
+    {"elements compared", [](Assembler& a) { a = ElementsCompared(Source::Int(1), Source::Real(2.5), Source::Int(1)); }},
+    {"elements compared within the epsilon",
+     [](Assembler& a) { a = ElementsCompared(Source::Int(1), Source::Real(1.0000000000001), Source::Int(1)); }},
+    {"a string element compared",
+     [](Assembler& a) { a = ElementsCompared(Source::Whole(Source::Text(1)), Source::Int(2), Source::Int(1)); }},
+    {"elements compared past the row",
+     [](Assembler& a) { a = ElementsCompared(Source::Int(1), Source::Int(2), Source::Int(2)); }},
+    {"elements compared with one never set",
+     [](Assembler& a) { a = ElementsCompared(Source::Int(1), Source::Int(2), Source::Int(0)); }},
+    {"elements compared by a negative index",
+     [](Assembler& a) { a = ElementsCompared(Source::Int(1), Source::Int(2), Source::Int(-1)); }},
+    {"elements compared by a fractional index",
+     [](Assembler& a) { a = ElementsCompared(Source::Int(1), Source::Int(2), Source::Real(1.75)); }},
+    {"elements compared by a string index",
+     [](Assembler& a)
+     { a = ElementsCompared(Source::Int(1), Source::Int(2), Source::Whole(Source::Text(1))); }},
+    {"elements compared by an index never set",
+     [](Assembler& a) { a = ElementsCompared(Source::Int(1), Source::Int(2), Source::Local(5)); }},
+    {"elements of an array never made compared",
+     [](Assembler& a)
+     {
+         Source s;
+         s.SetLocal(1, Source::Int(1));
+         s.If(Source::Compare(compare::kLess, Source::Element(0, Source::Local(1)), Source::Element(0, Source::Int(2))),
+              [&](Assembler&) { s.Return(Source::Int(1)); });
+         a = s.code();
+     }},
+    {"elements compared in a loop the window's pump falls inside",
+     [](Assembler& a) { a = ElementsCompared(Source::Real(0.5), Source::Int(3), Source::Int(1), 3000); }},
     {"int32 constants pushed alone by each push that makes one",
      [](Assembler& a)
      {
@@ -1909,6 +1962,46 @@ TEST_F(VMFastFormsTest, AnElementsIndexIsWorkedOutWithItsAccessInOneStep)
         for (const VMJoinedStep& step : FormsOf(kase.code))
             if (step.shape == kase.shape) offsets.push_back(step.offset);
         EXPECT_EQ(offsets, kase.offsets);
+    }
+}
+
+TEST_F(VMFastFormsTest, TwoElementsAreComparedAndBranchedOnInOneStep)
+{
+    // Found where the left element's index is a local's, the right one's a
+    // local's or a constant; a constant on the left, a local on the right
+    // or a comparison whose bool is kept keep the separate forms.
+    using S = Source;
+    const Expr i = S::Local(1);
+    const Expr element = S::Element(0, i);
+    const auto branched = [](const Expr& condition)
+    {
+        Source s;
+        s.If(condition, [&](Assembler&) { s.Return(S::Int(1)); });
+        return s.code();
+    };
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int compares;
+    } kCases[] = {
+        {"a local's and an offset's",
+         branched(S::Compare(compare::kLess, element, S::Element(0, S::Binary(OP_ADD, i, S::Int(1))))), 1},
+        {"a local's and a constant's",
+         branched(S::Compare(compare::kEqual, element, S::Element(0, S::Int(2)))), 1},
+        {"a constant's and a local's",
+         branched(S::Compare(compare::kLess, S::Element(0, S::Int(2)), element)), 0},
+        {"an element and a local", branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
+        {"a comparison kept",
+         Source().Return(S::Compare(compare::kLess, element, S::Element(0, S::Int(2)))).code(), 0},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        int compares = 0;
+        for (const VMJoinedStep& step : FormsOf(kase.code))
+            compares += step.shape == VMJoinedShape::kElementCompare;
+        EXPECT_EQ(compares, kase.compares);
     }
 }
 
