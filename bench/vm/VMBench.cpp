@@ -754,6 +754,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "expression-test";
     case VMJoinedShape::kElementCompare:
         return "element-compare";
+    case VMJoinedShape::kCellAccess:
+        return "cell-access";
     }
     return "?";
 }

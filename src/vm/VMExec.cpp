@@ -470,6 +470,39 @@ template <bool kLocalIndex>
     return true;
 }
 
+// A kCellAccess form: the row and the column each read from its local,
+// converted and checked, and the cell they name read or stored as the
+// kInstanceRowIndex's form and the kRowElementAccess's at `next` would take
+// them, with the room those would want. Anything else goes the plain way,
+// which computes, checks and reports.
+[[gnu::always_inline]] inline FormTaken TakeCellAccess(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                       const VMStackView* view)
+{
+    const VMJoinedStep& cell = *VM_JoinedStepAt(table, step.next);
+    VMFastVariable variable;
+    int32_t row = 0;
+    int32_t column = 0;
+    // The instance code and the scaled row, then the room the column's form wants.
+    if (!VM_RoomFor(view, sp, 8 + 2 * sizeof(ScriptValue) + 8) || !LocalIndexOf(step, frame, row) ||
+        !LocalIndexOf(cell, frame, column))
+        return FormTaken::kNo;
+    variable.indexed = true;
+    variable.instance = VM_TargetOfScope(step.scope);
+    // Both checked to lie in a row: the scaled row and the sum stay int32.
+    variable.index = row * kVMArrayRowLength + column;
+    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), cell.reference);
+    if (variable.slot == nullptr) return FormTaken::kNo;
+    // A read finds its cell by the row and the column themselves.
+    uint8_t* done = VM_Opcode(cell.word) == OP_PUSH
+                        ? VM_PushReadValue(VM_CellAt(*variable.slot, row, column), sp, view)
+                        : VM_PopFastVariable(cell.word, variable, sp, view);
+    if (done == nullptr) return FormTaken::kNo;
+    sp = done;
+    pc = cell.next;
+    return FormTaken::kStepped;
+}
+
 // An index converted and checked in one step, as conv.v.i's and the
 // check's fast paths take it: a whole real on top, or in the local the form
 // pushes (`kLocalIndex`); a kRowIndex form's then scaled as mul.i.i scales
@@ -841,6 +874,8 @@ template <bool kToElement>
     case VMJoinedShape::kExpressionTest:
         if (TakeExpression(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
+    case VMJoinedShape::kCellAccess:
+        return TakeCellAccess(step, table, sp, pc, frame, view);
     default:
         return FormTaken::kNo;
     }

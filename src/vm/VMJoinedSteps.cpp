@@ -895,6 +895,17 @@ bool ComparesElements(const std::vector<VMJoinedStep>& steps, const VMJoinedStep
            VM_Type2(test.word) == VM_TYPE_VARIABLE;
 }
 
+// Whether `row`, a kInstanceRowIndex that scales by the row length, is
+// taken by a kRowElementAccess after it whose column is a whole local's and
+// whose access takes the instance code that `row` pushes.
+bool StartsCell(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& row)
+{
+    if (row.shape != VMJoinedShape::kInstanceRowIndex || row.constant != kVMArrayRowLength) return false;
+    const VMJoinedStep& cell = steps[static_cast<size_t>(row.next / 4)];
+    return cell.shape == VMJoinedShape::kRowElementAccess && cell.operand == VMJoinedOperand::kLocal &&
+           (cell.reference & kVMRefInstanceInWord) == 0;
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -931,6 +942,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kLocalToElement;
         else if (ComparesElements(steps, step, size))
             step.shape = VMJoinedShape::kElementCompare;
+        else if (StartsCell(steps, step))
+            step.shape = VMJoinedShape::kCellAccess;
     }
     return steps;
 }

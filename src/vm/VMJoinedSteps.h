@@ -113,6 +113,12 @@ enum class VMJoinedShape : uint8_t
     // kCompareBranch after that taking the bool: `a[j] > a[j + 1]`. Two
     // reals are compared where they lie, never pushed.
     kElementCompare,
+    // A kInstanceRowIndex scaled by the row length whose row the
+    // kRowElementAccess at `next` takes, that form's column a whole
+    // local's too and its access taking the instance code off the stack: a
+    // cell (`g[i - 1, j]`) worked out from its two locals and read or
+    // stored in one step, the code and the row never pushed.
+    kCellAccess,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

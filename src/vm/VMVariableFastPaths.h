@@ -221,18 +221,24 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     return frame->self;
 }
 
-// The set element `index` of the array a value holds, when the array has an
-// owner already (a read of an unowned one makes the holder its owner);
-// null for anything else.
-[[gnu::always_inline]] inline const ScriptValue* VM_ElementAt(const ScriptValue& holder, int32_t index)
+// The set element at `row` and `column` (neither negative) of the array a
+// value holds, when the array has an owner already (a read of an unowned
+// one makes the holder its owner); null for anything else.
+[[gnu::always_inline]] inline const ScriptValue* VM_CellAt(const ScriptValue& holder, int32_t row,
+                                                           int32_t column)
 {
     const SharedArray* array = holder.arr;
-    if (holder.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner == nullptr || index < 0)
+    if (holder.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner == nullptr ||
+        row >= array->rowCount || column >= array->rows[row].length)
         return nullptr;
-    const int32_t row = index / ARRAY_ROW_WIDTH;
-    const int32_t column = index % ARRAY_ROW_WIDTH;
-    if (row >= array->rowCount || column >= array->rows[row].length) return nullptr;
     return &array->rows[row].items[column];
+}
+
+// The same for element `index`, its row and column in one number.
+[[gnu::always_inline]] inline const ScriptValue* VM_ElementAt(const ScriptValue& holder, int32_t index)
+{
+    if (index < 0) return nullptr;
+    return VM_CellAt(holder, index / ARRAY_ROW_WIDTH, index % ARRAY_ROW_WIDTH);
 }
 
 // The variable that a push.v or pop names, when a fast path may reach it: a
@@ -278,19 +284,26 @@ template <typename Run>
            static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
 }
 
-// Pushes the copy of a variable, whole or one element, that its push.v
-// reads, with `at` past the reference's words; null when it holds a value
-// VM_CopyableValue does not take.
+// Pushes the copy of the value a push.v reads, a variable's whole or one
+// element, with `at` past the reference's words; null when there is none
+// or it holds a value VM_CopyableValue does not take.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_PushFastVariable(const VMFastVariable& variable, uint8_t* at,
-                                                           const Run* view)
+[[gnu::always_inline]] inline uint8_t* VM_PushReadValue(const ScriptValue* value, uint8_t* at,
+                                                        const Run* view)
 {
-    const ScriptValue* value =
-        variable.indexed ? VM_ElementAt(*variable.slot, variable.index) : variable.slot;
     if (value == nullptr || !VM_CopyableValue(*value) || !VM_RoomFor(view, at, sizeof(ScriptValue)))
         return nullptr;
     g_ArrayIndexError.failed = false;
     return VM_PushValueCopy(view, at, *value);
+}
+
+// The same for a variable, whole or one element.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushFastVariable(const VMFastVariable& variable, uint8_t* at,
+                                                           const Run* view)
+{
+    return VM_PushReadValue(variable.indexed ? VM_ElementAt(*variable.slot, variable.index) : variable.slot,
+                            at, view);
 }
 
 // push.v of such a variable, whole or one element, holding a value that

@@ -343,6 +343,44 @@ template <int16_t kTarget> void CellsWrittenAndRead(Assembler& a)
     CellOf(a, kTarget, 0).PushElement(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
 }
 
+// The same cells with the column a local's too: the third local with
+// `offset` added.
+Assembler& CellByLocalsOf(Assembler& a, int16_t target, int16_t offset)
+{
+    constexpr uint32_t V = VM_TYPE_VARIABLE, I = VM_TYPE_INT32;
+    a.PushShort(target).PushLocal(kFirst).Conv(V, I).Break(kIndexCheck).PushShort(32000).Op(OP_MUL, I, I);
+    a.PushLocal(kFirst + 2).PushShort(offset).Op(OP_ADD, I, V).Conv(V, I).Break(kIndexCheck);
+    return a.Op(OP_ADD, I, I);
+}
+
+// var i = 1; var j = 1; a[i, j + 1] = 3.5; a[i, j - 1] = 4; return a[i, j + 1] + a[i, j - 1];
+template <int16_t kTarget> void CellsByLocalsWrittenAndRead(Assembler& a)
+{
+    SetLocal(SetLocal(a, kFirst, 1), kFirst + 2, 1);
+    CellByLocalsOf(a.PushD(3.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE), kTarget, 1)
+        .PopElement(VM_TYPE_VARIABLE, kSecond);
+    CellByLocalsOf(a.PushValue(4), kTarget, -1).PopElement(VM_TYPE_VARIABLE, kSecond);
+    CellByLocalsOf(a, kTarget, 1).PushElement(kSecond);
+    CellByLocalsOf(a, kTarget, -1).PushElement(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+}
+
+// a[0, 0] = 1 when `made`; var b = a when `shared`; var i = 1; var j = 2;
+// a[i, j] = value; return a[i, j] + a[i, j - 2]; a cell stored by its two
+// locals into an array made or not, shared or not, then read.
+Assembler CellStored(bool made, bool shared, const Expr& value)
+{
+    constexpr int32_t a = 0, i = 1, j = 2, b = 3;
+    using S = Source;
+    Source s;
+    if (made) s.SetElement(a, S::Int(0), S::Int(1), S::Int(0));
+    if (shared) s.SetLocal(b, S::Local(a));
+    s.SetLocal(i, S::Int(1)).SetLocal(j, S::Int(2));
+    s.SetElement(a, S::Local(i), value, S::Local(j));
+    s.Return(S::Binary(OP_ADD, S::Element(a, S::Local(i), S::Local(j)),
+                       S::Element(a, S::Local(i), S::Binary(OP_SUB, S::Local(j), S::Int(2)))));
+    return s.code();
+}
+
 // a[1] = 5; var i = index; a[i] = i * 2 mod 7; a[i] = a[i] + 1; return a[i];
 // as a compiler writes it: each access's index a local, converted and
 // checked, a store first, so that a store the check should refuse shows.
@@ -1060,6 +1098,17 @@ const Program kPrograms[] = {
     {"cells of other's variable", CellsWrittenAndRead<kTargetOther>},
     {"cells of a global", CellsWrittenAndRead<kTargetGlobal>},
     {"cells of self's variable without an instance", CellsWrittenAndRead<kTargetSelf>, true},
+    {"cells by locals of a local", CellsByLocalsWrittenAndRead<kTargetLocal>},
+    {"cells by locals of self's variable", CellsByLocalsWrittenAndRead<kTargetSelf>},
+    {"cells by locals of other's variable", CellsByLocalsWrittenAndRead<kTargetOther>},
+    {"cells by locals of a global", CellsByLocalsWrittenAndRead<kTargetGlobal>},
+    {"cells by locals of self's variable without an instance", CellsByLocalsWrittenAndRead<kTargetSelf>, true},
+    {"a real stored into a cell", [](Assembler& a) { a = CellStored(true, false, Source::Real(2.5)); }},
+    {"a cell stored into an array not made yet", [](Assembler& a) { a = CellStored(false, false, Source::Int(3)); }},
+    {"a cell stored into an array shared", [](Assembler& a) { a = CellStored(true, true, Source::Int(3)); }},
+    {"a string stored into a cell",
+     [](Assembler& a) { a = CellStored(true, false, Source::Whole(Source::Text(1))); }},
+    {"a value never set stored into a cell", [](Assembler& a) { a = CellStored(true, false, Source::Local(5)); }},
     {"an element past the end", [](Assembler& a)
      { PushElementOf(PopElementOf(a.PushValue(1), kTargetLocal, kFirst, 2), kTargetLocal, kFirst, 3); }},
     {"an element never set", [](Assembler& a)
@@ -2088,6 +2137,70 @@ TEST_F(VMFastFormsTest, AnInstanceCodeIsPushedWithTheRowAfterItInOneStep)
             forms += step.shape == VMJoinedShape::kInstanceRowIndex && step.scope == kase.scope &&
                      step.constant == 32000;
         EXPECT_EQ(forms, kase.forms);
+    }
+}
+
+TEST_F(VMFastFormsTest, ACellByTwoLocalsIsWorkedOutWithItsAccessInOneStep)
+{
+    // Each cell whose row and column are locals, with or without an offset,
+    // for every scope the row's form pushes; a constant column, other's
+    // scope and a computed row keep the separate forms.
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int cells;
+    } kCases[] = {
+        {"a local's",
+         []
+         {
+             Assembler a;
+             CellsByLocalsWrittenAndRead<kTargetLocal>(a);
+             return a;
+         }(),
+         4},
+        {"a global's",
+         []
+         {
+             Assembler a;
+             CellsByLocalsWrittenAndRead<kTargetGlobal>(a);
+             return a;
+         }(),
+         4},
+        {"self's",
+         []
+         {
+             Assembler a;
+             CellsByLocalsWrittenAndRead<kTargetSelf>(a);
+             return a;
+         }(),
+         4},
+        {"other's",
+         []
+         {
+             Assembler a;
+             CellsByLocalsWrittenAndRead<kTargetOther>(a);
+             return a;
+         }(),
+         0},
+        {"a constant column",
+         []
+         {
+             Assembler a;
+             CellsWrittenAndRead<kTargetLocal>(a);
+             return a;
+         }(),
+         0},
+        {"offsets", ElementByOffsetCell(Source::Int(1), Source::Int(1)), 5},
+        {"a computed row", ElementByComputedRow(Source::Int(1)), 0},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        int cells = 0;
+        for (const VMJoinedStep& step : FormsOf(kase.code))
+            cells += step.shape == VMJoinedShape::kCellAccess;
+        EXPECT_EQ(cells, kase.cells);
     }
 }
 
