@@ -58,9 +58,11 @@ void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, 
     ArrayRow& r = array->rows[row];
     if (column >= r.length && column >= r.capacity) return false;
     ScriptValue& element = r.items[column];
+    // A real, what an element almost always holds, is known to own nothing
+    // without the call the release check may become.
     if (column >= r.length)
         r.length = column + 1; // the room past the length reads as real 0
-    else if (element.NeedsRelease())
+    else if (element.Kind() != VALUE_KIND_REAL && element.NeedsRelease())
         return false;
     element.v64 = plain.v64;
     element.flags = plain.flags & ~uint32_t{VALUE_FLAG_OWNED};

@@ -1103,6 +1103,15 @@ const Program kPrograms[] = {
     {"cells by locals of other's variable", CellsByLocalsWrittenAndRead<kTargetOther>},
     {"cells by locals of a global", CellsByLocalsWrittenAndRead<kTargetGlobal>},
     {"cells by locals of self's variable without an instance", CellsByLocalsWrittenAndRead<kTargetSelf>, true},
+    {"numbers stored over an element holding each kind",
+     [](Assembler& a)
+     {
+         Source s;
+         s.SetElement(0, Source::Int(0), Source::Whole(Source::Text(1))).SetElement(0, Source::Int(1), Source::Real(2.5));
+         s.SetElement(0, Source::Int(0), Source::Int(3)).SetElement(0, Source::Int(1), Source::Int(4));
+         s.Return(Source::Binary(OP_ADD, Source::Element(0, Source::Int(0)), Source::Element(0, Source::Int(1))));
+         a = s.code();
+     }},
     {"a real stored into a cell", [](Assembler& a) { a = CellStored(true, false, Source::Real(2.5)); }},
     {"a cell stored into an array not made yet", [](Assembler& a) { a = CellStored(false, false, Source::Int(3)); }},
     {"a cell stored into an array shared", [](Assembler& a) { a = CellStored(true, true, Source::Int(3)); }},
