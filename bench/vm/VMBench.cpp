@@ -756,6 +756,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-compare";
     case VMJoinedShape::kCellAccess:
         return "cell-access";
+    case VMJoinedShape::kElementToLocal:
+        return "element-to-local";
     }
     return "?";
 }

@@ -450,8 +450,8 @@ template <bool kLocalIndex>
 // A kElementCompare form: two elements that hold reals compared where they
 // lie and the branch after the comparison taken, as the two pushes' forms
 // and the comparison's would take them, with the room the pushes would
-// want. False, with nothing changed, for anything else: the left element's
-// push then goes its own form's way.
+// want. False, with nothing changed, for anything else, which goes the
+// plain way from the left element's push.
 [[gnu::always_inline]] inline bool TakeElementCompare(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       const uint8_t* sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view)
@@ -467,6 +467,30 @@ template <bool kLocalIndex>
     const bool holds =
         VM_CompareByDifference(VM_ComparisonKind(test.word), leftValue->real - rightValue->real);
     pc = holds == test.onTrue ? test.target : test.next;
+    return true;
+}
+
+// A kElementToLocal form: the element's real stored into the local of the
+// kLocalStore at `next` as that store's form would store its pushed copy,
+// with the room the push would want. False, with nothing changed, for
+// anything else (a string, an element missing, an index the check
+// refuses), which goes the plain way from the push.
+[[gnu::always_inline]] inline bool TakeElementToLocal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
+                                                      const VMStackView* view)
+{
+    const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+    ScriptValue* local = VM_LocalSlot(frame, store.slot);
+    const ScriptValue* value = local != nullptr && VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)
+                                   ? FormElementReal(step, frame)
+                                   : nullptr;
+    if (value == nullptr) return false;
+    // Taken off the element first, as the push would: the local may hold
+    // the very array.
+    ScriptValue taken;
+    VM_TakeBits(taken, *value);
+    VM_StoreWholeSlot(*local, taken);
+    pc = store.next;
     return true;
 }
 
@@ -808,6 +832,8 @@ template <bool kToElement>
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kElementCompare:
         return TakeElementCompare(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
+    case VMJoinedShape::kElementToLocal:
+        return TakeElementToLocal(step, table, sp, pc, frame, view) ? FormTaken::kStepped : FormTaken::kNo;
     // Apart, so that each takes its own index without asking which it is.
     case VMJoinedShape::kLocalElementAccess:
         return TakeElementAccess<false>(step, sp, pc, frame, view);

@@ -944,6 +944,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kElementCompare;
         else if (StartsCell(steps, step))
             step.shape = VMJoinedShape::kCellAccess;
+        else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
+                 after.shape == VMJoinedShape::kLocalStore)
+            step.shape = VMJoinedShape::kElementToLocal;
     }
     return steps;
 }

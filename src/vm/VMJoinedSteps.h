@@ -119,6 +119,10 @@ enum class VMJoinedShape : uint8_t
     // cell (`g[i - 1, j]`) worked out from its two locals and read or
     // stored in one step, the code and the row never pushed.
     kCellAccess,
+    // A kLocalElementAccess push whose element the kLocalStore at `next`
+    // stores at once (`var t = a[j]`): a real goes straight into the local,
+    // never pushed.
+    kElementToLocal,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

@@ -513,6 +513,22 @@ Assembler ElementsCompared(const Expr& left, const Expr& right, const Expr& inde
     return s.code();
 }
 
+// a[0] = value; a[1] = 2; var i = index; var t = 7; t = a[i]; a[1] = a[i + 1];
+// return t + a[1]; elements stored into a local over a real, as a
+// compiler writes `var t = a[i]`.
+Assembler ElementIntoLocal(const Expr& value, const Expr& index)
+{
+    constexpr int32_t a = 0, i = 1, t = 2;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(0), value).SetElement(a, S::Int(1), S::Int(2));
+    s.SetLocal(i, index).SetLocal(t, S::Int(7));
+    s.SetLocal(t, S::Element(a, S::Local(i)));
+    s.SetLocal(t, S::Binary(OP_ADD, S::Local(t), S::Element(a, S::Binary(OP_ADD, S::Local(i), S::Int(1)))));
+    s.Return(S::Local(t));
+    return s.code();
+}
+
 // The forms the table pass finds in `code`, an entry per 4-byte position.
 std::vector<VMJoinedStep> FormsOf(const Assembler& code)
 {
@@ -1103,6 +1119,30 @@ const Program kPrograms[] = {
     {"cells by locals of other's variable", CellsByLocalsWrittenAndRead<kTargetOther>},
     {"cells by locals of a global", CellsByLocalsWrittenAndRead<kTargetGlobal>},
     {"cells by locals of self's variable without an instance", CellsByLocalsWrittenAndRead<kTargetSelf>, true},
+    {"an element stored into a local", [](Assembler& a) { a = ElementIntoLocal(Source::Real(2.5), Source::Int(1)); }},
+    {"a string element stored into a local",
+     [](Assembler& a) { a = ElementIntoLocal(Source::Whole(Source::Text(1)), Source::Int(1)); }},
+    {"an element past the row stored into a local",
+     [](Assembler& a) { a = ElementIntoLocal(Source::Int(3), Source::Int(5)); }},
+    {"an element by a negative index stored into a local",
+     [](Assembler& a) { a = ElementIntoLocal(Source::Int(3), Source::Int(-1)); }},
+    {"an element by a fractional index stored into a local",
+     [](Assembler& a) { a = ElementIntoLocal(Source::Int(3), Source::Real(0.5)); }},
+    {"an element by a string index stored into a local",
+     [](Assembler& a) { a = ElementIntoLocal(Source::Int(3), Source::Whole(Source::Text(1))); }},
+    {"an element by an index never set stored into a local",
+     [](Assembler& a) { a = ElementIntoLocal(Source::Int(3), Source::Local(5)); }},
+    {"an element stored into the local that holds its array",
+     [](Assembler& a)
+     {
+         Source s;
+         s.SetElement(0, Source::Int(0), Source::Real(1.5)).SetLocal(1, Source::Int(0));
+         s.SetLocal(0, Source::Element(0, Source::Local(1))).Return(Source::Local(0));
+         a = s.code();
+     }},
+    {"elements of an array never made stored into a local",
+     [](Assembler& a)
+     { a = Source().SetLocal(1, Source::Int(0)).SetLocal(2, Source::Element(0, Source::Local(1))).code(); }},
     {"numbers stored over an element holding each kind",
      [](Assembler& a)
      {
@@ -2061,6 +2101,21 @@ TEST_F(VMFastFormsTest, TwoElementsAreComparedAndBranchedOnInOneStep)
             compares += step.shape == VMJoinedShape::kElementCompare;
         EXPECT_EQ(compares, kase.compares);
     }
+}
+
+TEST_F(VMFastFormsTest, AnElementStoredIntoALocalIsStoredInOneStep)
+{
+    // An element by a local's index stored into a local at once; one whose
+    // value is computed on, or stored by a constant index, keeps its push.
+    int stores = 0;
+    for (const VMJoinedStep& step : FormsOf(ElementIntoLocal(Source::Int(3), Source::Int(0))))
+        stores += step.shape == VMJoinedShape::kElementToLocal;
+    EXPECT_EQ(stores, 1);
+    stores = 0;
+    for (const VMJoinedStep& step :
+         FormsOf(Source().SetLocal(2, Source::Element(0, Source::Int(1))).Return(Source::Local(2)).code()))
+        stores += step.shape == VMJoinedShape::kElementToLocal;
+    EXPECT_EQ(stores, 0);
 }
 
 TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
