@@ -60,7 +60,9 @@ struct VMExpression
     // The stack room the instructions' pushes would want.
     uint32_t room = 0;
     // One past the highest local slot a step reads; 0 when it reads none.
-    uint32_t slotLimit = 0;
+    // Wide enough for the slot of an id just below the user variables,
+    // which wraps to the largest slot.
+    uint64_t slotLimit = 0;
     VMExpressionStep steps[kMaxSteps];
 };
 

@@ -2605,6 +2605,30 @@ TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFor
     }
 }
 
+TEST_F(VMFastFormsTest, AnExpressionOfAnIdBelowTheUserVariablesGoesThePlainWay)
+{
+    // (l * l + l * l), l a push.l of the id just below the user variables,
+    // whose slot no scope has: with the locals made (x = 2.5 first) or not.
+    constexpr int32_t x = 0, below = -1;
+    const Expr square = S::Binary(OP_MUL, S::Local(below), S::Local(below));
+    for (const bool localsMade : {false, true})
+    {
+        SCOPED_TRACE(localsMade ? "locals made" : "no locals");
+        Source s;
+        if (localsMade) s.SetLocal(x, S::Real(2.5));
+        const size_t start = s.code().Bytes().size() / 4;
+        s.Return(S::Binary(OP_ADD, square, square));
+        EXPECT_EQ(FormsOf(s.code())[start].shape, VMJoinedShape::kExpression);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(s.code(), FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
 // An element that a value is stored into: of the first variable of
 // `target`'s scope (the array a, local 0, for the locals), the array a
 // made first or not, shared with local b or not, its index a constant or
