@@ -147,103 +147,31 @@ struct VMExpressionValue
     for (const VMExpressionStep* step = expression.steps;; ++step)
     {
         bool taken = false;
+// Each (operation, operand) pair its own case and its own instance of the
+// step, so that a step's work is one jump away.
+#define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
+    case VM_ExpressionStepCode(opcode, VMExpressionOperand::operand):                                        \
+        taken =                                                                                              \
+            VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(*step, locals, top, under, count);   \
+        break;
+#define QB_EXPRESSION_OPERATION(opcode)                                                                      \
+    QB_EXPRESSION_STEP(opcode, kTop) QB_EXPRESSION_STEP(opcode, kLocal) QB_EXPRESSION_STEP(opcode, kConstant)
         switch (step->code)
         {
-        case VM_ExpressionStepCode(OP_PUSH, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_PUSH, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_PUSH, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_PUSH, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                   count);
-            break;
-        case VM_ExpressionStepCode(OP_ADD, VMExpressionOperand::kTop):
-            taken =
-                VM_TakeExpressionStep<OP_ADD, VMExpressionOperand::kTop>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_ADD, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_ADD, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_ADD, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_ADD, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                  count);
-            break;
-        case VM_ExpressionStepCode(OP_SUB, VMExpressionOperand::kTop):
-            taken =
-                VM_TakeExpressionStep<OP_SUB, VMExpressionOperand::kTop>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_SUB, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_SUB, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_SUB, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_SUB, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                  count);
-            break;
-        case VM_ExpressionStepCode(OP_MUL, VMExpressionOperand::kTop):
-            taken =
-                VM_TakeExpressionStep<OP_MUL, VMExpressionOperand::kTop>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_MUL, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_MUL, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_MUL, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_MUL, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                  count);
-            break;
-        case VM_ExpressionStepCode(OP_DIV, VMExpressionOperand::kTop):
-            taken =
-                VM_TakeExpressionStep<OP_DIV, VMExpressionOperand::kTop>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_DIV, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_DIV, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_DIV, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_DIV, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                  count);
-            break;
-        case VM_ExpressionStepCode(OP_MOD, VMExpressionOperand::kTop):
-            taken =
-                VM_TakeExpressionStep<OP_MOD, VMExpressionOperand::kTop>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_MOD, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_MOD, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_MOD, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_MOD, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                  count);
-            break;
-        case VM_ExpressionStepCode(OP_REM, VMExpressionOperand::kTop):
-            taken =
-                VM_TakeExpressionStep<OP_REM, VMExpressionOperand::kTop>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_REM, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_REM, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_REM, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_REM, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                  count);
-            break;
-        case VM_ExpressionStepCode(OP_SET, VMExpressionOperand::kTop):
-            taken =
-                VM_TakeExpressionStep<OP_SET, VMExpressionOperand::kTop>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_SET, VMExpressionOperand::kLocal):
-            taken =
-                VM_TakeExpressionStep<OP_SET, VMExpressionOperand::kLocal>(*step, locals, top, under, count);
-            break;
-        case VM_ExpressionStepCode(OP_SET, VMExpressionOperand::kConstant):
-            taken = VM_TakeExpressionStep<OP_SET, VMExpressionOperand::kConstant>(*step, locals, top, under,
-                                                                                  count);
-            break;
+            QB_EXPRESSION_STEP(OP_PUSH, kLocal)
+            QB_EXPRESSION_STEP(OP_PUSH, kConstant)
+            QB_EXPRESSION_OPERATION(OP_ADD)
+            QB_EXPRESSION_OPERATION(OP_SUB)
+            QB_EXPRESSION_OPERATION(OP_MUL)
+            QB_EXPRESSION_OPERATION(OP_DIV)
+            QB_EXPRESSION_OPERATION(OP_MOD)
+            QB_EXPRESSION_OPERATION(OP_REM)
+            QB_EXPRESSION_OPERATION(OP_SET)
         default:
             return {true, top};
         }
         if (!taken) return {false, 0};
     }
+#undef QB_EXPRESSION_OPERATION
+#undef QB_EXPRESSION_STEP
 }
