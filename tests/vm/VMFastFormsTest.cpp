@@ -976,7 +976,7 @@ const Program kPrograms[] = {
      }},
     {"bt without a condition", [](Assembler& a) { a.Bt("end").PushE(1).Label("end"); }},
     {"call of a built-in", [](Assembler& a)
-     { a.PushValue(9).PushValue(4).Call(BuiltInIndex("test_difference", FastForms_Difference), 2); }},
+     { a.PushValue(9).PushValue(4).Call(BuiltInIndex("test_subtract", FastForms_Difference), 2); }},
     {"call of a script", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(kIncrementScript), 1); }},
     {"ret and exit", [](Assembler& a) { a.PushValue(2).Ret(VM_TYPE_VARIABLE).Exit(); }},
     {"exit", [](Assembler& a) { a.PushE(1).Exit().PushE(2); }},
@@ -1854,7 +1854,7 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
     {"a number answer in a counted loop",
      []
      {
-         const int32_t difference = BuiltInIndex("test_difference", FastForms_Difference);
+         const int32_t difference = BuiltInIndex("test_subtract", FastForms_Difference);
          return SumOfCalls(300, Source::Call(difference, {Source::Local(1), Source::Int(1)}));
      },
      44550, false},
@@ -1900,7 +1900,7 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
      []
      {
          Assembler a;
-         a.PushE(1).PushValue(9).PushValue(4).Call(BuiltInIndex("test_difference", FastForms_Difference), 2);
+         a.PushE(1).PushValue(9).PushValue(4).Call(BuiltInIndex("test_subtract", FastForms_Difference), 2);
          return a.Ret(VM_TYPE_VARIABLE);
      },
      -5, false},
@@ -1908,7 +1908,7 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
      []
      {
          Assembler a;
-         a.PushE(9).PushValue(4).Call(BuiltInIndex("test_difference", FastForms_Difference), 2);
+         a.PushE(9).PushValue(4).Call(BuiltInIndex("test_subtract", FastForms_Difference), 2);
          return a.Ret(VM_TYPE_VARIABLE);
      },
      0, true},

@@ -54,6 +54,8 @@ inline UnitValue RunCode(const std::vector<uint8_t>& bytes, uint32_t start = 0)
 }
 
 // The index of a built-in, registered under `name` the first time it is asked for.
+// Registrations outlive the test that made them, so a name stands for one
+// routine in the whole suite: a second routine under it would never run.
 inline int32_t BuiltInIndex(const char* name, BuiltInRoutine routine)
 {
     int index = -1;
