@@ -42,6 +42,16 @@ void F_SumArgs(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValu
     result.SetReal(sum);
 }
 
+// The reals of an array's first row.
+std::vector<double> RealsOfFirstRow(const ScriptValue& array)
+{
+    std::vector<double> reals;
+    const ArrayRow& row = array.arr->rows[0];
+    for (int32_t c = 0; c < row.length; ++c)
+        reals.push_back(row.items[c].real);
+    return reals;
+}
+
 CInstance* s_self = nullptr;
 
 // Notes its self and answers argument 0 minus argument 1.
@@ -401,6 +411,49 @@ TEST_F(VMCallTest, AReturnLetsGoOfWhatItsLevelLeftAndOfItsArguments)
         EXPECT_EQ(s_held[1].arr->refCount, 1);
         EXPECT_EQ(g_VM.nesting, 0);
     }
+}
+
+TEST_F(VMCallTest, AReturnLetsGoOfWhatTheCalleeStoredInItsArguments)
+{
+    // Given two numbers, the callee stores a held string in argument 0 and a
+    // held array in argument 1, then writes an element of argument 1 (its
+    // own copy of the array) and returns argument 1; the caller drops it.
+    // Whatever the level's arguments came to hold is let go of at the return.
+    s_held = {UnitValue("text"), UnitValue()};
+    const double elements[] = {4.0, 5.0};
+    s_held[1].MakeRealArray(2, elements);
+    Assembler callee;
+    PushHeld(callee, 0).PopV(VM_TYPE_VARIABLE, kTargetSelf, argument0_);
+    PushHeld(callee, 1).PopV(VM_TYPE_VARIABLE, kTargetSelf, argument1_);
+    callee.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument1_);
+    callee.PushBuiltin(argument1_).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"stores", callee}});
+    Assembler main;
+    main.PushValue(3).PushValue(5).Call(ScriptIndex(0), 2).Ret(VM_TYPE_VARIABLE);
+    Assembler dropped;
+    dropped.PushE(99).PushValue(3).PushValue(5).Call(ScriptIndex(0), 2).Popz(VM_TYPE_VARIABLE);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms ? "fast forms on" : "fast forms off");
+        g_VM.fastForms = forms;
+        {
+            const UnitValue stored = RunCode(main);
+            EXPECT_EQ(stored.Kind(), VALUE_KIND_ARRAY);
+            if (stored.Kind() == VALUE_KIND_ARRAY)
+            {
+                EXPECT_EQ(RealsOfFirstRow(stored), (std::vector<double>{4.0, 9.0}));
+            }
+        }
+        EXPECT_EQ(RunCode(dropped).real, 99.0);
+        const size_t bytesBefore = MemoryManager::BytesInUse();
+        EXPECT_EQ(RunCode(dropped).real, 99.0);
+        EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+        EXPECT_EQ(s_held[0].str->refCount, 1);
+        EXPECT_EQ(s_held[1].arr->refCount, 1);
+        EXPECT_EQ(RealsOfFirstRow(s_held[1]), (std::vector<double>{4.0, 5.0}));
+    }
+    g_VM.fastForms = savedForms;
 }
 
 TEST_F(VMCallTest, AJoinLeavesTheTextOfTheArgumentItCopied)
