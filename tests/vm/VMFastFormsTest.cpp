@@ -364,6 +364,14 @@ template <int16_t kTarget> void CellsByLocalsWrittenAndRead(Assembler& a)
     CellByLocalsOf(a, kTarget, -1).PushElement(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
 }
 
+// The code that `write` writes.
+Assembler Written(void (*write)(Assembler&))
+{
+    Assembler a;
+    write(a);
+    return a;
+}
+
 // a[0, 0] = 1 when `made`; var b = a when `shared`; var i = 1; var j = 2;
 // a[i, j] = value; return a[i, j] + a[i, j - 2]; a cell stored by its two
 // locals into an array made or not, shared or not, then read.
@@ -2215,46 +2223,11 @@ TEST_F(VMFastFormsTest, ACellByTwoLocalsIsWorkedOutWithItsAccessInOneStep)
         Assembler code;
         int cells;
     } kCases[] = {
-        {"a local's",
-         []
-         {
-             Assembler a;
-             CellsByLocalsWrittenAndRead<kTargetLocal>(a);
-             return a;
-         }(),
-         4},
-        {"a global's",
-         []
-         {
-             Assembler a;
-             CellsByLocalsWrittenAndRead<kTargetGlobal>(a);
-             return a;
-         }(),
-         4},
-        {"self's",
-         []
-         {
-             Assembler a;
-             CellsByLocalsWrittenAndRead<kTargetSelf>(a);
-             return a;
-         }(),
-         4},
-        {"other's",
-         []
-         {
-             Assembler a;
-             CellsByLocalsWrittenAndRead<kTargetOther>(a);
-             return a;
-         }(),
-         0},
-        {"a constant column",
-         []
-         {
-             Assembler a;
-             CellsWrittenAndRead<kTargetLocal>(a);
-             return a;
-         }(),
-         0},
+        {"a local's", Written(CellsByLocalsWrittenAndRead<kTargetLocal>), 4},
+        {"a global's", Written(CellsByLocalsWrittenAndRead<kTargetGlobal>), 4},
+        {"self's", Written(CellsByLocalsWrittenAndRead<kTargetSelf>), 4},
+        {"other's", Written(CellsByLocalsWrittenAndRead<kTargetOther>), 0},
+        {"a constant column", Written(CellsWrittenAndRead<kTargetLocal>), 0},
         {"offsets", ElementByOffsetCell(Source::Int(1), Source::Int(1)), 5},
         {"a computed row", ElementByComputedRow(Source::Int(1)), 0},
     };
