@@ -758,6 +758,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "cell-access";
     case VMJoinedShape::kElementToLocal:
         return "element-to-local";
+    case VMJoinedShape::kElementConstantTest:
+        return "element-constant-test";
     }
     return "?";
 }

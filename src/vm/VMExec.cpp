@@ -470,6 +470,27 @@ template <bool kLocalIndex>
     return true;
 }
 
+// A kElementConstantTest form: an element that holds a real compared where
+// it lies with the constant of the test at `next` and that test's branch
+// taken, as the push's form and the test's would take them, with the room
+// the push would want. False, with nothing changed, for anything else,
+// which goes the plain way from the push.
+[[gnu::always_inline]] inline bool TakeElementConstantTest(const VMJoinedStep& step,
+                                                           const VMJoinedStep* table, const uint8_t* sp,
+                                                           int32_t& pc, const VMFrame* frame,
+                                                           const VMStackView* view)
+{
+    const VMJoinedStep& test = *VM_JoinedStepAt(table, step.next);
+    const ScriptValue* value =
+        VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8) ? FormElementReal(step, frame) : nullptr;
+    if (value == nullptr) return false;
+    const double constant = test.shape == VMJoinedShape::kConstantTest ? test.constant : test.real;
+    g_ArrayIndexError.failed = false;
+    const bool holds = VM_CompareByDifference(VM_ComparisonKind(test.word), value->real - constant);
+    pc = holds == test.onTrue ? test.target : test.next;
+    return true;
+}
+
 // A kElementToLocal form: the element's real stored into the local of the
 // kLocalStore at `next` as that store's form would store its pushed copy,
 // with the room the push would want. False, with nothing changed, for
@@ -902,6 +923,9 @@ template <bool kToElement>
         break;
     case VMJoinedShape::kCellAccess:
         return TakeCellAccess(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kElementConstantTest:
+        return TakeElementConstantTest(step, table, sp, pc, frame, view) ? FormTaken::kBranched
+                                                                         : FormTaken::kNo;
     default:
         return FormTaken::kNo;
     }

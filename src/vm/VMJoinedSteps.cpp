@@ -895,6 +895,16 @@ bool ComparesElements(const std::vector<VMJoinedStep>& steps, const VMJoinedStep
            VM_Type2(test.word) == VM_TYPE_VARIABLE;
 }
 
+// Whether `test`, after an element's push, compares that whole value with a
+// number constant and branches on the bool at once.
+bool ComparesWithConstant(const VMJoinedStep& test)
+{
+    const bool constant =
+        test.shape == VMJoinedShape::kConstantTest ||
+        (test.shape == VMJoinedShape::kOperandTest && test.operand == VMJoinedOperand::kConstant);
+    return constant && VM_Type2(test.word) == VM_TYPE_VARIABLE;
+}
+
 // Whether `row`, a kInstanceRowIndex that scales by the row length, is
 // taken by a kRowElementAccess after it whose column is a whole local's and
 // whose access takes the instance code that `row` pushes.
@@ -942,6 +952,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kLocalToElement;
         else if (ComparesElements(steps, step, size))
             step.shape = VMJoinedShape::kElementCompare;
+        else if (PushesFormElement(step) && ComparesWithConstant(after))
+            step.shape = VMJoinedShape::kElementConstantTest;
         else if (StartsCell(steps, step))
             step.shape = VMJoinedShape::kCellAccess;
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&

@@ -123,6 +123,12 @@ enum class VMJoinedShape : uint8_t
     // stores at once (`var t = a[j]`): a real goes straight into the local,
     // never pushed.
     kElementToLocal,
+    // A kLocalElementAccess or kConstantElementAccess push whose element is
+    // the left operand of a comparison with a number constant, the
+    // kConstantTest or kOperandTest (of a constant) at `next` taking it and
+    // branching: `if (a[i] == 1)`, `while (a[k] > 0)`. A real is compared
+    // where it lies, never pushed.
+    kElementConstantTest,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

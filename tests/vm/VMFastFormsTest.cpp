@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -534,6 +535,26 @@ Assembler ElementIntoLocal(const Expr& value, const Expr& index)
     s.SetLocal(t, S::Element(a, S::Local(i)));
     s.SetLocal(t, S::Binary(OP_ADD, S::Local(t), S::Element(a, S::Binary(OP_ADD, S::Local(i), S::Int(1)))));
     s.Return(S::Local(t));
+    return s.code();
+}
+
+// a[1] = value; var i = index; var n = 0;
+// for (k = 0; k < count; k += 1) if (a[at] <kind> constant) n += 1;
+// return n; an element compared with a number constant as a compiler
+// writes `if (a[i] == 1)`, `count` times.
+Assembler ElementComparedWithConstant(uint32_t kind, const Expr& value, const Expr& constant,
+                                      const Expr& index, const Expr& at, int16_t count = 1)
+{
+    constexpr int32_t a = 0, i = 1, n = 2, k = 3;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(1), value).SetLocal(i, index).SetLocal(n, S::Int(0));
+    s.For(k, S::Int(0), S::Int(count),
+          [&](Assembler&) {
+              s.If(S::Compare(kind, S::Element(a, at), constant),
+                   [&](Assembler&) { s.AddToLocal(n, S::Int(1)); });
+          });
+    s.Return(S::Local(n));
     return s.code();
 }
 
@@ -2124,6 +2145,101 @@ TEST_F(VMFastFormsTest, AnElementStoredIntoALocalIsStoredInOneStep)
          FormsOf(Source().SetLocal(2, Source::Element(0, Source::Int(1))).Return(Source::Local(2)).code()))
         stores += step.shape == VMJoinedShape::kElementToLocal;
     EXPECT_EQ(stores, 0);
+}
+
+TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
+{
+    // Found where an element by a local's or a constant's index is the left
+    // operand and an int32 or double constant the right; a constant on the
+    // left, a local on the right or a comparison whose bool is kept keep
+    // the separate forms.
+    using S = Source;
+    const Expr element = S::Element(0, S::Local(1));
+    const auto branched = [](const Expr& condition)
+    {
+        Source s;
+        s.If(condition, [&](Assembler&) { s.Return(S::Int(1)); });
+        return s.code();
+    };
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int tests;
+    } kCases[] = {
+        {"a local's and an int32", branched(S::Compare(compare::kEqual, element, S::Int(1))), 1},
+        {"a local's and a large int32", branched(S::Compare(compare::kLess, element, S::Big(70000))), 1},
+        {"a local's and a double", branched(S::Compare(compare::kGreater, element, S::Real(0.5))), 1},
+        {"a constant's and an int32",
+         branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 1},
+        {"a constant and an element", branched(S::Compare(compare::kLess, S::Int(2), element)), 0},
+        {"an element and a local", branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
+        {"a comparison kept", Source().Return(S::Compare(compare::kEqual, element, S::Int(1))).code(), 0},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        int tests = 0;
+        for (const VMJoinedStep& step : FormsOf(kase.code))
+            tests += step.shape == VMJoinedShape::kElementConstantTest;
+        EXPECT_EQ(tests, kase.tests);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Every comparison, of reals the form compares (equal within the
+    // epsilon or just past it, NaN) and of everything it leaves to the push
+    // and the test: a string element, an element never set, an index past
+    // the row, negative, fractional, a string or never set; and a loop the
+    // window's pump falls inside.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Expr i = S::Local(1);
+    const struct
+    {
+        const char* name;
+        Expr value;
+        Expr constant;
+        Expr index;
+        Expr at;
+        int16_t count = 1;
+    } kCases[] = {
+        {"an int32 equal", S::Int(3), S::Int(3), S::Int(1), i},
+        {"an int32 above", S::Int(4), S::Int(3), S::Int(1), i},
+        {"a large int32", S::Big(70000), S::Big(-70000), S::Int(1), i},
+        {"a double constant", S::Int(2), S::Real(2.5), S::Int(1), i},
+        {"a real within the epsilon", S::Real(3 + 5e-11), S::Int(3), S::Int(1), i},
+        {"a real past the epsilon", S::Real(3 + 5e-10), S::Int(3), S::Int(1), i},
+        {"a double within the epsilon", S::Real(0.5 - 5e-11), S::Real(0.5), S::Int(1), i},
+        {"NaN", S::Real(nan), S::Int(0), S::Int(1), i},
+        {"NaN against a double", S::Real(nan), S::Real(0.5), S::Int(1), i},
+        {"a constant index", S::Int(3), S::Int(3), S::Int(1), S::Int(1)},
+        {"a string element", S::Whole(S::Text(1)), S::Int(0), S::Int(1), i},
+        {"an element never set", S::Int(3), S::Int(3), S::Int(0), i},
+        {"an element never set by a constant", S::Int(3), S::Int(3), S::Int(1), S::Int(0)},
+        {"an index past the row", S::Int(3), S::Int(3), S::Int(2), i},
+        {"an index at the row length", S::Int(3), S::Int(3), S::Big(32000), i},
+        {"a negative index", S::Int(3), S::Int(3), S::Int(-1), i},
+        {"a fractional index", S::Int(3), S::Int(3), S::Real(1.75), i},
+        {"a string index", S::Int(3), S::Int(3), S::Whole(S::Text(1)), i},
+        {"an index never set", S::Int(3), S::Int(3), S::Local(5), i},
+        {"a loop the window's pump falls inside", S::Real(0.5), S::Int(1), S::Int(1), i, 3000},
+    };
+    for (const uint32_t kind : {compare::kLess, compare::kLessEqual, compare::kEqual, compare::kNotEqual,
+                                compare::kGreaterEqual, compare::kGreater})
+        for (const auto& kase : kCases)
+        {
+            SCOPED_TRACE(std::string(kase.name) + " by comparison " + std::to_string(kind));
+            const Assembler code =
+                ElementComparedWithConstant(kind, kase.value, kase.constant, kase.index, kase.at, kase.count);
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+        }
 }
 
 TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
