@@ -760,6 +760,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-to-local";
     case VMJoinedShape::kElementConstantTest:
         return "element-constant-test";
+    case VMJoinedShape::kCellConstantTest:
+        return "cell-constant-test";
     }
     return "?";
 }

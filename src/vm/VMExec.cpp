@@ -470,20 +470,43 @@ template <bool kLocalIndex>
     return true;
 }
 
-// A kElementConstantTest form: an element that holds a real compared where
-// it lies with the constant of the test at `next` and that test's branch
-// taken, as the push's form and the test's would take them, with the room
-// the push would want. False, with nothing changed, for anything else,
-// which goes the plain way from the push.
-[[gnu::always_inline]] inline bool TakeElementConstantTest(const VMJoinedStep& step,
-                                                           const VMJoinedStep* table, const uint8_t* sp,
-                                                           int32_t& pc, const VMFrame* frame,
-                                                           const VMStackView* view)
+// The cell a kCellAccess form and its kRowElementAccess `cell` would push,
+// when it holds a real; null for anything else.
+[[gnu::always_inline]] inline const ScriptValue* FormCellReal(const VMJoinedStep& step,
+                                                              const VMJoinedStep& cell, const VMFrame* frame)
 {
-    const VMJoinedStep& test = *VM_JoinedStepAt(table, step.next);
-    const ScriptValue* value =
-        VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8) ? FormElementReal(step, frame) : nullptr;
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!LocalIndexOf(step, frame, row) || !LocalIndexOf(cell, frame, column)) return nullptr;
+    const ScriptValue* holder =
+        VM_ScopeSlotAt(VM_FastScopeOf(frame, VM_TargetOfScope(step.scope)), cell.reference);
+    const ScriptValue* value = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    return value != nullptr && value->Kind() == VALUE_KIND_REAL ? value : nullptr;
+}
+
+// A kElementConstantTest or kCellConstantTest form: an element or a cell
+// that holds a real compared where it lies with the constant of the test
+// after its push and that test's branch taken, as the push's form and the
+// test's would take them, with the room the push would want. False, with
+// nothing changed, for anything else, which goes the plain way from the
+// form's start.
+[[gnu::always_inline]] inline bool TakeConstantTestOf(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
+                                                      const VMStackView* view)
+{
+    const VMJoinedStep* push = &step;
+    const ScriptValue* value = nullptr;
+    if (step.shape == VMJoinedShape::kElementConstantTest)
+    {
+        if (VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)) value = FormElementReal(step, frame);
+    }
+    else
+    {
+        push = VM_JoinedStepAt(table, step.next);
+        if (VM_RoomFor(view, sp, 8 + 2 * sizeof(ScriptValue) + 8)) value = FormCellReal(step, *push, frame);
+    }
     if (value == nullptr) return false;
+    const VMJoinedStep& test = *VM_JoinedStepAt(table, push->next);
     const double constant = test.shape == VMJoinedShape::kConstantTest ? test.constant : test.real;
     g_ArrayIndexError.failed = false;
     const bool holds = VM_CompareByDifference(VM_ComparisonKind(test.word), value->real - constant);
@@ -924,8 +947,8 @@ template <bool kToElement>
     case VMJoinedShape::kCellAccess:
         return TakeCellAccess(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementConstantTest:
-        return TakeElementConstantTest(step, table, sp, pc, frame, view) ? FormTaken::kBranched
-                                                                         : FormTaken::kNo;
+    case VMJoinedShape::kCellConstantTest:
+        return TakeConstantTestOf(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
     default:
         return FormTaken::kNo;
     }

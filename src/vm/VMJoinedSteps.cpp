@@ -916,6 +916,14 @@ bool StartsCell(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& row)
            (cell.reference & kVMRefInstanceInWord) == 0;
 }
 
+// Whether `cell`, the kRowElementAccess of a cell's form, pushes the cell
+// for a comparison with a number constant that branches at once.
+bool ComparesCellWithConstant(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& cell, int32_t size)
+{
+    return VM_Opcode(cell.word) == OP_PUSH && cell.next < size &&
+           ComparesWithConstant(steps[static_cast<size_t>(cell.next / 4)]);
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -955,7 +963,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else if (PushesFormElement(step) && ComparesWithConstant(after))
             step.shape = VMJoinedShape::kElementConstantTest;
         else if (StartsCell(steps, step))
-            step.shape = VMJoinedShape::kCellAccess;
+            step.shape = ComparesCellWithConstant(steps, after, size) ? VMJoinedShape::kCellConstantTest
+                                                                      : VMJoinedShape::kCellAccess;
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
                  after.shape == VMJoinedShape::kLocalStore)
             step.shape = VMJoinedShape::kElementToLocal;

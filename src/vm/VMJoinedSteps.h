@@ -129,6 +129,10 @@ enum class VMJoinedShape : uint8_t
     // branching: `if (a[i] == 1)`, `while (a[k] > 0)`. A real is compared
     // where it lies, never pushed.
     kElementConstantTest,
+    // A kCellAccess whose kRowElementAccess at `next` is a push of the cell,
+    // the constant test after that comparing it (`if (g[x - 1, y] == 0)`):
+    // the same, the cell's real compared where it lies.
+    kCellConstantTest,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

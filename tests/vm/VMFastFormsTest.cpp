@@ -541,19 +541,24 @@ Assembler ElementIntoLocal(const Expr& value, const Expr& index)
 // a[1] = value; var i = index; var n = 0;
 // for (k = 0; k < count; k += 1) if (a[at] <kind> constant) n += 1;
 // return n; an element compared with a number constant as a compiler
-// writes `if (a[i] == 1)`, `count` times.
+// writes `if (a[i] == 1)`, `count` times. With a `column`: a[1, 1] = value;
+// var j = column; and a[at, j] compared, as `if (g[x, y] == 0)`.
 Assembler ElementComparedWithConstant(uint32_t kind, const Expr& value, const Expr& constant,
-                                      const Expr& index, const Expr& at, int16_t count = 1)
+                                      const Expr& index, const Expr& at, int16_t count = 1,
+                                      const Expr& column = nullptr)
 {
-    constexpr int32_t a = 0, i = 1, n = 2, k = 3;
+    constexpr int32_t a = 0, i = 1, n = 2, k = 3, j = 4;
     using S = Source;
     Source s;
-    s.SetElement(a, S::Int(1), value).SetLocal(i, index).SetLocal(n, S::Int(0));
+    if (column)
+        s.SetElement(a, S::Int(1), value, S::Int(1)).SetLocal(j, column);
+    else
+        s.SetElement(a, S::Int(1), value);
+    s.SetLocal(i, index).SetLocal(n, S::Int(0));
+    const Expr element = column ? S::Element(a, at, S::Local(j)) : S::Element(a, at);
     s.For(k, S::Int(0), S::Int(count),
-          [&](Assembler&) {
-              s.If(S::Compare(kind, S::Element(a, at), constant),
-                   [&](Assembler&) { s.AddToLocal(n, S::Int(1)); });
-          });
+          [&](Assembler&)
+          { s.If(S::Compare(kind, element, constant), [&](Assembler&) { s.AddToLocal(n, S::Int(1)); }); });
     s.Return(S::Local(n));
     return s.code();
 }
@@ -2184,6 +2189,33 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
             tests += step.shape == VMJoinedShape::kElementConstantTest;
         EXPECT_EQ(tests, kase.tests);
     }
+    // A cell by two locals, the same; one stored keeps its form.
+    const Expr cell = S::Element(0, S::Local(1), S::Binary(OP_SUB, S::Local(2), S::Int(1)));
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int tests;
+        int cells;
+    } kCells[] = {
+        {"a cell and an int32", branched(S::Compare(compare::kEqual, cell, S::Int(0))), 1, 0},
+        {"a cell and a double", branched(S::Compare(compare::kLess, cell, S::Real(0.5))), 1, 0},
+        {"a cell and a local", branched(S::Compare(compare::kLess, cell, S::Local(3))), 0, 1},
+        {"a cell stored", CellStored(true, false, S::Int(3)), 0, 3},
+    };
+    for (const auto& kase : kCells)
+    {
+        SCOPED_TRACE(kase.name);
+        int tests = 0;
+        int cells = 0;
+        for (const VMJoinedStep& step : FormsOf(kase.code))
+        {
+            tests += step.shape == VMJoinedShape::kCellConstantTest;
+            cells += step.shape == VMJoinedShape::kCellAccess;
+        }
+        EXPECT_EQ(tests, kase.tests);
+        EXPECT_EQ(cells, kase.cells);
+    }
 }
 
 TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsOnOrOff)
@@ -2192,7 +2224,7 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsO
     // epsilon or just past it, NaN) and of everything it leaves to the push
     // and the test: a string element, an element never set, an index past
     // the row, negative, fractional, a string or never set; and a loop the
-    // window's pump falls inside.
+    // window's pump falls inside. The same for a cell by two locals.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Expr i = S::Local(1);
     const struct
@@ -2203,6 +2235,7 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsO
         Expr index;
         Expr at;
         int16_t count = 1;
+        Expr column = nullptr; // a cell's, by a local
     } kCases[] = {
         {"an int32 equal", S::Int(3), S::Int(3), S::Int(1), i},
         {"an int32 above", S::Int(4), S::Int(3), S::Int(1), i},
@@ -2224,14 +2257,26 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsO
         {"a string index", S::Int(3), S::Int(3), S::Whole(S::Text(1)), i},
         {"an index never set", S::Int(3), S::Int(3), S::Local(5), i},
         {"a loop the window's pump falls inside", S::Real(0.5), S::Int(1), S::Int(1), i, 3000},
+        {"a cell", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Int(1)},
+        {"a cell against a double", S::Real(nan), S::Real(0.5), S::Int(1), i, 1, S::Int(1)},
+        {"a string cell", S::Whole(S::Text(1)), S::Int(0), S::Int(1), i, 1, S::Int(1)},
+        {"a cell never set", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Int(0)},
+        {"a cell of a row never made", S::Int(3), S::Int(3), S::Int(2), i, 1, S::Int(1)},
+        {"a cell past the row", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Int(3)},
+        {"a cell by a negative column", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Int(-1)},
+        {"a cell by a fractional row", S::Int(3), S::Int(3), S::Real(1.5), i, 1, S::Int(1)},
+        {"a cell by a string column", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Whole(S::Text(1))},
+        {"a cell by a column never set", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Local(6)},
+        {"cells in a loop the window's pump falls inside", S::Real(0.5), S::Int(1), S::Int(1), i, 3000,
+         S::Int(1)},
     };
     for (const uint32_t kind : {compare::kLess, compare::kLessEqual, compare::kEqual, compare::kNotEqual,
                                 compare::kGreaterEqual, compare::kGreater})
         for (const auto& kase : kCases)
         {
             SCOPED_TRACE(std::string(kase.name) + " by comparison " + std::to_string(kind));
-            const Assembler code =
-                ElementComparedWithConstant(kind, kase.value, kase.constant, kase.index, kase.at, kase.count);
+            const Assembler code = ElementComparedWithConstant(kind, kase.value, kase.constant, kase.index,
+                                                               kase.at, kase.count, kase.column);
             std::string outcomes[2];
             for (const bool forms : {false, true})
             {
