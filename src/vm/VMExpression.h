@@ -1,10 +1,11 @@
 #pragma once
-// An arithmetic expression over whole locals and number constants, as a
-// compiler writes it (pushes of its leaves, then add, sub, mul, div, mod or
-// rem of the entries they leave), translated once into a small program of
-// pre-decoded steps and evaluated in one go on doubles, without an entry
-// pushed for any of its parts. Every leaf's kind is checked as it is read:
-// a local holding anything but a real, a divisor the instructions' fast
+// An arithmetic expression over whole locals, number constants and elements
+// read by a local's index, as a compiler writes it (pushes of its leaves,
+// then add, sub, mul, div, mod or rem of the entries they leave), translated
+// once into a small program of pre-decoded steps and evaluated in one go on
+// doubles, without an entry pushed for any of its parts. Every leaf's kind
+// is checked as it is read: a local or element holding anything but a real,
+// an index the element's checks refuse, a divisor the instructions' fast
 // paths refuse, or a stack without the room the pushes want stops the
 // evaluation, and the instructions then run the plain way from the start.
 
@@ -14,6 +15,7 @@
 #include "core/ZxObjectBase.h"
 #include "vm/VMFastPaths.h"
 #include "vm/VMFrame.h"
+#include "vm/VMVariableFastPaths.h"
 
 // Where a step finds its value: a leaf's, or an operation's right operand.
 enum class VMExpressionOperand : uint8_t
@@ -21,7 +23,13 @@ enum class VMExpressionOperand : uint8_t
     kTop,      // the value the steps before left on top
     kLocal,    // a whole local holding a real, by `slot`
     kConstant, // an int32 or double constant, in `constant`
+    // An element holding a real of the array in local `slot`, its index
+    // the whole local in `indexSlot` with `offset` added.
+    kElement,
 };
+
+// The operand kinds, each step's code counting them once.
+constexpr uint8_t kVMExpressionOperands = 4;
 
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
@@ -33,11 +41,11 @@ constexpr uint8_t VM_ExpressionStepCode(uint32_t opcode, VMExpressionOperand ope
     uint8_t index = 0;
     while (kVMExpressionOpcodes[index] != opcode)
         ++index;
-    return static_cast<uint8_t>(index * 3 + static_cast<uint8_t>(operand));
+    return static_cast<uint8_t>(index * kVMExpressionOperands + static_cast<uint8_t>(operand));
 }
 
 // The code of the step that ends a program.
-constexpr uint8_t kVMExpressionEnd = std::size(kVMExpressionOpcodes) * 3;
+constexpr uint8_t kVMExpressionEnd = std::size(kVMExpressionOpcodes) * kVMExpressionOperands;
 
 struct VMExpressionStep
 {
@@ -48,6 +56,8 @@ struct VMExpressionStep
     // The two in one (VM_ExpressionStepCode), or the end.
     uint8_t code = kVMExpressionEnd;
     uint32_t slot = 0;
+    uint32_t indexSlot = 0;
+    int16_t offset = 0;
     double constant = 0;
 };
 
@@ -66,8 +76,26 @@ struct VMExpression
     VMExpressionStep steps[kMaxSteps];
 };
 
+// The real an element leaf reads, as the element's push would read it once
+// its index were converted and checked; null for anything else.
+[[gnu::always_inline]] inline const ScriptValue* VM_ExpressionElement(const VMExpressionStep& step,
+                                                                      const ZxObjectBase* locals)
+{
+    const ScriptValue* local = VM_ScopeSlot(locals, step.indexSlot);
+    int32_t index = 0;
+    if (local == nullptr || local->Kind() != VALUE_KIND_REAL ||
+        !VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(step.offset)), index))
+        return nullptr;
+    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
+    const ScriptValue* element = holder != nullptr ? VM_ElementAt(*holder, index) : nullptr;
+    if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
+    // As the element's push leaves it.
+    g_ArrayIndexError.failed = false;
+    return element;
+}
+
 // A step's right operand (a leaf's value), `kOperand` its kind: false for
-// a local that holds anything but a real.
+// a local or element that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool VM_ExpressionOperand(const VMExpressionStep& step,
                                                         const ZxObjectBase* locals, double& top,
@@ -84,6 +112,13 @@ template <VMExpressionOperand kOperand>
         const ScriptValue& local = locals->slots[step.slot];
         if (local.Kind() != VALUE_KIND_REAL) return false;
         right = local.real;
+        return true;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kElement)
+    {
+        const ScriptValue* element = VM_ExpressionElement(step, locals);
+        if (element == nullptr) return false;
+        right = element->real;
         return true;
     }
     else
@@ -155,11 +190,14 @@ struct VMExpressionValue
             VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(*step, locals, top, under, count);   \
         break;
 #define QB_EXPRESSION_OPERATION(opcode)                                                                      \
-    QB_EXPRESSION_STEP(opcode, kTop) QB_EXPRESSION_STEP(opcode, kLocal) QB_EXPRESSION_STEP(opcode, kConstant)
+    QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
+    QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
+    QB_EXPRESSION_STEP(opcode, kConstant) QB_EXPRESSION_STEP(opcode, kElement)
         switch (step->code)
         {
             QB_EXPRESSION_STEP(OP_PUSH, kLocal)
             QB_EXPRESSION_STEP(OP_PUSH, kConstant)
+            QB_EXPRESSION_STEP(OP_PUSH, kElement)
             QB_EXPRESSION_OPERATION(OP_ADD)
             QB_EXPRESSION_OPERATION(OP_SUB)
             QB_EXPRESSION_OPERATION(OP_MUL)

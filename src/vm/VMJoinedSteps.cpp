@@ -444,22 +444,50 @@ struct ExpressionRun
     uint32_t room = 0;
 };
 
+// A push at `at` of an element of a local's array by a whole local's
+// index (a kLocalElementAccess push of the locals' instance code) as a
+// leaf in `step`; its length, 0 for any other run.
+int32_t ElementLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step)
+{
+    const VMJoinedStep access = LocalElementAccessAt(words, at);
+    if (access.shape != VMJoinedShape::kLocalElementAccess || VM_Opcode(access.word) != OP_PUSH ||
+        access.constant != kTargetLocal)
+        return 0;
+    step.operand = VMExpressionOperand::kElement;
+    step.slot = access.slot;
+    step.indexSlot = access.indexSlot;
+    step.offset = access.offset;
+    return access.next - at;
+}
+
 // A leaf's push at the run's position taken into it; false when there is
 // none or the program is full.
 bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
 {
-    VMJoinedStep leaf;
-    uint32_t type = 0;
-    const int32_t length = NumberOperandAt(words, run.at, leaf, type);
-    if (length == 0 || run.program.count == VMExpression::kMaxSteps - 1) return false;
-    VMExpressionStep& step = run.program.steps[run.program.count++];
+    if (run.program.count == VMExpression::kMaxSteps - 1) return false;
+    VMExpressionStep step;
     step.opcode = OP_PUSH;
-    step.operand = leaf.operand == VMJoinedOperand::kLocal ? VMExpressionOperand::kLocal
-                                                           : VMExpressionOperand::kConstant;
-    step.slot = leaf.slot;
-    step.constant = leaf.real;
+    // An element's push first: it starts with its instance code's, a
+    // constant's push.
+    int32_t length = ElementLeafAt(words, run.at, step);
+    // The room a leaf's push wants: an element's for the instance code, the
+    // index local and its offset's constant, and the element's copy.
+    uint32_t pushed = 2 * sizeof(ScriptValue) + 8;
+    uint32_t type = VM_TYPE_VARIABLE;
+    if (length == 0)
+    {
+        VMJoinedStep leaf;
+        length = NumberOperandAt(words, run.at, leaf, type);
+        if (length == 0) return false;
+        step.operand = leaf.operand == VMJoinedOperand::kLocal ? VMExpressionOperand::kLocal
+                                                               : VMExpressionOperand::kConstant;
+        step.slot = leaf.slot;
+        step.constant = leaf.real;
+        pushed = sizeof(ScriptValue);
+    }
+    run.program.steps[run.program.count++] = step;
+    run.room = std::max(run.room, static_cast<uint32_t>(run.depth * sizeof(ScriptValue) + pushed));
     run.types[run.depth++] = type;
-    run.room = std::max(run.room, static_cast<uint32_t>(run.depth * sizeof(ScriptValue)));
     run.at += length;
     return true;
 }

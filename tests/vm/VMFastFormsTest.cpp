@@ -2072,10 +2072,11 @@ TEST_F(VMFastFormsTest, AnElementsIndexIsWorkedOutWithItsAccessInOneStep)
         VMJoinedShape shape;
         std::vector<int16_t> offsets; // each form's, in the code's order
     } kCases[] = {
+        // The returned sum of elements an expression from its first one on.
         {"a local and offsets",
          ElementByOffsetIndex(Source::Int(1)),
          VMJoinedShape::kLocalElementAccess,
-         {1, 1, -1, 1, -1, 1, 1}},
+         {1, 1, -1, 1, 1, 1}},
         {"a local alone", ElementByIndex(Source::Int(1)), VMJoinedShape::kLocalElementAccess, {0, 0, 0, 0}},
         {"a constant", ElementByConstant(Source::Int(2)), VMJoinedShape::kConstantElementAccess, {2, 2, 0}},
         {"a constant at the row length",
@@ -2728,6 +2729,72 @@ TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFor
         for (const VMJoinedStep& step : FormsOf(code))
             ++shapes[step.shape];
         EXPECT_EQ(shapes[VMJoinedShape::kExpressionTest], 1);
+        EXPECT_EQ(shapes[VMJoinedShape::kExpression], 2);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnExpressionOfElementsEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // for (k = 0; k < 8; k += 1) a[k] = k * 1.5; a[3] = element;
+    // for (k = 0; k < 6; k += 1) { j = k, but on pass 3 local `changed` = odd;
+    //   a[j] = a[j] + 1 + k mod 2; m = a[j] * 2 + a[j + 1] + m; }
+    // return m: elements read by a local's index, stored back into the
+    // array read and into a local, whose index, element or array changes
+    // kind on one pass.
+    constexpr int32_t a = 0, k = 1, j = 2, m = 3, never = 4;
+    const struct
+    {
+        const char* name;
+        int32_t changed;
+        Expr odd;
+        Expr element;
+    } kKinds[] = {
+        {"a real index", j, S::Real(2), S::Real(4.5)},
+        {"a fractional index", j, S::Real(2.75), S::Real(4.5)},
+        {"a negative index", j, S::Int(-1), S::Real(4.5)},
+        {"an index past the row", j, S::Big(40000), S::Real(4.5)},
+        {"an index past the array", j, S::Int(30), S::Real(4.5)},
+        {"a string index", j, S::Whole(S::Text(1)), S::Real(4.5)},
+        {"an index never set", j, S::Local(never), S::Real(4.5)},
+        {"a string element", j, S::Int(3), S::Whole(S::Text(1))},
+        {"an int64 element", j, S::Int(3), WholeOf(VM_TYPE_INT64, [](Assembler& code) { code.PushL(9); })},
+        {"an array replaced by a real", a, S::Real(2), S::Real(4.5)},
+        {"an array never made", a, S::Local(never), S::Real(4.5)},
+    };
+    const Expr sum = S::Binary(OP_ADD, S::Binary(OP_ADD, S::Element(a, S::Local(j)), S::Int(1)),
+                               S::Binary(OP_MOD, S::Local(k), S::Int(2)));
+    const Expr next = S::Binary(OP_ADD, S::Local(j), S::Int(1));
+    const Expr scaled =
+        S::Binary(OP_ADD, S::Binary(OP_MUL, S::Element(a, S::Local(j)), S::Int(2)), S::Element(a, next));
+    for (const auto& kind : kKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        Source s;
+        s.For(k, S::Int(0), S::Int(8),
+              [&](Assembler&)
+              { s.SetElement(a, S::Local(k), S::Binary(OP_MUL, S::Local(k), S::Real(1.5))); });
+        s.SetElement(a, S::Int(3), kind.element).SetLocal(m, S::Int(0));
+        s.For(k, S::Int(0), S::Int(6),
+              [&](Assembler&)
+              {
+                  s.SetLocal(j, S::Local(k));
+                  s.If(S::Compare(compare::kEqual, S::Local(k), S::Int(3)),
+                       [&](Assembler&) { s.SetLocal(kind.changed, kind.odd); });
+                  s.SetElement(a, S::Local(j), sum);
+                  s.SetLocal(m, S::Binary(OP_ADD, scaled, S::Local(m)));
+              });
+        s.Return(S::Local(m));
+        const Assembler& code = s.code();
+        std::map<VMJoinedShape, int> shapes;
+        for (const VMJoinedStep& step : FormsOf(code))
+            ++shapes[step.shape];
         EXPECT_EQ(shapes[VMJoinedShape::kExpression], 2);
         std::string outcomes[2];
         for (const bool forms : {false, true})
