@@ -570,6 +570,23 @@ std::vector<VMJoinedStep> FormsOf(const Assembler& code)
     return VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
+// How many forms of `shape` the table pass finds in `code`.
+int ShapesIn(const Assembler& code, VMJoinedShape shape)
+{
+    int count = 0;
+    for (const VMJoinedStep& step : FormsOf(code))
+        count += step.shape == shape;
+    return count;
+}
+
+// if (condition) return 1;
+Assembler Branched(const Expr& condition)
+{
+    Source s;
+    s.If(condition, [&](Assembler&) { s.Return(Source::Int(1)); });
+    return s.code();
+}
+
 // var x = 2.5; var s = "a"; a[0] = 1; var y = x; var t = s; var b = a; b[0] = 9;
 // return text ? t + s : y + a[0] * 10 + b[0] * 100; each local pushed alone
 // into another: a real, a string, an array (then changed through its copy).
@@ -2106,12 +2123,6 @@ TEST_F(VMFastFormsTest, TwoElementsAreComparedAndBranchedOnInOneStep)
     using S = Source;
     const Expr i = S::Local(1);
     const Expr element = S::Element(0, i);
-    const auto branched = [](const Expr& condition)
-    {
-        Source s;
-        s.If(condition, [&](Assembler&) { s.Return(S::Int(1)); });
-        return s.code();
-    };
     const struct
     {
         const char* name;
@@ -2119,21 +2130,19 @@ TEST_F(VMFastFormsTest, TwoElementsAreComparedAndBranchedOnInOneStep)
         int compares;
     } kCases[] = {
         {"a local's and an offset's",
-         branched(S::Compare(compare::kLess, element, S::Element(0, S::Binary(OP_ADD, i, S::Int(1))))), 1},
+         Branched(S::Compare(compare::kLess, element, S::Element(0, S::Binary(OP_ADD, i, S::Int(1))))), 1},
         {"a local's and a constant's",
-         branched(S::Compare(compare::kEqual, element, S::Element(0, S::Int(2)))), 1},
+         Branched(S::Compare(compare::kEqual, element, S::Element(0, S::Int(2)))), 1},
         {"a constant's and a local's",
-         branched(S::Compare(compare::kLess, S::Element(0, S::Int(2)), element)), 0},
-        {"an element and a local", branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
+         Branched(S::Compare(compare::kLess, S::Element(0, S::Int(2)), element)), 0},
+        {"an element and a local", Branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
         {"a comparison kept",
          Source().Return(S::Compare(compare::kLess, element, S::Element(0, S::Int(2)))).code(), 0},
     };
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        int compares = 0;
-        for (const VMJoinedStep& step : FormsOf(kase.code))
-            compares += step.shape == VMJoinedShape::kElementCompare;
+        const int compares = ShapesIn(kase.code, VMJoinedShape::kElementCompare);
         EXPECT_EQ(compares, kase.compares);
     }
 }
@@ -2142,15 +2151,11 @@ TEST_F(VMFastFormsTest, AnElementStoredIntoALocalIsStoredInOneStep)
 {
     // An element by a local's index stored into a local at once; one whose
     // value is computed on, or stored by a constant index, keeps its push.
-    int stores = 0;
-    for (const VMJoinedStep& step : FormsOf(ElementIntoLocal(Source::Int(3), Source::Int(0))))
-        stores += step.shape == VMJoinedShape::kElementToLocal;
-    EXPECT_EQ(stores, 1);
-    stores = 0;
-    for (const VMJoinedStep& step :
-         FormsOf(Source().SetLocal(2, Source::Element(0, Source::Int(1))).Return(Source::Local(2)).code()))
-        stores += step.shape == VMJoinedShape::kElementToLocal;
-    EXPECT_EQ(stores, 0);
+    EXPECT_EQ(ShapesIn(ElementIntoLocal(Source::Int(3), Source::Int(0)), VMJoinedShape::kElementToLocal), 1);
+    EXPECT_EQ(
+        ShapesIn(Source().SetLocal(2, Source::Element(0, Source::Int(1))).Return(Source::Local(2)).code(),
+                 VMJoinedShape::kElementToLocal),
+        0);
 }
 
 TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
@@ -2161,33 +2166,25 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
     // the separate forms.
     using S = Source;
     const Expr element = S::Element(0, S::Local(1));
-    const auto branched = [](const Expr& condition)
-    {
-        Source s;
-        s.If(condition, [&](Assembler&) { s.Return(S::Int(1)); });
-        return s.code();
-    };
     const struct
     {
         const char* name;
         Assembler code;
         int tests;
     } kCases[] = {
-        {"a local's and an int32", branched(S::Compare(compare::kEqual, element, S::Int(1))), 1},
-        {"a local's and a large int32", branched(S::Compare(compare::kLess, element, S::Big(70000))), 1},
-        {"a local's and a double", branched(S::Compare(compare::kGreater, element, S::Real(0.5))), 1},
+        {"a local's and an int32", Branched(S::Compare(compare::kEqual, element, S::Int(1))), 1},
+        {"a local's and a large int32", Branched(S::Compare(compare::kLess, element, S::Big(70000))), 1},
+        {"a local's and a double", Branched(S::Compare(compare::kGreater, element, S::Real(0.5))), 1},
         {"a constant's and an int32",
-         branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 1},
-        {"a constant and an element", branched(S::Compare(compare::kLess, S::Int(2), element)), 0},
-        {"an element and a local", branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
+         Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 1},
+        {"a constant and an element", Branched(S::Compare(compare::kLess, S::Int(2), element)), 0},
+        {"an element and a local", Branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
         {"a comparison kept", Source().Return(S::Compare(compare::kEqual, element, S::Int(1))).code(), 0},
     };
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        int tests = 0;
-        for (const VMJoinedStep& step : FormsOf(kase.code))
-            tests += step.shape == VMJoinedShape::kElementConstantTest;
+        const int tests = ShapesIn(kase.code, VMJoinedShape::kElementConstantTest);
         EXPECT_EQ(tests, kase.tests);
     }
     // A cell by two locals, the same; one stored keeps its form.
@@ -2199,9 +2196,9 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
         int tests;
         int cells;
     } kCells[] = {
-        {"a cell and an int32", branched(S::Compare(compare::kEqual, cell, S::Int(0))), 1, 0},
-        {"a cell and a double", branched(S::Compare(compare::kLess, cell, S::Real(0.5))), 1, 0},
-        {"a cell and a local", branched(S::Compare(compare::kLess, cell, S::Local(3))), 0, 1},
+        {"a cell and an int32", Branched(S::Compare(compare::kEqual, cell, S::Int(0))), 1, 0},
+        {"a cell and a double", Branched(S::Compare(compare::kLess, cell, S::Real(0.5))), 1, 0},
+        {"a cell and a local", Branched(S::Compare(compare::kLess, cell, S::Local(3))), 0, 1},
         {"a cell stored", CellStored(true, false, S::Int(3)), 0, 3},
     };
     for (const auto& kase : kCells)
@@ -2396,9 +2393,7 @@ TEST_F(VMFastFormsTest, ACellByTwoLocalsIsWorkedOutWithItsAccessInOneStep)
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        int cells = 0;
-        for (const VMJoinedStep& step : FormsOf(kase.code))
-            cells += step.shape == VMJoinedShape::kCellAccess;
+        const int cells = ShapesIn(kase.code, VMJoinedShape::kCellAccess);
         EXPECT_EQ(cells, kase.cells);
     }
 }
