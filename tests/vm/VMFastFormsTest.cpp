@@ -143,6 +143,19 @@ class VMFastFormsTest : public VMTest
         return withSelf ? world_.Spawn(nextInstanceId_++, 0) : nullptr;
     }
 
+    // Runs `code` (an assembler or its bytes) with the fast forms off, then
+    // on, from fresh variables, and expects the same outcome.
+    template <typename Code> void ExpectAlikeWithTheFastFormsOnOrOff(const Code& code, bool withSelf = true)
+    {
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(withSelf));
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+
   private:
     codetest::World world_;
     int nextInstanceId_ = 100000;
@@ -1588,13 +1601,7 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
         SCOPED_TRACE(program.name);
         Assembler code;
         program.write(code);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(!program.withoutSelf));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code, !program.withoutSelf);
     }
 }
 
@@ -1671,13 +1678,7 @@ TEST_F(VMFastFormsTest, AVariableWithoutASlotEndsAlikeWithTheFastFormsOnOrOff)
         g_Code.maxLocalsCount = program.locals;
         Assembler code;
         program.write(code);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
 
@@ -2275,13 +2276,7 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsO
             SCOPED_TRACE(std::string(kase.name) + " by comparison " + std::to_string(kind));
             const Assembler code = ElementComparedWithConstant(kind, kase.value, kase.constant, kase.index,
                                                                kase.at, kase.count, kase.column);
-            std::string outcomes[2];
-            for (const bool forms : {false, true})
-            {
-                g_VM.fastForms = forms;
-                outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-            }
-            EXPECT_EQ(outcomes[0], outcomes[1]);
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
         }
 }
 
@@ -2613,13 +2608,7 @@ TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
                                  operands.name + " into " + target.name);
                     const Assembler code = StoredInto(target.r, target.before, StoredFormOf(form, opcode),
                                                       operands.left, operands.right);
-                    std::string outcomes[2];
-                    for (const bool forms : {false, true})
-                    {
-                        g_VM.fastForms = forms;
-                        outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-                    }
-                    EXPECT_EQ(outcomes[0], outcomes[1]);
+                    ExpectAlikeWithTheFastFormsOnOrOff(code);
                 }
 }
 
@@ -2664,13 +2653,7 @@ TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfThreeStepsOrMore)
         else
             s.Return(kase.value);
         EXPECT_EQ(FormsOf(s.code())[start].shape, kase.shape);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(s.code(), FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
     }
 }
 
@@ -2725,13 +2708,7 @@ TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFor
             ++shapes[step.shape];
         EXPECT_EQ(shapes[VMJoinedShape::kExpressionTest], 1);
         EXPECT_EQ(shapes[VMJoinedShape::kExpression], 2);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
 
@@ -2791,13 +2768,7 @@ TEST_F(VMFastFormsTest, AnExpressionOfElementsEndsAlikeWithTheFastFormsOnOrOff)
         for (const VMJoinedStep& step : FormsOf(code))
             ++shapes[step.shape];
         EXPECT_EQ(shapes[VMJoinedShape::kExpression], 2);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
 
@@ -2815,13 +2786,7 @@ TEST_F(VMFastFormsTest, AnExpressionOfAnIdBelowTheUserVariablesGoesThePlainWay)
         const size_t start = s.code().Bytes().size() / 4;
         s.Return(S::Binary(OP_ADD, square, square));
         EXPECT_EQ(FormsOf(s.code())[start].shape, VMJoinedShape::kExpression);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(s.code(), FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
     }
 }
 
@@ -2938,13 +2903,7 @@ TEST_F(VMFastFormsTest, AValueStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOf
         {
             SCOPED_TRACE(std::string(value.name) + " into " + target.name);
             const Assembler code = StoredInElement(target, value.x, value.value);
-            std::string outcomes[2];
-            for (const bool forms : {false, true})
-            {
-                g_VM.fastForms = forms;
-                outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-            }
-            EXPECT_EQ(outcomes[0], outcomes[1]);
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
         }
 }
 
@@ -2974,13 +2933,7 @@ TEST_F(VMFastFormsTest, AnArgumentsArithmeticStoredInALocalEndsAlikeWithTheFastF
         Assembler code;
         argument.argument(code);
         code.Call(ScriptIndex(0), 1).Ret(V);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
 
@@ -3024,13 +2977,7 @@ TEST_F(VMFastFormsTest, AnArgumentPushedAloneEndsAlikeWithTheFastFormsOnOrOff)
         Assembler code;
         program.write(code);
         code.Ret(V);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
 
@@ -3050,13 +2997,7 @@ TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLu
     {
         SCOPED_TRACE(program.name);
         const std::vector<uint8_t> bytes = program.bytecode();
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(bytes, FreshVariables(true));
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(bytes);
         UnitValue result;
         BytecodeCode code(bytes);
         VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
