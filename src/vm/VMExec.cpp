@@ -181,15 +181,11 @@ enum class FormTaken
     kBranched,
 };
 
-// The index a form reads from a whole local holding a real, its constant
-// offset added as the add's fast path adds it, when the conversion to int32
-// and the index check pass it.
+// The index a form reads from its index local (VM_OffsetIndexOf).
 [[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
                                                 int32_t& index)
 {
-    const ScriptValue* local = VM_LocalSlot(frame, step.indexSlot);
-    return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
-           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(step.offset)), index);
+    return VM_OffsetIndexOf(VM_LocalSlot(frame, step.indexSlot), step.offset, index);
 }
 
 // The element a kLocalElementAccess or kConstantElementAccess form names,
@@ -447,6 +443,16 @@ template <bool kLocalIndex>
     return value != nullptr && value->Kind() == VALUE_KIND_REAL ? value : nullptr;
 }
 
+// The branch `test` (a comparison and its bt or bf) takes for the
+// difference of its operands, read from elements where they lie: the
+// index error cleared as their pushes clear it.
+[[gnu::always_inline]] inline void BranchOnElements(const VMJoinedStep& test, double difference, int32_t& pc)
+{
+    g_ArrayIndexError.failed = false;
+    const bool holds = VM_CompareByDifference(VM_ComparisonKind(test.word), difference);
+    pc = holds == test.onTrue ? test.target : test.next;
+}
+
 // A kElementCompare form: two elements that hold reals compared where they
 // lie and the branch after the comparison taken, as the two pushes' forms
 // and the comparison's would take them, with the room the pushes would
@@ -462,11 +468,7 @@ template <bool kLocalIndex>
     const ScriptValue* leftValue = FormElementReal(step, frame);
     const ScriptValue* rightValue = leftValue != nullptr ? FormElementReal(right, frame) : nullptr;
     if (rightValue == nullptr) return false;
-    const VMJoinedStep& test = *VM_JoinedStepAt(table, right.next);
-    g_ArrayIndexError.failed = false;
-    const bool holds =
-        VM_CompareByDifference(VM_ComparisonKind(test.word), leftValue->real - rightValue->real);
-    pc = holds == test.onTrue ? test.target : test.next;
+    BranchOnElements(*VM_JoinedStepAt(table, right.next), leftValue->real - rightValue->real, pc);
     return true;
 }
 
@@ -508,9 +510,7 @@ template <bool kLocalIndex>
     if (value == nullptr) return false;
     const VMJoinedStep& test = *VM_JoinedStepAt(table, push->next);
     const double constant = test.shape == VMJoinedShape::kConstantTest ? test.constant : test.real;
-    g_ArrayIndexError.failed = false;
-    const bool holds = VM_CompareByDifference(VM_ComparisonKind(test.word), value->real - constant);
-    pc = holds == test.onTrue ? test.target : test.next;
+    BranchOnElements(test, value->real - constant, pc);
     return true;
 }
 

@@ -81,11 +81,8 @@ struct VMExpression
 [[gnu::always_inline]] inline const ScriptValue* VM_ExpressionElement(const VMExpressionStep& step,
                                                                       const ZxObjectBase* locals)
 {
-    const ScriptValue* local = VM_ScopeSlot(locals, step.indexSlot);
     int32_t index = 0;
-    if (local == nullptr || local->Kind() != VALUE_KIND_REAL ||
-        !VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(step.offset)), index))
-        return nullptr;
+    if (!VM_OffsetIndexOf(VM_ScopeSlot(locals, step.indexSlot), step.offset, index)) return nullptr;
     const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
     const ScriptValue* element = holder != nullptr ? VM_ElementAt(*holder, index) : nullptr;
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;

@@ -284,6 +284,15 @@ template <typename Run>
            static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
 }
 
+// The index a form reads from a whole local holding a real, its constant
+// offset added as the add's fast path adds it, when the conversion to int32
+// and the index check pass it; false for a missing slot or any other kind.
+[[gnu::always_inline]] inline bool VM_OffsetIndexOf(const ScriptValue* local, int16_t offset, int32_t& index)
+{
+    return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
+           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(offset)), index);
+}
+
 // Pushes the copy of the value a push.v reads, a variable's whole or one
 // element, with `at` past the reference's words; null when there is none
 // or it holds a value VM_CopyableValue does not take.
