@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1991,15 +1990,9 @@ TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
     // `left mod y`, `left / 4`, `left * 0.5`, `left > y` and `r <= 1.5`:
     // a local's, an int32's and a double's push each joins the instruction
     // that takes it, whatever left the entry under it.
-    int steps = 0;
-    int tests = 0;
-    for (const VMJoinedStep& step : FormsOf(OperandUse(Source::Real(7.25), Source::Int(3))))
-    {
-        steps += step.shape == VMJoinedShape::kOperandStep;
-        tests += step.shape == VMJoinedShape::kOperandTest;
-    }
-    EXPECT_EQ(steps, 3);
-    EXPECT_EQ(tests, 2);
+    const Assembler code = OperandUse(Source::Real(7.25), Source::Int(3));
+    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kOperandStep), 3);
+    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kOperandTest), 2);
 }
 
 TEST_F(VMFastFormsTest, AVariableTakesTheConstantsItsArithmeticAllowsInOneStep)
@@ -2205,15 +2198,8 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
     for (const auto& kase : kCells)
     {
         SCOPED_TRACE(kase.name);
-        int tests = 0;
-        int cells = 0;
-        for (const VMJoinedStep& step : FormsOf(kase.code))
-        {
-            tests += step.shape == VMJoinedShape::kCellConstantTest;
-            cells += step.shape == VMJoinedShape::kCellAccess;
-        }
-        EXPECT_EQ(tests, kase.tests);
-        EXPECT_EQ(cells, kase.cells);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kCellConstantTest), kase.tests);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kCellAccess), kase.cells);
     }
 }
 
@@ -2703,11 +2689,8 @@ TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFor
                            S::Binary(OP_ADD, S::Local(m), S::Binary(OP_MUL, S::Local(n), S::Int(100))),
                            S::Local(y)));
         const Assembler& code = s.code();
-        std::map<VMJoinedShape, int> shapes;
-        for (const VMJoinedStep& step : FormsOf(code))
-            ++shapes[step.shape];
-        EXPECT_EQ(shapes[VMJoinedShape::kExpressionTest], 1);
-        EXPECT_EQ(shapes[VMJoinedShape::kExpression], 2);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kExpressionTest), 1);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kExpression), 2);
         ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
@@ -2764,10 +2747,7 @@ TEST_F(VMFastFormsTest, AnExpressionOfElementsEndsAlikeWithTheFastFormsOnOrOff)
               });
         s.Return(S::Local(m));
         const Assembler& code = s.code();
-        std::map<VMJoinedShape, int> shapes;
-        for (const VMJoinedStep& step : FormsOf(code))
-            ++shapes[step.shape];
-        EXPECT_EQ(shapes[VMJoinedShape::kExpression], 2);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kExpression), 2);
         ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
@@ -2853,11 +2833,10 @@ TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoTheElementAfterItInOneStep)
         for (const Expr& index : {S::Local(1), S::Binary(OP_ADD, S::Local(1), S::Int(1)), S::Int(3)})
         {
             SCOPED_TRACE(kase.name);
-            int stores = 0;
-            for (const VMJoinedStep& step :
-                 FormsOf(StoredInElement({"", kTargetLocal, S::Int(1), index, false}, S::Int(1), kase.value)))
-                stores += step.shape == kase.shape;
-            EXPECT_EQ(stores, kase.stores);
+            EXPECT_EQ(
+                ShapesIn(StoredInElement({"", kTargetLocal, S::Int(1), index, false}, S::Int(1), kase.value),
+                         kase.shape),
+                kase.stores);
         }
 }
 
