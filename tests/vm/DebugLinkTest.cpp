@@ -371,7 +371,10 @@ TEST_F(DebugLinkTest, PauseResumeAndStatus)
     ASSERT_TRUE(again);
     EXPECT_EQ(WordAt(*again, 36), 1u) << "the text went with the first reply";
 
-    static int raised = 0;
+    // The hook takes no capture, so its count is static: start it afresh
+    // for each run of the test.
+    static int raised;
+    raised = 0;
     DebugLinkHooks hooks;
     hooks.bringToFront = [] { ++raised; };
     Debug_SetHooks(hooks);

@@ -28,14 +28,16 @@ void F_ProfiledBuiltIn(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
     Platform_AdvanceFakeClock(25);
 }
 
-// A built-in of our own, registered once for the whole program.
+// A built-in of our own, registered again whenever another test has
+// cleared the table since.
 int ProfiledBuiltIn()
 {
-    static const int index = []
+    int index = -1;
+    if (!Function_Find("test_profiled", &index))
     {
         Function_Add("test_profiled", F_ProfiledBuiltIn, 0, 0);
-        return Function_Count() - 1;
-    }();
+        index = Function_Count() - 1;
+    }
     return index;
 }
 
