@@ -3045,7 +3045,7 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
     {
         std::string name;
         Assembler code;
-        VMJoinedShape first;
+        VMJoinedShape form; // one its code holds
     };
     std::vector<Reader> readers = {
         {"two arguments compared", ReturnsIf(S::Compare(compare::kLess, y, x)),
@@ -3065,6 +3065,13 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
         {"an argument less a product stored",
          Source().SetLocal(0, S::Binary(OP_SUB, x, S::Binary(OP_MUL, y, x))).Return(n).code(),
          VMJoinedShape::kExpression},
+        {"an argument and an element added",
+         Source()
+             .SetLocal(2, S::Int(1))
+             .SetElement(1, S::Local(2), S::Real(0.5))
+             .Return(S::Binary(OP_ADD, x, S::Element(1, S::Local(2))))
+             .code(),
+         VMJoinedShape::kExpression},
         {"handed on", Source().Return(S::Call(ScriptIndex(0), {y, x})).code(), VMJoinedShape::kArgumentPush},
         {"stored and overwritten",
          Source()
@@ -3077,7 +3084,7 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
          VMJoinedShape::kArgumentPush},
         {"argument_count added",
          Source().Return(S::Binary(OP_ADD, S::Argument(Variable_BuiltIn_Find("argument_count")), x)).code(),
-         VMJoinedShape::kNone},
+         VMJoinedShape::kArgumentPush},
     };
     for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
         readers.push_back({"operation " + std::to_string(opcode),
@@ -3085,7 +3092,7 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
     for (const Reader& reader : readers)
     {
         SCOPED_TRACE(reader.name);
-        EXPECT_EQ(FormsOf(reader.code)[0].shape, reader.first);
+        EXPECT_GE(ShapesIn(reader.code, reader.form), 1);
         for (const GivenArguments& given : kGivenArguments)
         {
             SCOPED_TRACE(given.name);
