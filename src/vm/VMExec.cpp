@@ -258,7 +258,7 @@ enum class FormTaken
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_ArgumentToPush(reinterpret_cast<const uint8_t*>(&step.reference));
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
     if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
@@ -272,11 +272,27 @@ enum class FormTaken
     return FormTaken::kStepped;
 }
 
-// An argument pushed alone, as push.b's own fast path pushes it.
-[[gnu::always_inline]] inline FormTaken TakeArgumentPush(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+// An argument pushed alone, as push.b's own fast path pushes it; a real
+// that the kLocalStore at `next` takes goes straight into that local, as
+// the store's form would store its copy (`var i = argument0`).
+[[gnu::always_inline]] inline FormTaken TakeArgumentPush(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    uint8_t* const pushed = VM_FastPushArgument(sp, reinterpret_cast<const uint8_t*>(&step.reference), view);
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
+    if (argument == nullptr) return FormTaken::kNo;
+    if (step.takesNext == VMJoinedNext::kLocalStore && argument->Kind() == VALUE_KIND_REAL &&
+        VM_RoomFor(view, sp, sizeof(ScriptValue)))
+    {
+        const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+        if (ScriptValue* slot = VM_LocalSlot(frame, store.slot))
+        {
+            VM_StoreWholeSlot(*slot, *argument);
+            pc = store.next;
+            return FormTaken::kStepped;
+        }
+    }
+    uint8_t* const pushed = VM_PushArgument(sp, *argument, view);
     if (pushed == nullptr) return FormTaken::kNo;
     sp = pushed;
     pc = step.next;
@@ -862,7 +878,7 @@ template <bool kToElement>
     case VMJoinedShape::kArgumentStep:
         return TakeArgumentForm(step, table, sp, pc, frame, view);
     case VMJoinedShape::kArgumentPush:
-        return TakeArgumentPush(step, sp, pc, view);
+        return TakeArgumentPush(step, table, sp, pc, frame, view);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:

@@ -1,13 +1,15 @@
 #pragma once
-// An arithmetic expression over whole locals, number constants and elements
-// read by a local's index, as a compiler writes it (pushes of its leaves,
-// then add, sub, mul, div, mod or rem of the entries they leave), translated
-// once into a small program of pre-decoded steps and evaluated in one go on
-// doubles, without an entry pushed for any of its parts. Every leaf's kind
-// is checked as it is read: a local or element holding anything but a real,
-// an index the element's checks refuse, a divisor the instructions' fast
-// paths refuse, or a stack without the room the pushes want stops the
-// evaluation, and the instructions then run the plain way from the start.
+// An arithmetic expression over whole locals, number constants, elements
+// read by a local's index and the script's arguments, as a compiler writes
+// it (pushes of its leaves, then add, sub, mul, div, mod or rem of the
+// entries they leave), translated once into a small program of pre-decoded
+// steps and evaluated in one go on doubles, without an entry pushed for any
+// of its parts. Every leaf's kind is checked as it is read: a local,
+// element or argument holding anything but a real, an argument the script
+// was not given, an index the element's checks refuse, a divisor the
+// instructions' fast paths refuse, or a stack without the room the pushes
+// want stops the evaluation, and the instructions then run the plain way
+// from the start.
 
 #include <cstdint>
 #include <iterator>
@@ -26,10 +28,12 @@ enum class VMExpressionOperand : uint8_t
     // An element holding a real of the array in local `slot`, its index
     // the whole local in `indexSlot` with `offset` added.
     kElement,
+    // An argument holding a real, its number in `slot`.
+    kArgument,
 };
 
 // The operand kinds, each step's code counting them once.
-constexpr uint8_t kVMExpressionOperands = 4;
+constexpr uint8_t kVMExpressionOperands = 5;
 
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
@@ -118,6 +122,13 @@ template <VMExpressionOperand kOperand>
         right = element->real;
         return true;
     }
+    else if constexpr (kOperand == VMExpressionOperand::kArgument)
+    {
+        const ScriptValue* argument = VM_ArgumentInPlace(static_cast<int32_t>(step.slot));
+        if (argument == nullptr || argument->Kind() != VALUE_KIND_REAL) return false;
+        right = argument->real;
+        return true;
+    }
     else
     {
         right = step.constant;
@@ -189,12 +200,14 @@ struct VMExpressionValue
 #define QB_EXPRESSION_OPERATION(opcode)                                                                      \
     QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
     QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
-    QB_EXPRESSION_STEP(opcode, kConstant) QB_EXPRESSION_STEP(opcode, kElement)
+    QB_EXPRESSION_STEP(opcode, kConstant)                                                                    \
+    QB_EXPRESSION_STEP(opcode, kElement) QB_EXPRESSION_STEP(opcode, kArgument)
         switch (step->code)
         {
             QB_EXPRESSION_STEP(OP_PUSH, kLocal)
             QB_EXPRESSION_STEP(OP_PUSH, kConstant)
             QB_EXPRESSION_STEP(OP_PUSH, kElement)
+            QB_EXPRESSION_STEP(OP_PUSH, kArgument)
             QB_EXPRESSION_OPERATION(OP_ADD)
             QB_EXPRESSION_OPERATION(OP_SUB)
             QB_EXPRESSION_OPERATION(OP_MUL)

@@ -97,26 +97,41 @@ bool ConstantUseAfterPush(const CodeWords& words, int32_t at, uint32_t push, VMJ
     return constantLength != 0 && words.ShortAt(userAt, step.word) && VM_Type2(step.word) == VM_TYPE_VARIABLE;
 }
 
-// push.b alone.
+// The number of the argument push.b at `at` reads and the instruction's
+// length; a length of 0 for a push.b of any other built-in variable
+// (argument_count, argument[k]), which its handler reads.
+int32_t ArgumentPushLength(const CodeWords& words, int32_t at, uint32_t pushB, int32_t& argument)
+{
+    const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
+    uint32_t bits = 0;
+    // push.b reads its operand's first word whatever its length.
+    if (length > words.size - at || !words.At(at + 4, bits)) return 0;
+    argument = VM_ArgumentNumberOf(bits);
+    return argument >= 0 ? length : 0;
+}
+
+// push.b of an argument alone.
 VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
-    const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
-    if (length > words.size - at || !words.At(at + 4, step.reference)) return {};
+    const int32_t length = ArgumentPushLength(words, at, pushB, step.argument);
+    if (length == 0) return {};
     step.shape = VMJoinedShape::kArgumentPush;
     step.next = at + length;
     return step;
 }
 
-// push.b, then a constant and set.i.v and bt or bf, or a constant and add,
-// sub or mul .i.v: the left operand a whole value, as push.b pushes it;
-// else push.b alone.
+// push.b of an argument, then a constant and set.i.v and bt or bf, or a
+// constant and add, sub or mul .i.v: the left operand a whole value, as
+// push.b pushes it; else push.b alone.
 VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
     int32_t userAt = 0;
-    // push.b reads its operand's first word whatever its length.
+    int32_t argument = -1;
+    if (ArgumentPushLength(words, at, pushB, argument) == 0) return {};
     if (!ConstantUseAfterPush(words, at, pushB, step, userAt)) return ArgumentPushAt(words, at, pushB);
+    step.argument = argument;
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
         if (!words.BranchAt(userAt + 4, OP_BT, step)) return ArgumentPushAt(words, at, pushB);
@@ -440,6 +455,7 @@ struct ExpressionRun
     uint32_t types[VMExpression::kMaxSteps] = {};
     int depth = 0; // entries of its own on the stack
     int operations = 0;
+    bool readsArgument = false; // an argument among its leaves
     int32_t at = 0;
     uint32_t room = 0;
 };
@@ -460,6 +476,20 @@ int32_t ElementLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step
     return access.next - at;
 }
 
+// A push.b at `at` of an argument as a leaf in `step`; its length, 0 for
+// any other instruction.
+int32_t ArgumentLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step)
+{
+    uint32_t push = 0;
+    int32_t argument = -1;
+    if (!words.At(at, push) || VM_Opcode(push) != OP_PUSH_BUILTIN) return 0;
+    const int32_t length = ArgumentPushLength(words, at, push, argument);
+    if (length == 0) return 0;
+    step.operand = VMExpressionOperand::kArgument;
+    step.slot = static_cast<uint32_t>(argument);
+    return length;
+}
+
 // A leaf's push at the run's position taken into it; false when there is
 // none or the program is full.
 bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
@@ -476,6 +506,13 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
     uint32_t type = VM_TYPE_VARIABLE;
     if (length == 0)
     {
+        // Every other leaf's push wants one entry's room.
+        pushed = sizeof(ScriptValue);
+        length = ArgumentLeafAt(words, run.at, step);
+        run.readsArgument |= length != 0;
+    }
+    if (length == 0)
+    {
         VMJoinedStep leaf;
         length = NumberOperandAt(words, run.at, leaf, type);
         if (length == 0) return false;
@@ -483,7 +520,6 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
                                                                : VMExpressionOperand::kConstant;
         step.slot = leaf.slot;
         step.constant = leaf.real;
-        pushed = sizeof(ScriptValue);
     }
     run.program.steps[run.program.count++] = step;
     run.room = std::max(run.room, static_cast<uint32_t>(run.depth * sizeof(ScriptValue) + pushed));
@@ -524,9 +560,17 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
 // takes.
 constexpr int kExpressionOperations = 2;
 
+// The same for a run: one where a leaf is an argument, since no form takes
+// an argument's push with a second leaf's as the pair forms of locals and
+// of elements take theirs (`argument1 < argument0`, `argument0 + n`).
+int FewestOperations(const ExpressionRun& run)
+{
+    return run.readsArgument ? 1 : kExpressionOperations;
+}
+
 // The longest run at `at` of an expression's pushes and classic arithmetic
 // that leaves one whole value of its own, or that a comparison of its value
-// and a bt or bf end, after kExpressionOperations operations or more:
+// and a bt or bf end, after FewestOperations operations or more:
 // `zr * zr - zi * zi + cr`, `j < n - 1 - i`. `program`, when given, takes
 // its translation.
 VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* program)
@@ -546,7 +590,7 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
         VMJoinedStep step;
         if (compares)
         {
-            if (run.depth != 1 || run.operations < kExpressionOperations - 1 ||
+            if (run.depth != 1 || run.operations < FewestOperations(run) - 1 ||
                 !words.BranchAt(run.at, OP_BT, step))
                 break;
             step.shape = VMJoinedShape::kExpressionTest;
@@ -555,7 +599,7 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
             kept = run;
             break;
         }
-        if (++run.operations < kExpressionOperations || run.depth != 1 || run.types[0] != VM_TYPE_VARIABLE)
+        if (++run.operations < FewestOperations(run) || run.depth != 1 || run.types[0] != VM_TYPE_VARIABLE)
             continue;
         step.shape = VMJoinedShape::kExpression;
         step.next = run.at;
@@ -980,7 +1024,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         }
         if (step.next >= size) continue;
         const VMJoinedStep& after = steps[static_cast<size_t>(step.next / 4)];
-        if (LeavesWholeReal(step) && after.shape == VMJoinedShape::kLocalStore)
+        if ((LeavesWholeReal(step) || step.shape == VMJoinedShape::kArgumentPush) &&
+            after.shape == VMJoinedShape::kLocalStore)
             step.takesNext = VMJoinedNext::kLocalStore;
         else if (step.shape == VMJoinedShape::kInt32Constant && StoresElementOf(after, VM_TYPE_INT32))
             step.shape = VMJoinedShape::kInt32ConstantToElement;

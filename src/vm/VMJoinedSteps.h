@@ -95,8 +95,9 @@ enum class VMJoinedShape : uint8_t
     // element, or is pushed where that store's form would not take it.
     kInt32ConstantToElement,
     kLocalToElement,
-    // push.b that starts neither argument form above (an argument handed
-    // on to a call, stored or compared): a form, so that the forms on either
+    // push.b of an argument (argument0, argument1, ...; its number decoded
+    // once) that starts neither argument form above (an argument handed on
+    // to a call, stored or compared): a form, so that the forms on either
     // side of it run on without a stop.
     kArgumentPush,
     // An arithmetic expression of whole locals and number constants in one
@@ -156,8 +157,9 @@ enum class VMJoinedNext : uint8_t
     // A step back whose b lands on its variable's kVariableTest (at
     // `target`): the test.
     kTestAtTarget,
-    // An arithmetic form that the kLocalStore at `next` follows: a whole
-    // real it computes goes straight into that local, never pushed.
+    // An arithmetic form or a kArgumentPush that the kLocalStore at `next`
+    // follows: a whole real it computes or reads goes straight into that
+    // local, never pushed.
     kLocalStore,
 };
 
@@ -212,6 +214,9 @@ struct VMJoinedStep
         // of a local's element finds (VM_SlotOfReference of its bits),
         // decoded once when the forms are found, not at every run.
         uint32_t slot;
+        // The number of the argument an argument form reads
+        // (VM_ArgumentNumberOf of push.b's bits), decoded once the same way.
+        int32_t argument;
     };
     int32_t next = 0;   // the position after the form, where a branch not taken goes
     int32_t target = 0; // where a branch taken goes

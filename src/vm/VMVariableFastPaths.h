@@ -26,14 +26,31 @@ constexpr uint32_t kVMRefInstanceInWord = 1u << 29;
 constexpr uint32_t kVMRefAddInstanceBase = 1u << 30;
 constexpr uint32_t kVMRefNoArrayIndex = 1u << 31;
 
-// The argument an argument row reads, when a copy of it is all its getter
-// would answer: the script was given it and it is no array (whose read may
-// first take ownership of it). Null sends the read to the getter.
+// Argument `number` of the running script, when a copy of it is all the
+// argument's getter would answer: the script was given it and it is no
+// array (whose read may first take ownership of it). Null sends the read to
+// the getter.
+[[gnu::always_inline]] inline const ScriptValue* VM_ArgumentInPlace(int32_t number)
+{
+    if (number < 0 || number >= g_ArgumentCount || g_ArgumentValues == nullptr) return nullptr;
+    const ScriptValue* argument = &g_ArgumentValues[number];
+    return argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
+}
+
+// The same for the argument an argument row reads.
 inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
 {
-    if (row.argument < 0 || row.argument >= g_ArgumentCount || g_ArgumentValues == nullptr) return nullptr;
-    const ScriptValue* argument = &g_ArgumentValues[row.argument];
-    return argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
+    return VM_ArgumentInPlace(row.argument);
+}
+
+// The number of the argument (argument0, argument1, ...) whose row push.b's
+// reference bits name, or -1 for any other built-in variable: decoded once
+// when the code's forms are found. The rows are registered at start-up,
+// before any code runs, and keep their places.
+inline int32_t VM_ArgumentNumberOf(uint32_t bits)
+{
+    const auto index = static_cast<int32_t>(bits & kVMRefIdMask);
+    return index < g_BuiltInVariableCount ? g_BuiltInVariables[index].argument : -1;
 }
 
 // A value a fast path may copy or overwrite bit for bit: set, and sharing

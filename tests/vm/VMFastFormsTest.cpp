@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,13 +82,16 @@ std::string SlotsOf(const ZxObjectBase* scope)
 // What a run on `self` (other too) leaves: its result (a string by its text, anything
 // else by its bits, so that NaNs compare too), its report, its branches, the
 // window's pumps and the global and instance variables it stored.
-std::string FastFormsOutcome(const std::vector<uint8_t>& bytes, CInstance* self)
+// `arguments`, when given, are the arguments the run's code reads.
+std::string FastFormsOutcome(const std::vector<uint8_t>& bytes, CInstance* self,
+                             std::span<ScriptValue> arguments = {})
 {
     g_VM.branchCount = 0;
     s_formsPumps = 0;
     BytecodeCode code(bytes);
     UnitValue result = UnitValue(ScriptValue::Unset());
-    VM_ExecCode(&code.code, self, self, &result, nullptr, 0, nullptr, 0, nullptr);
+    VM_ExecCode(&code.code, self, self, &result, nullptr, static_cast<int>(arguments.size()),
+                arguments.data(), 0, nullptr);
     const std::string value = BitsOf(result);
     std::string outcome = std::to_string(result.Kind()) + " " + value + " report " + Error_LastText() +
                           " branches " + std::to_string(g_VM.branchCount) + " pumps " +
@@ -2918,15 +2922,17 @@ TEST_F(VMFastFormsTest, AnArgumentsArithmeticStoredInALocalEndsAlikeWithTheFastF
 
 TEST_F(VMFastFormsTest, AnArgumentPushedAloneEndsAlikeWithTheFastFormsOnOrOff)
 {
-    // return argument0 + argument1, each pushed alone, and argument_count
-    // pushed alone: whatever the arguments hold, or when one is missing, the
-    // form ends as push.b's own way does, and hands back what it does not take.
+    // return argument0 + argument1, an expression whose plain way pushes
+    // each alone, and argument_count pushed alone: whatever the arguments
+    // hold, or when one is missing, the forms end as push.b's own way does,
+    // and hand back what they do not take.
     constexpr uint32_t V = VM_TYPE_VARIABLE;
     Assembler sum;
     sum.PushBuiltin(Argument0()).PushBuiltin(Variable_BuiltIn_Find("argument1")).Op(OP_ADD, V, V).Ret(V);
     Assembler count;
     count.PushBuiltin(Variable_BuiltIn_Find("argument_count")).Ret(V);
-    EXPECT_EQ(FormsOf(sum)[0].shape, VMJoinedShape::kArgumentPush);
+    EXPECT_EQ(FormsOf(sum)[0].shape, VMJoinedShape::kExpression);
+    EXPECT_EQ(FormsOf(sum)[2].shape, VMJoinedShape::kArgumentPush);
     BytecodeScripts scripts({{"sum", sum}, {"count", count}}, kLocals);
     const Program kCalls[] = {
         {"two reals", [](Assembler& a) { a.PushValue(3).PushValue(5).Call(ScriptIndex(0), 2); }},
@@ -2958,6 +2964,164 @@ TEST_F(VMFastFormsTest, AnArgumentPushedAloneEndsAlikeWithTheFastFormsOnOrOff)
         code.Ret(V);
         ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
+}
+
+Expr ArgumentNumbered(int k)
+{
+    return S::Argument(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str()));
+}
+
+// local0 = stored (when given); if (condition) return 1; return 2;
+Assembler ReturnsIf(const Expr& condition, const Expr& stored = nullptr)
+{
+    Source s;
+    if (stored) s.SetLocal(0, stored);
+    s.If(condition, [&](Assembler&) { s.Return(S::Int(1)); }).Return(S::Int(2));
+    return s.code();
+}
+
+// The arguments a run is given, made afresh for each run and freed after it.
+struct GivenArguments
+{
+    const char* name;
+    std::vector<ScriptValue> (*make)();
+};
+
+template <typename... Values> std::vector<ScriptValue> Given(Values&&... values)
+{
+    std::vector<ScriptValue> given;
+    (given.push_back(std::move(values)), ...);
+    return given;
+}
+
+ScriptValue ArrayArgument()
+{
+    ScriptValue array;
+    ScriptValue::SetIndexed(array, ScriptValue::Real(4), 1);
+    return array;
+}
+
+const GivenArguments kGivenArguments[] = {
+    {"two reals", [] { return Given(ScriptValue::Real(7), ScriptValue::Real(2)); }},
+    {"a zero divisor", [] { return Given(ScriptValue::Real(7), ScriptValue::Real(0)); }},
+    {"fractions", [] { return Given(ScriptValue::Real(-5.5), ScriptValue::Real(2.25)); }},
+    {"int32s", [] { return Given(ScriptValue::Int32(7), ScriptValue::Int32(2)); }},
+    {"a real and an int64", [] { return Given(ScriptValue::Real(7), ScriptValue::Int64(2)); }},
+    {"a bool and a real", [] { return Given(ScriptValue::Bool(true), ScriptValue::Real(2)); }},
+    // One holder for both: a count a read fails to take shows while the
+    // other still holds it.
+    {"one string twice",
+     []
+     {
+         ScriptValue text = ScriptValue::String("a");
+         return Given(ScriptValue(text), std::move(text));
+     }},
+    {"a real and an array", [] { return Given(ScriptValue::Real(7), ArrayArgument()); }},
+    {"one argument", [] { return Given(ScriptValue::Real(7)); }},
+    {"none", [] { return Given(); }},
+};
+
+// The reference count of each string argument: a read that copies one
+// counts a reference, which the copy's release gives back.
+std::string ReferencesOf(const std::vector<ScriptValue>& arguments)
+{
+    std::string text;
+    for (const ScriptValue& argument : arguments)
+        if (argument.Kind() == VALUE_KIND_STRING) text += " " + std::to_string(argument.str->refCount);
+    return text;
+}
+
+TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Code that reads its arguments in comparisons each way, in arithmetic
+    // of every operation, handed on to a call and stored into a local, given
+    // arguments of every kind, fewer than it reads or none: the forms that
+    // read them end as push.b's own way does, the string arguments' counts
+    // too.
+    const Expr x = ArgumentNumbered(0), y = ArgumentNumbered(1);
+    const Expr n = S::Local(0);
+    BytecodeScripts scripts({{"compared", ReturnsIf(S::Compare(compare::kLess, y, x))}}, kLocals);
+    struct Reader
+    {
+        std::string name;
+        Assembler code;
+        VMJoinedShape form; // one its code holds
+    };
+    std::vector<Reader> readers = {
+        {"two arguments compared", ReturnsIf(S::Compare(compare::kLess, y, x)),
+         VMJoinedShape::kExpressionTest},
+        {"an argument and a constant compared", ReturnsIf(S::Compare(compare::kGreater, x, S::Int(3))),
+         VMJoinedShape::kArgumentTest},
+        {"a local and an argument compared", ReturnsIf(S::Compare(compare::kLess, n, x), y),
+         VMJoinedShape::kArgumentPush},
+        {"an argument and a local compared", ReturnsIf(S::Compare(compare::kLessEqual, x, n), y),
+         VMJoinedShape::kArgumentPush},
+        {"an item's weight",
+         Source()
+             .Return(
+                 S::Binary(OP_ADD, S::Binary(OP_MOD, S::Binary(OP_MUL, x, S::Int(7)), S::Int(11)), S::Int(1)))
+             .code(),
+         VMJoinedShape::kExpression},
+        {"an argument less a product stored",
+         Source().SetLocal(0, S::Binary(OP_SUB, x, S::Binary(OP_MUL, y, x))).Return(n).code(),
+         VMJoinedShape::kExpression},
+        {"an argument and an element added",
+         Source()
+             .SetLocal(2, S::Int(1))
+             .SetElement(1, S::Local(2), S::Real(0.5))
+             .Return(S::Binary(OP_ADD, x, S::Element(1, S::Local(2))))
+             .code(),
+         VMJoinedShape::kExpression},
+        {"handed on", Source().Return(S::Call(ScriptIndex(0), {y, x})).code(), VMJoinedShape::kArgumentPush},
+        {"stored and overwritten",
+         Source()
+             .SetLocal(0, x)
+             .SetLocal(1, y)
+             .SetLocal(0, S::Int(0))
+             .SetLocal(1, S::Int(0))
+             .Return(y)
+             .code(),
+         VMJoinedShape::kArgumentPush},
+        {"argument_count added",
+         Source().Return(S::Binary(OP_ADD, S::Argument(Variable_BuiltIn_Find("argument_count")), x)).code(),
+         VMJoinedShape::kArgumentPush},
+    };
+    for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
+        readers.push_back({"operation " + std::to_string(opcode),
+                           Source().Return(S::Binary(opcode, x, y)).code(), VMJoinedShape::kExpression});
+    for (const Reader& reader : readers)
+    {
+        SCOPED_TRACE(reader.name);
+        EXPECT_GE(ShapesIn(reader.code, reader.form), 1);
+        for (const GivenArguments& given : kGivenArguments)
+        {
+            SCOPED_TRACE(given.name);
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                std::vector<ScriptValue> arguments = given.make();
+                // The run first, then the counts it leaves.
+                outcomes[forms] = FastFormsOutcome(reader.code.Bytes(), FreshVariables(true), arguments);
+                outcomes[forms] += " references" + ReferencesOf(arguments);
+                for (ScriptValue& argument : arguments)
+                    argument.Free();
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+        }
+    }
+}
+
+TEST_F(VMFastFormsTest, AnArgumentStoredIntoALocalGoesStraightIntoIt)
+{
+    // var i = argument0: the push takes the store after it; an argument
+    // computed on first keeps its own form.
+    const Expr x = ArgumentNumbered(0);
+    EXPECT_EQ(FormsOf(Source().SetLocal(0, x).Return(S::Local(0)).code())[0].takesNext,
+              VMJoinedNext::kLocalStore);
+    const std::vector<VMJoinedStep> handedOn = FormsOf(Source().Return(S::Call(ScriptIndex(0), {x})).code());
+    EXPECT_EQ(handedOn[0].shape, VMJoinedShape::kArgumentPush);
+    EXPECT_EQ(handedOn[0].takesNext, VMJoinedNext::kNothing);
 }
 
 // Under the checkers every instruction costs many times what it costs
