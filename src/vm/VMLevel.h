@@ -186,9 +186,11 @@ template <typename Run>
 
 // The entry of `size` bytes (4, 8 or 16) kept aside while a level's stack is
 // released. It is read as entries are written, a whole value field by field
-// and its tags in one word, so that each read takes its bytes straight from
-// the store that wrote them instead of waiting for several to land, and
-// nothing of it goes through memory where the size is known.
+// and the tags of a smaller entry in one word, so that each read takes its
+// bytes straight from the store that wrote them instead of waiting for
+// several to land, and nothing of it goes through memory where the size is
+// known. Only a whole value is 16 bytes, and its tags are always the same:
+// they are written, not kept.
 class VMReturned
 {
   public:
@@ -200,7 +202,6 @@ class VMReturned
         {
             flags_ = VM_Read<uint32_t>(at + 8);
             kind_ = VM_Read<uint32_t>(at + 12);
-            tags_ = VM_Read<uint32_t>(tags);
         }
         if (size >= 8)
             payload_ = VM_Read<uint64_t>(at);
@@ -219,7 +220,7 @@ class VMReturned
         {
             VM_Write(at + 8, flags_);
             VM_Write(at + 12, kind_);
-            VM_Write(tags, tags_);
+            VM_SetTag(frame, at, VM_TYPE_VARIABLE, kVMValueSize);
         }
         if (size_ >= 8)
             VM_Write(at, payload_);
@@ -237,7 +238,7 @@ class VMReturned
     uint64_t payload_ = 0;
     uint32_t flags_ = 0;
     uint32_t kind_ = 0;
-    uint32_t tags_ = 0; // the entry's tag bytes in order
+    uint32_t tags_ = 0; // a smaller entry's tag bytes in order
     uint32_t size_;
 };
 

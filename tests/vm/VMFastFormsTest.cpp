@@ -1689,6 +1689,8 @@ constexpr int kCountDownScript = 5; // n = argument0; n < 1 ? 0 : countdown(n - 
 constexpr int kLaterScript = 6;     // n = increment(argument0); n + argument0, n the last local
 constexpr int kTextScript = 7;      // a string in the first local, 2 in the last; 1
 constexpr int kPeekScript = 8;      // the second local set, then the first read before any store
+constexpr int kSixScript = 9;       // 6 as an int32 entry
+constexpr int kEchoScript = 10;     // argument0
 constexpr int32_t kLastLocal = kUserVariableBase + kLocals - 1;
 
 Assembler ArgumentsScript(const char* name, int count)
@@ -1725,9 +1727,16 @@ std::vector<std::pair<const char*, Assembler>> CallScripts()
     text.PushValue(2).PopV(V, kTargetLocal, kLastLocal).PushValue(1).Ret(V);
     Assembler peek;
     peek.PushValue(0).PopV(V, kTargetLocal, kSecond).PushLocal(kFirst).Ret(V);
-    return {{"fib", FibScript()}, {"increment", IncrementScript()}, {"weigh", weigh}, {"seven", seven},
-            {"relay", relay},     {"countdown", countDown},         {"later", later}, {"text", text},
-            {"peek", peek}};
+    Assembler six;
+    six.PushE(6).Ret(VM_TYPE_INT32);
+    Assembler echo = ArgumentsScript("argument", 1);
+    echo.Ret(V);
+    return {{"fib", FibScript()}, {"increment", IncrementScript()},
+            {"weigh", weigh},     {"seven", seven},
+            {"relay", relay},     {"countdown", countDown},
+            {"later", later},     {"text", text},
+            {"peek", peek},       {"six", six},
+            {"echo", echo}};
 }
 
 struct CallProgram
@@ -1812,6 +1821,21 @@ const CallProgram kCallPrograms[] = {
          a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
      },
      0, true},
+    {"an int32 entry given back",
+     [](Assembler& a)
+     {
+         a.Call(ScriptIndex(kSixScript), 0).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+         a.PushValue(1).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     },
+     7, false},
+    {"a string given back through two levels, compared with its own",
+     [](Assembler& a)
+     {
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(kEchoScript), 1);
+         a.Call(ScriptIndex(kEchoScript), 1).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+         a.Set(compare::kEqual, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_BOOL, VM_TYPE_VARIABLE);
+     },
+     1, false},
     {"a script index held in a local",
      [](Assembler& a)
      {
