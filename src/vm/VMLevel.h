@@ -143,17 +143,32 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
 }
 
 // Whether the `count` entries from sp are whole values, as VM_HoldsEntries
-// answers for them, without the call.
+// answers for them, without the call. A value's first tag comes every four
+// tags; the usual few are read at fixed places rather than in a loop.
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_HoldsValues(const Run* view, const uint8_t* sp, int32_t count)
 {
+    constexpr uint32_t kStep = kVMValueSize / 4;
     const size_t bytes = size_t{static_cast<uint32_t>(count)} * kVMValueSize;
     if (VM_StackUsed(view, sp) < bytes) return false;
-    // A value's first tag every four tags.
     const uint8_t* tag = VM_TagAt(view, sp);
-    for (const uint8_t* const end = tag + bytes / 4; tag < end; tag += kVMValueSize / 4)
-        if (*tag != VM_TYPE_VARIABLE) return false;
-    return true;
+    switch (count)
+    {
+    case 3:
+        if (tag[2 * kStep] != VM_TYPE_VARIABLE) return false;
+        [[fallthrough]];
+    case 2:
+        if (tag[kStep] != VM_TYPE_VARIABLE) return false;
+        [[fallthrough]];
+    case 1:
+        return tag[0] == VM_TYPE_VARIABLE;
+    case 0:
+        return true;
+    default:
+        for (const uint8_t* const end = tag + bytes / 4; tag < end; tag += kStep)
+            if (*tag != VM_TYPE_VARIABLE) return false;
+        return true;
+    }
 }
 
 // The shape of a call by index: an int32 operand follows the word.

@@ -1691,6 +1691,7 @@ constexpr int kTextScript = 7;      // a string in the first local, 2 in the las
 constexpr int kPeekScript = 8;      // the second local set, then the first read before any store
 constexpr int kSixScript = 9;       // 6 as an int32 entry
 constexpr int kEchoScript = 10;     // argument0
+constexpr int kSumScript = 11;      // argument0 + ... + argument4
 constexpr int32_t kLastLocal = kUserVariableBase + kLocals - 1;
 
 Assembler ArgumentsScript(const char* name, int count)
@@ -1731,12 +1732,16 @@ std::vector<std::pair<const char*, Assembler>> CallScripts()
     six.PushE(6).Ret(VM_TYPE_INT32);
     Assembler echo = ArgumentsScript("argument", 1);
     echo.Ret(V);
+    Assembler sum = ArgumentsScript("argument", 5);
+    for (int k = 1; k < 5; ++k)
+        sum.Op(OP_ADD, V, V);
+    sum.Ret(V);
     return {{"fib", FibScript()}, {"increment", IncrementScript()},
             {"weigh", weigh},     {"seven", seven},
             {"relay", relay},     {"countdown", countDown},
             {"later", later},     {"text", text},
             {"peek", peek},       {"six", six},
-            {"echo", echo}};
+            {"echo", echo},       {"sum", sum}};
 }
 
 struct CallProgram
@@ -1745,6 +1750,7 @@ struct CallProgram
     Writer write;
     double expected; // the result; a program that reports an error answers none
     bool reports;
+    const char* report = nullptr; // a part of the report it makes, when that matters
 };
 
 // Script calls with no, one and several arguments, recursion (deep enough
@@ -1759,6 +1765,25 @@ const CallProgram kCallPrograms[] = {
     {"three arguments in their order",
      [](Assembler& a) { a.PushValue(3).PushValue(5).PushValue(50).Call(ScriptIndex(kWeighScript), 3); }, 35,
      false},
+    {"five arguments",
+     [](Assembler& a)
+     {
+         for (int16_t k = 1; k <= 5; ++k)
+             a.PushValue(k);
+         a.Call(ScriptIndex(kSumScript), 5);
+     },
+     15, false},
+    // Two 8-byte numbers fill a value's place, so that only that place's
+    // tag tells the arguments from whole values.
+    {"two numbers in place of the last of three arguments",
+     [](Assembler& a) { a.PushD(1).PushD(2).PushValue(5).PushValue(50).Call(ScriptIndex(kWeighScript), 3); },
+     0, true, "DoCall ::"},
+    {"two numbers in place of the second of three arguments",
+     [](Assembler& a) { a.PushValue(3).PushD(1).PushD(2).PushValue(50).Call(ScriptIndex(kWeighScript), 3); },
+     0, true, "DoCall ::"},
+    {"two numbers in place of the first of three arguments",
+     [](Assembler& a) { a.PushValue(3).PushValue(5).PushD(1).PushD(2).Call(ScriptIndex(kWeighScript), 3); },
+     0, true, "DoCall ::"},
     {"arguments that are calls themselves",
      [](Assembler& a)
      {
@@ -1869,6 +1894,10 @@ TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
         EXPECT_EQ(outcomes[1].find(" report  branches") == std::string::npos, program.reports) << outcomes[1];
+        if (program.report != nullptr)
+        {
+            EXPECT_NE(outcomes[1].find(program.report), std::string::npos) << outcomes[1];
+        }
         if (program.reports) continue;
         const std::vector<uint8_t> bytes = code.Bytes();
         BytecodeCode run(bytes);
