@@ -313,7 +313,7 @@ namespace
         {
             table.items[index] = object;
             ++table.count;
-            table.cursor = index;
+            table.cursor = index + 1;
             return index;
         }
         if (++index == table.capacity) index = 0;
@@ -334,12 +334,31 @@ namespace
         SetSlotKinds(object.slots, 0, object.slotCount, initialKind);
 }
 
+// A released object leaves the cursor at its entry, and a taken one just
+// past it, so the object taken next, mostly the locals of a script call or
+// of the call it makes, finds the entry there free: it is tried first,
+// inlined into the pool's take, and anything else goes on to
+// ObjectSlotTable_Add.
+[[gnu::always_inline]] inline int32_t AddAtCursor(ObjectSlotTable& table, ZxObjectBase* object)
+{
+    ZxObjectBase** const items = table.items;
+    const int32_t cursor = table.cursor;
+    if (items != nullptr && table.count < table.capacity &&
+        static_cast<uint32_t>(cursor) < static_cast<uint32_t>(table.capacity) && items[cursor] == nullptr)
+        [[likely]]
+    {
+        items[cursor] = object;
+        ++table.count;
+        table.cursor = cursor + 1;
+        return cursor;
+    }
+    return ObjectSlotTable_Add(table, object);
+}
+
 } // namespace
 
-// A released object leaves the cursor at its entry, so the object taken
-// next, mostly the locals of a script call, finds it free there, or a step
-// or two on when its caller took that entry since: the search up to the
-// table's end is done here, where nothing is called.
+// The first free entry from the cursor up to the table's end is found
+// here, where nothing is called.
 int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
 {
     ZxObjectBase** const items = table.items;
@@ -352,7 +371,7 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
             {
                 items[index] = object;
                 ++table.count;
-                table.cursor = index;
+                table.cursor = index + 1;
                 return index;
             }
         }
@@ -383,7 +402,7 @@ ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
     {
         object = new ZxObjectBase(n, initialKind);
     }
-    object->objectId = ObjectSlotTable_Add(g_ObjectSlotTable, object);
+    object->objectId = AddAtCursor(g_ObjectSlotTable, object);
     return object;
 }
 

@@ -143,17 +143,32 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
 }
 
 // Whether the `count` entries from sp are whole values, as VM_HoldsEntries
-// answers for them, without the call.
+// answers for them, without the call. A value's first tag comes every four
+// tags; the usual few are read at fixed places rather than in a loop.
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_HoldsValues(const Run* view, const uint8_t* sp, int32_t count)
 {
+    constexpr uint32_t kStep = kVMValueSize / 4;
     const size_t bytes = size_t{static_cast<uint32_t>(count)} * kVMValueSize;
     if (VM_StackUsed(view, sp) < bytes) return false;
-    // A value's first tag every four tags.
     const uint8_t* tag = VM_TagAt(view, sp);
-    for (const uint8_t* const end = tag + bytes / 4; tag < end; tag += kVMValueSize / 4)
-        if (*tag != VM_TYPE_VARIABLE) return false;
-    return true;
+    switch (count)
+    {
+    case 3:
+        if (tag[2 * kStep] != VM_TYPE_VARIABLE) return false;
+        [[fallthrough]];
+    case 2:
+        if (tag[kStep] != VM_TYPE_VARIABLE) return false;
+        [[fallthrough]];
+    case 1:
+        return tag[0] == VM_TYPE_VARIABLE;
+    case 0:
+        return true;
+    default:
+        for (const uint8_t* const end = tag + bytes / 4; tag < end; tag += kStep)
+            if (*tag != VM_TYPE_VARIABLE) return false;
+        return true;
+    }
 }
 
 // The shape of a call by index: an int32 operand follows the word.
@@ -186,9 +201,11 @@ template <typename Run>
 
 // The entry of `size` bytes (4, 8 or 16) kept aside while a level's stack is
 // released. It is read as entries are written, a whole value field by field
-// and its tags in one word, so that each read takes its bytes straight from
-// the store that wrote them instead of waiting for several to land, and
-// nothing of it goes through memory where the size is known.
+// and the tags of a smaller entry in one word, so that each read takes its
+// bytes straight from the store that wrote them instead of waiting for
+// several to land, and nothing of it goes through memory where the size is
+// known. Only a whole value is 16 bytes, and its tags are always the same:
+// they are written, not kept.
 class VMReturned
 {
   public:
@@ -200,7 +217,6 @@ class VMReturned
         {
             flags_ = VM_Read<uint32_t>(at + 8);
             kind_ = VM_Read<uint32_t>(at + 12);
-            tags_ = VM_Read<uint32_t>(tags);
         }
         if (size >= 8)
             payload_ = VM_Read<uint64_t>(at);
@@ -219,7 +235,7 @@ class VMReturned
         {
             VM_Write(at + 8, flags_);
             VM_Write(at + 12, kind_);
-            VM_Write(tags, tags_);
+            VM_SetTag(frame, at, VM_TYPE_VARIABLE, kVMValueSize);
         }
         if (size_ >= 8)
             VM_Write(at, payload_);
@@ -237,7 +253,7 @@ class VMReturned
     uint64_t payload_ = 0;
     uint32_t flags_ = 0;
     uint32_t kind_ = 0;
-    uint32_t tags_ = 0; // the entry's tag bytes in order
+    uint32_t tags_ = 0; // a smaller entry's tag bytes in order
     uint32_t size_;
 };
 

@@ -274,6 +274,37 @@ TEST_F(ZxObjectBaseTest, TheSearchForAFreeEntryGoesOnFromTheCursorAndWrapsToTheS
     EXPECT_EQ(g_ObjectSlotTable.capacity, 128);
 }
 
+// Call levels take and release their locals like a stack: each level's
+// object keeps the entry it took, and a callee after a returned one takes
+// the entry that one gave back.
+TEST_F(ZxObjectBaseTest, LevelsTakingAndReleasingInTurnReuseTheEntryAboveTheirCaller)
+{
+    ZxObjectBase* caller = Alloc(0);
+    ZxObjectBase* first = Alloc(0);
+    ZxObjectBase* nested = Alloc(0);
+    EXPECT_EQ(nested->objectId, 2);
+    Release(nested);
+    Release(first);
+    ZxObjectBase* second = Alloc(0);
+    EXPECT_EQ(second->objectId, 1);
+    EXPECT_EQ(Alloc(0)->objectId, 2) << "the entry past the one just taken";
+    EXPECT_EQ(caller->objectId, 0);
+    EXPECT_EQ(g_ObjectSlotTable.count, 3);
+}
+
+TEST_F(ZxObjectBaseTest, TheTableEndsTakenTheSearchWrapsToTheStart)
+{
+    std::vector<ZxObjectBase*> objects;
+    for (int i = 0; i < 128; ++i)
+        objects.push_back(Alloc(0));
+    Release(objects[5]);
+    Release(objects[127]);
+    EXPECT_EQ(Alloc(0)->objectId, 127);
+    EXPECT_EQ(Alloc(0)->objectId, 5) << "nothing free past the last entry";
+    EXPECT_EQ(g_ObjectSlotTable.capacity, 128);
+    EXPECT_EQ(Alloc(0)->objectId, 128) << "a full table grows";
+}
+
 TEST_F(ZxObjectBaseTest, TableOfNoCapacityAnswersMinusOne)
 {
     ObjectSlotTable empty{nullptr, 0, 0, 0};

@@ -1693,6 +1693,9 @@ constexpr int kCountDownScript = 5; // n = argument0; n < 1 ? 0 : countdown(n - 
 constexpr int kLaterScript = 6;     // n = increment(argument0); n + argument0, n the last local
 constexpr int kTextScript = 7;      // a string in the first local, 2 in the last; 1
 constexpr int kPeekScript = 8;      // the second local set, then the first read before any store
+constexpr int kSixScript = 9;       // 6 as an int32 entry
+constexpr int kEchoScript = 10;     // argument0
+constexpr int kSumScript = 11;      // argument0 + ... + argument4
 constexpr int32_t kLastLocal = kUserVariableBase + kLocals - 1;
 
 Assembler ArgumentsScript(const char* name, int count)
@@ -1729,9 +1732,20 @@ std::vector<std::pair<const char*, Assembler>> CallScripts()
     text.PushValue(2).PopV(V, kTargetLocal, kLastLocal).PushValue(1).Ret(V);
     Assembler peek;
     peek.PushValue(0).PopV(V, kTargetLocal, kSecond).PushLocal(kFirst).Ret(V);
-    return {{"fib", FibScript()}, {"increment", IncrementScript()}, {"weigh", weigh}, {"seven", seven},
-            {"relay", relay},     {"countdown", countDown},         {"later", later}, {"text", text},
-            {"peek", peek}};
+    Assembler six;
+    six.PushE(6).Ret(VM_TYPE_INT32);
+    Assembler echo = ArgumentsScript("argument", 1);
+    echo.Ret(V);
+    Assembler sum = ArgumentsScript("argument", 5);
+    for (int k = 1; k < 5; ++k)
+        sum.Op(OP_ADD, V, V);
+    sum.Ret(V);
+    return {{"fib", FibScript()}, {"increment", IncrementScript()},
+            {"weigh", weigh},     {"seven", seven},
+            {"relay", relay},     {"countdown", countDown},
+            {"later", later},     {"text", text},
+            {"peek", peek},       {"six", six},
+            {"echo", echo},       {"sum", sum}};
 }
 
 struct CallProgram
@@ -1740,6 +1754,7 @@ struct CallProgram
     Writer write;
     double expected; // the result; a program that reports an error answers none
     bool reports;
+    const char* report = nullptr; // a part of the report it makes, when that matters
 };
 
 // Script calls with no, one and several arguments, recursion (deep enough
@@ -1754,6 +1769,25 @@ const CallProgram kCallPrograms[] = {
     {"three arguments in their order",
      [](Assembler& a) { a.PushValue(3).PushValue(5).PushValue(50).Call(ScriptIndex(kWeighScript), 3); }, 35,
      false},
+    {"five arguments",
+     [](Assembler& a)
+     {
+         for (int16_t k = 1; k <= 5; ++k)
+             a.PushValue(k);
+         a.Call(ScriptIndex(kSumScript), 5);
+     },
+     15, false},
+    // Two 8-byte numbers fill a value's place, so that only that place's
+    // tag tells the arguments from whole values.
+    {"two numbers in place of the last of three arguments",
+     [](Assembler& a) { a.PushD(1).PushD(2).PushValue(5).PushValue(50).Call(ScriptIndex(kWeighScript), 3); },
+     0, true, "DoCall ::"},
+    {"two numbers in place of the second of three arguments",
+     [](Assembler& a) { a.PushValue(3).PushD(1).PushD(2).PushValue(50).Call(ScriptIndex(kWeighScript), 3); },
+     0, true, "DoCall ::"},
+    {"two numbers in place of the first of three arguments",
+     [](Assembler& a) { a.PushValue(3).PushValue(5).PushD(1).PushD(2).Call(ScriptIndex(kWeighScript), 3); },
+     0, true, "DoCall ::"},
     {"arguments that are calls themselves",
      [](Assembler& a)
      {
@@ -1816,6 +1850,21 @@ const CallProgram kCallPrograms[] = {
          a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
      },
      0, true},
+    {"an int32 entry given back",
+     [](Assembler& a)
+     {
+         a.Call(ScriptIndex(kSixScript), 0).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+         a.PushValue(1).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     },
+     7, false},
+    {"a string given back through two levels, compared with its own",
+     [](Assembler& a)
+     {
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(kEchoScript), 1);
+         a.Call(ScriptIndex(kEchoScript), 1).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+         a.Set(compare::kEqual, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_BOOL, VM_TYPE_VARIABLE);
+     },
+     1, false},
     {"a script index held in a local",
      [](Assembler& a)
      {
@@ -1849,6 +1898,10 @@ TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
         EXPECT_EQ(outcomes[1].find(" report  branches") == std::string::npos, program.reports) << outcomes[1];
+        if (program.report != nullptr)
+        {
+            EXPECT_NE(outcomes[1].find(program.report), std::string::npos) << outcomes[1];
+        }
         if (program.reports) continue;
         const std::vector<uint8_t> bytes = code.Bytes();
         BytecodeCode run(bytes);
