@@ -82,7 +82,8 @@ uint8_t* BeginOver(VMFrame* frame, uint8_t* sp, uint32_t word, CInstance* const*
         return sp;
     }
     const auto slots = static_cast<uint32_t>(count);
-    auto* block = static_cast<CInstance**>(MemoryManager::Alloc(slots * kWord, __FILE__, __LINE__, true));
+    // Every slot is written below: nothing to clear.
+    auto* block = static_cast<CInstance**>(MemoryManager::Alloc(slots * kWord, __FILE__, __LINE__, false));
     block[0] = nullptr;
     for (int i = 0; i + 1 < count; ++i)
         block[i + 1] = found[i];
