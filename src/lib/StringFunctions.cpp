@@ -146,7 +146,10 @@ void Answer(ScriptValue& result, const TextPieces& pieces, CharSizes sizes = Cha
     space.AnswerWith(result, pieces.Size(), sizes);
 }
 
-void Answer(ScriptValue& result, std::string_view text, CharSizes sizes = CharSizes::Unknown)
+// Always inlined: a one-character answer, what loops taking texts apart
+// make on every pass, then costs no call before its holder is shared.
+[[gnu::always_inline]] inline void Answer(ScriptValue& result, std::string_view text,
+                                          CharSizes sizes = CharSizes::Unknown)
 {
     const auto first = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
     if (first != 0 && first < 0x80) return GiveHolder(result, OneCharacterHolder(first));
