@@ -11,8 +11,10 @@ bool ZXGB(const ScriptValue* args, int n);
 // Every kind ZXGI32 takes, and its errors.
 int32_t Arg_ConvertInt32(const ScriptValue* args, int n);
 // A real within int32's range, the kind nearly every call passes, is
-// truncated here without a call; anything else is converted as above.
-inline int32_t ZXGI32(const ScriptValue* args, int n)
+// truncated here without a call, in every caller (always inlined: a
+// compiler left to choose keeps a call in some); anything else is converted
+// as above.
+[[gnu::always_inline]] inline int32_t ZXGI32(const ScriptValue* args, int n)
 {
     const ScriptValue& value = args[n];
     if (value.Kind() == VALUE_KIND_REAL && value.real > -2147483649.0 && value.real < 2147483648.0)

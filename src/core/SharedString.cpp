@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "core/MemoryManager.h"
 #include "core/Utf8.h"
@@ -45,18 +46,31 @@ SharedString::SharedString(const char* source) : text(nullptr), refCount(1), len
     text = String_DupWithLength(source, &length);
 }
 
-SharedString::SharedString(int32_t n) : text(nullptr), refCount(1), length(n)
+SharedString::SharedString(char* inlineText, int32_t n)
+    : text(inlineText), refCount(1), length(n), sharesBlock_(true)
 {
-    text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n) + 1, "Code_Main", 1089, false));
+}
+
+SharedString* SharedString::WithRoom(int32_t n)
+{
+    const auto size = static_cast<uint32_t>(sizeof(SharedString)) + static_cast<uint32_t>(n) + 1;
+    void* block = MemoryManager::Alloc(size, "Code_Main", 1089, false);
+    return new (block) SharedString(static_cast<char*>(block) + sizeof(SharedString), n);
 }
 
 void SharedString::Release()
 {
     if (--refCount > 0) return;
-    MemoryManager::Free(text);
+    if (!TextIsInline()) MemoryManager::Free(text);
     text = nullptr;
     length = 0;
-    delete this;
+    if (!sharesBlock_)
+    {
+        delete this;
+        return;
+    }
+    this->~SharedString();
+    MemoryManager::Free(this);
 }
 
 bool SharedString::IsOneByte() const
@@ -77,7 +91,17 @@ void SharedString_ReleaseIfAny(SharedString* holder)
 void SharedString_Append(SharedString* holder, const char* tail, int32_t n)
 {
     const auto size = static_cast<uint32_t>(holder->length) + static_cast<uint32_t>(n) + 1;
-    MemoryManager::Resize(&holder->text, std::bit_ceil(size), "VM_Exec", 8995);
+    if (holder->TextIsInline())
+    {
+        // The holder's block cannot grow: the text moves to a block of its own.
+        auto* moved = static_cast<char*>(MemoryManager::Alloc(std::bit_ceil(size), "VM_Exec", 8995, false));
+        std::memcpy(moved, holder->text, static_cast<size_t>(holder->length));
+        holder->text = moved;
+    }
+    else
+    {
+        MemoryManager::Resize(&holder->text, std::bit_ceil(size), "VM_Exec", 8995);
+    }
     // A text of one-byte characters stays one when the tail is; a longer
     // character, once in, stays; an unmeasured text is measured when asked.
     const auto tailSize = static_cast<size_t>(n);

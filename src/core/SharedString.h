@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-// Reference-counted UTF-8 text. The holder is a small heap record; `text` is
-// a manager block with a terminating NUL, or null.
+// Reference-counted UTF-8 text with a terminating NUL, or null. The holder
+// is a small heap record and `text` a manager block of its own, except that
+// a holder made with room keeps its text in its own block, right behind it,
+// until an append outgrows it.
 struct SharedString
 {
     char* text;
@@ -14,8 +16,14 @@ struct SharedString
 
     // A holder with a copy of `text` (null gives a null text), count 1.
     explicit SharedString(const char* text);
-    // A holder with an uninitialised text block of n + 1 bytes, length n, count 1.
-    explicit SharedString(int32_t n);
+    // A holder is shared by reference, never copied: a copy of one made with
+    // room would point into the other's block.
+    SharedString(const SharedString&) = delete;
+    SharedString& operator=(const SharedString&) = delete;
+    // A holder with room for an uninitialised text of n + 1 bytes, length n,
+    // count 1, in one block with it: a text made by an edit or a join costs
+    // one block instead of two.
+    static SharedString* WithRoom(int32_t n);
 
     // Drops one reference; at zero frees the text and deletes the holder.
     void Release();
@@ -33,6 +41,10 @@ struct SharedString
     // answers.
     void MarkOneByte() { chars_ = Chars::OneByte; }
 
+    // Whether the text still lies in the holder's own block, which does not
+    // grow: whoever grows the text moves it to a block of its own first.
+    bool TextIsInline() const { return text == InlineText(); }
+
   private:
     enum class Chars : int8_t
     {
@@ -41,10 +53,14 @@ struct SharedString
         Longer,
     };
 
+    SharedString(char* inlineText, int32_t n);
     ~SharedString() = default; // only Release deletes a holder
     friend void SharedString_Append(SharedString* holder, const char* tail, int32_t n);
 
+    const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
+
     mutable Chars chars_ = Chars::Unmeasured;
+    bool sharesBlock_ = false; // made by WithRoom: the holder lies in a manager block
 };
 void SharedString_ReleaseIfAny(SharedString* holder);
 // Appends n bytes of `tail` to the non-null text of a holder that nobody but

@@ -56,7 +56,7 @@ void Concatenate(ScriptValue& left, const ScriptValue& right)
     const SharedString* b = right.str;
     const int32_t na = (a != nullptr && a->text != nullptr) ? a->length : 0;
     const int32_t nb = (b != nullptr && b->text != nullptr) ? b->length : 0;
-    auto* joined = new SharedString(na + nb);
+    auto* joined = SharedString::WithRoom(na + nb);
     if (na > 0) std::memcpy(joined->text, a->text, size_t(na));
     if (nb > 0) std::memcpy(joined->text + na, b->text, size_t(nb));
     joined->text[na + nb] = '\0';

@@ -17,21 +17,6 @@ int32_t Ds_RoundedHandle(const ScriptValue& argument)
     return Ds_RoundToIndex(argument.real);
 }
 
-int32_t Ds_HandleArg(const ScriptValue* args, int n, DsHandleArg form)
-{
-    switch (form)
-    {
-    case DsHandleArg::Converted:
-        break;
-    case DsHandleArg::Rounded:
-        return Ds_RoundedHandle(args[n]);
-    case DsHandleArg::CheckedRounded:
-        ZXGI32(args, n);
-        return Ds_RoundedHandle(args[n]);
-    }
-    return ZXGI32(args, n);
-}
-
 void Ds_AnswerText(ScriptValue& result, char* text)
 {
     result.SetString(text);

@@ -48,7 +48,22 @@ enum class DsHandleArg : uint8_t
     Rounded,        // Ds_RoundedHandle: no conversion, no type check
     CheckedRounded, // type-checked as Converted, then Ds_RoundedHandle
 };
-int32_t Ds_HandleArg(const ScriptValue* args, int n, DsHandleArg form);
+// Inline: the form is known where it is called, so the common converted read
+// is ZXGI32's few instructions, which every ds built-in pays on each call.
+inline int32_t Ds_HandleArg(const ScriptValue* args, int n, DsHandleArg form)
+{
+    switch (form)
+    {
+    case DsHandleArg::Converted:
+        break;
+    case DsHandleArg::Rounded:
+        return Ds_RoundedHandle(args[n]);
+    case DsHandleArg::CheckedRounded:
+        ZXGI32(args, n);
+        return Ds_RoundedHandle(args[n]);
+    }
+    return ZXGI32(args, n);
+}
 
 // Where a kind's shared built-ins depart from the common form.
 struct DsKindRules
@@ -144,12 +159,12 @@ template <typename T> void F_DsCopy(ScriptValue&, CInstance*, CInstance*, int, S
 
 template <typename T> void F_DsSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (T* structure = Ds_KindArg<T>(args)) result = ScriptValue::Real(structure->Size());
+    if (T* structure = Ds_KindArg<T>(args)) result.SetReal(structure->Size());
 }
 
 template <typename T> void F_DsEmpty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (T* structure = Ds_KindArg<T>(args)) result = ScriptValue::Real(structure->Empty() ? 1.0 : 0.0);
+    if (T* structure = Ds_KindArg<T>(args)) result.SetReal(structure->Empty() ? 1.0 : 0.0);
 }
 
 template <typename T> void F_DsWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -12,7 +12,8 @@
 namespace
 {
 
-CDS_List* ListArg(const ScriptValue* args)
+// Always inlined: every list built-in reads its list here on each call.
+[[gnu::always_inline]] inline CDS_List* ListArg(const ScriptValue* args)
 {
     return Ds_Lookup(g_Ds.lists, ZXGI32(args, 0));
 }

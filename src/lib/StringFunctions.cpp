@@ -102,7 +102,7 @@ class AnswerSpace final : public TextSpace
             return nullptr;
         }
         SharedString_ReleaseIfAny(holder_);
-        holder_ = new SharedString(static_cast<int32_t>(size));
+        holder_ = SharedString::WithRoom(static_cast<int32_t>(size));
         return holder_->text;
     }
 
@@ -111,11 +111,10 @@ class AnswerSpace final : public TextSpace
     // pieces of one-byte texts is one itself, and is marked so.
     void AnswerWith(ScriptValue& result, size_t written, CharSizes sizes = CharSizes::Unknown)
     {
-        SharedString* holder = holder_ != nullptr ? holder_ : new SharedString(0);
+        SharedString* holder = holder_ != nullptr ? holder_ : SharedString::WithRoom(0);
         holder_ = nullptr;
         const auto room = static_cast<size_t>(holder->length);
-        if (room - written >= kRoomGivenBack && written < room / 2)
-            MemoryManager::Resize(&holder->text, static_cast<uint32_t>(written + 1), __FILE__, __LINE__);
+        if (room - written >= kRoomGivenBack && written < room / 2) holder = Shrunk(holder, written);
         holder->length = static_cast<int32_t>(written);
         holder->text[written] = '\0';
         if (sizes == CharSizes::OneByte) holder->MarkOneByte();
@@ -123,6 +122,16 @@ class AnswerSpace final : public TextSpace
     }
 
   private:
+    // The answer moved to a holder of its size; the big one goes. A manager
+    // block never shrinks in place, so only a move gives the room back.
+    static SharedString* Shrunk(SharedString* holder, size_t written)
+    {
+        SharedString* fitting = SharedString::WithRoom(static_cast<int32_t>(written));
+        std::memcpy(fitting->text, holder->text, written);
+        holder->Release();
+        return fitting;
+    }
+
     SharedString* holder_ = nullptr;
 };
 
@@ -137,7 +146,10 @@ void Answer(ScriptValue& result, const TextPieces& pieces, CharSizes sizes = Cha
     space.AnswerWith(result, pieces.Size(), sizes);
 }
 
-void Answer(ScriptValue& result, std::string_view text, CharSizes sizes = CharSizes::Unknown)
+// Always inlined: a one-character answer, what loops taking texts apart
+// make on every pass, then costs no call before its holder is shared.
+[[gnu::always_inline]] inline void Answer(ScriptValue& result, std::string_view text,
+                                          CharSizes sizes = CharSizes::Unknown)
 {
     const auto first = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
     if (first != 0 && first < 0x80) return GiveHolder(result, OneCharacterHolder(first));

@@ -370,7 +370,7 @@ int32_t String_Ord(std::string_view text)
     return text.empty() ? 0 : Utf8_CodeAt(text, 0);
 }
 
-std::string_view String_CharAt(std::string_view text, int64_t index, CharSizes sizes)
+std::string_view String_CharAtWalked(std::string_view text, int64_t index, CharSizes sizes)
 {
     const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1, sizes);
     if (at >= text.size()) return {};

@@ -4,6 +4,7 @@
 // unless the name says byte, and positions count from 1. None of these ever
 // reads past the end of the text, even when its last character is cut short.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,7 +62,17 @@ struct TextPieces
 
 // The answers that are parts of their texts are views into them. Each
 // `sizes` tells what is known of the text beside it.
-std::string_view String_CharAt(std::string_view text, int64_t index, CharSizes sizes = CharSizes::Unknown);
+// String_CharAt for a text whose characters may be longer than a byte.
+std::string_view String_CharAtWalked(std::string_view text, int64_t index, CharSizes sizes);
+// Inline for a text of one-byte characters, what a loop reading a text a
+// character at a time mostly reads: the character is the byte at its index.
+inline std::string_view String_CharAt(std::string_view text, int64_t index,
+                                      CharSizes sizes = CharSizes::Unknown)
+{
+    if (sizes != CharSizes::OneByte) return String_CharAtWalked(text, index, sizes);
+    const auto at = static_cast<uint64_t>(std::max<int64_t>(index, 1) - 1);
+    return at < text.size() ? text.substr(static_cast<size_t>(at), 1) : std::string_view();
+}
 int32_t String_OrdAt(std::string_view text, int64_t index, CharSizes sizes = CharSizes::Unknown);
 int32_t String_ByteAt(std::string_view text, int64_t index);
 // False (and `out` untouched) when index - 1 is not a byte of the text; a byte

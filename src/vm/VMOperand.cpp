@@ -153,7 +153,7 @@ SharedString* VM_ConcatStrings(const SharedString* left, const SharedString* rig
     const int64_t leftLength = LengthOf(left);
     const int64_t total = leftLength + LengthOf(right);
     if (total > kMaxStringLength) return nullptr;
-    auto* joined = new SharedString(static_cast<int32_t>(total));
+    auto* joined = SharedString::WithRoom(static_cast<int32_t>(total));
     if (leftLength != 0) std::memcpy(joined->text, left->text, static_cast<size_t>(leftLength));
     if (total != leftLength)
         std::memcpy(joined->text + leftLength, right->text, static_cast<size_t>(total - leftLength));
@@ -177,7 +177,7 @@ SharedString* VM_RepeatString(const SharedString* text, int64_t count)
     if (count <= 0 || length == 0) return new SharedString("");
     if (count > kMaxStringLength / length) return nullptr;
     const int64_t total = count * length;
-    auto* repeated = new SharedString(static_cast<int32_t>(total));
+    auto* repeated = SharedString::WithRoom(static_cast<int32_t>(total));
     for (int64_t at = 0; at < total; at += length)
         std::memcpy(repeated->text + at, text->text, static_cast<size_t>(length));
     repeated->text[total] = '\0';

@@ -82,7 +82,8 @@ uint8_t* BeginOver(VMFrame* frame, uint8_t* sp, uint32_t word, CInstance* const*
         return sp;
     }
     const auto slots = static_cast<uint32_t>(count);
-    auto* block = static_cast<CInstance**>(MemoryManager::Alloc(slots * kWord, __FILE__, __LINE__, true));
+    // Every slot is written below: nothing to clear.
+    auto* block = static_cast<CInstance**>(MemoryManager::Alloc(slots * kWord, __FILE__, __LINE__, false));
     block[0] = nullptr;
     for (int i = 0; i + 1 < count; ++i)
         block[i + 1] = found[i];
@@ -166,10 +167,9 @@ uint8_t* BeginTarget(VMFrame* frame, uint8_t* sp, uint32_t word, int32_t target)
     return sp;
 }
 
-bool IsWithWord(const VMFrame* frame, const uint8_t* at)
+bool IsWithTag(uint8_t tag)
 {
-    const uint8_t tag = *VM_TagAt(frame, at);
-    return VM_StackUsed(frame, at) >= kWord && (tag == kTagWith || tag == kTagWithBlock);
+    return tag == kTagWith || tag == kTagWithBlock;
 }
 
 // Pops the saved pair, putting self and other back.
@@ -181,15 +181,19 @@ uint8_t* Restore(VMFrame* frame, uint8_t* sp)
 }
 
 // Whether the words of the block's state and its saved pair lie on top.
+// Every pass of a block asks, so the room they need is measured once and
+// only their tags are read one by one.
 bool HoldsState(const VMFrame* frame, const uint8_t* sp)
 {
-    if (!IsWithWord(frame, sp)) return false;
-    const bool array = VM_Read<intptr_t>(sp) == kArrayMarker;
-    const uint32_t words = array ? 5 : 3;
-    for (uint32_t i = 1; i < words; ++i)
-        if (!IsWithWord(frame, sp + i * kWord)) return false;
+    const size_t used = VM_StackUsed(frame, sp);
+    if (used < kWord || !IsWithTag(*VM_TagAt(frame, sp))) return false;
+    const intptr_t top = VM_Read<intptr_t>(sp);
     // The inline form with a next instance holds one word more.
-    return array || VM_Read<uintptr_t>(sp) == 0 || IsWithWord(frame, sp + 3 * kWord);
+    const uint32_t words = top == kArrayMarker ? 5 : top == 0 ? 3 : 4;
+    if (used < words * kWord) return false;
+    for (uint32_t i = 1; i < words; ++i)
+        if (!IsWithTag(*VM_TagAt(frame, sp + i * kWord))) return false;
+    return true;
 }
 
 } // namespace

@@ -456,6 +456,31 @@ TEST_F(ScriptValueTest, AppendingGrowsTheOnlyHoldersTextInPlace)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+// A holder made with room keeps its text in its own block until an append
+// outgrows it; whichever block the text is in, the last release frees all.
+TEST_F(ScriptValueTest, AHolderMadeWithRoomKeepsItsTextUntilItGrows)
+{
+    SharedString* holder = SharedString::WithRoom(5);
+    std::memcpy(holder->text, "hello", 6);
+    EXPECT_TRUE(holder->TextIsInline());
+    EXPECT_EQ(holder->length, 5);
+    ++holder->refCount;
+    holder->Release();
+    EXPECT_STREQ(holder->text, "hello");
+    std::string expected = "hello";
+    for (int i = 0; i < 40; ++i)
+    {
+        SharedString_Append(holder, "abc", 3);
+        expected += "abc";
+        EXPECT_FALSE(holder->TextIsInline());
+        EXPECT_EQ(holder->text, expected);
+    }
+    EXPECT_TRUE(MemoryManager::IsAllocated(holder->text));
+    holder->Release();
+    SharedString_ReleaseIfAny(SharedString::WithRoom(0));
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
 TEST_F(ScriptValueTest, SettersKeepFlagsAndMakersGiveKinds)
 {
     ScriptValue v = ScriptValue::String("s");

@@ -181,6 +181,21 @@ TEST_F(StringFunctionsTest, AnswersKnowTheirLength)
     }
 }
 
+// An answer that turns out far shorter than the room asked for it keeps no
+// more than it needs: the room of a long text filtered down to two digits
+// goes back.
+TEST_F(StringFunctionsTest, AnAnswerFarBelowItsBoundGivesTheRoomBack)
+{
+    std::string longText(10000, 'x');
+    longText += "42";
+    const HeldValue text(longText.c_str());
+    const uint32_t before = MemoryManager::BytesInUse();
+    const HeldValue answer = CallBuiltIn(F_StringDigits, {text});
+    EXPECT_STREQ("42", answer.GetText());
+    EXPECT_EQ(2, answer.str->length);
+    EXPECT_LT(MemoryManager::BytesInUse() - before, 1024u);
+}
+
 // The built-ins read a string's holder to know whether its text can be read
 // by its bytes. A character of two or three bytes first, in the middle or
 // last must still be found at its character's position, and every position

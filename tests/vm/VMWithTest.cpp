@@ -234,6 +234,24 @@ TEST_F(VMWithTest, GlobalAndLocalAreRefused)
     }
 }
 
+TEST_F(VMWithTest, APopenvWithoutItsStateOnTopIsRefusedInEveryForm)
+{
+    // One, two and three instances lay out three forms of state; a value
+    // left over it in the body hides each of them from the popenv.
+    for (const int32_t target : {1, 2, 3})
+    {
+        s_visits.clear();
+        Assembler code;
+        code.PushI(target).PushEnv("end").Label("body");
+        Note(code).PushI(7).Label("end").PopEnv("body");
+        Run(code);
+        EXPECT_TRUE(
+            Reported("DoPopEnv :: Execution Engine - the stack does not hold the instruction's operands"))
+            << target;
+        EXPECT_EQ(s_visits.size(), 1u) << target;
+    }
+}
+
 TEST_F(VMWithTest, AMoveCannotReorderTheStateOfAWithBlock)
 {
     // Inside a body over three instances, a move of the top word (the array
