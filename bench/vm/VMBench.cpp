@@ -762,6 +762,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-constant-test";
     case VMJoinedShape::kCellConstantTest:
         return "cell-constant-test";
+    case VMJoinedShape::kJump:
+        return "jump";
     }
     return "?";
 }

@@ -949,6 +949,9 @@ template <bool kToElement>
     case VMJoinedShape::kElementConstantTest:
     case VMJoinedShape::kCellConstantTest:
         return TakeConstantTestOf(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
+    case VMJoinedShape::kJump:
+        pc = step.target;
+        return FormTaken::kBranched;
     default:
         return FormTaken::kNo;
     }

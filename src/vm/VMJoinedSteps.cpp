@@ -743,6 +743,15 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
     return ConstantPushAt(words, at);
 }
 
+// b alone.
+VMJoinedStep JumpAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    if (!words.BranchAt(at, OP_B, step)) return {};
+    step.shape = VMJoinedShape::kJump;
+    return step;
+}
+
 // A comparison and the bt or bf that takes its bool at once.
 VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
 {
@@ -821,6 +830,8 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
         return VariableUseAt(words, at, word, VMJoinedScope::kGlobal);
     case OP_SET:
         return CompareBranchAt(words, at, word);
+    case OP_B:
+        return JumpAt(words, at);
     default:
         return {};
     }

@@ -133,6 +133,10 @@ enum class VMJoinedShape : uint8_t
     // the constant test after that comparing it (`if (g[x - 1, y] == 0)`):
     // the same, the cell's real compared where it lies.
     kCellConstantTest,
+    // b that ends none of the forms above (a loop's body that no step back
+    // ends, an if's skip past its else, a case's way out of a switch): a
+    // form, so that the forms on either side of it run on without a stop.
+    kJump,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

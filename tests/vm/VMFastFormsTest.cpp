@@ -2960,6 +2960,75 @@ TEST_F(VMFastFormsTest, AnArgumentPushedAloneEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// var k = 0; var d = 1; var s = 0;
+// while (k < 5000) { if (k mod 3 == 0) s += 2; else s -= 1; k += d; } return s;
+// the loop's way back after a step by another local and the if's skip past
+// its else each a b alone, the loop's rounds enough to pump the window.
+Assembler JumpsOfALoop()
+{
+    constexpr int32_t k = 0, d = 1, sum = 2;
+    Source s;
+    s.SetLocal(k, S::Int(0)).SetLocal(d, S::Int(1)).SetLocal(sum, S::Int(0));
+    s.While(S::Compare(kLess, S::Local(k), S::Int(5000)),
+            [&](Assembler&)
+            {
+                s.If(
+                    S::Compare(kEqual, S::Binary(OP_MOD, S::Local(k), S::Int(3)), S::Int(0)),
+                    [&](Assembler&) { s.AddToLocal(sum, S::Int(2)); },
+                    [&](Assembler&) { s.SetLocal(sum, S::Binary(OP_SUB, S::Local(sum), S::Int(1))); });
+                s.AddToLocal(k, S::Local(d));
+            });
+    s.Return(S::Local(sum));
+    return s.code();
+}
+
+// b with an offset of `words` words, wherever it lands.
+uint32_t JumpBy(int32_t words)
+{
+    return (uint32_t{OP_B} << 24) | (static_cast<uint32_t>(words) & 0x7FFFFFu);
+}
+
+TEST_F(VMFastFormsTest, AJumpAloneEndsAlikeWithTheFastFormsOnOrOff)
+{
+    const auto jumpToJump = []
+    {
+        Source s;
+        s.code().B("first").Label("first").B("second").Label("second");
+        return s.Return(S::Int(1)).code();
+    };
+    const auto jumpToEnd = []
+    {
+        Source s;
+        s.code().PushShort(4).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).B("end").Label("end");
+        return s.code();
+    };
+    const auto jumpOut = [](int32_t words)
+    {
+        Source s;
+        s.code().PushShort(4).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Word(JumpBy(words));
+        return s.Return(S::Int(1)).code();
+    };
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int jumps; // the b forms found
+    } kCases[] = {
+        {"a loop's way back and an if's skip past its else", JumpsOfALoop(), 2},
+        {"a switch's ways out", SwitchOn(S::Int(2)), 3},
+        {"a jump onto a jump", jumpToJump(), 2},
+        {"a jump to the code's end", jumpToEnd(), 1},
+        {"a jump before the code's start", jumpOut(-100), 0},
+        {"a jump past the code's end", jumpOut(100), 0},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kJump), kase.jumps);
+        ExpectAlikeWithTheFastFormsOnOrOff(kase.code);
+    }
+}
+
 // Under the checkers every instruction costs many times what it costs
 // without them: the programs run there at a tenth of their work or less.
 #ifdef QB_SANITIZE
