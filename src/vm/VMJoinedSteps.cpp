@@ -999,7 +999,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kLocalToElement;
         else if (ComparesElements(steps, step, size))
             step.shape = VMJoinedShape::kElementCompare;
-        else if (PushesFormElement(step) && ComparesWithConstant(after))
+        else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
+                 ComparesWithConstant(after))
             step.shape = VMJoinedShape::kElementConstantTest;
         else if (StartsCell(steps, step))
             step.shape = ComparesCellWithConstant(steps, after, size) ? VMJoinedShape::kCellConstantTest

@@ -123,11 +123,12 @@ enum class VMJoinedShape : uint8_t
     // stores at once (`var t = a[j]`): a real goes straight into the local,
     // never pushed.
     kElementToLocal,
-    // A kLocalElementAccess or kConstantElementAccess push whose element is
-    // the left operand of a comparison with a number constant, the
-    // kConstantTest or kOperandTest (of a constant) at `next` taking it and
-    // branching: `if (a[i] == 1)`, `while (a[k] > 0)`. A real is compared
-    // where it lies, never pushed.
+    // A kLocalElementAccess push whose element is the left operand of a
+    // comparison with a number constant, the kConstantTest or kOperandTest
+    // (of a constant) at `next` taking it and branching: `if (a[i] == 1)`,
+    // `while (a[k] > 0)`. A real is compared where it lies, never pushed.
+    // The form reads its index from the push's local, so a push by a
+    // constant index keeps its own form.
     kElementConstantTest,
     // A kCellAccess whose kRowElementAccess at `next` is a push of the cell,
     // the constant test after that comparing it (`if (g[x - 1, y] == 0)`):

@@ -2154,10 +2154,10 @@ TEST_F(VMFastFormsTest, AnElementStoredIntoALocalIsStoredInOneStep)
 
 TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
 {
-    // Found where an element by a local's or a constant's index is the left
-    // operand and an int32 or double constant the right; a constant on the
-    // left, a local on the right or a comparison whose bool is kept keep
-    // the separate forms.
+    // Found where an element by a local's index is the left operand and an
+    // int32 or double constant the right; an element by a constant's index,
+    // a constant on the left, a local on the right or a comparison whose
+    // bool is kept keep the separate forms.
     using S = Source;
     const Expr element = S::Element(0, S::Local(1));
     const struct
@@ -2170,7 +2170,7 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
         {"a local's and a large int32", Branched(S::Compare(compare::kLess, element, S::Big(70000))), 1},
         {"a local's and a double", Branched(S::Compare(compare::kGreater, element, S::Real(0.5))), 1},
         {"a constant's and an int32",
-         Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 1},
+         Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 0},
         {"a constant and an element", Branched(S::Compare(compare::kLess, S::Int(2), element)), 0},
         {"an element and a local", Branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
         {"a comparison kept", Source().Return(S::Compare(compare::kEqual, element, S::Int(1))).code(), 0},
@@ -2838,6 +2838,54 @@ TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoTheElementAfterItInOneStep)
                          kase.shape),
                 kase.stores);
         }
+}
+
+// x = 5; b[2] = 7; b[7] = 0; j = 7; then `use`, whose element by a
+// constant index must not be read at x's real plus that index.
+Assembler ByAConstantIndex(const std::function<void(Source&)>& use)
+{
+    constexpr int32_t x = 0, b = 1, j = 2;
+    Source s;
+    s.SetLocal(x, S::Int(5)).SetElement(b, S::Int(2), S::Int(7)).SetElement(b, S::Int(7), S::Int(0));
+    s.SetLocal(j, S::Int(7));
+    use(s);
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnElementByAConstantIndexIsReadAtThatIndexWhateverTheFirstLocalHolds)
+{
+    // An element by a constant index compared or stored where the first
+    // local holds a real, which a form reading a local's index would add
+    // the constant to.
+    constexpr int32_t b = 1, j = 2;
+    const Expr atTwo = S::Element(b, S::Int(2));
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> use;
+    } kCases[] = {
+        {"compared with a constant",
+         [&](Source& s)
+         {
+             s.If(S::Compare(compare::kEqual, atTwo, S::Int(7)), [&](Assembler&) { s.Return(S::Int(1)); });
+             s.Return(S::Int(0));
+         }},
+        {"compared with an element",
+         [&](Source& s)
+         {
+             s.If(S::Compare(compare::kLess, S::Element(b, S::Local(j)), atTwo),
+                  [&](Assembler&) { s.Return(S::Int(1)); });
+             s.Return(S::Int(0));
+         }},
+        {"stored into a local", [&](Source& s) { s.SetLocal(j, atTwo).Return(S::Local(j)); }},
+        {"stored into an element",
+         [&](Source& s) { s.SetElement(b, S::Local(j), atTwo).Return(S::Element(b, S::Local(j))); }},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(ByAConstantIndex(kase.use));
+    }
 }
 
 TEST_F(VMFastFormsTest, AValueStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOff)
