@@ -764,6 +764,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "cell-constant-test";
     case VMJoinedShape::kJump:
         return "jump";
+    case VMJoinedShape::kElementToElement:
+        return "element-to-element";
     }
     return "?";
 }

@@ -1008,6 +1008,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
                  after.shape == VMJoinedShape::kLocalStore)
             step.shape = VMJoinedShape::kElementToLocal;
+        else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
+                 StoresElementOf(after, VM_TYPE_VARIABLE))
+            step.shape = VMJoinedShape::kElementToElement;
     }
     return steps;
 }

@@ -138,6 +138,11 @@ enum class VMJoinedShape : uint8_t
     // ends, an if's skip past its else, a case's way out of a switch): a
     // form, so that the forms on either side of it run on without a stop.
     kJump,
+    // A kLocalElementAccess push whose element the element store of a
+    // kLocalElementAccess or kConstantElementAccess form at `next` stores at
+    // once (`a[j] = a[j + 1]`, `heap[0] = heap[n]`): a real goes from one
+    // element into the other, never pushed.
+    kElementToElement,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

@@ -2840,6 +2840,70 @@ TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoTheElementAfterItInOneStep)
         }
 }
 
+TEST_F(VMFastFormsTest, AnElementIsStoredIntoTheElementAfterItInOneStep)
+{
+    // An element's push by a local's index with another element's store
+    // after it, whatever index the store works out; a push by a constant
+    // index or a value of any other kind keeps its form.
+    const struct
+    {
+        const char* name;
+        Expr value;
+        int elements;
+    } kCases[] = {
+        {"an element by a local", S::Element(0, S::Local(1)), 1},
+        {"an element by a local plus a constant", S::Element(0, S::Binary(OP_ADD, S::Local(1), S::Int(1))),
+         1},
+        {"an element by a constant", S::Element(0, S::Int(2)), 0},
+        {"a local's arithmetic", S::Binary(OP_MUL, S::Local(2), S::Int(3)), 0},
+    };
+    for (const auto& kase : kCases)
+        for (const Expr& index : {S::Local(1), S::Binary(OP_SUB, S::Local(1), S::Int(1)), S::Int(3)})
+        {
+            SCOPED_TRACE(kase.name);
+            const Assembler code =
+                StoredInElement({"", kTargetLocal, S::Int(1), index}, S::Int(1), kase.value);
+            EXPECT_EQ(ShapesIn(code, VMJoinedShape::kElementToElement), kase.elements);
+        }
+}
+
+TEST_F(VMFastFormsTest, AnElementStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // a[0] = value; a[1] = 2; var i = index;
+    // for (k = 0; k < count; k += 1) a[1] = a[i]; return a[1]; every value
+    // and index the form takes and each it leaves to the push and the
+    // store, and a loop the window's pump falls inside.
+    constexpr int32_t a = 0, i = 1, k = 2;
+    const struct
+    {
+        const char* name;
+        Expr value;
+        Expr index;
+        int16_t count = 1;
+    } kCases[] = {
+        {"a real", S::Real(2.5), S::Int(0)},
+        {"the element itself", S::Real(2.5), S::Int(1)},
+        {"a string", S::Whole(S::Text(1)), S::Int(0)},
+        {"an element never set", S::Real(2.5), S::Int(5)},
+        {"a negative index", S::Real(2.5), S::Int(-1)},
+        {"a fractional index", S::Real(2.5), S::Real(0.5)},
+        {"an index never set", S::Real(2.5), nullptr},
+        {"a loop the window's pump falls inside", S::Real(2.5), S::Int(0), 3000},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Source s;
+        s.SetElement(a, S::Int(0), kase.value).SetElement(a, S::Int(1), S::Int(2));
+        if (kase.index) s.SetLocal(i, kase.index);
+        s.For(k, S::Int(0), S::Int(kase.count),
+              [&](Assembler&) { s.SetElement(a, S::Int(1), S::Element(a, S::Local(i))); });
+        s.Return(S::Element(a, S::Int(1)));
+        EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kElementToElement), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    }
+}
+
 // x = 5; b[2] = 7; b[7] = 0; j = 7; then `use`, whose element by a
 // constant index must not be read at x's real plus that index.
 Assembler ByAConstantIndex(const std::function<void(Source&)>& use)
@@ -2908,6 +2972,10 @@ TEST_F(VMFastFormsTest, AValueStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOf
         {"a local holding a real", S::Real(2.5), S::Local(2)},
         {"a local holding a string", S::Whole(S::Text(1)), S::Local(2)},
         {"a local never set", S::Int(1), S::Local(5)},
+        {"an element by a constant", S::Int(1), S::Element(0, S::Int(0))},
+        {"the element itself", S::Int(1), S::Element(0, S::Local(1))},
+        {"the next element", S::Int(1), S::Element(0, S::Binary(OP_ADD, S::Local(1), S::Int(1)))},
+        {"an element of a local holding a string", S::Whole(S::Text(1)), S::Element(2, S::Int(0))},
     };
     const Expr i = S::Local(1);
     const StoreTarget kTargets[] = {
