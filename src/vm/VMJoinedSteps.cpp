@@ -877,9 +877,10 @@ bool StoresElementOf(const VMJoinedStep& store, uint32_t type)
 }
 
 // The fewest steps of the dispatch loop (forms, and instructions that
-// start none) that an expression form takes the place of: fewer run as
-// fast without a program to step through.
-constexpr int kExpressionDispatches = 3;
+// start none) that an expression form takes the place of: one form alone
+// runs as fast without a program to step through, and two already cost
+// more than the program's one step of the loop and its steps.
+constexpr int kExpressionDispatches = 2;
 
 // The steps of the dispatch loop from `at` to `end` through the forms of
 // `steps`; 0 when a form goes past `end`.

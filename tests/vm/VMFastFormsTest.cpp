@@ -2598,7 +2598,7 @@ TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
                 }
 }
 
-TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfThreeStepsOrMore)
+TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfTwoStepsOrMore)
 {
     // if (condition) return 1; return 0, or return value: the form found
     // where the expression starts.
@@ -2619,12 +2619,13 @@ TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfThreeStepsOrMore)
          VMJoinedShape::kExpressionTest},
         {"a local's remainder by a constant compared",
          S::Compare(compare::kEqual, S::Binary(OP_MOD, S::Local(x), S::Int(2)), S::Int(0)), nullptr,
-         VMJoinedShape::kVariableConstant},
+         VMJoinedShape::kExpressionTest},
+        {"two locals compared", S::Compare(compare::kLess, S::Local(x), S::Local(y)), nullptr,
+         VMJoinedShape::kLocalPairTest},
         {"a difference of products", nullptr,
          S::Binary(OP_SUB, square, S::Binary(OP_MUL, S::Local(y), S::Real(0.5))), VMJoinedShape::kExpression},
         {"a local's arithmetic with two constants", nullptr,
-         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(3)), S::Int(1)),
-         VMJoinedShape::kVariableConstant},
+         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(3)), S::Int(1)), VMJoinedShape::kExpression},
         {"a product of two locals", nullptr, S::Binary(OP_MUL, S::Local(x), S::Local(y)),
          VMJoinedShape::kLocalPair},
     };
