@@ -1,6 +1,6 @@
 #pragma once
-// An arithmetic expression over whole locals, number constants and elements
-// read by a local's index, as a compiler writes it (pushes of its leaves,
+// An arithmetic expression over whole locals, number constants, elements
+// read by a local's index and cells by two, as a compiler writes it (pushes of its leaves,
 // then add, sub, mul, div, mod or rem of the entries they leave), translated
 // once into a small program of pre-decoded steps and evaluated in one go on
 // doubles, without an entry pushed for any of its parts. Every leaf's kind
@@ -26,10 +26,14 @@ enum class VMExpressionOperand : uint8_t
     // An element holding a real of the array in local `slot`, its index
     // the whole local in `indexSlot` with `offset` added.
     kElement,
+    // A cell holding a real of the two-dimensional array in local `slot`,
+    // its row as an element's index, its column the whole local in
+    // `columnSlot` with `columnOffset` added.
+    kCell,
 };
 
 // The operand kinds, each step's code counting them once.
-constexpr uint8_t kVMExpressionOperands = 4;
+constexpr uint8_t kVMExpressionOperands = 5;
 
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
@@ -58,6 +62,8 @@ struct VMExpressionStep
     uint32_t slot = 0;
     uint32_t indexSlot = 0;
     int16_t offset = 0;
+    int16_t columnOffset = 0;
+    uint32_t columnSlot = 0;
     double constant = 0;
 };
 
@@ -91,6 +97,24 @@ struct VMExpression
     return element;
 }
 
+// The real a cell leaf reads, as the cell's push would read it once its row
+// and column were converted and checked; null for anything else.
+[[gnu::always_inline]] inline const ScriptValue* VM_ExpressionCell(const VMExpressionStep& step,
+                                                                   const ZxObjectBase* locals)
+{
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!VM_OffsetIndexOf(VM_ScopeSlot(locals, step.indexSlot), step.offset, row) ||
+        !VM_OffsetIndexOf(VM_ScopeSlot(locals, step.columnSlot), step.columnOffset, column))
+        return nullptr;
+    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
+    const ScriptValue* cell = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    if (cell == nullptr || cell->Kind() != VALUE_KIND_REAL) return nullptr;
+    // As the cell's push leaves it.
+    g_ArrayIndexError.failed = false;
+    return cell;
+}
+
 // A step's right operand (a leaf's value), `kOperand` its kind: false for
 // a local or element that holds anything but a real.
 template <VMExpressionOperand kOperand>
@@ -116,6 +140,13 @@ template <VMExpressionOperand kOperand>
         const ScriptValue* element = VM_ExpressionElement(step, locals);
         if (element == nullptr) return false;
         right = element->real;
+        return true;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kCell)
+    {
+        const ScriptValue* cell = VM_ExpressionCell(step, locals);
+        if (cell == nullptr) return false;
+        right = cell->real;
         return true;
     }
     else
@@ -189,12 +220,14 @@ struct VMExpressionValue
 #define QB_EXPRESSION_OPERATION(opcode)                                                                      \
     QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
     QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
-    QB_EXPRESSION_STEP(opcode, kConstant) QB_EXPRESSION_STEP(opcode, kElement)
+    QB_EXPRESSION_STEP(opcode, kConstant)                                                                    \
+    QB_EXPRESSION_STEP(opcode, kElement) QB_EXPRESSION_STEP(opcode, kCell)
         switch (step->code)
         {
             QB_EXPRESSION_STEP(OP_PUSH, kLocal)
             QB_EXPRESSION_STEP(OP_PUSH, kConstant)
             QB_EXPRESSION_STEP(OP_PUSH, kElement)
+            QB_EXPRESSION_STEP(OP_PUSH, kCell)
             QB_EXPRESSION_OPERATION(OP_ADD)
             QB_EXPRESSION_OPERATION(OP_SUB)
             QB_EXPRESSION_OPERATION(OP_MUL)

@@ -460,6 +460,32 @@ int32_t ElementLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step
     return access.next - at;
 }
 
+VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at);
+VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at);
+
+// A push at `at` of a cell of a local's array by two whole locals' row and
+// column (a kInstanceRowIndex of the locals' instance code scaled by the
+// row length, then the kRowElementAccess push of the cell that takes it)
+// as a leaf in `step`; its length, 0 for any other run.
+int32_t CellLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step)
+{
+    const VMJoinedStep row = InstanceRowIndexAt(words, at);
+    if (row.shape != VMJoinedShape::kInstanceRowIndex || row.scope != VMJoinedScope::kLocal ||
+        row.constant != kVMArrayRowLength)
+        return 0;
+    const VMJoinedStep cell = LocalIndexAt(words, row.next);
+    if (cell.shape != VMJoinedShape::kRowElementAccess || VM_Opcode(cell.word) != OP_PUSH ||
+        (cell.reference & kVMRefInstanceInWord) != 0)
+        return 0;
+    step.operand = VMExpressionOperand::kCell;
+    step.slot = VM_SlotOfReference(cell.reference);
+    step.indexSlot = row.indexSlot;
+    step.offset = row.offset;
+    step.columnSlot = cell.indexSlot;
+    step.columnOffset = cell.offset;
+    return cell.next - at;
+}
+
 // A leaf's push at the run's position taken into it; false when there is
 // none or the program is full.
 bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
@@ -470,9 +496,11 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
     // An element's push first: it starts with its instance code's, a
     // constant's push.
     int32_t length = ElementLeafAt(words, run.at, step);
+    if (length == 0) length = CellLeafAt(words, run.at, step);
     // The room a leaf's push wants: an element's for the instance code, the
-    // index local and its offset's constant, and the element's copy.
-    uint32_t pushed = 2 * sizeof(ScriptValue) + 8;
+    // index local and its offset's constant, and the element's copy; a
+    // cell's for the scaled row as well.
+    uint32_t pushed = (step.operand == VMExpressionOperand::kCell ? 8 : 0) + 2 * sizeof(ScriptValue) + 8;
     uint32_t type = VM_TYPE_VARIABLE;
     if (length == 0)
     {

@@ -2355,8 +2355,10 @@ TEST_F(VMFastFormsTest, AnInstanceCodeIsPushedWithTheRowAfterItInOneStep)
 TEST_F(VMFastFormsTest, ACellByTwoLocalsIsWorkedOutWithItsAccessInOneStep)
 {
     // Each cell whose row and column are locals, with or without an offset,
-    // for every scope the row's form pushes; a constant column, other's
-    // scope and a computed row keep the separate forms.
+    // for every scope the row's form pushes, but one that starts an
+    // expression of a local's array (the offsets' product), which takes it
+    // as a leaf; a constant column, other's scope and a computed row keep
+    // the separate forms.
     const struct
     {
         const char* name;
@@ -2368,7 +2370,7 @@ TEST_F(VMFastFormsTest, ACellByTwoLocalsIsWorkedOutWithItsAccessInOneStep)
         {"self's", Written(CellsByLocalsWrittenAndRead<kTargetSelf>), 4},
         {"other's", Written(CellsByLocalsWrittenAndRead<kTargetOther>), 0},
         {"a constant column", Written(CellsWrittenAndRead<kTargetLocal>), 0},
-        {"offsets", ElementByOffsetCell(Source::Int(1), Source::Int(1)), 5},
+        {"offsets", ElementByOffsetCell(Source::Int(1), Source::Int(1)), 4},
         {"a computed row", ElementByComputedRow(Source::Int(1)), 0},
     };
     for (const auto& kase : kCases)
@@ -2745,6 +2747,71 @@ TEST_F(VMFastFormsTest, AnExpressionOfElementsEndsAlikeWithTheFastFormsOnOrOff)
                        [&](Assembler&) { s.SetLocal(kind.changed, kind.odd); });
                   s.SetElement(a, S::Local(j), sum);
                   s.SetLocal(m, S::Binary(OP_ADD, scaled, S::Local(m)));
+              });
+        s.Return(S::Local(m));
+        const Assembler& code = s.code();
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kExpression), 2);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnExpressionOfCellsEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // for (r = 0; r < 4; r += 1) for (c = 0; c < 4; c += 1) g[r, c] = r * 4 + c * 1.5;
+    // g[1, 1] = cell; var i = 2;
+    // for (k = 0; k < 6; k += 1) { j = k mod 3, but on pass 3 local `changed` = odd;
+    //   m = g[i - 1, j] + g[i, j + 1] * 2 + m; }
+    // return m: cells read by two locals' row and column, whose row,
+    // column, cell or array changes kind on one pass.
+    constexpr int32_t g = 0, k = 1, i = 2, j = 3, m = 4, never = 5, r = 6, c = 7;
+    const struct
+    {
+        const char* name;
+        int32_t changed;
+        Expr odd;
+        Expr cell;
+    } kKinds[] = {
+        {"a real column", j, S::Real(1), S::Real(4.5)},
+        {"a fractional row", i, S::Real(2.5), S::Real(4.5)},
+        {"a row below the first", i, S::Int(0), S::Real(4.5)},
+        {"a row never made", i, S::Int(9), S::Real(4.5)},
+        {"a column past the row", j, S::Int(7), S::Real(4.5)},
+        {"a column past the row length", j, S::Big(40000), S::Real(4.5)},
+        {"a string column", j, S::Whole(S::Text(1)), S::Real(4.5)},
+        {"a column never set", j, S::Local(never), S::Real(4.5)},
+        {"a string cell", j, S::Int(1), S::Whole(S::Text(1))},
+        {"an int64 cell", j, S::Int(1), WholeOf(VM_TYPE_INT64, [](Assembler& code) { code.PushL(9); })},
+        {"an array replaced by a real", g, S::Real(2), S::Real(4.5)},
+        {"an array never made", g, S::Local(never), S::Real(4.5)},
+    };
+    const Expr above = S::Element(g, S::Binary(OP_SUB, S::Local(i), S::Int(1)), S::Local(j));
+    const Expr right = S::Element(g, S::Local(i), S::Binary(OP_ADD, S::Local(j), S::Int(1)));
+    const Expr sum =
+        S::Binary(OP_ADD, S::Binary(OP_ADD, above, S::Binary(OP_MUL, right, S::Int(2))), S::Local(m));
+    for (const auto& kind : kKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        Source s;
+        s.For(r, S::Int(0), S::Int(4),
+              [&](Assembler&)
+              {
+                  s.For(c, S::Int(0), S::Int(4),
+                        [&](Assembler&)
+                        {
+                            s.SetElement(g, S::Local(r),
+                                         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(r), S::Int(4)),
+                                                   S::Binary(OP_MUL, S::Local(c), S::Real(1.5))),
+                                         S::Local(c));
+                        });
+              });
+        s.SetElement(g, S::Int(1), kind.cell, S::Int(1)).SetLocal(i, S::Int(2)).SetLocal(m, S::Int(0));
+        s.For(k, S::Int(0), S::Int(6),
+              [&](Assembler&)
+              {
+                  s.SetLocal(j, S::Binary(OP_MOD, S::Local(k), S::Int(3)));
+                  s.If(S::Compare(compare::kEqual, S::Local(k), S::Int(3)),
+                       [&](Assembler&) { s.SetLocal(kind.changed, kind.odd); });
+                  s.SetLocal(m, sum);
               });
         s.Return(S::Local(m));
         const Assembler& code = s.code();
