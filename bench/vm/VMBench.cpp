@@ -762,6 +762,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-constant-test";
     case VMJoinedShape::kCellConstantTest:
         return "cell-constant-test";
+    case VMJoinedShape::kJump:
+        return "jump";
+    case VMJoinedShape::kElementToElement:
+        return "element-to-element";
     }
     return "?";
 }

@@ -554,6 +554,26 @@ template <bool kLocalIndex>
     return true;
 }
 
+// A kElementToElement form: the real of the element its push reads stored
+// into the element of the store at `next` as that store's form would store
+// the pushed copy, with the room the push and the store would want. False,
+// with nothing changed, for anything else (a string, an element missing, an
+// index either check refuses, a store the form leaves to its handler),
+// which goes the plain way from the push.
+[[gnu::always_inline]] inline bool TakeElementToElement(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                        const uint8_t* sp, int32_t& pc, const VMFrame* frame,
+                                                        const VMStackView* view)
+{
+    const ScriptValue* value = FormElementReal(step, frame);
+    if (value == nullptr) return false;
+    // The real's copy: its bits without the owned mark, as the push makes
+    // it, taken before the store, which may write the very element.
+    ScriptValue copy;
+    VM_TakeBits(copy, *value);
+    copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
+    return StoreInElement(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view);
+}
+
 // A kCellAccess form: the row and the column each read from its local,
 // converted and checked, and the cell they name read or stored as the
 // kInstanceRowIndex's form and the kRowElementAccess's at `next` would take
@@ -965,6 +985,11 @@ template <bool kToElement>
     case VMJoinedShape::kElementConstantTest:
     case VMJoinedShape::kCellConstantTest:
         return TakeConstantTestOf(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
+    case VMJoinedShape::kElementToElement:
+        return TakeElementToElement(step, table, sp, pc, frame, view) ? FormTaken::kStepped : FormTaken::kNo;
+    case VMJoinedShape::kJump:
+        pc = step.target;
+        return FormTaken::kBranched;
     default:
         return FormTaken::kNo;
     }

@@ -1,15 +1,15 @@
 #pragma once
 // An arithmetic expression over whole locals, number constants, elements
-// read by a local's index and the script's arguments, as a compiler writes
-// it (pushes of its leaves, then add, sub, mul, div, mod or rem of the
-// entries they leave), translated once into a small program of pre-decoded
-// steps and evaluated in one go on doubles, without an entry pushed for any
-// of its parts. Every leaf's kind is checked as it is read: a local,
-// element or argument holding anything but a real, an argument the script
-// was not given, an index the element's checks refuse, a divisor the
-// instructions' fast paths refuse, or a stack without the room the pushes
-// want stops the evaluation, and the instructions then run the plain way
-// from the start.
+// read by a local's index, cells by two and the script's arguments, as a
+// compiler writes it (pushes of its leaves, then add, sub, mul, div, mod or
+// rem of the entries they leave), translated once into a small program of
+// pre-decoded steps and evaluated in one go on doubles, without an entry
+// pushed for any of its parts. Every leaf's kind is checked as it is read: a
+// local, element, cell or argument holding anything but a real, an argument
+// the script was not given, an index the element's checks refuse, a divisor
+// the instructions' fast paths refuse, or a stack without the room the
+// pushes want stops the evaluation, and the instructions then run the plain
+// way from the start.
 
 #include <cstdint>
 #include <iterator>
@@ -30,10 +30,15 @@ enum class VMExpressionOperand : uint8_t
     kElement,
     // An argument holding a real, its number in `slot`.
     kArgument,
+    // A cell holding a real of the two-dimensional array in local `slot`,
+    // its row as an element's index, its column the whole local in
+    // `columnSlot` with `columnOffset` added.
+    kCell,
 };
 
-// The operand kinds, each step's code counting them once.
-constexpr uint8_t kVMExpressionOperands = 5;
+// The operand kinds, each step's code counting them once: the last one's
+// number and one.
+constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kCell) + 1;
 
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
@@ -62,6 +67,8 @@ struct VMExpressionStep
     uint32_t slot = 0;
     uint32_t indexSlot = 0;
     int16_t offset = 0;
+    int16_t columnOffset = 0;
+    uint32_t columnSlot = 0;
     double constant = 0;
 };
 
@@ -93,6 +100,24 @@ struct VMExpression
     // As the element's push leaves it.
     g_ArrayIndexError.failed = false;
     return element;
+}
+
+// The real a cell leaf reads, as the cell's push would read it once its row
+// and column were converted and checked; null for anything else.
+[[gnu::always_inline]] inline const ScriptValue* VM_ExpressionCell(const VMExpressionStep& step,
+                                                                   const ZxObjectBase* locals)
+{
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!VM_OffsetIndexOf(VM_ScopeSlot(locals, step.indexSlot), step.offset, row) ||
+        !VM_OffsetIndexOf(VM_ScopeSlot(locals, step.columnSlot), step.columnOffset, column))
+        return nullptr;
+    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
+    const ScriptValue* cell = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    if (cell == nullptr || cell->Kind() != VALUE_KIND_REAL) return nullptr;
+    // As the cell's push leaves it.
+    g_ArrayIndexError.failed = false;
+    return cell;
 }
 
 // A step's right operand (a leaf's value), `kOperand` its kind: false for
@@ -127,6 +152,13 @@ template <VMExpressionOperand kOperand>
         const ScriptValue* argument = VM_ArgumentInPlace(static_cast<int32_t>(step.slot));
         if (argument == nullptr || argument->Kind() != VALUE_KIND_REAL) return false;
         right = argument->real;
+        return true;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kCell)
+    {
+        const ScriptValue* cell = VM_ExpressionCell(step, locals);
+        if (cell == nullptr) return false;
+        right = cell->real;
         return true;
     }
     else
@@ -201,13 +233,15 @@ struct VMExpressionValue
     QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
     QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
     QB_EXPRESSION_STEP(opcode, kConstant)                                                                    \
-    QB_EXPRESSION_STEP(opcode, kElement) QB_EXPRESSION_STEP(opcode, kArgument)
+    QB_EXPRESSION_STEP(opcode, kElement) QB_EXPRESSION_STEP(opcode, kArgument)                              \
+        QB_EXPRESSION_STEP(opcode, kCell)
         switch (step->code)
         {
             QB_EXPRESSION_STEP(OP_PUSH, kLocal)
             QB_EXPRESSION_STEP(OP_PUSH, kConstant)
             QB_EXPRESSION_STEP(OP_PUSH, kElement)
             QB_EXPRESSION_STEP(OP_PUSH, kArgument)
+            QB_EXPRESSION_STEP(OP_PUSH, kCell)
             QB_EXPRESSION_OPERATION(OP_ADD)
             QB_EXPRESSION_OPERATION(OP_SUB)
             QB_EXPRESSION_OPERATION(OP_MUL)

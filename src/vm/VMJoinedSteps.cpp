@@ -490,6 +490,32 @@ int32_t ArgumentLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& ste
     return length;
 }
 
+VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at);
+VMJoinedStep LocalIndexAt(const CodeWords& words, int32_t at);
+
+// A push at `at` of a cell of a local's array by two whole locals' row and
+// column (a kInstanceRowIndex of the locals' instance code scaled by the
+// row length, then the kRowElementAccess push of the cell that takes it)
+// as a leaf in `step`; its length, 0 for any other run.
+int32_t CellLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step)
+{
+    const VMJoinedStep row = InstanceRowIndexAt(words, at);
+    if (row.shape != VMJoinedShape::kInstanceRowIndex || row.scope != VMJoinedScope::kLocal ||
+        row.constant != kVMArrayRowLength)
+        return 0;
+    const VMJoinedStep cell = LocalIndexAt(words, row.next);
+    if (cell.shape != VMJoinedShape::kRowElementAccess || VM_Opcode(cell.word) != OP_PUSH ||
+        (cell.reference & kVMRefInstanceInWord) != 0)
+        return 0;
+    step.operand = VMExpressionOperand::kCell;
+    step.slot = VM_SlotOfReference(cell.reference);
+    step.indexSlot = row.indexSlot;
+    step.offset = row.offset;
+    step.columnSlot = cell.indexSlot;
+    step.columnOffset = cell.offset;
+    return cell.next - at;
+}
+
 // A leaf's push at the run's position taken into it; false when there is
 // none or the program is full.
 bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
@@ -500,9 +526,11 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
     // An element's push first: it starts with its instance code's, a
     // constant's push.
     int32_t length = ElementLeafAt(words, run.at, step);
+    if (length == 0) length = CellLeafAt(words, run.at, step);
     // The room a leaf's push wants: an element's for the instance code, the
-    // index local and its offset's constant, and the element's copy.
-    uint32_t pushed = 2 * sizeof(ScriptValue) + 8;
+    // index local and its offset's constant, and the element's copy; a
+    // cell's for the scaled row as well.
+    uint32_t pushed = (step.operand == VMExpressionOperand::kCell ? 8 : 0) + 2 * sizeof(ScriptValue) + 8;
     uint32_t type = VM_TYPE_VARIABLE;
     if (length == 0)
     {
@@ -787,6 +815,15 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
     return ConstantPushAt(words, at);
 }
 
+// b alone.
+VMJoinedStep JumpAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    if (!words.BranchAt(at, OP_B, step)) return {};
+    step.shape = VMJoinedShape::kJump;
+    return step;
+}
+
 // A comparison and the bt or bf that takes its bool at once.
 VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
 {
@@ -865,6 +902,8 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
         return VariableUseAt(words, at, word, VMJoinedScope::kGlobal);
     case OP_SET:
         return CompareBranchAt(words, at, word);
+    case OP_B:
+        return JumpAt(words, at);
     default:
         return {};
     }
@@ -910,9 +949,10 @@ bool StoresElementOf(const VMJoinedStep& store, uint32_t type)
 }
 
 // The fewest steps of the dispatch loop (forms, and instructions that
-// start none) that an expression form takes the place of: fewer run as
-// fast without a program to step through.
-constexpr int kExpressionDispatches = 3;
+// start none) that an expression form takes the place of: one form alone
+// runs as fast without a program to step through, and two already cost
+// more than the program's one step of the loop and its steps.
+constexpr int kExpressionDispatches = 2;
 
 // The steps of the dispatch loop from `at` to `end` through the forms of
 // `steps`; 0 when a form goes past `end`.
@@ -1033,7 +1073,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kLocalToElement;
         else if (ComparesElements(steps, step, size))
             step.shape = VMJoinedShape::kElementCompare;
-        else if (PushesFormElement(step) && ComparesWithConstant(after))
+        else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
+                 ComparesWithConstant(after))
             step.shape = VMJoinedShape::kElementConstantTest;
         else if (StartsCell(steps, step))
             step.shape = ComparesCellWithConstant(steps, after, size) ? VMJoinedShape::kCellConstantTest
@@ -1041,6 +1082,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
                  after.shape == VMJoinedShape::kLocalStore)
             step.shape = VMJoinedShape::kElementToLocal;
+        else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
+                 StoresElementOf(after, VM_TYPE_VARIABLE))
+            step.shape = VMJoinedShape::kElementToElement;
     }
     return steps;
 }

@@ -124,16 +124,26 @@ enum class VMJoinedShape : uint8_t
     // stores at once (`var t = a[j]`): a real goes straight into the local,
     // never pushed.
     kElementToLocal,
-    // A kLocalElementAccess or kConstantElementAccess push whose element is
-    // the left operand of a comparison with a number constant, the
-    // kConstantTest or kOperandTest (of a constant) at `next` taking it and
-    // branching: `if (a[i] == 1)`, `while (a[k] > 0)`. A real is compared
-    // where it lies, never pushed.
+    // A kLocalElementAccess push whose element is the left operand of a
+    // comparison with a number constant, the kConstantTest or kOperandTest
+    // (of a constant) at `next` taking it and branching: `if (a[i] == 1)`,
+    // `while (a[k] > 0)`. A real is compared where it lies, never pushed.
+    // The form reads its index from the push's local, so a push by a
+    // constant index keeps its own form.
     kElementConstantTest,
     // A kCellAccess whose kRowElementAccess at `next` is a push of the cell,
     // the constant test after that comparing it (`if (g[x - 1, y] == 0)`):
     // the same, the cell's real compared where it lies.
     kCellConstantTest,
+    // b that ends none of the forms above (a loop's body that no step back
+    // ends, an if's skip past its else, a case's way out of a switch): a
+    // form, so that the forms on either side of it run on without a stop.
+    kJump,
+    // A kLocalElementAccess push whose element the element store of a
+    // kLocalElementAccess or kConstantElementAccess form at `next` stores at
+    // once (`a[j] = a[j + 1]`, `heap[0] = heap[n]`): a real goes from one
+    // element into the other, never pushed.
+    kElementToElement,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

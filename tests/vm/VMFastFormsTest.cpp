@@ -2211,10 +2211,10 @@ TEST_F(VMFastFormsTest, AnElementStoredIntoALocalIsStoredInOneStep)
 
 TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
 {
-    // Found where an element by a local's or a constant's index is the left
-    // operand and an int32 or double constant the right; a constant on the
-    // left, a local on the right or a comparison whose bool is kept keep
-    // the separate forms.
+    // Found where an element by a local's index is the left operand and an
+    // int32 or double constant the right; an element by a constant's index,
+    // a constant on the left, a local on the right or a comparison whose
+    // bool is kept keep the separate forms.
     using S = Source;
     const Expr element = S::Element(0, S::Local(1));
     const struct
@@ -2227,7 +2227,7 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
         {"a local's and a large int32", Branched(S::Compare(compare::kLess, element, S::Big(70000))), 1},
         {"a local's and a double", Branched(S::Compare(compare::kGreater, element, S::Real(0.5))), 1},
         {"a constant's and an int32",
-         Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 1},
+         Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 0},
         {"a constant and an element", Branched(S::Compare(compare::kLess, S::Int(2), element)), 0},
         {"an element and a local", Branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
         {"a comparison kept", Source().Return(S::Compare(compare::kEqual, element, S::Int(1))).code(), 0},
@@ -2412,8 +2412,10 @@ TEST_F(VMFastFormsTest, AnInstanceCodeIsPushedWithTheRowAfterItInOneStep)
 TEST_F(VMFastFormsTest, ACellByTwoLocalsIsWorkedOutWithItsAccessInOneStep)
 {
     // Each cell whose row and column are locals, with or without an offset,
-    // for every scope the row's form pushes; a constant column, other's
-    // scope and a computed row keep the separate forms.
+    // for every scope the row's form pushes, but one that starts an
+    // expression of a local's array (the offsets' product), which takes it
+    // as a leaf; a constant column, other's scope and a computed row keep
+    // the separate forms.
     const struct
     {
         const char* name;
@@ -2425,7 +2427,7 @@ TEST_F(VMFastFormsTest, ACellByTwoLocalsIsWorkedOutWithItsAccessInOneStep)
         {"self's", Written(CellsByLocalsWrittenAndRead<kTargetSelf>), 4},
         {"other's", Written(CellsByLocalsWrittenAndRead<kTargetOther>), 0},
         {"a constant column", Written(CellsWrittenAndRead<kTargetLocal>), 0},
-        {"offsets", ElementByOffsetCell(Source::Int(1), Source::Int(1)), 5},
+        {"offsets", ElementByOffsetCell(Source::Int(1), Source::Int(1)), 4},
         {"a computed row", ElementByComputedRow(Source::Int(1)), 0},
     };
     for (const auto& kase : kCases)
@@ -2655,7 +2657,7 @@ TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
                 }
 }
 
-TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfThreeStepsOrMore)
+TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfTwoStepsOrMore)
 {
     // if (condition) return 1; return 0, or return value: the form found
     // where the expression starts.
@@ -2676,12 +2678,13 @@ TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfThreeStepsOrMore)
          VMJoinedShape::kExpressionTest},
         {"a local's remainder by a constant compared",
          S::Compare(compare::kEqual, S::Binary(OP_MOD, S::Local(x), S::Int(2)), S::Int(0)), nullptr,
-         VMJoinedShape::kVariableConstant},
+         VMJoinedShape::kExpressionTest},
+        {"two locals compared", S::Compare(compare::kLess, S::Local(x), S::Local(y)), nullptr,
+         VMJoinedShape::kLocalPairTest},
         {"a difference of products", nullptr,
          S::Binary(OP_SUB, square, S::Binary(OP_MUL, S::Local(y), S::Real(0.5))), VMJoinedShape::kExpression},
         {"a local's arithmetic with two constants", nullptr,
-         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(3)), S::Int(1)),
-         VMJoinedShape::kVariableConstant},
+         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(3)), S::Int(1)), VMJoinedShape::kExpression},
         {"a product of two locals", nullptr, S::Binary(OP_MUL, S::Local(x), S::Local(y)),
          VMJoinedShape::kLocalPair},
     };
@@ -2809,6 +2812,71 @@ TEST_F(VMFastFormsTest, AnExpressionOfElementsEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+TEST_F(VMFastFormsTest, AnExpressionOfCellsEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // for (r = 0; r < 4; r += 1) for (c = 0; c < 4; c += 1) g[r, c] = r * 4 + c * 1.5;
+    // g[1, 1] = cell; var i = 2;
+    // for (k = 0; k < 6; k += 1) { j = k mod 3, but on pass 3 local `changed` = odd;
+    //   m = g[i - 1, j] + g[i, j + 1] * 2 + m; }
+    // return m: cells read by two locals' row and column, whose row,
+    // column, cell or array changes kind on one pass.
+    constexpr int32_t g = 0, k = 1, i = 2, j = 3, m = 4, never = 5, r = 6, c = 7;
+    const struct
+    {
+        const char* name;
+        int32_t changed;
+        Expr odd;
+        Expr cell;
+    } kKinds[] = {
+        {"a real column", j, S::Real(1), S::Real(4.5)},
+        {"a fractional row", i, S::Real(2.5), S::Real(4.5)},
+        {"a row below the first", i, S::Int(0), S::Real(4.5)},
+        {"a row never made", i, S::Int(9), S::Real(4.5)},
+        {"a column past the row", j, S::Int(7), S::Real(4.5)},
+        {"a column past the row length", j, S::Big(40000), S::Real(4.5)},
+        {"a string column", j, S::Whole(S::Text(1)), S::Real(4.5)},
+        {"a column never set", j, S::Local(never), S::Real(4.5)},
+        {"a string cell", j, S::Int(1), S::Whole(S::Text(1))},
+        {"an int64 cell", j, S::Int(1), WholeOf(VM_TYPE_INT64, [](Assembler& code) { code.PushL(9); })},
+        {"an array replaced by a real", g, S::Real(2), S::Real(4.5)},
+        {"an array never made", g, S::Local(never), S::Real(4.5)},
+    };
+    const Expr above = S::Element(g, S::Binary(OP_SUB, S::Local(i), S::Int(1)), S::Local(j));
+    const Expr right = S::Element(g, S::Local(i), S::Binary(OP_ADD, S::Local(j), S::Int(1)));
+    const Expr sum =
+        S::Binary(OP_ADD, S::Binary(OP_ADD, above, S::Binary(OP_MUL, right, S::Int(2))), S::Local(m));
+    for (const auto& kind : kKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        Source s;
+        s.For(r, S::Int(0), S::Int(4),
+              [&](Assembler&)
+              {
+                  s.For(c, S::Int(0), S::Int(4),
+                        [&](Assembler&)
+                        {
+                            s.SetElement(g, S::Local(r),
+                                         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(r), S::Int(4)),
+                                                   S::Binary(OP_MUL, S::Local(c), S::Real(1.5))),
+                                         S::Local(c));
+                        });
+              });
+        s.SetElement(g, S::Int(1), kind.cell, S::Int(1)).SetLocal(i, S::Int(2)).SetLocal(m, S::Int(0));
+        s.For(k, S::Int(0), S::Int(6),
+              [&](Assembler&)
+              {
+                  s.SetLocal(j, S::Binary(OP_MOD, S::Local(k), S::Int(3)));
+                  s.If(S::Compare(compare::kEqual, S::Local(k), S::Int(3)),
+                       [&](Assembler&) { s.SetLocal(kind.changed, kind.odd); });
+                  s.SetLocal(m, sum);
+              });
+        s.Return(S::Local(m));
+        const Assembler& code = s.code();
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kExpression), 2);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
 TEST_F(VMFastFormsTest, AnExpressionOfAnIdBelowTheUserVariablesGoesThePlainWay)
 {
     // (l * l + l * l), l a push.l of the id just below the user variables,
@@ -2897,6 +2965,118 @@ TEST_F(VMFastFormsTest, AConstantOrALocalIsStoredIntoTheElementAfterItInOneStep)
         }
 }
 
+TEST_F(VMFastFormsTest, AnElementIsStoredIntoTheElementAfterItInOneStep)
+{
+    // An element's push by a local's index with another element's store
+    // after it, whatever index the store works out; a push by a constant
+    // index or a value of any other kind keeps its form.
+    const struct
+    {
+        const char* name;
+        Expr value;
+        int elements;
+    } kCases[] = {
+        {"an element by a local", S::Element(0, S::Local(1)), 1},
+        {"an element by a local plus a constant", S::Element(0, S::Binary(OP_ADD, S::Local(1), S::Int(1))),
+         1},
+        {"an element by a constant", S::Element(0, S::Int(2)), 0},
+        {"a local's arithmetic", S::Binary(OP_MUL, S::Local(2), S::Int(3)), 0},
+    };
+    for (const auto& kase : kCases)
+        for (const Expr& index : {S::Local(1), S::Binary(OP_SUB, S::Local(1), S::Int(1)), S::Int(3)})
+        {
+            SCOPED_TRACE(kase.name);
+            const Assembler code =
+                StoredInElement({"", kTargetLocal, S::Int(1), index}, S::Int(1), kase.value);
+            EXPECT_EQ(ShapesIn(code, VMJoinedShape::kElementToElement), kase.elements);
+        }
+}
+
+TEST_F(VMFastFormsTest, AnElementStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // a[0] = value; a[1] = 2; var i = index;
+    // for (k = 0; k < count; k += 1) a[1] = a[i]; return a[1]; every value
+    // and index the form takes and each it leaves to the push and the
+    // store, and a loop the window's pump falls inside.
+    constexpr int32_t a = 0, i = 1, k = 2;
+    const struct
+    {
+        const char* name;
+        Expr value;
+        Expr index;
+        int16_t count = 1;
+    } kCases[] = {
+        {"a real", S::Real(2.5), S::Int(0)},
+        {"the element itself", S::Real(2.5), S::Int(1)},
+        {"a string", S::Whole(S::Text(1)), S::Int(0)},
+        {"an element never set", S::Real(2.5), S::Int(5)},
+        {"a negative index", S::Real(2.5), S::Int(-1)},
+        {"a fractional index", S::Real(2.5), S::Real(0.5)},
+        {"an index never set", S::Real(2.5), nullptr},
+        {"a loop the window's pump falls inside", S::Real(2.5), S::Int(0), 3000},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Source s;
+        s.SetElement(a, S::Int(0), kase.value).SetElement(a, S::Int(1), S::Int(2));
+        if (kase.index) s.SetLocal(i, kase.index);
+        s.For(k, S::Int(0), S::Int(kase.count),
+              [&](Assembler&) { s.SetElement(a, S::Int(1), S::Element(a, S::Local(i))); });
+        s.Return(S::Element(a, S::Int(1)));
+        EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kElementToElement), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    }
+}
+
+// x = 5; b[2] = 7; b[7] = 0; j = 7; then `use`, whose element by a
+// constant index must not be read at x's real plus that index.
+Assembler ByAConstantIndex(const std::function<void(Source&)>& use)
+{
+    constexpr int32_t x = 0, b = 1, j = 2;
+    Source s;
+    s.SetLocal(x, S::Int(5)).SetElement(b, S::Int(2), S::Int(7)).SetElement(b, S::Int(7), S::Int(0));
+    s.SetLocal(j, S::Int(7));
+    use(s);
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnElementByAConstantIndexIsReadAtThatIndexWhateverTheFirstLocalHolds)
+{
+    // An element by a constant index compared or stored where the first
+    // local holds a real, which a form reading a local's index would add
+    // the constant to.
+    constexpr int32_t b = 1, j = 2;
+    const Expr atTwo = S::Element(b, S::Int(2));
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> use;
+    } kCases[] = {
+        {"compared with a constant",
+         [&](Source& s)
+         {
+             s.If(S::Compare(compare::kEqual, atTwo, S::Int(7)), [&](Assembler&) { s.Return(S::Int(1)); });
+             s.Return(S::Int(0));
+         }},
+        {"compared with an element",
+         [&](Source& s)
+         {
+             s.If(S::Compare(compare::kLess, S::Element(b, S::Local(j)), atTwo),
+                  [&](Assembler&) { s.Return(S::Int(1)); });
+             s.Return(S::Int(0));
+         }},
+        {"stored into a local", [&](Source& s) { s.SetLocal(j, atTwo).Return(S::Local(j)); }},
+        {"stored into an element",
+         [&](Source& s) { s.SetElement(b, S::Local(j), atTwo).Return(S::Element(b, S::Local(j))); }},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(ByAConstantIndex(kase.use));
+    }
+}
+
 TEST_F(VMFastFormsTest, AValueStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOff)
 {
     // Every value the forms store and those they leave to the pushes and
@@ -2917,6 +3097,10 @@ TEST_F(VMFastFormsTest, AValueStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOf
         {"a local holding a real", S::Real(2.5), S::Local(2)},
         {"a local holding a string", S::Whole(S::Text(1)), S::Local(2)},
         {"a local never set", S::Int(1), S::Local(5)},
+        {"an element by a constant", S::Int(1), S::Element(0, S::Int(0))},
+        {"the element itself", S::Int(1), S::Element(0, S::Local(1))},
+        {"the next element", S::Int(1), S::Element(0, S::Binary(OP_ADD, S::Local(1), S::Int(1)))},
+        {"an element of a local holding a string", S::Whole(S::Text(1)), S::Element(2, S::Int(0))},
     };
     const Expr i = S::Local(1);
     const StoreTarget kTargets[] = {
@@ -3175,6 +3359,75 @@ TEST_F(VMFastFormsTest, AnArgumentStoredIntoALocalGoesStraightIntoIt)
     const std::vector<VMJoinedStep> handedOn = FormsOf(Source().Return(S::Call(ScriptIndex(0), {x})).code());
     EXPECT_EQ(handedOn[0].shape, VMJoinedShape::kArgumentPush);
     EXPECT_EQ(handedOn[0].takesNext, VMJoinedNext::kNothing);
+}
+
+// var k = 0; var d = 1; var s = 0;
+// while (k < 5000) { if (k mod 3 == 0) s += 2; else s -= 1; k += d; } return s;
+// the loop's way back after a step by another local and the if's skip past
+// its else each a b alone, the loop's rounds enough to pump the window.
+Assembler JumpsOfALoop()
+{
+    constexpr int32_t k = 0, d = 1, sum = 2;
+    Source s;
+    s.SetLocal(k, S::Int(0)).SetLocal(d, S::Int(1)).SetLocal(sum, S::Int(0));
+    s.While(S::Compare(kLess, S::Local(k), S::Int(5000)),
+            [&](Assembler&)
+            {
+                s.If(
+                    S::Compare(kEqual, S::Binary(OP_MOD, S::Local(k), S::Int(3)), S::Int(0)),
+                    [&](Assembler&) { s.AddToLocal(sum, S::Int(2)); },
+                    [&](Assembler&) { s.SetLocal(sum, S::Binary(OP_SUB, S::Local(sum), S::Int(1))); });
+                s.AddToLocal(k, S::Local(d));
+            });
+    s.Return(S::Local(sum));
+    return s.code();
+}
+
+// b with an offset of `words` words, wherever it lands.
+uint32_t JumpBy(int32_t words)
+{
+    return (uint32_t{OP_B} << 24) | (static_cast<uint32_t>(words) & 0x7FFFFFu);
+}
+
+TEST_F(VMFastFormsTest, AJumpAloneEndsAlikeWithTheFastFormsOnOrOff)
+{
+    const auto jumpToJump = []
+    {
+        Source s;
+        s.code().B("first").Label("first").B("second").Label("second");
+        return s.Return(S::Int(1)).code();
+    };
+    const auto jumpToEnd = []
+    {
+        Source s;
+        s.code().PushShort(4).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).B("end").Label("end");
+        return s.code();
+    };
+    const auto jumpOut = [](int32_t words)
+    {
+        Source s;
+        s.code().PushShort(4).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Word(JumpBy(words));
+        return s.Return(S::Int(1)).code();
+    };
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int jumps; // the b forms found
+    } kCases[] = {
+        {"a loop's way back and an if's skip past its else", JumpsOfALoop(), 2},
+        {"a switch's ways out", SwitchOn(S::Int(2)), 3},
+        {"a jump onto a jump", jumpToJump(), 2},
+        {"a jump to the code's end", jumpToEnd(), 1},
+        {"a jump before the code's start", jumpOut(-100), 0},
+        {"a jump past the code's end", jumpOut(100), 0},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kJump), kase.jumps);
+        ExpectAlikeWithTheFastFormsOnOrOff(kase.code);
+    }
 }
 
 // Under the checkers every instruction costs many times what it costs
