@@ -233,8 +233,8 @@ struct VMExpressionValue
     QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
     QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
     QB_EXPRESSION_STEP(opcode, kConstant)                                                                    \
-    QB_EXPRESSION_STEP(opcode, kElement) QB_EXPRESSION_STEP(opcode, kArgument)                              \
-        QB_EXPRESSION_STEP(opcode, kCell)
+    QB_EXPRESSION_STEP(opcode, kElement)                                                                     \
+    QB_EXPRESSION_STEP(opcode, kArgument) QB_EXPRESSION_STEP(opcode, kCell)
         switch (step->code)
         {
             QB_EXPRESSION_STEP(OP_PUSH, kLocal)
