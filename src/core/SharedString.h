@@ -42,8 +42,9 @@ struct SharedString
     void MarkOneByte() { chars_ = Chars::OneByte; }
 
     // Whether the text still lies in the holder's own block, which does not
-    // grow: whoever grows the text moves it to a block of its own first.
-    bool TextIsInline() const { return text == InlineText(); }
+    // grow: whoever grows the text moves it to a block of its own first. A
+    // holder made on its own never has one, wherever the heap put its text.
+    bool TextIsInline() const { return sharesBlock_ && text == InlineText(); }
 
   private:
     enum class Chars : int8_t
