@@ -76,7 +76,7 @@ ScriptValue PooledSlot()
 
 // The slots [slot, end) released and left as PooledSlot, from the first
 // that may hold something on.
-[[gnu::noinline]] void ClearHeldSlots(ScriptValue* slot, const ScriptValue* end)
+void ClearHeldSlots(ScriptValue* slot, const ScriptValue* end)
 {
     const ScriptValue cleared = PooledSlot();
     for (; slot != end; ++slot)
@@ -86,26 +86,39 @@ ScriptValue PooledSlot()
     }
 }
 
-// Every slot of the block released and left as PooledSlot. A locals object
-// comes here at each return of its call level: the block and its length
-// are read once, not at every slot, and a slot is cleared in one store. The
-// slots before the first whose kind may hold something are cleared here,
-// where nothing is called, so that the usual block of plain values needs
-// no register saved around a call.
-void ClearSlots(ScriptValue* slots, int32_t count)
+// The slots of the block left as PooledSlot up to a slot whose kind may
+// hold something, where it stops: answers that slot (any slot before it is
+// cleared), or `end` when every slot is cleared. A locals object comes here
+// at each return of its call level, so the loop calls nothing, keeps the
+// cleared slot in a register and tests four kinds before it clears their
+// four slots.
+ScriptValue* ClearPlainSlots(ScriptValue* slot, const ScriptValue* end)
 {
-    const ScriptValue cleared = PooledSlot();
-    const ScriptValue* const end = slots + (count > 0 ? count : 0);
-#pragma GCC unroll 4
-    for (ScriptValue* slot = slots; slot != end; ++slot)
+    using SlotBits = uint32_t __attribute__((vector_size(16)));
+    const SlotBits cleared{0, 0, 0, VALUE_KIND_UNSET}; // payload, flags, kind
+    static_assert(sizeof(SlotBits) == sizeof(ScriptValue));
+    constexpr ptrdiff_t kGroup = 4;
+    const ScriptValue* const groupsEnd = slot + (end - slot) / kGroup * kGroup;
+    for (; slot != groupsEnd; slot += kGroup)
+    {
+        if (MayHold(slot[0].kind) || MayHold(slot[1].kind) || MayHold(slot[2].kind) || MayHold(slot[3].kind))
+            [[unlikely]]
+            return slot;
+        for (ptrdiff_t i = 0; i < kGroup; ++i)
+            __builtin_memcpy(static_cast<void*>(slot + i), &cleared, sizeof cleared);
+    }
+    for (; slot != end; ++slot)
     {
         if (MayHold(slot->kind)) [[unlikely]]
-        {
-            ClearHeldSlots(slot, end);
-            return;
-        }
-        std::memcpy(static_cast<void*>(slot), &cleared, sizeof cleared);
+            return slot;
+        __builtin_memcpy(static_cast<void*>(slot), &cleared, sizeof cleared);
     }
+    return slot;
+}
+
+ScriptValue* SlotsEnd(const ZxObjectBase& object)
+{
+    return object.slots + (object.slotCapacity > 0 ? object.slotCapacity : 0);
 }
 
 [[gnu::always_inline]] inline void ClearTableEntry(ZxObjectBase& object)
@@ -336,23 +349,62 @@ namespace
 
 // A released object leaves the cursor at its entry, and a taken one just
 // past it, so the object taken next, mostly the locals of a script call or
-// of the call it makes, finds the entry there free: it is tried first,
-// inlined into the pool's take, and anything else goes on to
-// ObjectSlotTable_Add.
-[[gnu::always_inline]] inline int32_t AddAtCursor(ObjectSlotTable& table, ZxObjectBase* object)
+// of the call it makes, finds the entry there free: it is tried first, and
+// anything else goes on to ObjectSlotTable_Add.
+[[gnu::always_inline]] inline bool CursorEntryFree(const ObjectSlotTable& table)
 {
-    ZxObjectBase** const items = table.items;
+    return table.items != nullptr && table.count < table.capacity &&
+           static_cast<uint32_t>(table.cursor) < static_cast<uint32_t>(table.capacity) &&
+           table.items[table.cursor] == nullptr;
+}
+
+// Enters the object at the cursor's entry, which is free.
+[[gnu::always_inline]] inline int32_t EnterAtCursor(ObjectSlotTable& table, ZxObjectBase* object)
+{
     const int32_t cursor = table.cursor;
-    if (items != nullptr && table.count < table.capacity &&
-        static_cast<uint32_t>(cursor) < static_cast<uint32_t>(table.capacity) && items[cursor] == nullptr)
-        [[likely]]
+    table.items[cursor] = object;
+    ++table.count;
+    table.cursor = cursor + 1;
+    return cursor;
+}
+
+// Takes the pool's first object for `n` unset slots, within its capacity:
+// the slots in use are unset already (PooledSlot), and those past the count
+// take the undefined kind.
+[[gnu::always_inline]] inline ZxObjectBase* TakeUnset(int32_t n)
+{
+    ZxObjectBase* const object = g_ObjectPool;
+    g_ObjectPool = object->next;
+    object->next = nullptr;
+    object->slotCount = n > 0 ? n : 0;
+    SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNDEFINED);
+    return object;
+}
+
+// ObjectPool_Alloc past its common case: a pooled object taken for another
+// kind or grown, or a new one, entered wherever the table has room. Out of
+// line, so that the common take calls nothing.
+[[gnu::noinline]] ZxObjectBase* AllocInGeneral(int32_t n, uint32_t initialKind)
+{
+    ZxObjectBase* object = g_ObjectPool;
+    if (object == nullptr)
     {
-        items[cursor] = object;
-        ++table.count;
-        table.cursor = cursor + 1;
-        return cursor;
+        object = new ZxObjectBase(n, initialKind);
     }
-    return ObjectSlotTable_Add(table, object);
+    else if (initialKind == VALUE_KIND_UNSET && n <= object->slotCapacity)
+    {
+        TakeUnset(n);
+    }
+    else
+    {
+        g_ObjectPool = object->next;
+        object->next = nullptr;
+        TakeInGeneral(*object, n, initialKind);
+    }
+    ObjectSlotTable& table = g_ObjectSlotTable;
+    object->objectId =
+        CursorEntryFree(table) ? EnterAtCursor(table, object) : ObjectSlotTable_Add(table, object);
+    return object;
 }
 
 } // namespace
@@ -379,48 +431,62 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
     return AddBySearch(table, object);
 }
 
+// The common take, a call level's locals: a pooled object of slots enough
+// for unset slots, entered at the table's cursor.
 ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
 {
-    ZxObjectBase* object = g_ObjectPool;
-    if (object != nullptr)
-    {
-        g_ObjectPool = object->next;
-        object->next = nullptr;
-        // The slots in use are unset already (PooledSlot); those past the
-        // count take the undefined kind.
-        if (initialKind == VALUE_KIND_UNSET && n <= object->slotCapacity) [[likely]]
-        {
-            object->slotCount = n > 0 ? n : 0;
-            SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNDEFINED);
-        }
-        else
-        {
-            TakeInGeneral(*object, n, initialKind);
-        }
-    }
-    else
-    {
-        object = new ZxObjectBase(n, initialKind);
-    }
-    object->objectId = AddAtCursor(g_ObjectSlotTable, object);
+    const ZxObjectBase* const pooled = g_ObjectPool;
+    ObjectSlotTable& table = g_ObjectSlotTable;
+    if (pooled == nullptr || initialKind != VALUE_KIND_UNSET || n > pooled->slotCapacity ||
+        !CursorEntryFree(table)) [[unlikely]]
+        return AllocInGeneral(n, initialKind);
+    ZxObjectBase* const object = TakeUnset(n);
+    object->objectId = EnterAtCursor(table, object);
     return object;
 }
+
+namespace
+{
+
+// Pools a plain object whose slots are cleared.
+[[gnu::always_inline]] inline void Pool(ZxObjectBase& object)
+{
+    object.outer = nullptr;
+    object.modelMarks = 0;
+    object.next = g_ObjectPool;
+    g_ObjectPool = &object;
+}
+
+// ObjectPool_Release past its common case, a plain object with no
+// properties whose slots hold nothing to release: the object deleted when it
+// is not plain, else its slots released from `held` on and its properties
+// emptied before it is pooled. Out of line, so that the common release
+// calls nothing.
+[[gnu::noinline]] void ReleaseInGeneral(ZxObjectBase& object, ScriptValue* held)
+{
+    if (object.objectClass != 0)
+    {
+        delete &object;
+        return;
+    }
+    ClearHeldSlots(held, SlotsEnd(object));
+    if (object.properties->count > 0) object.properties->Clear();
+    Pool(object);
+}
+
+} // namespace
 
 void ObjectPool_Release(ZxObjectBase* object)
 {
     if (object == nullptr) return;
     ClearTableEntry(*object);
-    if (object->objectClass != 0)
-    {
-        delete object;
-        return;
-    }
-    ClearSlots(object->slots, object->slotCapacity);
-    if (object->properties->count > 0) object->properties->Clear();
-    object->outer = nullptr;
-    object->modelMarks = 0;
-    object->next = g_ObjectPool;
-    g_ObjectPool = object;
+    if (object->objectClass != 0) [[unlikely]]
+        return ReleaseInGeneral(*object, object->slots);
+    const ScriptValue* const end = SlotsEnd(*object);
+    ScriptValue* const held = ClearPlainSlots(object->slots, end);
+    if (held != end || object->properties->count > 0) [[unlikely]]
+        return ReleaseInGeneral(*object, held);
+    Pool(*object);
 }
 
 void ObjectPool_Clear()

@@ -33,11 +33,12 @@ struct VMCallRecord
 {
     const uint8_t* callerBytes;
     const VMJoinedStep* callerSteps; // null: looked up again on return
+    // The caller's owners, laid out as VMFrame lays them out.
     CInstance* callerSelf;
     CInstance* callerOther;
     const CCode* callerCode; // its name, source and line table
-    struct VMTryRecord* tryRecord;
     ZxObjectBase* callerLocals;
+    struct VMTryRecord* tryRecord;
     int32_t returnPc;
     int32_t callerEnd;
     int32_t callerRecord;
@@ -103,18 +104,21 @@ struct VMFrame
     VMFrame* child = nullptr;
     VMFrame* parent = nullptr;
     uint8_t* stack = nullptr; // the value stack's block
-    bool localsGiven = false;
-    // The level's locals object; null until the level first uses it (see
-    // VM_Locals), when it is made with VM_LevelSlotCount slots.
-    ZxObjectBase* locals = nullptr;
-    int32_t bottomLocalsSlotCount = 0; // a called level's count is its code's
+    // The level's owners, laid out as a call record keeps them
+    // (VMCallRecord::callerSelf on), so that a call and a return copy them
+    // as one block.
     CInstance* self = nullptr;
     CInstance* other = nullptr;
-    const uint8_t* code = nullptr;
-    uint8_t* record = nullptr; // the current call level's record; the level's entries lie below it
     // The current level's code object, whose bytecode buffer `code` runs;
     // its name, source and line table are read from it where needed.
     const CCode* levelCode = nullptr;
+    // The level's locals object; null until the level first uses it (see
+    // VM_Locals), when it is made with VM_LevelSlotCount slots.
+    ZxObjectBase* locals = nullptr;
+    bool localsGiven = false;
+    int32_t bottomLocalsSlotCount = 0; // a called level's count is its code's
+    const uint8_t* code = nullptr;
+    uint8_t* record = nullptr; // the current call level's record; the level's entries lie below it
     int32_t stackSize = 0;
     int32_t pc = 0;
     int32_t depth = 0;

@@ -103,8 +103,8 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         .callerSelf = frame->self,
         .callerOther = frame->other,
         .callerCode = frame->levelCode,
-        .tryRecord = nullptr,
         .callerLocals = frame->locals,
+        .tryRecord = nullptr,
         .returnPc = returnPc,
         .callerEnd = resume.end,
         .callerRecord = static_cast<int32_t>(top - view->record),
@@ -312,16 +312,16 @@ template <typename Run>
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
     if (frame->locals != nullptr && !frame->localsGiven) ObjectPool_Release(frame->locals);
-    frame->localsGiven = record.callerLocalsGiven;
-    frame->locals = record.callerLocals;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
+    frame->levelCode = record.callerCode;
+    frame->locals = record.callerLocals;
+    frame->localsGiven = record.callerLocalsGiven;
     // The caller's forms stand while no code edit has come since the run
     // began; after one they are looked up again.
     const bool stepsStand = g_VM.codeEdits == frame->stepsEdits && g_VM.fastForms;
     resume = {record.callerBytes, record.callerEnd, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
-    frame->levelCode = record.callerCode;
     frame->code = resume.code;
     frame->end = resume.end;
     uint8_t* const top = VM_StackTop(frame);

@@ -172,6 +172,52 @@ TEST_F(ZxObjectBaseTest, ReleaseGivesBackWhatEverySlotOfTheCapacityHolds)
         EXPECT_FALSE(object->slots[i].NeedsRelease()) << i;
 }
 
+// A released block of plain values with one slot that holds something, at
+// the start, inside or at the end of the block, or with a named property
+// besides: what is held goes back once, and the object taken again shows
+// unset slots whatever they held.
+TEST_F(ZxObjectBaseTest, ReleaseFindsWhatIsHeldAnywhereAmongPlainSlots)
+{
+    constexpr int kSlots = 14;
+    struct Case
+    {
+        const char* name;
+        int textAt;        // the slot holding a shared text; -1 for none
+        bool withProperty; // a named property holding the text too
+    };
+    const Case cases[] = {
+        {"first slot", 0, false}, {"inside the first four", 3, false}, {"after four plain slots", 4, false},
+        {"last four", 12, false}, {"last slot", kSlots - 1, false},    {"a property only", -1, true},
+        {"both", 9, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectPool_Reset();
+        ScriptValue text = ScriptValue::String("held");
+        ZxObjectBase* object = Alloc(kSlots);
+        for (int i = 0; i < kSlots; ++i)
+            object->slots[i] = i == c.textAt ? text : ScriptValue::Real(i + 0.5);
+        if (c.withProperty) *object->FindOrAddProperty("extra") = text;
+        ASSERT_GT(text.str->refCount, 1);
+        Release(object);
+        EXPECT_EQ(text.str->refCount, 1);
+        EXPECT_EQ(object->properties->count, 0);
+
+        ZxObjectBase* again = Alloc(kSlots);
+        ASSERT_EQ(again, object);
+        for (int i = 0; i < kSlots; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(again->slots[i].kind, VALUE_KIND_UNSET);
+            EXPECT_EQ(again->slots[i].flags, 0u);
+            EXPECT_EQ(again->slots[i].v64, 0);
+        }
+        Release(again);
+        text.Free();
+    }
+}
+
 // A pooled object taken again shows what a new object of its capacity
 // would: the slots in use of the kind asked for, payload and flags 0, and
 // those past the count undefined, whatever the object held before and
