@@ -11,6 +11,8 @@
 // pushes want stops the evaluation, and the instructions then run the plain
 // way from the start.
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -69,8 +71,24 @@ struct VMExpressionStep
     int16_t offset = 0;
     int16_t columnOffset = 0;
     uint32_t columnSlot = 0;
+    // A mod's or div's constant right operand as the whole divisor the
+    // operation takes without asking (see VM_WholeDivisorOf); 0 for any
+    // other step.
+    int32_t divisor = 0;
     double constant = 0;
 };
+
+// The whole divisor a mod or div (`opcode`) by the constant `constant`
+// takes without asking: an int32 other than 0 and -1, which the
+// operation's fast path takes whatever its left operand (a div's left
+// operand must still fit an int64); 0 for any other operation or constant.
+inline int32_t VM_WholeDivisorOf(uint32_t opcode, double constant)
+{
+    if ((opcode != OP_MOD && opcode != OP_REM) || !(std::fabs(constant) <= INT32_MAX)) return 0;
+    const auto divisor = static_cast<int32_t>(constant);
+    if (divisor != constant || !VM_DivisorTaken<OP_REM>(divisor)) return 0;
+    return divisor;
+}
 
 struct VMExpression
 {
@@ -188,6 +206,14 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
     }
     else
     {
+        if constexpr ((kOpcode == OP_MOD || kOpcode == OP_REM) && kOperand == VMExpressionOperand::kConstant)
+        {
+            if (step.divisor != 0 && (kOpcode == OP_MOD || VM_FitsInt64(top)))
+            {
+                top = VM_DoubleConstantOperation(kOpcode, top, step.divisor);
+                return true;
+            }
+        }
         if (!VM_OperandsTaken<kOpcode>(top, right)) return false;
         top = VM_DoubleOperation<kOpcode>(top, right);
     }

@@ -236,18 +236,29 @@ template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t 
     return a ^ b;
 }
 
-// fmod(a, b) for b away from 0. Integral operands within the range a double
-// holds exactly take the integer remainder, which is fmod's exact result
+// The range of integers a double holds exactly.
+constexpr double kVMExactIntegers = 9007199254740992.0; // 2^53
+
+// fmod(a, divisor) for a whole divisor other than 0. An integral `a` within
+// the exact range takes the integer remainder, which is fmod's exact result
 // (a zero carrying a's sign), without the library's long division.
-[[gnu::always_inline]] inline double VM_RealRemainder(double a, double b)
+[[gnu::always_inline]] inline double VM_RemainderByWhole(double a, int64_t divisor)
 {
-    constexpr double kExact = 9007199254740992.0; // 2^53
-    if (std::fabs(a) < kExact && std::fabs(b) < kExact)
+    if (std::fabs(a) < kVMExactIntegers)
     {
         const auto whole = static_cast<int64_t>(a);
+        if (static_cast<double>(whole) == a) return std::copysign(static_cast<double>(whole % divisor), a);
+    }
+    return std::fmod(a, static_cast<double>(divisor));
+}
+
+// fmod(a, b) for b away from 0: a whole b within the exact range as above.
+[[gnu::always_inline]] inline double VM_RealRemainder(double a, double b)
+{
+    if (std::fabs(b) < kVMExactIntegers)
+    {
         const auto divisor = static_cast<int64_t>(b);
-        if (static_cast<double>(whole) == a && static_cast<double>(divisor) == b && divisor != 0)
-            return std::copysign(static_cast<double>(whole % divisor), a);
+        if (static_cast<double>(divisor) == b && divisor != 0) return VM_RemainderByWhole(a, divisor);
     }
     return std::fmod(a, b);
 }
@@ -465,9 +476,13 @@ template <typename Run>
 
 // The arithmetic (`opcode`) of a number and an int32 constant, as the
 // double fast path computes it; the caller has asked VM_RealOperandsTaken.
+// A mod or div takes the whole divisor as it is, without converting it
+// back from a real and checking it again.
 [[gnu::always_inline]] inline double VM_DoubleConstantOperation(uint32_t opcode, double left,
                                                                 int32_t constant)
 {
+    if (opcode == OP_MOD) return VM_RemainderByWhole(left, constant);
+    if (opcode == OP_REM) return static_cast<double>(static_cast<int64_t>(left) / constant);
     return VM_RealOperation(opcode, left, static_cast<double>(constant));
 }
 

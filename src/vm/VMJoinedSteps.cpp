@@ -641,6 +641,8 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
     {
         VMExpressionStep& step = program->steps[k];
         step.code = VM_ExpressionStepCode(step.opcode, step.operand);
+        if (step.operand == VMExpressionOperand::kConstant)
+            step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
         if (step.operand == VMExpressionOperand::kLocal)
             program->slotLimit = std::max(program->slotLimit, uint64_t{step.slot} + 1);
     }

@@ -417,12 +417,19 @@ TEST(VMRealRemainderTest, EqualsTheLibraryRemainderBitForBit)
     {
         SCOPED_TRACE(std::to_string(pair[0]) + " mod " + std::to_string(pair[1]));
         const double expected = std::fmod(pair[0], pair[1]);
-        const double got = VM_RealRemainder(pair[0], pair[1]);
-        EXPECT_EQ(std::signbit(got), std::signbit(expected));
-        if (std::isnan(expected))
-            EXPECT_TRUE(std::isnan(got));
-        else
-            EXPECT_EQ(got, expected);
+        const auto expectFmod = [expected](double got)
+        {
+            EXPECT_EQ(std::signbit(got), std::signbit(expected));
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(got));
+            else
+                EXPECT_EQ(got, expected);
+        };
+        expectFmod(VM_RealRemainder(pair[0], pair[1]));
+        // A whole divisor taken as it is, as a mod by a constant takes it.
+        const double divisor = pair[1];
+        if (std::fabs(divisor) < 1e15 && divisor != 0 && std::trunc(divisor) == divisor)
+            expectFmod(VM_RemainderByWhole(pair[0], static_cast<int64_t>(divisor)));
     }
 }
 

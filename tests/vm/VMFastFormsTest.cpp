@@ -2899,6 +2899,51 @@ TEST_F(VMFastFormsTest, AnExpressionOfAnIdBelowTheUserVariablesGoesThePlainWay)
 // `target`'s scope (the array a, local 0, for the locals), the array a
 // made first or not, shared with local b or not, its index a constant or
 // worked out from local i (1) as a compiler writes it.
+TEST_F(VMFastFormsTest, AModOrDivByAConstantEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // a = [7, -7, 7.5, -2.5, 10^15 + 1, 2^60, 10^19, -4];
+    // for (i = 0; i < 8; i += 1) { x = a[i]; r = (x + x) op divisor;
+    //   g0 = x op divisor; g1 = g1 * 3 + r + g0; } return r: each divisor
+    // taken by the expression and by the one step of a local and a
+    // constant, the left operands whole and not, beyond the reals' exact
+    // integers and beyond an int64's range, and a remainder of -0.
+    constexpr int32_t a = 0, i = 1, x = 2, r = 3;
+    const double kLefts[] = {7, -7, 7.5, -2.5, 1e15 + 1, 1152921504606846976.0, 1e19, -4};
+    const struct
+    {
+        const char* name;
+        Expr divisor;
+    } kDivisors[] = {
+        {"2", S::Int(2)},        {"-3", S::Int(-3)},         {"1", S::Int(1)},      {"-1", S::Int(-1)},
+        {"0", S::Int(0)},        {"100000", S::Big(100000)}, {"4.0", S::Real(4)},   {"2.5", S::Real(2.5)},
+        {"-0.0", S::Real(-0.0)}, {"1e-12", S::Real(1e-12)},  {"3e9", S::Real(3e9)},
+    };
+    for (const uint32_t opcode : {OP_MOD, OP_REM})
+        for (const auto& divisor : kDivisors)
+        {
+            SCOPED_TRACE(std::string(opcode == OP_MOD ? "mod " : "div ") + divisor.name);
+            Source s;
+            for (int16_t k = 0; k < 8; ++k)
+                s.SetElement(a, S::Int(k), S::Real(kLefts[k]));
+            s.SetGlobal(0, S::Int(0)).SetGlobal(1, S::Int(0));
+            s.For(i, S::Int(0), S::Int(8),
+                  [&](Assembler&)
+                  {
+                      s.SetLocal(x, S::Element(a, S::Local(i)));
+                      s.SetLocal(
+                          r, S::Binary(opcode, S::Binary(OP_ADD, S::Local(x), S::Local(x)), divisor.divisor));
+                      s.SetGlobal(0, S::Binary(opcode, S::Local(x), divisor.divisor));
+                      s.SetGlobal(1, S::Binary(OP_ADD,
+                                               S::Binary(OP_ADD, S::Binary(OP_MUL, S::Global(1), S::Int(3)),
+                                                         S::Local(r)),
+                                               S::Global(0)));
+                  });
+            s.Return(S::Local(r));
+            EXPECT_GE(ShapesIn(s.code(), VMJoinedShape::kExpression), 1);
+            ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+        }
+}
+
 struct StoreTarget
 {
     const char* name;
