@@ -766,6 +766,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "jump";
     case VMJoinedShape::kElementToElement:
         return "element-to-element";
+    case VMJoinedShape::kBuiltInCall:
+        return "built-in-call";
     }
     return "?";
 }

@@ -179,6 +179,9 @@ enum class FormTaken
     kNo,
     kStepped,
     kBranched,
+    // A call that left the run changed (stopped, moved, unwinding, its code
+    // edited or its stack grown): the loop takes it up as after a handler.
+    kHandled,
 };
 
 // The index a form reads from its index local (VM_OffsetIndexOf).
@@ -885,9 +888,30 @@ template <bool kToElement>
     return FormTaken::kStepped;
 }
 
+// A built-in's call from its form, made as the call instruction's own case
+// makes it: the frame holds the call's position, the position past it and
+// the branch count while the routine runs.
+[[gnu::always_inline]] inline FormTaken TakeBuiltInCall(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                        VMFrame* frame, uint32_t& branches)
+{
+    frame->current = pc;
+    frame->pc = step.next;
+    g_VM.branchCount = branches;
+    // The operand as the form decoded it: the table is made anew whenever
+    // the code is edited.
+    const VMBuiltInCalled called =
+        VM_CallBuiltIn(step.word, sp, reinterpret_cast<const uint8_t*>(&step.argument), frame);
+    sp = called.sp;
+    branches = g_VM.branchCount;
+    if (!called.runAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                       uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                        const VMStackView* view, uint32_t& branches)
 {
     bool holds = false;
@@ -990,6 +1014,8 @@ template <bool kToElement>
     case VMJoinedShape::kJump:
         pc = step.target;
         return FormTaken::kBranched;
+    case VMJoinedShape::kBuiltInCall:
+        return TakeBuiltInCall(step, sp, pc, frame, branches);
     default:
         return FormTaken::kNo;
     }
@@ -1096,6 +1122,8 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                     const FormTaken taken =
                         TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
                     if (taken == FormTaken::kNo) goto plain;
+                    if (taken == FormTaken::kHandled) [[unlikely]]
+                        goto handled;
                     if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
                     here = VM_JoinedStepAt(state.joined, pc);
                 } while (here->shape != VMJoinedShape::kNone);

@@ -9,6 +9,7 @@
 #include "core/SharedString.h"
 #include "vm/DebugLink.h"
 #include "vm/VMFastPaths.h"
+#include "vm/VMHandlers.h"
 #include "vm/VMVariableFastPaths.h"
 
 namespace
@@ -826,6 +827,19 @@ VMJoinedStep JumpAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// A call of a built-in by its index, the index read from the operand once.
+VMJoinedStep BuiltInCallAt(const CodeWords& words, int32_t at, uint32_t call)
+{
+    uint32_t index = 0;
+    if (!words.At(at + 4, index) || !VM_CallsBuiltIn(call, words.code + at + 4)) return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kBuiltInCall;
+    step.word = call;
+    step.argument = static_cast<int32_t>(index);
+    step.next = at + 8;
+    return step;
+}
+
 // A comparison and the bt or bf that takes its bool at once.
 VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
 {
@@ -906,6 +920,8 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
         return CompareBranchAt(words, at, word);
     case OP_B:
         return JumpAt(words, at);
+    case OP_CALL:
+        return BuiltInCallAt(words, at, word);
     default:
         return {};
     }

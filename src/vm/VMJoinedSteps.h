@@ -144,6 +144,11 @@ enum class VMJoinedShape : uint8_t
     // once (`a[j] = a[j + 1]`, `heap[0] = heap[n]`): a real goes from one
     // element into the other, never pushed.
     kElementToElement,
+    // A call of a built-in by its index (`word` the call, `argument` the
+    // index, decoded once): made from the form, so that the forms on either
+    // side of it run on without a stop while the call leaves the run as it
+    // was.
+    kBuiltInCall,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

@@ -18,6 +18,7 @@
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
 #include "lib/StringFunctions.h"
+#include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/CalledScripts.h"
@@ -1923,6 +1924,23 @@ void FastForms_EndRun(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
     VM_StopRun(g_VM.currentFrame);
 }
 
+// Stands for the debugger writing a breakpoint word into the code: every
+// table of fast forms is out of date after it.
+void FastForms_EditCode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ++g_VM.codeEdits;
+    result.SetReal(args[0].real);
+}
+
+// Answers its argument less one, and while that is above 2 moves the run
+// back to its own call, which then takes the answer for its argument.
+void FastForms_CountDownHere(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(args[0].real - 1);
+    VMFrame* frame = g_VM.currentFrame;
+    if (result.real > 2) frame->pc = frame->current;
+}
+
 // for (i = 0; i < limit; i += 1) sum += call; return sum;
 Assembler SumOfCalls(int16_t limit, const Expr& call)
 {
@@ -2002,6 +2020,23 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
      0, false},
     {"a bad argument",
      [] { return SumOfCalls(3, Source::Call(BuiltInIndex("test_chr", F_Chr), {Source::Text(1)})); }, 0, true},
+    {"a built-in that edits the code",
+     []
+     {
+         return SumOfCalls(
+             300, Source::Call(BuiltInIndex("test_edit_code", FastForms_EditCode), {Source::Local(1)}));
+     },
+     44850, false},
+    {"a built-in that moves the run back to its call",
+     []
+     {
+         return SumOfCalls(3, Source::Call(BuiltInIndex("test_count_down_here", FastForms_CountDownHere),
+                                           {Source::Int(6)}));
+     },
+     6, false},
+    {"a built-in that throws",
+     [] { return SumOfCalls(3, Source::Call(BuiltInIndex("@@throw@@", F_JS_Throw), {Source::Int(5)})); }, 0,
+     true},
     {"an index past the table",
      [] { return SumOfCalls(3, Source::Call(kFunctionIndexScriptBase - 1, {Source::Int(1)})); }, 0, false},
     {"arguments on a 4-byte boundary",
@@ -2040,6 +2075,23 @@ TEST_F(VMFastFormsTest, EveryBuiltInCallEndsAlikeWithTheFastFormsOnOrOff)
         UnitValue result = RunCode(code);
         EXPECT_EQ(result.real, program.expected) << outcomes[1];
     }
+}
+
+TEST_F(VMFastFormsTest, ACallOfABuiltInIsAFormAndACallOfAScriptIsNot)
+{
+    Assembler code;
+    code.PushValue(9).PushValue(4).Call(BuiltInIndex("test_subtract", FastForms_Difference), 2);
+    code.Call(ScriptIndex(kIncrementScript), 1).Ret(VM_TYPE_VARIABLE);
+    const std::vector<uint8_t> bytes = code.Bytes();
+    const std::vector<VMJoinedStep> steps =
+        VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+    std::vector<int32_t> calls;
+    for (size_t at = 0; at < bytes.size(); at += 4)
+        if (steps[at / 4].shape == VMJoinedShape::kBuiltInCall) calls.push_back(static_cast<int32_t>(at));
+    ASSERT_EQ(calls.size(), 1u);
+    const VMJoinedStep& call = steps[static_cast<size_t>(calls[0] / 4)];
+    EXPECT_EQ(call.argument, BuiltInIndex("test_subtract", FastForms_Difference));
+    EXPECT_EQ(call.next, calls[0] + 8);
 }
 
 TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
