@@ -123,7 +123,7 @@ Outcome StringPair(uint32_t opcode, const VMOperand& left, const VMOperand& righ
     if (opcode == OP_ADD && left.form == VMForm::String && right.form == VMForm::String)
     {
         out.form = VMForm::String;
-        out.s = VM_JoinStrings(left.s, right.s);
+        out.s = VM_JoinStrings(left.s, right.s, 1);
         return out.s != nullptr ? Outcome::Done : Outcome::Unlisted;
     }
     if (opcode == OP_MUL && right.form == VMForm::String &&

@@ -97,9 +97,18 @@ template <typename Run> [[gnu::noinline]] uint8_t* CompareTexts(uint32_t word, u
     return VM_FastCompareTexts(word, sp, view);
 }
 
-template <typename Run> [[gnu::noinline]] uint8_t* JoinTexts(uint32_t word, uint8_t* sp, const Run* view)
+// A join whose result the local store the table has after it takes is told
+// the local's slot. `here` is the table's entry at the join, if any.
+[[gnu::noinline]] uint8_t* JoinTexts(uint32_t word, uint8_t* sp, const VMFrame* frame,
+                                     const VMStackView* view, const VMJoinedStep* here)
 {
-    return VM_FastJoinTexts(word, sp, view);
+    const ScriptValue* storedInto = nullptr;
+    if (here != nullptr)
+    {
+        const VMJoinedStep* after = VM_JoinedStepAt(here, static_cast<int32_t>(VM_InstructionSize(word)));
+        if (after->shape == VMJoinedShape::kLocalStore) storedInto = VM_LocalSlot(frame, after->slot);
+    }
+    return VM_FastJoinTexts(word, sp, view, storedInto);
 }
 
 // The shapes of one instruction that loops spend their time on, taken
@@ -126,11 +135,6 @@ template <uint32_t kOpcode, bool kFast = true, typename Run>
         return VM_FastDup(word, sp, view);
     }
     if constexpr (kOpcode == OP_CONV) return VM_FastConv(word, sp, view);
-    if constexpr (kOpcode == OP_ADD)
-    {
-        if (uint8_t* sum = VM_FastBinary<kOpcode>(word, sp, view)) return sum;
-        return JoinTexts(word, sp, view);
-    }
     if constexpr (VM_IsRealArithmetic(kOpcode)) return VM_FastBinary<kOpcode>(word, sp, view);
     if constexpr (kOpcode == OP_SET)
     {
@@ -1165,6 +1169,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             break;
         case OP_ADD:
             fast = TakeFastPath<OP_ADD, kFast>(word, sp, operand, frame, &state.view);
+            if (kFast && fast == nullptr) fast = JoinTexts(word, sp, frame, &state.view, here);
             break;
         case OP_SUB:
             fast = TakeFastPath<OP_SUB, kFast>(word, sp, operand, frame, &state.view);

@@ -92,17 +92,23 @@ template <typename Run>
 // The classic add of two texts: their join, a string entry when both are
 // string entries and otherwise a whole value holding a string, in place of
 // the two entries. A left text that only its entry holds takes the right one
-// in place. Null too when the join would pass the longest text, which the
+// in place; so does one that only its entry and `storedInto` hold, the
+// slot the next instruction stores the join into (`text = text + piece`):
+// the store lets the slot's reference go, and nothing sees the text in
+// between. Null too when the join would pass the longest text, which the
 // handler reports.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastJoinTexts(uint32_t word, uint8_t* sp, const Run* frame)
+[[gnu::always_inline]] inline uint8_t* VM_FastJoinTexts(uint32_t word, uint8_t* sp, const Run* frame,
+                                                        const ScriptValue* storedInto = nullptr)
 {
     VMTextEntry right;
     VMTextEntry left;
     if (VM_IsObjectModelForm(OP_ADD, word) || !VM_ReadTextEntry(frame, sp, VM_Type1(word), right) ||
         !VM_ReadTextEntry(frame, sp + right.size, VM_Type2(word), left))
         return nullptr;
-    SharedString* joined = VM_JoinStrings(left.holder, right.holder);
+    const bool replacesSlot =
+        storedInto != nullptr && storedInto->Kind() == VALUE_KIND_STRING && storedInto->str == left.holder;
+    SharedString* joined = VM_JoinStrings(left.holder, right.holder, replacesSlot ? 2 : 1);
     if (joined == nullptr) return nullptr;
     SharedString_ReleaseIfAny(right.holder);
     SharedString_ReleaseIfAny(left.holder);

@@ -3603,6 +3603,24 @@ Expr Letter(const Expr& i)
     return Source::Call(BuiltInIndex("test_chr", F_Chr), {Source::Binary(OP_ADD, Source::Int(65), i)});
 }
 
+// var text = start; for (i = 0; i < 6; i += 1) { kept = text; text += letter(i); }
+// return kept + text;
+// The local joined onto shares its text with another.
+Assembler TextBuiltAndKept()
+{
+    constexpr int32_t text = 0, i = 1, kept = 2;
+    Source s;
+    s.SetLocal(text, Source::Text(kLetterO));
+    s.For(i, Source::Int(0), Source::Int(6),
+          [&](Assembler&)
+          {
+              s.SetLocal(kept, Source::Local(text));
+              s.AddToLocal(text, Letter(Source::Local(i)));
+          });
+    s.Return(Source::Binary(OP_ADD, Source::Local(kept), Source::Local(text)));
+    return s.code();
+}
+
 TEST_F(VMFastFormsTest, ATextComparedOrJoinedEndsAlikeWithTheFastFormsOnOrOff)
 {
     g_Code.strings = {"", "o", "fox over dog", "\xC3\xA9t\xC3\xA9", "\xC3\xA9", "k"};
@@ -3639,6 +3657,10 @@ TEST_F(VMFastFormsTest, ATextComparedOrJoinedEndsAlikeWithTheFastFormsOnOrOff)
          TextBuilt(Source::Text(kAccented), [](Expr) { return Source::Text(kNoText); })},
         {"a number added to a text", TextBuilt(Source::Text(kKey), [](Expr i) { return i; })},
         {"a text added to a number", TextBuilt(Source::Int(1), Letter)},
+        {"a text built while another local holds it", TextBuiltAndKept()},
+        {"a text joined onto with a join of itself",
+         TextBuilt(Source::Text(kKey),
+                   [](Expr i) { return Source::Binary(OP_ADD, Source::Local(0), Letter(i)); })},
     };
     for (const auto& join : kJoins)
     {
