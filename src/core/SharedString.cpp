@@ -58,9 +58,8 @@ SharedString* SharedString::WithRoom(int32_t n)
     return new (block) SharedString(static_cast<char*>(block) + sizeof(SharedString), n);
 }
 
-void SharedString::Release()
+void SharedString::Destroy()
 {
-    if (--refCount > 0) return;
     if (!TextIsInline()) MemoryManager::Free(text);
     text = nullptr;
     length = 0;
@@ -81,11 +80,6 @@ bool SharedString::IsOneByte() const
         chars_ = UTF8_OneByteRun(text, size) == size ? Chars::OneByte : Chars::Longer;
     }
     return chars_ == Chars::OneByte;
-}
-
-void SharedString_ReleaseIfAny(SharedString* holder)
-{
-    if (holder != nullptr) holder->Release();
 }
 
 void SharedString_Append(SharedString* holder, const char* tail, int32_t n)

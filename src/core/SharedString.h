@@ -26,7 +26,13 @@ struct SharedString
     static SharedString* WithRoom(int32_t n);
 
     // Drops one reference; at zero frees the text and deletes the holder.
-    void Release();
+    // Inline: most releases only drop a count, and the ones in loops over
+    // texts should not cost a call for that.
+    [[gnu::always_inline]] void Release()
+    {
+        if (--refCount > 0) return;
+        Destroy();
+    }
 
     // Whether every character of the text is one byte (no byte at or above
     // 0x80), so that a character's position is its byte's and the string
@@ -56,6 +62,8 @@ struct SharedString
 
     SharedString(char* inlineText, int32_t n);
     ~SharedString() = default; // only Release deletes a holder
+    // Frees the text and the holder once the last reference is gone.
+    void Destroy();
     friend void SharedString_Append(SharedString* holder, const char* tail, int32_t n);
 
     const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
@@ -63,7 +71,10 @@ struct SharedString
     mutable Chars chars_ = Chars::Unmeasured;
     bool sharesBlock_ = false; // made by WithRoom: the holder lies in a manager block
 };
-void SharedString_ReleaseIfAny(SharedString* holder);
+[[gnu::always_inline]] inline void SharedString_ReleaseIfAny(SharedString* holder)
+{
+    if (holder != nullptr) holder->Release();
+}
 // Appends n bytes of `tail` to the non-null text of a holder that nobody but
 // the caller refers to (count 1). The text's block grows to the next power of
 // two of what it must hold, so a text built a piece at a time moves a

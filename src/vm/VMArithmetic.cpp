@@ -14,6 +14,7 @@
 #include "vm/VMHandlers.h"
 #include "vm/VMObjectModelOps.h"
 #include "vm/VMOperand.h"
+#include "vm/VMTextFastPaths.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ Outcome StringPair(uint32_t opcode, const VMOperand& left, const VMOperand& righ
     if (opcode == OP_ADD && left.form == VMForm::String && right.form == VMForm::String)
     {
         out.form = VMForm::String;
-        out.s = VM_JoinStrings(left.s, right.s);
+        out.s = VM_JoinStrings(left.s, right.s, 1);
         return out.s != nullptr ? Outcome::Done : Outcome::Unlisted;
     }
     if (opcode == OP_MUL && right.form == VMForm::String &&
@@ -377,6 +378,8 @@ uint8_t* BinarySlow(uint32_t opcode, uint32_t word, uint8_t* sp, VMFrame* frame)
 template <uint32_t kOpcode> uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     if (uint8_t* fast = VM_FastBinary<kOpcode>(word, sp, frame)) return fast;
+    if constexpr (kOpcode == OP_ADD)
+        if (uint8_t* joined = VM_FastJoinTexts(word, sp, frame)) return joined;
     return BinarySlow(kOpcode, word, sp, frame);
 }
 

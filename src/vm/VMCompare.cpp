@@ -2,7 +2,6 @@
 // with the math epsilon as the tolerance of numbers.
 
 #include <cmath>
-#include <cstring>
 
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
@@ -11,6 +10,7 @@
 #include "vm/VMHandlers.h"
 #include "vm/VMObjectModelOps.h"
 #include "vm/VMOperand.h"
+#include "vm/VMTextFastPaths.h"
 
 namespace
 {
@@ -74,35 +74,7 @@ bool ByDifference(Comparison comparison, double d)
 
 bool BySign(Comparison comparison, int sign)
 {
-    switch (comparison)
-    {
-    case Comparison::Less:
-        return sign < 0;
-    case Comparison::LessOrEqual:
-        return sign <= 0;
-    case Comparison::Equal:
-        return sign == 0;
-    case Comparison::NotEqual:
-        return sign != 0;
-    case Comparison::GreaterOrEqual:
-        return sign >= 0;
-    case Comparison::Greater:
-        return sign > 0;
-    }
-    return false;
-}
-
-// Two strings byte by byte; a null holder equals the empty text, and against
-// a non-empty text makes the left operand the greater.
-int CompareStrings(const SharedString* left, const SharedString* right)
-{
-    const char* a = left != nullptr ? left->text : nullptr;
-    const char* b = right != nullptr ? right->text : nullptr;
-    const bool aEmpty = a == nullptr || a[0] == '\0';
-    const bool bEmpty = b == nullptr || b[0] == '\0';
-    if (a == nullptr || b == nullptr) return aEmpty && bEmpty ? 0 : 1;
-    const int order = std::strcmp(a, b);
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    return VM_CompareBySign(static_cast<uint32_t>(comparison), sign);
 }
 
 // The difference of two numbers as the comparison takes it.
@@ -126,7 +98,7 @@ bool Compare(Comparison comparison, const SetOperand& leftOperand, const SetOper
     const VMOperand& left = leftOperand.value;
     const VMOperand& right = rightOperand.value;
     if (left.form == VMForm::String && right.form == VMForm::String)
-        return BySign(comparison, CompareStrings(left.s, right.s));
+        return BySign(comparison, VM_TextOrder(left.s, right.s));
     if (IsNumber(left.form) && IsNumber(right.form)) return ByDifference(comparison, Difference(left, right));
     // A bool against a string: the string counts as 1 when it has a holder.
     if (left.form == VMForm::Bool && right.form == VMForm::String)
@@ -136,48 +108,11 @@ bool Compare(Comparison comparison, const SetOperand& leftOperand, const SetOper
     return comparison == Comparison::NotEqual;
 }
 
-// The holder a string operand names, as Resolve finds it: a string entry's,
-// or that of a whole value holding a string. False for every other entry.
-bool TextOperand(uint32_t type, const uint8_t* entry, SharedString*& holder)
-{
-    if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING)
-    {
-        holder = VM_Read<SharedString*>(entry);
-        return true;
-    }
-    if (type != VM_TYPE_VARIABLE) return false;
-    const ScriptValue value = VM_Read<ScriptValue>(entry);
-    holder = value.str;
-    return value.Kind() == VALUE_KIND_STRING;
-}
-
-// A comparison (kind 1 to 6) of two texts, what a script makes of a string
-// built-in's answer: compared and released as the general way does, without
-// resolving the operands. Null for any other comparison or stack.
-uint8_t* CompareTexts(uint32_t word, uint8_t* sp, VMFrame* frame)
-{
-    const uint32_t kind = (word >> 8) & 0xF;
-    const uint32_t rightType = VM_Type1(word);
-    const uint32_t leftType = VM_Type2(word);
-    const uint32_t rightSize = VM_TypeSize(rightType);
-    SharedString* right = nullptr;
-    SharedString* left = nullptr;
-    if (kind == 0 || kind >= 7 || !VM_EntryIs(frame, sp, rightType) ||
-        !VM_EntryIs(frame, sp + rightSize, leftType) || !TextOperand(rightType, sp, right) ||
-        !TextOperand(leftType, sp + rightSize, left))
-        return nullptr;
-    const int32_t truth = BySign(static_cast<Comparison>(kind), CompareStrings(left, right));
-    SharedString_ReleaseIfAny(right);
-    SharedString_ReleaseIfAny(left);
-    // Two texts take more room than the result.
-    return VM_Push(frame, sp + rightSize + VM_TypeSize(leftType), truth, VM_TYPE_BOOL);
-}
-
 } // namespace
 
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    if (uint8_t* texts = CompareTexts(word, sp, frame)) return texts;
+    if (uint8_t* texts = VM_FastCompareTexts(word, sp, frame)) return texts;
     if (uint8_t* fast = VM_FastSet(word, sp, frame)) return fast;
     const uint32_t kind = (word >> 8) & 0xF;
     if (kind >= 7) return VM_GrowStack(VM_ObjectModelSet(word, sp, frame), frame);

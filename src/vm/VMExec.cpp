@@ -26,6 +26,7 @@
 #include "vm/VMHandlers.h"
 #include "vm/VMJoinedSteps.h"
 #include "vm/VMLevel.h"
+#include "vm/VMTextFastPaths.h"
 #include "vm/VMVariableFastPaths.h"
 #include "world/Instance.h"
 
@@ -89,6 +90,27 @@ uint8_t* MissingCondition(uint32_t word, uint8_t* sp, VMFrame* frame)
     return VM_MissingEntries(frame, sp, VM_Opcode(word) == OP_BT ? "DoBt" : "DoBf");
 }
 
+// The text paths of set and add, kept out of the loop: they are longer than
+// the number paths, and the loop's registers would pay for them there.
+template <typename Run> [[gnu::noinline]] uint8_t* CompareTexts(uint32_t word, uint8_t* sp, const Run* view)
+{
+    return VM_FastCompareTexts(word, sp, view);
+}
+
+// A join whose result the local store the table has after it takes is told
+// the local's slot. `here` is the table's entry at the join, if any.
+[[gnu::noinline]] uint8_t* JoinTexts(uint32_t word, uint8_t* sp, const VMFrame* frame,
+                                     const VMStackView* view, const VMJoinedStep* here)
+{
+    const ScriptValue* storedInto = nullptr;
+    if (here != nullptr)
+    {
+        const VMJoinedStep* after = VM_JoinedStepAt(here, static_cast<int32_t>(VM_InstructionSize(word)));
+        if (after->shape == VMJoinedShape::kLocalStore) storedInto = VM_LocalSlot(frame, after->slot);
+    }
+    return VM_FastJoinTexts(word, sp, view, storedInto);
+}
+
 // The shapes of one instruction that loops spend their time on, taken
 // without a call; null sends the instruction to its handler. `view` is the
 // run's stack view, in registers in the dispatch loop.
@@ -114,7 +136,11 @@ template <uint32_t kOpcode, bool kFast = true, typename Run>
     }
     if constexpr (kOpcode == OP_CONV) return VM_FastConv(word, sp, view);
     if constexpr (VM_IsRealArithmetic(kOpcode)) return VM_FastBinary<kOpcode>(word, sp, view);
-    if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, view);
+    if constexpr (kOpcode == OP_SET)
+    {
+        if (uint8_t* truth = VM_FastSet(word, sp, view)) return truth;
+        return CompareTexts(word, sp, view);
+    }
     // Opcode 31 is a popz unless its top byte makes it a break.
     if constexpr (kOpcode == OP_POPZ || kOpcode == OP_BREAK)
     {
@@ -1171,6 +1197,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             break;
         case OP_ADD:
             fast = TakeFastPath<OP_ADD, kFast>(word, sp, operand, frame, &state.view);
+            if (kFast && fast == nullptr) fast = JoinTexts(word, sp, frame, &state.view, here);
             break;
         case OP_SUB:
             fast = TakeFastPath<OP_SUB, kFast>(word, sp, operand, frame, &state.view);

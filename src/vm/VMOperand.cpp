@@ -161,9 +161,10 @@ SharedString* VM_ConcatStrings(const SharedString* left, const SharedString* rig
     return joined;
 }
 
-SharedString* VM_JoinStrings(SharedString* left, const SharedString* right)
+SharedString* VM_JoinStrings(SharedString* left, const SharedString* right, int32_t consumed)
 {
-    if (left == nullptr || left->refCount != 1 || left->text == nullptr) return VM_ConcatStrings(left, right);
+    if (left == nullptr || left->refCount != consumed || left->text == nullptr)
+        return VM_ConcatStrings(left, right);
     const int64_t rightLength = LengthOf(right);
     if (left->length + rightLength > kMaxStringLength) return nullptr;
     if (rightLength != 0) SharedString_Append(left, right->text, static_cast<int32_t>(rightLength));

@@ -46,10 +46,11 @@ int64_t VM_OperandAsInt64(const VMOperand& operand);
 SharedString* VM_ConcatStrings(const SharedString* left, const SharedString* right);
 SharedString* VM_RepeatString(const SharedString* text, int64_t count);
 // left + right as VM_ConcatStrings makes it, but appended to left itself when
-// the operand being consumed holds left's only reference: nobody else sees
-// the change, and a text built a piece at a time is not copied whole for each
+// the `consumed` references about to be let go (the operand's, and perhaps
+// a local's that the result replaces) are all left has: nobody else sees the
+// change, and a text built a piece at a time is not copied whole for each
 // piece. The answer holds a reference of its own either way.
-SharedString* VM_JoinStrings(SharedString* left, const SharedString* right);
+SharedString* VM_JoinStrings(SharedString* left, const SharedString* right, int32_t consumed);
 
 // Pushes the result in place of the operands (sp already above both): a
 // typed entry, or a whole value when either operand was a variable, of the

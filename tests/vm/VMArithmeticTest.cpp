@@ -66,6 +66,9 @@ enum StringIndex : uint32_t
     kThree,
     kFour,
     kEmptyEntry,
+    kAccented,
+    kZed,
+    kEmptyText,
 };
 
 class VMArithmeticTest : public VMTest
@@ -74,7 +77,8 @@ class VMArithmeticTest : public VMTest
     void SetUp() override
     {
         VMTest::SetUp();
-        g_Code.strings = {"ab", "cd", "true", "TRUE", "abc", "abd", "2", "3", "4", nullptr};
+        g_Code.strings = {"ab", "cd", "true",  "TRUE",     "abc", "abd", "2",
+                          "3",  "4",  nullptr, "\xC3\xA9", "z",   ""};
     }
 
     void Check(const Case& c)
@@ -199,6 +203,15 @@ TEST_F(VMArithmeticTest, StringsJoinAndRepeat)
          Text("abcd")},
         {"string and number do not add", Assembler{}.PushS(kAb).PushE(1).Op(OP_ADD, I, S),
          Reports("DoAdd :: Execution Error")},
+        {"variable string and number do not add",
+         Assembler{}.PushS(kAb).Conv(S, V).PushE(1).Conv(I, V).Op(OP_ADD, V, V),
+         Reports("DoAdd :: Execution Error")},
+        {"join multi-byte characters", Assembler{}.PushS(kAccented).Conv(S, V).PushS(kZed).Op(OP_ADD, S, V),
+         Text("\xC3\xA9z")},
+        {"join an empty text onto a variable",
+         Assembler{}.PushS(kCd).Conv(S, V).PushS(kEmptyText).Op(OP_ADD, S, V), Text("cd")},
+        {"join a variable onto no text",
+         Assembler{}.PushS(kEmptyEntry).PushS(kCd).Conv(S, V).Op(OP_ADD, V, S), Text("cd")},
     };
     for (const Case& c : cases)
         Check(c);
@@ -212,6 +225,38 @@ TEST_F(VMArithmeticTest, JoiningInPlaceLeavesTheResultItsOnlyReference)
     EXPECT_EQ(result.str->refCount, 1);
     EXPECT_EQ(result.str->length, 6);
     EXPECT_STREQ(result.str->text, "abcdab");
+}
+
+TEST_F(VMArithmeticTest, JoiningAHeldTextLeavesItAsItIs)
+{
+    // A text that a variable holds too is copied, on either side and joined
+    // with itself; the variable keeps its text and its one reference.
+    s_held = {UnitValue("held")};
+    Assembler left;
+    Assembler right;
+    Assembler both;
+    PushHeld(left, 0).PushS(kAb).Op(OP_ADD, S, V);
+    PushHeld(right.PushS(kAb), 0).Op(OP_ADD, V, S);
+    PushHeld(PushHeld(both, 0), 0).Op(OP_ADD, V, V);
+    const struct
+    {
+        const char* name;
+        const Assembler& program;
+        const char* joined;
+    } cases[] = {
+        {"on the left", left, "heldab"},
+        {"on the right", right, "abheld"},
+        {"on both sides", both, "heldheld"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UnitValue result = RunCode(c.program);
+        EXPECT_EQ(TextOf(result), c.joined);
+        EXPECT_EQ(result.str->refCount, 1);
+        EXPECT_EQ(TextOf(s_held[0]), "held");
+        EXPECT_EQ(s_held[0].str->refCount, 1);
+    }
 }
 
 TEST_F(VMArithmeticTest, RefusedOperandsNameTheHandlerAndTheSide)
@@ -338,6 +383,11 @@ TEST_F(VMArithmeticTest, TextsAreComparedAsEntriesOrWholeValuesAndLetGo)
         {"a whole value under an entry of the same text", kAbc, kAbc, true, false, "011010"},
         {"no text under a text", kEmptyEntry, kAb, true, false, "000111"},
         {"a text under no text", kAb, kEmptyEntry, true, false, "000111"},
+        {"an empty text under no text", kEmptyText, kEmptyEntry, false, false, "011010"},
+        {"a text under its longer text", kAb, kAbc, false, false, "110100"},
+        // Bytes order as unsigned: a multi-byte character is above any
+        // one-byte one.
+        {"a two-byte character under a one-byte one", kAccented, kZed, true, false, "000111"},
     };
     for (const Pair& pair : pairs)
         for (uint32_t kind = 1; kind <= 6; ++kind)
@@ -347,6 +397,11 @@ TEST_F(VMArithmeticTest, TextsAreComparedAsEntriesOrWholeValuesAndLetGo)
                 .Set(kind, pair.rightWhole ? V : S, pair.leftWhole ? V : S);
             Check({pair.name, program, Bool(pair.truths[kind - 1] == '1')});
         }
+    // The empty text of a join is a text, below every other; an empty entry
+    // of the string table is pushed as no text.
+    Check({"a joined empty text under a text",
+           Assembler{}.PushS(kEmptyText).PushS(kEmptyText).Op(OP_ADD, S, S).PushS(kAb).Set(1, S, S),
+           Bool(1)});
     s_held = {UnitValue("text")};
     Assembler same;
     PushHeld(PushHeld(same, 0), 0).Set(3, V, V);

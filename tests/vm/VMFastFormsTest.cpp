@@ -3649,6 +3649,123 @@ TEST_F(VMFastFormsTest, AOneCharacterAnswerThatAJoinTakesStaysTheSameForTheNextC
     }
 }
 
+// The texts the programs below compare and join, by string-table index.
+enum TextIndex : uint32_t
+{
+    kNoText = 0, // the empty text
+    kLetterO,
+    kSentence,
+    kAccentedText,
+    kAccented,
+    kKey,
+};
+
+// for (i = 0; i < string_length(text) + 2; i += 1)
+//     if (string_char_at(text, i) KIND letter) count += 1;
+// return count;
+// Past the text's end the answer is the empty text.
+Assembler CharactersCompared(uint32_t kind, uint32_t text, const Expr& letter)
+{
+    constexpr int32_t count = 0, i = 1;
+    const int32_t charAt = BuiltInIndex("test_char_at", F_StringCharAt);
+    const int32_t length = BuiltInIndex("test_string_length", F_StringLength);
+    Source s;
+    s.SetLocal(count, Source::Int(0));
+    s.For(i, Source::Int(0),
+          Source::Binary(OP_ADD, Source::Call(length, {Source::Text(text)}), Source::Int(2)),
+          [&](Assembler&)
+          {
+              const Expr character = Source::Call(charAt, {Source::Text(text), Source::Local(i)});
+              s.If(Source::Compare(kind, character, letter),
+                   [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
+          });
+    s.Return(Source::Local(count));
+    return s.code();
+}
+
+// var text = start; for (i = 0; i < 6; i += 1) text += piece(i); return text;
+Assembler TextBuilt(const Expr& start, const std::function<Expr(Expr)>& piece)
+{
+    constexpr int32_t text = 0, i = 1;
+    Source s;
+    s.SetLocal(text, start);
+    s.For(i, Source::Int(0), Source::Int(6),
+          [&](Assembler&) { s.AddToLocal(text, piece(Source::Local(i))); });
+    s.Return(Source::Local(text));
+    return s.code();
+}
+
+Expr Letter(const Expr& i)
+{
+    return Source::Call(BuiltInIndex("test_chr", F_Chr), {Source::Binary(OP_ADD, Source::Int(65), i)});
+}
+
+// var text = start; for (i = 0; i < 6; i += 1) { kept = text; text += letter(i); }
+// return kept + text;
+// The local joined onto shares its text with another.
+Assembler TextBuiltAndKept()
+{
+    constexpr int32_t text = 0, i = 1, kept = 2;
+    Source s;
+    s.SetLocal(text, Source::Text(kLetterO));
+    s.For(i, Source::Int(0), Source::Int(6),
+          [&](Assembler&)
+          {
+              s.SetLocal(kept, Source::Local(text));
+              s.AddToLocal(text, Letter(Source::Local(i)));
+          });
+    s.Return(Source::Binary(OP_ADD, Source::Local(kept), Source::Local(text)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, ATextComparedOrJoinedEndsAlikeWithTheFastFormsOnOrOff)
+{
+    g_Code.strings = {"", "o", "fox over dog", "\xC3\xA9t\xC3\xA9", "\xC3\xA9", "k"};
+    const auto compared = [](uint32_t kind)
+    {
+        const Assembler cases[] = {
+            CharactersCompared(kind, kSentence, Source::Text(kLetterO)),
+            CharactersCompared(kind, kAccentedText, Source::Text(kAccented)),
+            CharactersCompared(kind, kSentence, Source::Text(kNoText)),
+            CharactersCompared(kind, kSentence, Source::Whole(Source::Text(kLetterO))),
+            // A text against a number is no error: the numbers' kinds decide.
+            CharactersCompared(kind, kSentence, Source::Int(0)),
+            CharactersCompared(kind, kSentence, Source::Real(1)),
+        };
+        return std::vector<Assembler>(std::begin(cases), std::end(cases));
+    };
+    for (uint32_t kind = 1; kind <= 6; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        for (const Assembler& code : compared(kind))
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+    const struct
+    {
+        const char* name;
+        Assembler code;
+    } kJoins[] = {
+        {"a text built a letter at a time", TextBuilt(Source::Text(kNoText), Letter)},
+        {"keys of a constant and a letter",
+         TextBuilt(Source::Text(kAccented),
+                   [](Expr i) { return Source::Binary(OP_ADD, Source::Text(kKey), Letter(i)); })},
+        {"a text joined to itself", TextBuilt(Source::Text(kLetterO), [](Expr) { return Source::Local(0); })},
+        {"a text built from the empty text",
+         TextBuilt(Source::Text(kAccented), [](Expr) { return Source::Text(kNoText); })},
+        {"a number added to a text", TextBuilt(Source::Text(kKey), [](Expr i) { return i; })},
+        {"a text added to a number", TextBuilt(Source::Int(1), Letter)},
+        {"a text built while another local holds it", TextBuiltAndKept()},
+        {"a text joined onto with a join of itself",
+         TextBuilt(Source::Text(kKey),
+                   [](Expr i) { return Source::Binary(OP_ADD, Source::Local(0), Letter(i)); })},
+    };
+    for (const auto& join : kJoins)
+    {
+        SCOPED_TRACE(join.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(join.code);
+    }
+}
+
 TEST_F(VMFastFormsTest, AConstantTextFollowsTheStringTableItWasPushedFrom)
 {
     // One code object run under two string tables pushes each table's text.
