@@ -138,8 +138,35 @@ struct VMExpression
     return cell;
 }
 
+// The value a leaf of kind `kOperand` reads where it lies, when it holds a
+// real: a local, an element, an argument or a cell; null for anything else.
+template <VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline const ScriptValue* VM_ExpressionLeaf(const VMExpressionStep& step,
+                                                                   const ZxObjectBase* locals)
+{
+    if constexpr (kOperand == VMExpressionOperand::kLocal)
+    {
+        const ScriptValue* local = &locals->slots[step.slot];
+        return local->Kind() == VALUE_KIND_REAL ? local : nullptr;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kElement)
+    {
+        return VM_ExpressionElement(step, locals);
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kArgument)
+    {
+        const ScriptValue* argument = VM_ArgumentInPlace(static_cast<int32_t>(step.slot));
+        return argument != nullptr && argument->Kind() == VALUE_KIND_REAL ? argument : nullptr;
+    }
+    else
+    {
+        static_assert(kOperand == VMExpressionOperand::kCell);
+        return VM_ExpressionCell(step, locals);
+    }
+}
+
 // A step's right operand (a leaf's value), `kOperand` its kind: false for
-// a local or element that holds anything but a real.
+// a leaf that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool VM_ExpressionOperand(const VMExpressionStep& step,
                                                         const ZxObjectBase* locals, double& top,
@@ -151,37 +178,16 @@ template <VMExpressionOperand kOperand>
         top = under[--count];
         return true;
     }
-    else if constexpr (kOperand == VMExpressionOperand::kLocal)
+    else if constexpr (kOperand == VMExpressionOperand::kConstant)
     {
-        const ScriptValue& local = locals->slots[step.slot];
-        if (local.Kind() != VALUE_KIND_REAL) return false;
-        right = local.real;
-        return true;
-    }
-    else if constexpr (kOperand == VMExpressionOperand::kElement)
-    {
-        const ScriptValue* element = VM_ExpressionElement(step, locals);
-        if (element == nullptr) return false;
-        right = element->real;
-        return true;
-    }
-    else if constexpr (kOperand == VMExpressionOperand::kArgument)
-    {
-        const ScriptValue* argument = VM_ArgumentInPlace(static_cast<int32_t>(step.slot));
-        if (argument == nullptr || argument->Kind() != VALUE_KIND_REAL) return false;
-        right = argument->real;
-        return true;
-    }
-    else if constexpr (kOperand == VMExpressionOperand::kCell)
-    {
-        const ScriptValue* cell = VM_ExpressionCell(step, locals);
-        if (cell == nullptr) return false;
-        right = cell->real;
+        right = step.constant;
         return true;
     }
     else
     {
-        right = step.constant;
+        const ScriptValue* leaf = VM_ExpressionLeaf<kOperand>(step, locals);
+        if (leaf == nullptr) return false;
+        right = leaf->real;
         return true;
     }
 }
