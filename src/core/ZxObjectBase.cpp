@@ -294,6 +294,16 @@ void ZxObjectBase::Mark(uint8_t* marks, int32_t size)
 namespace
 {
 
+// Enters the object at the free entry `index`; the cursor goes just past
+// it, where the next take looks first.
+[[gnu::always_inline]] inline int32_t EnterAt(ObjectSlotTable& table, int32_t index, ZxObjectBase* object)
+{
+    table.items[index] = object;
+    ++table.count;
+    table.cursor = index + 1;
+    return index;
+}
+
 // ObjectSlotTable_Add past its common case: the table made or grown when it
 // must be, then searched from the cursor round to just before it.
 [[gnu::noinline]] int32_t AddBySearch(ObjectSlotTable& table, ZxObjectBase* object)
@@ -322,13 +332,7 @@ namespace
     int32_t index = table.cursor;
     for (int32_t n = 0; n < table.capacity; ++n)
     {
-        if (table.items[index] == nullptr)
-        {
-            table.items[index] = object;
-            ++table.count;
-            table.cursor = index + 1;
-            return index;
-        }
+        if (table.items[index] == nullptr) return EnterAt(table, index, object);
         if (++index == table.capacity) index = 0;
     }
     return -1;
@@ -356,16 +360,6 @@ namespace
     return table.items != nullptr && table.count < table.capacity &&
            static_cast<uint32_t>(table.cursor) < static_cast<uint32_t>(table.capacity) &&
            table.items[table.cursor] == nullptr;
-}
-
-// Enters the object at the cursor's entry, which is free.
-[[gnu::always_inline]] inline int32_t EnterAtCursor(ObjectSlotTable& table, ZxObjectBase* object)
-{
-    const int32_t cursor = table.cursor;
-    table.items[cursor] = object;
-    ++table.count;
-    table.cursor = cursor + 1;
-    return cursor;
 }
 
 // Takes the pool's first object for `n` unset slots, within its capacity:
@@ -401,9 +395,7 @@ namespace
         object->next = nullptr;
         TakeInGeneral(*object, n, initialKind);
     }
-    ObjectSlotTable& table = g_ObjectSlotTable;
-    object->objectId =
-        CursorEntryFree(table) ? EnterAtCursor(table, object) : ObjectSlotTable_Add(table, object);
+    object->objectId = ObjectSlotTable_Add(g_ObjectSlotTable, object);
     return object;
 }
 
@@ -419,13 +411,7 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
     {
         for (int32_t index = table.cursor; index < capacity; ++index)
         {
-            if (items[index] == nullptr)
-            {
-                items[index] = object;
-                ++table.count;
-                table.cursor = index + 1;
-                return index;
-            }
+            if (items[index] == nullptr) return EnterAt(table, index, object);
         }
     }
     return AddBySearch(table, object);
@@ -441,7 +427,7 @@ ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
         !CursorEntryFree(table)) [[unlikely]]
         return AllocInGeneral(n, initialKind);
     ZxObjectBase* const object = TakeUnset(n);
-    object->objectId = EnterAtCursor(table, object);
+    object->objectId = EnterAt(table, table.cursor, object);
     return object;
 }
 
