@@ -3,8 +3,10 @@
 // benchmark does not list: a histogram over a stream of numbers, a game of
 // life on a wrapped two-dimensional grid, a script with a loop of its own
 // called with arguments, a priority queue kept as a heap in an array, a
-// flood fill of a walled grid through a stack of cells, and a recursive
-// script of two arguments that searches a knapsack's best load. They judge
+// flood fill of a walled grid through a stack of cells, a recursive script
+// of two arguments that searches a knapsack's best load, a product of two
+// matrices, a count of primes by trial division, a sum over a script that
+// answers a matrix's entries, and an insertion sort. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -410,14 +412,159 @@ inline Assembler BestScript(int32_t self)
     return s.code();
 }
 
+// for (i...) for (j...) { a[i, j] = (i + j) mod 5 + 0.5; b[i, j] = (i * j) mod 3 - 1; }
+// var total = 0;
+// for (i...) for (j...) { var sum = 0; for (k...) sum += a[i, k] * b[k, j]; c[i, j] = sum; total += c[i, j];
+// } return total;
+inline std::vector<uint8_t> MatrixProduct(int16_t n)
+{
+    constexpr int32_t a = 0, b = 1, c = 2, i = 3, j = 4, k = 5, sum = 6, total = 7;
+    Source s;
+    const auto eachCell = [&](const Stmt& body)
+    { s.For(i, Int(0), Int(n), [&](Assembler&) { s.For(j, Int(0), Int(n), body); }); };
+    eachCell(
+        [&](Assembler&)
+        {
+            s.SetElement(a, L(i), Add(Mod(Add(L(i), L(j)), Int(5)), S::Real(0.5)), L(j));
+            s.SetElement(b, L(i), Sub(Mod(S::Binary(OP_MUL, L(i), L(j)), Int(3)), Int(1)), L(j));
+        });
+    s.SetLocal(total, Int(0));
+    eachCell(
+        [&](Assembler&)
+        {
+            s.SetLocal(sum, Int(0));
+            s.For(k, Int(0), Int(n),
+                  [&](Assembler&) {
+                      s.AddToLocal(sum,
+                                   S::Binary(OP_MUL, S::Element(a, L(i), L(k)), S::Element(b, L(k), L(j))));
+                  });
+            s.SetElement(c, L(i), L(sum), L(j));
+            s.AddToLocal(total, S::Element(c, L(i), L(j)));
+        });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// var count = 0;
+// for (n = 2; n < limit; n += 1) { var prime = 1; var d = 2;
+//     while (d * d <= n) { if (n mod d == 0) { prime = 0; d = n; } d += 1; }
+//     count += prime; }
+// return count;
+inline std::vector<uint8_t> PrimeCount(int32_t limit)
+{
+    constexpr int32_t count = 0, n = 1, prime = 2, d = 3;
+    Source s;
+    s.SetLocal(count, Int(0));
+    s.For(n, Int(2), S::Big(limit),
+          [&](Assembler&)
+          {
+              s.SetLocal(prime, Int(1)).SetLocal(d, Int(2));
+              s.While(S::Compare(compare::kLessEqual, S::Binary(OP_MUL, L(d), L(d)), L(n)),
+                      [&](Assembler&)
+                      {
+                          s.If(S::Compare(compare::kEqual, Mod(L(n), L(d)), Int(0)),
+                               [&](Assembler&) { s.SetLocal(prime, Int(0)).SetLocal(d, L(n)); });
+                          s.AddToLocal(d, Int(1));
+                      });
+              s.AddToLocal(count, L(prime));
+          });
+    s.Return(L(count));
+    return s.code().Bytes();
+}
+
+// var total = 0; for (i...) for (j...) total += entry(i, j) * (j mod 3 + 1); return total;
+inline std::vector<uint8_t> EntrySum(int32_t entryScript, int16_t n)
+{
+    constexpr int32_t total = 0, i = 1, j = 2;
+    Source s;
+    s.SetLocal(total, Int(0));
+    s.For(i, Int(0), Int(n),
+          [&](Assembler&)
+          {
+              s.For(j, Int(0), Int(n),
+                    [&](Assembler&)
+                    {
+                        s.AddToLocal(total, S::Binary(OP_MUL, S::Call(entryScript, {L(i), L(j)}),
+                                                      Add(Mod(L(j), Int(3)), Int(1))));
+                    });
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Script entry: an entry of an infinite matrix.
+// var s = argument0 + argument1; return 1 / (s * (s + 1) / 2 + argument0 + 1);
+inline Assembler EntryScript()
+{
+    constexpr int32_t sum = 0;
+    Source s;
+    s.SetLocal(sum, Add(Argument(0), Argument(1)));
+    s.Return(S::Binary(
+        OP_DIV, Int(1),
+        Add(Add(S::Binary(OP_DIV, S::Binary(OP_MUL, L(sum), Add(L(sum), Int(1))), Int(2)), Argument(0)),
+            Int(1))));
+    return s.code();
+}
+
+// var seed = 9; for (k = 0; k < count; k += 1) { seed = next(seed); a[k] = seed; }
+// for (k = 1; k < count; k += 1) { var key = a[k]; var j = k - 1; var go = 1;
+//     while (go == 1) { go = 0; if (j >= 0) { if (a[j] > key) { a[j + 1] = a[j]; j -= 1; go = 1; } } }
+//     a[j + 1] = key; }
+// var sum = 0; for (k = 0; k < count; k += 1) sum = (sum * 7 + a[k]) mod 1000003;
+// return sum;
+inline std::vector<uint8_t> InsertionSort(int16_t count)
+{
+    constexpr int32_t a = 0, k = 1, seed = 2, key = 3, j = 4, go = 5, sum = 6;
+    Source s;
+    s.SetLocal(seed, Int(9));
+    s.For(k, Int(0), Int(count),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetElement(a, L(k), L(seed));
+          });
+    s.For(k, Int(1), Int(count),
+          [&](Assembler&)
+          {
+              s.SetLocal(key, S::Element(a, L(k))).SetLocal(j, Sub(L(k), Int(1))).SetLocal(go, Int(1));
+              s.While(S::Compare(compare::kEqual, L(go), Int(1)),
+                      [&](Assembler&)
+                      {
+                          s.SetLocal(go, Int(0));
+                          s.If(S::Compare(compare::kGreaterEqual, L(j), Int(0)),
+                               [&](Assembler&)
+                               {
+                                   s.If(S::Compare(compare::kGreater, S::Element(a, L(j)), L(key)),
+                                        [&](Assembler&)
+                                        {
+                                            s.SetElement(a, Add(L(j), Int(1)), S::Element(a, L(j)));
+                                            s.SetLocal(j, Sub(L(j), Int(1))).SetLocal(go, Int(1));
+                                        });
+                               });
+                      });
+              s.SetElement(a, Add(L(j), Int(1)), L(key));
+          });
+    s.SetLocal(sum, Int(0));
+    s.For(k, Int(0), Int(count),
+          [&](Assembler&) {
+              s.SetLocal(sum,
+                         Mod(Add(S::Binary(OP_MUL, L(sum), Int(7)), S::Element(a, L(k))), S::Big(1000003)));
+          });
+    s.Return(L(sum));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
 {
-    return {{"steps", StepsScript()}, {"best", BestScript(ScriptIndex(firstScript + 1))}};
+    return {{"steps", StepsScript()},
+            {"best", BestScript(ScriptIndex(firstScript + 1))},
+            {"entry", EntryScript()}};
 }
 
-// A program's size (a count, a grid's side, the items of the knapsack) and
+// A program's size (a count, a grid's or a matrix's side, the items of the
+// knapsack, a limit) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -433,20 +580,27 @@ struct Sizes
     Sized heapQueue;
     Sized floodFill;
     Sized knapsack;
+    Sized matrixProduct;
+    Sized primeCount;
+    Sized entrySum;
+    Sized insertionSort;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
 // runs under the address and undefined-behaviour checkers, which slow every
 // instruction.
-constexpr Sizes kBenchSizes{{200000, 484828}, {40, 370},     {3000, 215015},
-                            {20000, 192248},  {80, 5604076}, {20, 126}};
-constexpr Sizes kCheckedSizes{{20000, 50621}, {12, 58},     {300, 14151},
-                              {2000, 591735}, {24, 720367}, {15, 111}};
+constexpr Sizes kBenchSizes{
+    {200000, 484828}, {40, 370},     {3000, 215015}, {20000, 192248},           {80, 5604076},
+    {20, 126},        {50, -108375}, {30000, 3245},  {300, 22.182339205804947}, {1000, 170608}};
+constexpr Sizes kCheckedSizes{
+    {20000, 50621}, {12, 58},    {300, 14151}, {2000, 591735},           {24, 720367},
+    {15, 111},      {12, -1428}, {3000, 430},  {40, 14.141473540478476}, {200, 808530}};
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
     const int32_t steps = ScriptIndex(firstScript);
     const int32_t best = ScriptIndex(firstScript + 1);
+    const int32_t entry = ScriptIndex(firstScript + 2);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -457,6 +611,14 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
         {"flood_fill", [n = side(sizes.floodFill)] { return FloodFill(n); }, sizes.floodFill.expected},
         {"knapsack", [best, items = side(sizes.knapsack)] { return Knapsack(best, items); },
          sizes.knapsack.expected},
+        {"matrix_product", [n = side(sizes.matrixProduct)] { return MatrixProduct(n); },
+         sizes.matrixProduct.expected},
+        {"prime_count", [limit = sizes.primeCount.size] { return PrimeCount(limit); },
+         sizes.primeCount.expected},
+        {"entry_sum", [entry, n = side(sizes.entrySum)] { return EntrySum(entry, n); },
+         sizes.entrySum.expected},
+        {"insertion_sort", [count = side(sizes.insertionSort)] { return InsertionSort(count); },
+         sizes.insertionSort.expected},
     };
 }
 

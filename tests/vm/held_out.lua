@@ -263,6 +263,116 @@ function programs.knapsack(items)
   return best(items or 20, 50)
 end
 
+function programs.matrix_product(n)
+  n = n or 50
+  local a, b, c = {}, {}, {}
+  local i = 0
+  while i < n do
+    a[i], b[i], c[i] = {}, {}, {}
+    local j = 0
+    while j < n do
+      a[i][j] = (i + j) % 5 + 0.5
+      b[i][j] = (i * j) % 3 - 1
+      j = j + 1
+    end
+    i = i + 1
+  end
+  local total = 0
+  i = 0
+  while i < n do
+    local j = 0
+    while j < n do
+      local sum = 0
+      local k = 0
+      while k < n do
+        sum = sum + a[i][k] * b[k][j]
+        k = k + 1
+      end
+      c[i][j] = sum
+      total = total + c[i][j]
+      j = j + 1
+    end
+    i = i + 1
+  end
+  return total
+end
+
+function programs.prime_count(limit)
+  limit = limit or 30000
+  local count = 0
+  local n = 2
+  while n < limit do
+    local prime, d = 1, 2
+    while d * d <= n do
+      if n % d == 0 then
+        prime = 0
+        d = n
+      end
+      d = d + 1
+    end
+    count = count + prime
+    n = n + 1
+  end
+  return count
+end
+
+local function entry(i, j)
+  local s = i + j
+  return 1 / (s * (s + 1) / 2 + i + 1)
+end
+
+function programs.entry_sum(n)
+  n = n or 300
+  local total = 0
+  local i = 0
+  while i < n do
+    local j = 0
+    while j < n do
+      total = total + entry(i, j) * (j % 3 + 1)
+      j = j + 1
+    end
+    i = i + 1
+  end
+  return total
+end
+
+function programs.insertion_sort(count)
+  count = count or 1000
+  local a = {}
+  local seed = 9
+  local k = 0
+  while k < count do
+    seed = step_seed(seed)
+    a[k] = seed
+    k = k + 1
+  end
+  k = 1
+  while k < count do
+    local key = a[k]
+    local j = k - 1
+    local go = 1
+    while go == 1 do
+      go = 0
+      if j >= 0 then
+        if a[j] > key then
+          a[j + 1] = a[j]
+          j = j - 1
+          go = 1
+        end
+      end
+    end
+    a[j + 1] = key
+    k = k + 1
+  end
+  local sum = 0
+  k = 0
+  while k < count do
+    sum = (sum * 7 + a[k]) % 1000003
+    k = k + 1
+  end
+  return sum
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
