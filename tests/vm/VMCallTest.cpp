@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,10 +18,12 @@
 #include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
+#include "lib/MathFunctions.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/vm/CompilerShapes.h"
 #include "tests/vm/VMTestSupport.h"
 
 namespace
@@ -456,6 +461,31 @@ TEST_F(VMCallTest, ABuiltInStandsOnTheErrorReportsCallStackWhileItRuns)
         }
         EXPECT_EQ(g_CallFrameTop, &unit.Frame());
     }
+}
+
+TEST_F(VMCallTest, NumberBuiltInsTakeEachOthersAnswersAsArguments)
+{
+    // sum = 0;
+    // for (i = 0; i < 300; i += 1) sum += max(abs(i - 100), min(i, 50)) + floor(i * 0.25);
+    // as a compiler writes it: each answer stays on the stack as an
+    // argument of the next call, a real constant among them.
+    using S = Source;
+    const int32_t abs = BuiltInIndex("test_abs", F_Abs), max = BuiltInIndex("test_max", F_Max),
+                  min = BuiltInIndex("test_min", F_Min), floor = BuiltInIndex("test_floor", F_Floor);
+    constexpr int32_t sum = 0, i = 1;
+    const Expr pass = S::Binary(OP_ADD,
+                                S::Call(max, {S::Call(abs, {S::Binary(OP_SUB, S::Local(i), S::Int(100))}),
+                                              S::Call(min, {S::Local(i), S::Int(50)})}),
+                                S::Call(floor, {S::Binary(OP_MUL, S::Local(i), S::Real(0.25))}));
+    Source s;
+    s.SetLocal(sum, S::Int(0));
+    s.For(i, S::Int(0), S::Int(300), [&](Assembler&) { s.AddToLocal(sum, pass); });
+    s.Return(S::Local(sum));
+    double expected = 0.0;
+    for (int k = 0; k < 300; ++k)
+        expected += std::max(std::abs(k - 100), std::min(k, 50)) + std::floor(k * 0.25);
+    g_Code.maxLocalsCount = 2;
+    EXPECT_EQ(RunCode(s.code()).real, expected);
 }
 
 TEST_F(VMCallTest, AReturnLetsGoOfWhatItsLevelLeftAndOfItsArguments)
