@@ -103,7 +103,7 @@ int64_t Arg_GetInt64(const ScriptValue* args, int n)
     return 0;
 }
 
-double ZXGR(const ScriptValue* args, int n)
+double Arg_ConvertReal(const ScriptValue* args, int n)
 {
     const ScriptValue& v = args[n];
     const ValueKind k = v.Kind();
@@ -118,7 +118,7 @@ double ZXGR(const ScriptValue* args, int n)
     return 0.0;
 }
 
-float ZXGF(const ScriptValue* args, int n)
+float Arg_ConvertFloat(const ScriptValue* args, int n)
 {
     const ScriptValue& v = args[n];
     switch (v.Kind())

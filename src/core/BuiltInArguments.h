@@ -2,6 +2,7 @@
 // The built-in argument converters: each reads args[n] as the kind a built-in
 // accepts; a wrong kind raises an error naming g_CurrentFunction.
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/ScriptValue.h"
@@ -23,8 +24,27 @@ int32_t Arg_ConvertInt32(const ScriptValue* args, int n);
 }
 uint32_t ZXGU32(const ScriptValue* args, int n);
 int64_t Arg_GetInt64(const ScriptValue* args, int n);
-double ZXGR(const ScriptValue* args, int n);
-float ZXGF(const ScriptValue* args, int n);
+// Every kind ZXGR takes, and its errors.
+double Arg_ConvertReal(const ScriptValue* args, int n);
+// A real, the kind nearly every call passes, is read here without a call,
+// in every caller (always inlined, as ZXGI32); a real that is no finite
+// number reads as 0. Anything else is converted as above.
+[[gnu::always_inline]] inline double ZXGR(const ScriptValue* args, int n)
+{
+    const ScriptValue& value = args[n];
+    if (value.Kind() == VALUE_KIND_REAL) return std::isfinite(value.real) ? value.real : 0.0;
+    return Arg_ConvertReal(args, n);
+}
+// Every kind ZXGF takes, and its errors.
+float Arg_ConvertFloat(const ScriptValue* args, int n);
+// The same for single precision.
+[[gnu::always_inline]] inline float ZXGF(const ScriptValue* args, int n)
+{
+    const ScriptValue& value = args[n];
+    if (value.Kind() == VALUE_KIND_REAL)
+        return std::isfinite(value.real) ? static_cast<float>(value.real) : 0.0f;
+    return Arg_ConvertFloat(args, n);
+}
 // Every kind ZXGS takes but a string, and its errors.
 const char* Arg_TextOfOther(const ScriptValue* args, int n);
 // The text held by the argument, not a copy; null for an object or null

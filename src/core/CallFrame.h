@@ -12,16 +12,32 @@ struct CallFrame
 // The most recent frame; null when no unit runs.
 extern CallFrame* g_CallFrameTop;
 
+// Puts `frame`, named `name`, on top of the chain, its line kept. A frame
+// that one owner enters again and again (a run of the interpreter enters its
+// own for each built-in it calls, one call at a time) costs these few
+// stores per call, not a frame built anew.
+[[gnu::always_inline]] inline void CallFrame_Enter(CallFrame& frame, const char* name)
+{
+    frame.next = g_CallFrameTop;
+    frame.name = name;
+    g_CallFrameTop = &frame;
+}
+// Takes the frame on top, `frame`, off the chain.
+[[gnu::always_inline]] inline void CallFrame_Leave(const CallFrame& frame)
+{
+    g_CallFrameTop = frame.next;
+}
+
 // Pushes a frame for the lifetime of a unit call and pops it on every way out
 // (return, early return or exception), so the chain always mirrors the native nesting.
 class CallFrameScope
 {
   public:
-    CallFrameScope(const char* name, int line) : frame_{g_CallFrameTop, name, line}
+    CallFrameScope(const char* name, int line) : frame_{nullptr, nullptr, line}
     {
-        g_CallFrameTop = &frame_;
+        CallFrame_Enter(frame_, name);
     }
-    ~CallFrameScope() { g_CallFrameTop = frame_.next; }
+    ~CallFrameScope() { CallFrame_Leave(frame_); }
     CallFrameScope(const CallFrameScope&) = delete;
     CallFrameScope& operator=(const CallFrameScope&) = delete;
 

@@ -33,6 +33,7 @@
 #include "objmodel/JsElements.h"
 #include "objmodel/JsException.h"
 #include "services/Extension.h"
+#include "vm/VMBuiltInCall.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMLevel.h"
@@ -42,40 +43,9 @@ namespace
 
 constexpr uint32_t kValueSize = kVMValueSize;
 
-// Releases the arguments and puts `result` (whose content the stack takes
-// over) in their place: the slot of the deepest argument, or a new entry
-// when there were none. Every call checks that its arguments are whole
-// values before it runs, so they are released as values, without reading
-// their tags again, and a real, what they mostly are, asks nothing more;
-// only a new entry can need the stack to grow. Inlined in a built-in's
-// call, which every script makes all the time; ReplaceArguments for the
-// rest.
-[[gnu::always_inline]] inline uint8_t* PutResultOverArguments(VMFrame* frame, uint8_t* args, int32_t argc,
-                                                              const ScriptValue& result)
-{
-    uint8_t* const end = VM_ArgumentsEnd(args, argc);
-    for (uint8_t* at = args; at < end; at += kValueSize)
-    {
-        // Copied out only to be released: the stack may hold it on a
-        // 4-byte boundary.
-        if (VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
-        {
-            ScriptValue argument = VM_Read<ScriptValue>(at);
-            // A text that something else still holds, what a text argument
-            // mostly is, only loses this reference.
-            if (argument.Kind() == VALUE_KIND_STRING && argument.str != nullptr && argument.str->refCount > 1)
-                --argument.str->refCount;
-            else
-                argument.Free();
-        }
-    }
-    uint8_t* const slot = VM_Push(frame, end, result, VM_TYPE_VARIABLE);
-    return argc > 0 ? slot : VM_GrowStack(slot, frame);
-}
-
 uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const ScriptValue& result)
 {
-    return PutResultOverArguments(frame, args, argc, result);
+    return VM_PutResultOverArguments(frame, args, argc, result);
 }
 
 // Arguments as the array of values native code takes. On the value stack they
@@ -106,36 +76,19 @@ class ArgumentView
     std::unique_ptr<ScriptValue[]> copy_;
 };
 
-// After a built-in's routine returned `result`: the run is the frame's again,
-// and the result takes the arguments' place. An exception leaves the
-// arguments where they are; the unwinding drops them.
-[[gnu::always_inline]] inline uint8_t* FinishBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc,
-                                                     ScriptValue& result)
-{
-    g_VM.currentFrame = frame;
-    if (JS_ExceptionUnwinding())
-    {
-        result.Free();
-        return sp;
-    }
-    return PutResultOverArguments(frame, sp, argc, result);
-}
-
 uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
 {
     BuiltInFunction* record = Function_Record(index);
     // An index past the table calls nothing.
-    BuiltInRoutine routine = record != nullptr ? record->routine : nullptr;
-    if (routine == nullptr) return ReplaceArguments(frame, sp, argc, ScriptValue::Real(0.0));
-    g_CurrentFunction = record;
+    if (record == nullptr || record->routine == nullptr)
+        return ReplaceArguments(frame, sp, argc, ScriptValue::Real(0.0));
     ScriptValue result = ScriptValue::Real(0.0);
     {
-        const CallFrameScope callFrame(record->name, -1);
         const ArgumentView args(sp, argc);
         Profiler_Timed(PROFILE_BUILTIN, static_cast<uint32_t>(index),
-                       [&] { routine(result, frame->self, frame->other, argc, args.Values()); });
+                       [&] { VM_RunRoutine(record, frame, argc, args.Values(), result); });
     }
-    return FinishBuiltIn(frame, sp, argc, result);
+    return VM_FinishBuiltIn(frame, sp, argc, result);
 }
 
 uint8_t* CallExtension(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
@@ -267,30 +220,11 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     return CallExtension(frame, sp, argc, index);
 }
 
-VMBuiltInCalled VM_CallBuiltIn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+void VM_ReleaseArgument(const uint8_t* at)
 {
-    const auto argc = static_cast<int32_t>(word & 0xFFFF);
-    BuiltInFunction* record = Function_Record(VM_Read<int32_t>(operand));
-    // The common call: a routine to run, whole values on a value's alignment
-    // for it to read in place, and no profiler to time it. Anything else,
-    // and every error, DoCall's way.
-    if (record == nullptr || record->routine == nullptr || !VM_HoldsValues(frame, sp, argc) ||
-        reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0 || g_ProfilingActive) [[unlikely]]
-        return {DoCall(word, sp, operand, frame), false};
-    const int32_t resumeAt = frame->pc;
-    const uint32_t edits = g_VM.codeEdits;
-    g_CurrentFunction = record;
-    ScriptValue result = ScriptValue::Real(0.0);
-    {
-        const CallFrameScope callFrame(record->name, -1);
-        record->routine(result, frame->self, frame->other, argc, reinterpret_cast<ScriptValue*>(sp));
-    }
-    sp = FinishBuiltIn(frame, sp, argc, result);
-    // Only a result with no arguments under it can have grown, and so moved,
-    // the stack block.
-    const bool asItWas = argc > 0 && frame->pc == resumeAt && !frame->stopped && !JS_ExceptionUnwinding() &&
-                         g_VM.codeEdits == edits;
-    return {sp, asItWas};
+    // Copied out to be released: the stack may hold it on a 4-byte boundary.
+    ScriptValue argument = VM_Read<ScriptValue>(at);
+    if (VM_NeedsRelease(argument)) argument.Free();
 }
 
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,

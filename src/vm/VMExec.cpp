@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Headless.h"
 #include "vm/DebugLink.h"
+#include "vm/VMBuiltInCall.h"
 #include "vm/VMFastPaths.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/Bytecode.h"
+#include "core/CallFrame.h"
 #include "core/Code.h"
 #include "core/ScriptValue.h"
 
@@ -133,6 +134,9 @@ struct VMFrame
     // The code edits when the run began: the fast forms its records keep
     // are trusted only while no edit has come since.
     uint32_t stepsEdits = 0;
+    // The error report's frame of the built-in the run is calling: a run
+    // calls one at a time, so one frame, entered at each call, serves all.
+    CallFrame builtInCall{nullptr, nullptr, -1};
 };
 
 inline const char* VM_CodeName(const CCode* code)

@@ -52,18 +52,6 @@ inline bool VM_CallsBuiltIn(uint32_t word, const uint8_t* operand)
     return VM_Type1(word) == VM_TYPE_INT32 && (word & kVMOperandFollows) != 0 &&
            VM_Read<int32_t>(operand) < kFunctionIndexScriptBase;
 }
-// Such a call taken as DoCall takes it, for the dispatch loop, which has
-// stored the pc past the call and the branch count. Besides the new stack
-// pointer it answers whether the run goes on as it was: at that pc, in the
-// same code and stack block, neither stopped nor unwinding, its code not
-// edited. Then the loop keeps what it holds in registers; otherwise it
-// reloads them as after any handler.
-struct VMBuiltInCalled
-{
-    uint8_t* sp;
-    bool runAsItWas;
-};
-VMBuiltInCalled VM_CallBuiltIn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 // push ".v" and pop into a variable.

@@ -71,6 +71,42 @@ TEST_F(ValueConvertTest, ZXGI32)
     twelve.Clear();
 }
 
+TEST_F(ValueConvertTest, ZXGRAndZXGFReadEveryNumberKind)
+{
+    struct Case
+    {
+        ScriptValue arg;
+        double real;
+        float single;
+    };
+    const Case cases[] = {
+        {ScriptValue::Real(2.5), 2.5, 2.5f},
+        {ScriptValue::Real(-0.1), -0.1, -0.1f},
+        {ScriptValue::Real(-0.0), -0.0, -0.0f},
+        {ScriptValue::Real(kNaN), 0.0, 0.0f},
+        {ScriptValue::Real(kInf), 0.0, 0.0f},
+        {ScriptValue::Real(-kInf), 0.0, 0.0f},
+        {ScriptValue::Bool(true), 1.0, 1.0f},
+        {ScriptValue::Int32(-8), -8.0, -8.0f},
+        {ScriptValue::Int64(int64_t{1} << 40), 1099511627776.0, 1099511627776.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.real);
+        ScriptValue args[2] = {ScriptValue::Undefined(), c.arg};
+        // argument 2 is the one read; -0.0 keeps its sign
+        EXPECT_EQ(std::signbit(ZXGR(args, 1)), std::signbit(c.real));
+        EXPECT_EQ(ZXGR(args, 1), c.real);
+        EXPECT_EQ(ZXGF(args, 1), c.single);
+    }
+    ScriptValue text = ScriptValue::String(" 2.5 ");
+    EXPECT_EQ(ZXGR(&text, 0), 2.5);
+    EXPECT_EQ(TakeRaised(), "");
+    EXPECT_EQ(ZXGF(&text, 0), 0.0f); // single precision takes no text
+    EXPECT_EQ(TakeRaised(), "draw_text argument 1 incorrect type (1) expecting a Number (ZXGF)");
+    text.Clear();
+}
+
 TEST_F(ValueConvertTest, NumericConvertersByKind)
 {
     ScriptValue text = ScriptValue::String("0x10");

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,10 +18,12 @@
 #include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
+#include "lib/MathFunctions.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/vm/CompilerShapes.h"
 #include "tests/vm/VMTestSupport.h"
 
 namespace
@@ -73,6 +78,32 @@ void F_EditCode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 void F_MakeScriptFunction(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     JS_NewScriptFunction(result, 1);
+}
+
+std::vector<std::string> s_callStack;
+
+// Notes the names on the error report's call stack, innermost first.
+void F_NoteCallStack(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    s_callStack.clear();
+    for (const CallFrame* frame = g_CallFrameTop; frame != nullptr; frame = frame->next)
+        s_callStack.emplace_back(frame->name);
+    result.SetReal(static_cast<double>(s_callStack.size()));
+}
+
+// Reports an error, which names the call stack it was raised in.
+void F_ReportError(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    Error_Report("test error", false);
+    result.SetReal(0.0);
+}
+
+std::vector<uint8_t> s_innerCode;
+
+// Runs s_innerCode, as a built-in that runs script code (an event's) does.
+void F_RunInner(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result = RunCode(s_innerCode);
 }
 
 class VMCallTest : public VMTest
@@ -374,6 +405,87 @@ TEST_F(VMCallTest, ACallLeavesOneResultInPlaceOfItsArguments)
     // A script returning an int32 entry leaves that entry.
     EXPECT_EQ(RunCode(Assembler{}.Call(ScriptIndex(2), 0)).real, 6.0);
     EXPECT_EQ(g_CallFrameTop, nullptr);
+}
+
+TEST_F(VMCallTest, ABuiltInStandsOnTheErrorReportsCallStackWhileItRuns)
+{
+    // Built-ins called inside a compiled unit, one at a time, one after
+    // another in the same run, and one inside the run of another: each sees
+    // itself on top of the stack, over the built-in whose run called it, and
+    // leaves the stack as it found it.
+    const int32_t note = BuiltInIndex("test_note_call_stack", F_NoteCallStack);
+    const int32_t report = BuiltInIndex("test_report_error", F_ReportError);
+    const int32_t runInner = BuiltInIndex("test_run_inner", F_RunInner);
+    CallFrameScope unit("qbl_Script_outer", 4);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> inner; // what test_run_inner runs
+        Assembler code;
+        std::vector<std::string> stack;
+        const char* reported; // the report's call stack, if the code reports
+    };
+    const Case cases[] = {
+        {"a call with an argument",
+         {},
+         Assembler{}.PushValue(1).Call(note, 1),
+         {"test_note_call_stack", "qbl_Script_outer"},
+         nullptr},
+        {"a call without arguments, after another",
+         Assembler{}.PushValue(3).Bytes(),
+         Assembler{}.Call(runInner, 0).Popz(VM_TYPE_VARIABLE).Call(note, 0),
+         {"test_note_call_stack", "qbl_Script_outer"},
+         nullptr},
+        {"a call inside another built-in's run",
+         Assembler{}.PushValue(2).Call(note, 1).Bytes(),
+         Assembler{}.PushValue(1).Call(runInner, 1),
+         {"test_note_call_stack", "test_run_inner", "qbl_Script_outer"},
+         nullptr},
+        {"a report inside another built-in's run",
+         Assembler{}.Call(report, 0).Bytes(),
+         Assembler{}.Call(runInner, 0).Popz(VM_TYPE_VARIABLE).Call(note, 0),
+         {"test_note_call_stack", "qbl_Script_outer"},
+         "called from - test_report_error\ncalled from - test_run_inner\n"
+         "called from - qbl_Script_outer (line 4)\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_innerCode = c.inner;
+        s_callStack.clear();
+        RunCode(c.code);
+        EXPECT_EQ(s_callStack, c.stack);
+        if (c.reported != nullptr)
+        {
+            EXPECT_TRUE(Reported(c.reported));
+        }
+        EXPECT_EQ(g_CallFrameTop, &unit.Frame());
+    }
+}
+
+TEST_F(VMCallTest, NumberBuiltInsTakeEachOthersAnswersAsArguments)
+{
+    // sum = 0;
+    // for (i = 0; i < 300; i += 1) sum += max(abs(i - 100), min(i, 50)) + floor(i * 0.25);
+    // as a compiler writes it: each answer stays on the stack as an
+    // argument of the next call, a real constant among them.
+    using S = Source;
+    const int32_t abs = BuiltInIndex("test_abs", F_Abs), max = BuiltInIndex("test_max", F_Max),
+                  min = BuiltInIndex("test_min", F_Min), floor = BuiltInIndex("test_floor", F_Floor);
+    constexpr int32_t sum = 0, i = 1;
+    const Expr pass = S::Binary(OP_ADD,
+                                S::Call(max, {S::Call(abs, {S::Binary(OP_SUB, S::Local(i), S::Int(100))}),
+                                              S::Call(min, {S::Local(i), S::Int(50)})}),
+                                S::Call(floor, {S::Binary(OP_MUL, S::Local(i), S::Real(0.25))}));
+    Source s;
+    s.SetLocal(sum, S::Int(0));
+    s.For(i, S::Int(0), S::Int(300), [&](Assembler&) { s.AddToLocal(sum, pass); });
+    s.Return(S::Local(sum));
+    double expected = 0.0;
+    for (int k = 0; k < 300; ++k)
+        expected += std::max(std::abs(k - 100), std::min(k, 50)) + std::floor(k * 0.25);
+    g_Code.maxLocalsCount = 2;
+    EXPECT_EQ(RunCode(s.code()).real, expected);
 }
 
 TEST_F(VMCallTest, AReturnLetsGoOfWhatItsLevelLeftAndOfItsArguments)

@@ -1,0 +1,131 @@
+#pragma once
+// A built-in's call by index, the call every script makes all the time: made
+// inline where the dispatch loop meets it, so that the call costs the checks
+// and stores it needs and no round trip through a function of its own.
+// Anything out of the common way goes to DoCall.
+
+#include <cstdint>
+
+#include "core/BuiltInFunction.h"
+#include "core/CallFrame.h"
+#include "core/ProfilerSection.h"
+#include "core/ScriptValue.h"
+#include "core/SharedString.h"
+#include "objmodel/JsException.h"
+#include "vm/VMExec.h"
+#include "vm/VMFrame.h"
+#include "vm/VMHandlers.h"
+#include "vm/VMLevel.h"
+
+// Releases a whole value that is no real, its bytes at `at`.
+void VM_ReleaseArgument(const uint8_t* at);
+
+// Releases the whole value at `at`. A real, what an argument mostly is,
+// holds nothing, and a text that something else still holds, what a text
+// argument mostly is, only loses this reference.
+[[gnu::always_inline]] inline void VM_ReleaseArgumentAt(const uint8_t* at)
+{
+    const uint32_t kind = VM_Read<uint32_t>(at + 12) & VALUE_KIND_MASK;
+    if (kind == VALUE_KIND_REAL) return;
+    auto* text = kind == VALUE_KIND_STRING ? VM_Read<SharedString*>(at) : nullptr;
+    if (text != nullptr && text->refCount > 1)
+        --text->refCount;
+    else
+        VM_ReleaseArgument(at);
+}
+
+// Releases `argc` whole values from `args`: the usual few at fixed places
+// rather than in a loop.
+[[gnu::always_inline]] inline void VM_ReleaseArguments(const uint8_t* args, int32_t argc)
+{
+    switch (argc)
+    {
+    case 3:
+        VM_ReleaseArgumentAt(args + 2 * kVMValueSize);
+        [[fallthrough]];
+    case 2:
+        VM_ReleaseArgumentAt(args + kVMValueSize);
+        [[fallthrough]];
+    case 1:
+        VM_ReleaseArgumentAt(args);
+        [[fallthrough]];
+    case 0:
+        return;
+    default:
+        for (int32_t n = 0; n < argc; ++n)
+            VM_ReleaseArgumentAt(args + n * kVMValueSize);
+    }
+}
+
+// Releases the arguments and puts `result` (whose content the stack takes
+// over) in their place: the slot of the deepest argument, or a new entry
+// when there were none. Every call checks that its arguments are whole
+// values before it runs, so they are released as values, without reading
+// their tags again; only a new entry can need the stack to grow.
+[[gnu::always_inline]] inline uint8_t* VM_PutResultOverArguments(VMFrame* frame, uint8_t* args, int32_t argc,
+                                                                 const ScriptValue& result)
+{
+    VM_ReleaseArguments(args, argc);
+    uint8_t* const slot = VM_Push(frame, VM_ArgumentsEnd(args, argc), result, VM_TYPE_VARIABLE);
+    return argc > 0 ? slot : VM_GrowStack(slot, frame);
+}
+
+// Runs a built-in's routine as the error report is to see it: named as the
+// current function, and on top of the call stack in the run's own frame.
+[[gnu::always_inline]] inline void VM_RunRoutine(BuiltInFunction* record, VMFrame* frame, int32_t argc,
+                                                 ScriptValue* args, ScriptValue& result)
+{
+    g_CurrentFunction = record;
+    CallFrame_Enter(frame->builtInCall, record->name);
+    record->routine(result, frame->self, frame->other, argc, args);
+    CallFrame_Leave(frame->builtInCall);
+}
+
+// After a built-in's routine returned `result`: the run is the frame's again,
+// and the result takes the arguments' place. An exception leaves the
+// arguments where they are; the unwinding drops them.
+[[gnu::always_inline]] inline uint8_t* VM_FinishBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc,
+                                                        ScriptValue& result)
+{
+    g_VM.currentFrame = frame;
+    if (JS_ExceptionUnwinding())
+    {
+        result.Free();
+        return sp;
+    }
+    return VM_PutResultOverArguments(frame, sp, argc, result);
+}
+
+// Such a call (VM_CallsBuiltIn) taken as DoCall takes it, for the dispatch
+// loop, which has stored the pc past the call and the branch count. Besides
+// the new stack pointer it answers whether the run goes on as it was: at
+// that pc, in the same code and stack block, neither stopped nor unwinding,
+// its code not edited. Then the loop keeps what it holds in registers;
+// otherwise it reloads them as after any handler.
+struct VMBuiltInCalled
+{
+    uint8_t* sp;
+    bool runAsItWas;
+};
+[[gnu::always_inline]] inline VMBuiltInCalled VM_CallBuiltIn(uint32_t word, uint8_t* sp,
+                                                             const uint8_t* operand, VMFrame* frame)
+{
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    BuiltInFunction* record = Function_Record(VM_Read<int32_t>(operand));
+    // The common call: a routine to run, whole values on a value's alignment
+    // for it to read in place, and no profiler to time it. Anything else,
+    // and every error, DoCall's way.
+    if (record == nullptr || record->routine == nullptr || !VM_HoldsValues(frame, sp, argc) ||
+        reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0 || g_ProfilingActive) [[unlikely]]
+        return {DoCall(word, sp, operand, frame), false};
+    const int32_t resumeAt = frame->pc;
+    const uint32_t edits = g_VM.codeEdits;
+    ScriptValue result = ScriptValue::Real(0.0);
+    VM_RunRoutine(record, frame, argc, reinterpret_cast<ScriptValue*>(sp), result);
+    sp = VM_FinishBuiltIn(frame, sp, argc, result);
+    // Only a result with no arguments under it can have grown, and so moved,
+    // the stack block.
+    const bool asItWas = argc > 0 && frame->pc == resumeAt && !frame->stopped && !JS_ExceptionUnwinding() &&
+                         g_VM.codeEdits == edits;
+    return {sp, asItWas};
+}
