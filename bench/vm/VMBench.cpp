@@ -768,6 +768,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-to-element";
     case VMJoinedShape::kBuiltInCall:
         return "built-in-call";
+    case VMJoinedShape::kCaseTable:
+        return "case-table";
     }
     return "?";
 }

@@ -335,6 +335,12 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return ((branches + 1) & 0xFFF) == 0;
 }
 
+// Whether one of the next `count` branches to be counted pumps the window.
+inline bool PumpsWithin(uint32_t branches, uint32_t count)
+{
+    return (branches & 0xFFF) + count > 0xFFF;
+}
+
 // A loop's test that a step back lands on (at `pc`), taken in the same step:
 // the b's branch counted here, unless that count pumps the window, which then
 // comes before the test as it would apart. `holds` tells the test's outcome.
@@ -793,6 +799,36 @@ template <bool kLocalIndex>
     }
 }
 
+// A switch's chain of case tests looked up in its table (kCaseTable): a
+// whole real in int32's range goes where the chain would go, the branches
+// of the tests the chain would run counted as TakeCaseTests counts them.
+// The epsilon stays under 1, so no equality holds between two whole values
+// apart. Any other number, and a count that pumps the window before the
+// chain's last test, go the chain's own way.
+[[gnu::always_inline]] inline FormTaken TakeCaseTable(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      const uint8_t* sp, int32_t& pc, const VMStackView* view,
+                                                      uint32_t& branches)
+{
+    const VMCaseTable& cases = *step.cases;
+    VMNumberEntry value;
+    int32_t whole = 0;
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
+        return FormTaken::kNo;
+    if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
+        return TakeCaseTests(cases.first, table, sp, pc, view, branches);
+    const int64_t offset = int64_t{whole} - cases.low;
+    const VMCaseExit& exit = offset >= 0 && offset < static_cast<int64_t>(cases.exits.size())
+                                 ? cases.exits[static_cast<size_t>(offset)]
+                                 : cases.missed;
+    // The loop counts the last test's branch.
+    const auto before = static_cast<uint32_t>(exit.tests - 1);
+    if (PumpsWithin(branches, before)) return TakeCaseTests(cases.first, table, sp, pc, view, branches);
+    branches += before;
+    pc = exit.target;
+    return FormTaken::kBranched;
+}
+
 // push.s of a text whose holder the forms keep: one more reference to it,
 // while the string table still names the text it copied.
 [[gnu::always_inline]] inline FormTaken TakeConstantText(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
@@ -1012,6 +1048,8 @@ template <bool kToElement>
         break;
     case VMJoinedShape::kCaseTest:
         return TakeCaseTests(step, table, sp, pc, view, branches);
+    case VMJoinedShape::kCaseTable:
+        return TakeCaseTable(step, table, sp, pc, view, branches);
     case VMJoinedShape::kCompareBranch:
         bytes = VM_FastCompare(step.word, sp, view, holds);
         if (bytes == 0) return FormTaken::kNo;

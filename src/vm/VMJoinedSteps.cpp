@@ -1,10 +1,13 @@
 #include "vm/VMJoinedSteps.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/SharedString.h"
 #include "vm/DebugLink.h"
@@ -869,6 +872,81 @@ VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
     return step;
 }
 
+// The comparison kind of an equality.
+constexpr uint32_t kEqualKind = 3;
+
+// The widest span of whole values a case table covers for each case it
+// holds: a chain of constants spread thinner keeps its tests rather than a
+// table of misses.
+constexpr int64_t kCaseSpanPerCase = 8;
+
+// Whether a table may take a case test: an equality with a whole constant
+// in int32's range that goes to its case when it holds.
+bool TabulatesCase(const VMJoinedStep& test)
+{
+    return test.shape == VMJoinedShape::kCaseTest && test.onTrue &&
+           VM_ComparisonKind(test.word) == kEqualKind && test.real >= INT32_MIN && test.real <= INT32_MAX &&
+           test.real == std::trunc(test.real);
+}
+
+// The lowest and the highest constant of a chain of case tests.
+std::pair<int32_t, int32_t> ConstantsSpanOf(const std::vector<VMJoinedStep>& chain)
+{
+    const auto [low, high] =
+        std::minmax_element(chain.begin(), chain.end(),
+                            [](const VMJoinedStep& a, const VMJoinedStep& b) { return a.real < b.real; });
+    return {static_cast<int32_t>(low->real), static_cast<int32_t>(high->real)};
+}
+
+// The case tests of a switch's chain from `head` on, in the order it runs
+// them, each the one the test before it goes to when it does not hold,
+// while a table takes them; none when fewer than two are found or their
+// constants spread too thin for a table.
+std::vector<VMJoinedStep> CaseChainFrom(const VMJoinedStep& head, const std::vector<VMJoinedStep>& steps)
+{
+    std::vector<VMJoinedStep> chain;
+    for (const VMJoinedStep* test = &head; TabulatesCase(*test);)
+    {
+        chain.push_back(*test);
+        const auto after = static_cast<size_t>(test->next / 4);
+        if (after >= steps.size()) break;
+        test = &steps[after];
+    }
+    if (chain.size() < 2) return {};
+    const auto [low, high] = ConstantsSpanOf(chain);
+    if (int64_t{high} - low + 1 > kCaseSpanPerCase * static_cast<int64_t>(chain.size())) return {};
+    return chain;
+}
+
+// A kCaseTable form at the head of each switch's chain that a table takes.
+void TakeCaseChains(std::vector<VMJoinedStep>& steps)
+{
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        const std::vector<VMJoinedStep> chain = CaseChainFrom(steps[k], steps);
+        if (chain.empty()) continue;
+        steps[k].shape = VMJoinedShape::kCaseTable;
+        // On past the chain: each of its tests lies after the one before.
+        k = static_cast<size_t>(chain.back().next / 4) - 1;
+    }
+}
+
+// The table of a chain CaseChainFrom found.
+VMCaseTable CaseTableOf(const std::vector<VMJoinedStep>& chain)
+{
+    VMCaseTable table;
+    table.first = chain.front();
+    const auto [low, high] = ConstantsSpanOf(chain);
+    table.low = low;
+    table.missed = {chain.back().next, static_cast<int32_t>(chain.size())};
+    table.exits.assign(static_cast<size_t>(int64_t{high} - low + 1), table.missed);
+    // From the last test back, so that the first test of a constant wins.
+    for (size_t k = chain.size(); k-- > 0;)
+        table.exits[static_cast<size_t>(int64_t{static_cast<int32_t>(chain[k].real)} - low)] = {
+            chain[k].target, static_cast<int32_t>(k + 1)};
+    return table;
+}
+
 // pop.v.v into a whole local, the reference in the word: what a compiler
 // writes for `local = expression`.
 VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at)
@@ -1071,6 +1149,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         entry.length = static_cast<uint8_t>(VM_InstructionSize(word));
     }
     TakeExpressions(words, steps);
+    TakeCaseChains(steps);
     // Every form's positions are inside the code, and a target at its very
     // end starts no form.
     for (VMJoinedStep& step : steps)
@@ -1198,6 +1277,25 @@ void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
     }
 }
 
+// The table of each kCaseTable form of `size` bytes of code, its chain's
+// first test found again where the forms found it.
+void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
+{
+    const auto isTable = [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kCaseTable; };
+    forms.caseTables.reserve(
+        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isTable)));
+    const CodeWords words{code, size};
+    for (size_t k = 0; k < forms.steps.size(); ++k)
+    {
+        VMJoinedStep& step = forms.steps[k];
+        if (!isTable(step)) continue;
+        const auto at = static_cast<int32_t>(4 * k);
+        VMJoinedStep head = CaseTestAt(words, at, VM_Read<uint32_t>(code + at));
+        head.length = step.length;
+        step.cases = &forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
+    }
+}
+
 std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
 {
     const size_t digest = DigestOf(code, size);
@@ -1214,6 +1312,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     fresh->steps.emplace_back();
     MakeConstantTexts(*fresh);
     MakeExpressions(*fresh, code, size);
+    MakeCaseTables(*fresh, code, size);
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;

@@ -149,6 +149,11 @@ enum class VMJoinedShape : uint8_t
     // side of it run on without a stop while the call leaves the run as it
     // was.
     kBuiltInCall,
+    // The first of two kCaseTest forms or more, one after the other, each
+    // an equality with a whole constant and a bt: a switch's chain of
+    // cases, its value looked up once in a table of the cases (`cases`)
+    // instead of being compared with each in turn.
+    kCaseTable,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -195,6 +200,8 @@ enum class VMJoinedScope : uint8_t
 }
 
 struct SharedString;
+
+struct VMCaseTable;
 
 // The holder a kConstantText form pushes, and the string-table entry it
 // copied: a table that names other text since is not shared from.
@@ -246,6 +253,8 @@ struct VMJoinedStep
         // A kExpression or kExpressionTest form's program (none in a table
         // made for a census).
         const VMExpression* expression;
+        // A kCaseTable form's table (none in a table made for a census).
+        const VMCaseTable* cases;
         struct
         {
             // The constant, a kLocalElementAccess's or a
@@ -258,6 +267,27 @@ struct VMJoinedStep
             uint32_t indexSlot;
         };
     };
+};
+
+// Where a switch's chain of case tests (a kCaseTable form) goes for one
+// value, and how many of its tests it runs to get there.
+struct VMCaseExit
+{
+    int32_t target = 0;
+    int32_t tests = 0;
+};
+
+// A kCaseTable form's table: an exit for each whole value from `low` on,
+// dense over the chain's constants (the first test of a constant that
+// several share wins, as in the chain), and the exit past the chain for
+// any other whole value. The chain's first test stays beside it for a
+// value the table does not take, which the chain then compares itself.
+struct VMCaseTable
+{
+    VMJoinedStep first;
+    int32_t low = 0;
+    VMCaseExit missed;
+    std::vector<VMCaseExit> exits;
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the
@@ -280,6 +310,9 @@ struct VMJoinedForms
     // The programs of the kExpression and kExpressionTest forms, which the
     // forms point into: it never grows once they do.
     std::vector<VMExpression> expressions;
+    // The tables of the kCaseTable forms, which the forms point into: it
+    // never grows once they do.
+    std::vector<VMCaseTable> caseTables;
 };
 
 static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");

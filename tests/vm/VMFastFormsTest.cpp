@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/MathEpsilon.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
@@ -3803,6 +3804,112 @@ TEST_F(VMFastFormsTest, AServiceOfTheDebugLinkWithoutBreakpointsKeepsTheForms)
     VM_RemoveBreakpoints();
     VM_InsertBreakpoints();
     EXPECT_EQ(run(), found);
+}
+
+// var r = 0; switch (value) { case constants[0]: r = 1; break; case
+// constants[1]: r = 2; break; ... default: r = -1; } return r: which case took
+// the value, by its place among the cases.
+Assembler SwitchOnCases(const Expr& value, const std::vector<int16_t>& constants)
+{
+    constexpr int32_t r = 0;
+    Source s;
+    s.SetLocal(r, S::Int(0));
+    Assembler& a = s.code();
+    S::Whole(value)(a);
+    const auto label = [](size_t k) { return "case" + std::to_string(k); };
+    for (size_t k = 0; k < constants.size(); ++k)
+        a.Dup(VM_TYPE_VARIABLE)
+            .PushShort(constants[k])
+            .Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+            .Bt(label(k));
+    a.B("otherwise");
+    for (size_t k = 0; k < constants.size(); ++k)
+    {
+        a.Label(label(k));
+        s.SetLocal(r, S::Int(static_cast<int16_t>(k + 1)));
+        a.B("end");
+    }
+    a.Label("otherwise");
+    s.SetLocal(r, S::Int(-1));
+    a.Label("end").Popz(VM_TYPE_VARIABLE);
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AChainOfWholeCasesIsLookedUpInOneTable)
+{
+    // Two equalities with whole constants or more, one after the other, make
+    // one table at the chain's first test; a lone case, and cases spread too
+    // thin for a table, keep their tests.
+    const struct
+    {
+        std::vector<int16_t> constants;
+        int tables;
+    } kCases[] = {
+        {{0, 1}, 1}, {{5, -3, 5, 0}, 1}, {{7}, 0}, {{0, 1000}, 0}, {{-20, 20, 0, 10, 5}, 1},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.constants.size());
+        const Assembler code = SwitchOnCases(S::Int(0), kase.constants);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTable), kase.tables);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTest),
+                  static_cast<int>(kase.constants.size()) - kase.tables);
+    }
+}
+
+TEST_F(VMFastFormsTest, ASwitchLookedUpInItsTableTakesTheCaseItsChainTakes)
+{
+    // The first of the cases the value equals, in the order the chain tests
+    // them, whether the table takes the value (a whole real in its span or
+    // past it) or leaves it to the chain (a fraction, a real within the
+    // epsilon of a case, a whole real past int32, NaN, a string).
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<int16_t> cases = {4, -3, 0, 4, 9};
+    const struct
+    {
+        const char* name;
+        Expr value;
+        double expected;
+    } kCases[] = {
+        {"the first case", S::Int(4), 1},
+        {"a negative case", S::Int(-3), 2},
+        {"zero", S::Int(0), 3},
+        {"minus zero", S::Real(-0.0), 3},
+        {"the last case", S::Int(9), 5},
+        {"a whole value between the cases", S::Int(2), -1},
+        {"a whole value under the cases", S::Int(-4), -1},
+        {"a whole value over the cases", S::Big(70000), -1},
+        {"a whole real past int32", S::Real(4294967300.0), -1},
+        {"a fraction", S::Real(3.5), -1},
+        {"a real within the epsilon of a case", S::Real(9 + 5e-11), 5},
+        {"NaN", S::Real(nan), -1},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = SwitchOnCases(kase.value, cases);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        EXPECT_EQ(RunCode(code).real, kase.expected);
+    }
+    ExpectAlikeWithTheFastFormsOnOrOff(SwitchOnCases(S::Whole(S::Text(1)), cases));
+}
+
+TEST_F(VMFastFormsTest, ASwitchUnderTheWidestEpsilonTakesTheCaseItsChainTakes)
+{
+    // The epsilon stays under 1: no whole value equals its neighbour, and
+    // the table takes what the chain would.
+    for (const double epsilon : {0.5, 0.999})
+    {
+        SCOPED_TRACE(epsilon);
+        Math_SetEpsilon(epsilon);
+        const Assembler code = SwitchOnCases(S::Int(2), {1, 2, 3});
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        EXPECT_EQ(RunCode(code).real, 2.0);
+    }
+    Math_SetEpsilon(kMathEpsilonDefault);
 }
 
 } // namespace
