@@ -1303,6 +1303,15 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             state.view.record = fast;
             SwitchLevel(frame, resume, pc, state, kForms);
             continue;
+        case OP_POPENV:
+            // A with-block's move to its next instance goes on here,
+            // without the reload after a handler; its end is the handler's,
+            // which restores self and other.
+            fast = kFast ? VM_NextWithInstance(word, sp, frame) : nullptr;
+            if (fast == nullptr) break;
+            sp = fast;
+            pc += 4 * VM_BranchWords(word);
+            continue;
         case OP_RET:
             // So does a script's return of a whole value; only its releases
             // may run other code, which may end the run.
