@@ -770,6 +770,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "built-in-call";
     case VMJoinedShape::kCaseTable:
         return "case-table";
+    case VMJoinedShape::kInstancePush:
+        return "instance-push";
+    case VMJoinedShape::kInstanceStore:
+        return "instance-store";
     }
     return "?";
 }

@@ -359,6 +359,13 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return VM_CompareByDifference(VM_ComparisonKind(test.word), value - static_cast<double>(test.constant));
 }
 
+// The instance whose variables a scope of self or other names: a select,
+// not a third way for the loop to tell apart.
+[[gnu::always_inline]] inline ZxObjectBase* InstanceOfScope(VMJoinedScope scope, const VMFrame* frame)
+{
+    return scope == VMJoinedScope::kOther ? frame->other : VM_SelfObject(frame);
+}
+
 // The whole variable a kVariable form names, when its scope is made and has
 // it among its own slots.
 [[gnu::always_inline]] inline ScriptValue* VariableSlotOf(const VMJoinedStep& step, const VMFrame* frame)
@@ -370,8 +377,27 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     case VMJoinedScope::kGlobal:
         return VM_ScopeSlot(g_GlobalObject, step.slot);
     default:
-        return VM_ScopeSlot(VM_SelfObject(frame), step.slot);
+        return VM_ScopeSlot(InstanceOfScope(step.scope, frame), step.slot);
     }
+}
+
+// push.v of a whole instance variable (kInstancePush) as the push's fast
+// path pushes it, or pop.v.v or pop.v.i into one (kInstanceStore) as the
+// pop's fast path stores it; anything else goes the instruction's own way.
+[[gnu::always_inline]] inline FormTaken TakeInstanceAccess(const VMJoinedStep& step, uint8_t*& sp,
+                                                           int32_t& pc, const VMFrame* frame,
+                                                           const VMStackView* view)
+{
+    VMFastVariable variable;
+    variable.slot = VM_ScopeSlot(InstanceOfScope(step.scope, frame), step.slot);
+    if (variable.slot == nullptr) return FormTaken::kNo;
+    uint8_t* done = step.shape == VMJoinedShape::kInstancePush
+                        ? VM_PushReadValue(variable.slot, sp, view)
+                        : VM_PopFastVariable(step.word, variable, sp, view);
+    if (done == nullptr) return FormTaken::kNo;
+    sp = done;
+    pc = step.next;
+    return FormTaken::kStepped;
 }
 
 // A whole variable holding a real, read and at once compared with a
@@ -1009,6 +1035,9 @@ template <bool kToElement>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kInstancePush:
+    case VMJoinedShape::kInstanceStore:
+        return TakeInstanceAccess(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalSet:
         return TakeLocalSet(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:

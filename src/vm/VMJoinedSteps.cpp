@@ -807,16 +807,53 @@ VMJoinedStep ConstantTextAt(const CodeWords& words, int32_t at, uint32_t push)
     return step;
 }
 
-// push.v of self's whole instance variable, named by the word alone: the
-// push its fast path takes. Every other push is a text's, a constant's or
-// none.
+// The scope of an instance code of self or other.
+bool InstanceScopeOf(int32_t target, VMJoinedScope& scope)
+{
+    for (const VMJoinedScope each : {VMJoinedScope::kSelf, VMJoinedScope::kOther})
+    {
+        if (VM_TargetOfScope(each) != target) continue;
+        scope = each;
+        return true;
+    }
+    return false;
+}
+
+// Whether reference bits name a whole variable by the word alone.
+bool IsWholeVariable(uint32_t bits)
+{
+    return VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
+}
+
+// A kInstancePush or kInstanceStore form: `word` and its reference `bits`
+// at `at` name a whole variable of `scope`.
+VMJoinedStep InstanceAccessAt(VMJoinedShape shape, int32_t at, uint32_t word, uint32_t bits,
+                              VMJoinedScope scope)
+{
+    VMJoinedStep step;
+    step.shape = shape;
+    step.scope = scope;
+    step.word = word;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + 8;
+    return step;
+}
+
+// push.v of a whole instance variable of self or other, named by the word
+// alone: the push its fast path takes. Every other push is a text's, a
+// constant's or none.
 VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
 {
+    VMJoinedScope scope = VMJoinedScope::kSelf;
     uint32_t bits = 0;
-    const bool selfVariable = VM_Type1(push) == VM_TYPE_VARIABLE && (push & kVMOperandFollows) != 0 &&
-                              VM_Immediate16(push) == kTargetSelf && words.At(at + 4, bits) &&
-                              VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
-    if (selfVariable) return VariableUseAt(words, at, push, VMJoinedScope::kSelf);
+    if (VM_Type1(push) == VM_TYPE_VARIABLE && (push & kVMOperandFollows) != 0 &&
+        InstanceScopeOf(VM_Immediate16(push), scope) && words.At(at + 4, bits) && IsWholeVariable(bits))
+    {
+        const VMJoinedStep step = VariableUseAt(words, at, push, scope);
+        return step.shape != VMJoinedShape::kNone
+                   ? step
+                   : InstanceAccessAt(VMJoinedShape::kInstancePush, at, push, bits, scope);
+    }
     if (VM_Type1(push) == VM_TYPE_STRING) return ConstantTextAt(words, at, push);
     return ConstantPushAt(words, at);
 }
@@ -957,6 +994,22 @@ VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// pop.v.v into a whole local, or pop.v.v or pop.v.i into a whole instance
+// variable of self or other, each by the word.
+VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
+{
+    VMJoinedStep step = LocalStoreAt(words, at);
+    VMJoinedScope scope = VMJoinedScope::kSelf;
+    uint32_t bits = 0;
+    const uint32_t stored = VM_Type2(pop);
+    if (step.shape != VMJoinedShape::kNone || !words.At(at + 4, bits) ||
+        !InstanceScopeOf(VM_Immediate16(pop), scope) || VM_Type1(pop) != VM_TYPE_VARIABLE ||
+        (stored != VM_TYPE_VARIABLE && stored != VM_TYPE_INT32) ||
+        !VM_IsPopOf(VM_TargetOfScope(scope), pop, bits) || !IsWholeVariable(bits))
+        return step;
+    return InstanceAccessAt(VMJoinedShape::kInstanceStore, at, pop, bits, scope);
+}
+
 // Classic arithmetic of the two whole values on top.
 VMJoinedStep WholeArithmeticAt(const CodeWords& words, int32_t at, uint32_t word)
 {
@@ -979,7 +1032,7 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_REM:
         return WholeArithmeticAt(words, at, word);
     case OP_POP:
-        return LocalStoreAt(words, at);
+        return StoreAt(words, at, word);
     case OP_DUP:
         return CaseTestAt(words, at, word);
     case OP_PUSH:

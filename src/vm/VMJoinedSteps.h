@@ -31,7 +31,8 @@ enum class VMJoinedShape : uint8_t
     kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
     kCompareBranch, // set, then bt or bf
     // A push of a whole variable (push.l of a local, push.g of a global,
-    // push.v of self's instance variable), a push of an int32 constant, then:
+    // push.v of an instance variable of self or other), a push of an int32
+    // constant, then:
     kVariableTest,     // set.i.v, bt or bf
     kVariableStep,     // add, sub or mul .i.v, and pop.v.v back into the same variable
     kVariableStepBack, // the same, then b
@@ -154,6 +155,13 @@ enum class VMJoinedShape : uint8_t
     // cases, its value looked up once in a table of the cases (`cases`)
     // instead of being compared with each in turn.
     kCaseTable,
+    // push.v of a whole instance variable of self or other (`scope`, its
+    // slot decoded once) that starts none of the forms above (`y + other.x`),
+    // and pop.v.v or pop.v.i of the whole value or int32 on top into one
+    // (`other.x = ...`): forms, so that the forms on either side of them run
+    // on without a stop.
+    kInstancePush,
+    kInstanceStore,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -183,19 +191,21 @@ enum class VMJoinedNext : uint8_t
     kLocalStore,
 };
 
-// Whose variable a kVariable form reads and writes; whose element a
+// Whose variable a kVariable form (a local's, a global's or self's) or a
+// kInstance form (self's or other's) reads and writes; whose element a
 // kInstanceRowIndex's instance code names.
 enum class VMJoinedScope : uint8_t
 {
     kLocal,
     kGlobal,
     kSelf,
+    kOther,
 };
 
 // The instance code of each scope, as a pop's word or a push names it.
 [[gnu::always_inline]] inline int32_t VM_TargetOfScope(VMJoinedScope scope)
 {
-    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
+    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf, kTargetOther};
     return kTargets[static_cast<size_t>(scope)];
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -3910,6 +3911,88 @@ TEST_F(VMFastFormsTest, ASwitchUnderTheWidestEpsilonTakesTheCaseItsChainTakes)
         EXPECT_EQ(RunCode(code).real, 2.0);
     }
     Math_SetEpsilon(kMathEpsilonDefault);
+}
+
+// self.y = 0; other.x = value (none when null); self.y = self.y + other.x;
+// other.x = other.x + 1; return self.y * 100 + other.x;
+Assembler OtherRead(const Expr& value)
+{
+    constexpr int32_t x = 0, y = 1;
+    const Expr otherX = S::Instance(kTargetOther, x);
+    Source s;
+    s.SetInstance(kTargetSelf, y, S::Int(0));
+    if (value) s.SetInstance(kTargetOther, x, value);
+    s.SetInstance(kTargetSelf, y, S::Binary(OP_ADD, S::Instance(kTargetSelf, y), otherX));
+    s.SetInstance(kTargetOther, x, S::Binary(OP_ADD, otherX, S::Int(1)));
+    s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Instance(kTargetSelf, y), S::Int(100)), otherX));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnInstanceVariableOfSelfOrOtherIsReadAndStoredInOneStep)
+{
+    // self.y (in `self.y + other.x`) and other.x (twice) pushed and self.y
+    // stored (0, then the sum), each a form of its own; other.x stepped by a
+    // constant and stored back in one, whose store is a form of its own too
+    // for a step that goes the plain way; self.y scaled by a constant.
+    const std::vector<VMJoinedStep> steps = FormsOf(OtherRead(nullptr));
+    const auto count = [&steps](VMJoinedShape shape, VMJoinedScope scope)
+    {
+        int found = 0;
+        for (const VMJoinedStep& step : steps)
+            found += step.shape == shape && step.scope == scope;
+        return found;
+    };
+    EXPECT_EQ(count(VMJoinedShape::kInstancePush, VMJoinedScope::kSelf), 1);
+    EXPECT_EQ(count(VMJoinedShape::kInstancePush, VMJoinedScope::kOther), 2);
+    EXPECT_EQ(count(VMJoinedShape::kInstanceStore, VMJoinedScope::kSelf), 2);
+    EXPECT_EQ(count(VMJoinedShape::kInstanceStore, VMJoinedScope::kOther), 1);
+    EXPECT_EQ(count(VMJoinedShape::kVariableStep, VMJoinedScope::kOther), 1);
+    EXPECT_EQ(count(VMJoinedShape::kVariableConstant, VMJoinedScope::kSelf), 1);
+}
+
+TEST_F(VMFastFormsTest, InstanceVariablesOfSelfAndOtherEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Reals the forms take, and what they leave to the instructions: a
+    // string, a variable never set, no other at all. Self and other are two
+    // instances, each run's own.
+    const struct
+    {
+        const char* name;
+        Expr value;
+        bool withOther;
+        std::optional<double> expected; // the result, where the forms take the reals
+    } kCases[] = {
+        {"an int32", S::Int(3), true, 304},
+        {"a real", S::Real(2.5), true, 253.5},
+        {"a string", S::Whole(S::Text(1)), true, std::nullopt},
+        {"a variable never set", nullptr, true, std::nullopt},
+        {"no other", S::Int(3), false, std::nullopt},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const std::vector<uint8_t> bytes = OtherRead(kase.value).Bytes();
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            CInstance* self = FreshVariables(true);
+            CInstance* other = kase.withOther ? FreshVariables(true) : nullptr;
+            g_VM.branchCount = 0;
+            BytecodeCode code(bytes);
+            UnitValue result = UnitValue(ScriptValue::Unset());
+            VM_ExecCode(&code.code, self, other, &result, nullptr, 0, nullptr, 0, nullptr);
+            if (forms && kase.expected)
+            {
+                EXPECT_EQ(result.real, *kase.expected);
+            }
+            outcomes[forms] = std::to_string(result.Kind()) + " " + BitsOf(result) + " report " +
+                              Error_LastText() + " branches " + std::to_string(g_VM.branchCount) + " self" +
+                              SlotsOf(self) + " other" + SlotsOf(other);
+            Error_ResetState();
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
 }
 
 } // namespace
