@@ -774,6 +774,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "instance-push";
     case VMJoinedShape::kInstanceStore:
         return "instance-store";
+    case VMJoinedShape::kDiscard:
+        return "discard";
     }
     return "?";
 }

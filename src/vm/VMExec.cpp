@@ -1107,6 +1107,14 @@ template <bool kToElement>
     case VMJoinedShape::kJump:
         pc = step.target;
         return FormTaken::kBranched;
+    case VMJoinedShape::kDiscard:
+    {
+        uint8_t* popped = VM_FastPopz(step.word, sp, view);
+        if (popped == nullptr) return FormTaken::kNo;
+        sp = popped;
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
     case VMJoinedShape::kBuiltInCall:
         return TakeBuiltInCall(step, sp, pc, frame, branches);
     default:

@@ -1020,6 +1020,16 @@ VMJoinedStep WholeArithmeticAt(const CodeWords& words, int32_t at, uint32_t word
     return step;
 }
 
+// popz alone; a break shares its opcode.
+VMJoinedStep DiscardAt(const CodeWords& words, int32_t at, uint32_t word)
+{
+    VMJoinedStep step;
+    if ((word >> 24) == 0xFF || !words.ShortAt(at, step.word)) return {};
+    step.shape = VMJoinedShape::kDiscard;
+    step.next = at + 4;
+    return step;
+}
+
 VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
@@ -1053,6 +1063,9 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
         return JumpAt(words, at);
     case OP_CALL:
         return BuiltInCallAt(words, at, word);
+    case OP_POPZ:
+    case OP_BREAK:
+        return DiscardAt(words, at, word);
     default:
         return {};
     }

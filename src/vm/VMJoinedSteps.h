@@ -162,6 +162,10 @@ enum class VMJoinedShape : uint8_t
     // on without a stop.
     kInstancePush,
     kInstanceStore,
+    // popz (not a break) of the entry on top: a switch's value at its end, a
+    // call's result that a statement drops. A form, so that the forms on
+    // either side of it run on without a stop.
+    kDiscard,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

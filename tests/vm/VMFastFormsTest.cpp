@@ -3995,4 +3995,36 @@ TEST_F(VMFastFormsTest, InstanceVariablesOfSelfAndOtherEndAlikeWithTheFastFormsO
     }
 }
 
+TEST_F(VMFastFormsTest, AnEntryDroppedByPopzIsDroppedAsAForm)
+{
+    // Entries of each kind dropped before a push: a number or a whole real
+    // by the form; a string, whose reference goes, and a value never set by
+    // the handler.
+    const struct
+    {
+        const char* name;
+        Expr value;
+        std::optional<double> expected; // the result, where the run goes on
+    } kCases[] = {
+        {"an int32", S::Int(3), 7},
+        {"a double", S::Real(2.5), 7},
+        {"a whole real", S::Whole(S::Int(3)), 7},
+        {"a whole string", S::Whole(S::Text(1)), 7},
+        {"a value never set", S::Local(3), std::nullopt},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Assembler code;
+        code.Popz(kase.value(code)).PushValue(7);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kDiscard), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        if (kase.expected)
+        {
+            EXPECT_EQ(RunCode(code).real, *kase.expected);
+        }
+    }
+}
+
 } // namespace
