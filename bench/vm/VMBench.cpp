@@ -772,6 +772,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "case-table";
     case VMJoinedShape::kInstancePush:
         return "instance-push";
+    case VMJoinedShape::kGlobalPush:
+        return "global-push";
     case VMJoinedShape::kInstanceStore:
         return "instance-store";
     case VMJoinedShape::kDiscard:

@@ -381,23 +381,29 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     }
 }
 
-// push.v of a whole instance variable (kInstancePush) as the push's fast
-// path pushes it, or pop.v.v or pop.v.i into one (kInstanceStore) as the
-// pop's fast path stores it; anything else goes the instruction's own way.
-[[gnu::always_inline]] inline FormTaken TakeInstanceAccess(const VMJoinedStep& step, uint8_t*& sp,
-                                                           int32_t& pc, const VMFrame* frame,
-                                                           const VMStackView* view)
+// A form's step past the instruction it took, whose fast path left the
+// stack at `done`; null leaves the instruction to go its own way.
+[[gnu::always_inline]] inline FormTaken SteppedTo(uint8_t* done, const VMJoinedStep& step, uint8_t*& sp,
+                                                  int32_t& pc)
 {
-    VMFastVariable variable;
-    variable.slot = VM_ScopeSlot(InstanceOfScope(step.scope, frame), step.slot);
-    if (variable.slot == nullptr) return FormTaken::kNo;
-    uint8_t* done = step.shape == VMJoinedShape::kInstancePush
-                        ? VM_PushReadValue(variable.slot, sp, view)
-                        : VM_PopFastVariable(step.word, variable, sp, view);
     if (done == nullptr) return FormTaken::kNo;
     sp = done;
     pc = step.next;
     return FormTaken::kStepped;
+}
+
+// pop.v.v or pop.v.i into a whole instance variable or a global
+// (kInstanceStore) as the pop's fast path stores it.
+[[gnu::always_inline]] inline FormTaken TakeInstanceStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                          const VMFrame* frame, const VMStackView* view)
+{
+    VMFastVariable variable;
+    variable.instance = VM_TargetOfScope(step.scope);
+    variable.slot = VM_ScopeSlot(step.scope == VMJoinedScope::kGlobal ? g_GlobalObject
+                                                                      : InstanceOfScope(step.scope, frame),
+                                 step.slot);
+    if (variable.slot == nullptr) return FormTaken::kNo;
+    return SteppedTo(VM_PopFastVariable(step.word, variable, sp, view), step, sp, pc);
 }
 
 // A whole variable holding a real, read and at once compared with a
@@ -1035,9 +1041,15 @@ template <bool kToElement>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    // Each as the push's own fast path pushes it.
     case VMJoinedShape::kInstancePush:
+        return SteppedTo(
+            VM_PushReadValue(VM_ScopeSlot(InstanceOfScope(step.scope, frame), step.slot), sp, view), step, sp,
+            pc);
+    case VMJoinedShape::kGlobalPush:
+        return SteppedTo(VM_PushSlotCopy(VM_ScopeSlot(g_GlobalObject, step.slot), sp, view), step, sp, pc);
     case VMJoinedShape::kInstanceStore:
-        return TakeInstanceAccess(step, sp, pc, frame, view);
+        return TakeInstanceStore(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalSet:
         return TakeLocalSet(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
@@ -1108,13 +1120,7 @@ template <bool kToElement>
         pc = step.target;
         return FormTaken::kBranched;
     case VMJoinedShape::kDiscard:
-    {
-        uint8_t* popped = VM_FastPopz(step.word, sp, view);
-        if (popped == nullptr) return FormTaken::kNo;
-        sp = popped;
-        pc = step.next;
-        return FormTaken::kStepped;
-    }
+        return SteppedTo(VM_FastPopz(step.word, sp, view), step, sp, pc);
     case VMJoinedShape::kBuiltInCall:
         return TakeBuiltInCall(step, sp, pc, frame, branches);
     default:

@@ -807,10 +807,10 @@ VMJoinedStep ConstantTextAt(const CodeWords& words, int32_t at, uint32_t push)
     return step;
 }
 
-// The scope of an instance code of self or other.
+// The scope of an instance code of self, other or the globals.
 bool InstanceScopeOf(int32_t target, VMJoinedScope& scope)
 {
-    for (const VMJoinedScope each : {VMJoinedScope::kSelf, VMJoinedScope::kOther})
+    for (const VMJoinedScope each : {VMJoinedScope::kSelf, VMJoinedScope::kOther, VMJoinedScope::kGlobal})
     {
         if (VM_TargetOfScope(each) != target) continue;
         scope = each;
@@ -825,8 +825,8 @@ bool IsWholeVariable(uint32_t bits)
     return VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
 }
 
-// A kInstancePush or kInstanceStore form: `word` and its reference `bits`
-// at `at` name a whole variable of `scope`.
+// A kInstancePush, kGlobalPush or kInstanceStore form: `word` and its
+// reference `bits` at `at` name a whole variable of `scope`.
 VMJoinedStep InstanceAccessAt(VMJoinedShape shape, int32_t at, uint32_t word, uint32_t bits,
                               VMJoinedScope scope)
 {
@@ -847,7 +847,8 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
     VMJoinedScope scope = VMJoinedScope::kSelf;
     uint32_t bits = 0;
     if (VM_Type1(push) == VM_TYPE_VARIABLE && (push & kVMOperandFollows) != 0 &&
-        InstanceScopeOf(VM_Immediate16(push), scope) && words.At(at + 4, bits) && IsWholeVariable(bits))
+        InstanceScopeOf(VM_Immediate16(push), scope) && scope != VMJoinedScope::kGlobal &&
+        words.At(at + 4, bits) && IsWholeVariable(bits))
     {
         const VMJoinedStep step = VariableUseAt(words, at, push, scope);
         return step.shape != VMJoinedShape::kNone
@@ -994,8 +995,18 @@ VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// push.g of a global, taken by a constant after it or alone.
+VMJoinedStep GlobalPushAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    const VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kGlobal);
+    uint32_t bits = 0;
+    if (step.shape != VMJoinedShape::kNone || (push & kVMOperandFollows) == 0 || !words.At(at + 4, bits))
+        return step;
+    return InstanceAccessAt(VMJoinedShape::kGlobalPush, at, push, bits, VMJoinedScope::kGlobal);
+}
+
 // pop.v.v into a whole local, or pop.v.v or pop.v.i into a whole instance
-// variable of self or other, each by the word.
+// variable of self or other or into a global, each by the word.
 VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
 {
     VMJoinedStep step = LocalStoreAt(words, at);
@@ -1056,7 +1067,7 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_PUSH_LOCAL:
         return LocalUseAt(words, at, word);
     case OP_PUSH_GLOBAL:
-        return VariableUseAt(words, at, word, VMJoinedScope::kGlobal);
+        return GlobalPushAt(words, at, word);
     case OP_SET:
         return CompareBranchAt(words, at, word);
     case OP_B:

@@ -156,11 +156,12 @@ enum class VMJoinedShape : uint8_t
     // instead of being compared with each in turn.
     kCaseTable,
     // push.v of a whole instance variable of self or other (`scope`, its
-    // slot decoded once) that starts none of the forms above (`y + other.x`),
-    // and pop.v.v or pop.v.i of the whole value or int32 on top into one
-    // (`other.x = ...`): forms, so that the forms on either side of them run
-    // on without a stop.
+    // slot decoded once) or push.g of a global that starts none of the forms
+    // above (`y + other.x`, `switch (global.state)`), and pop.v.v or pop.v.i
+    // of the whole value or int32 on top into one of them (`other.x = ...`):
+    // forms, so that the forms on either side of them run on without a stop.
     kInstancePush,
+    kGlobalPush,
     kInstanceStore,
     // popz (not a break) of the entry on top: a switch's value at its end, a
     // call's result that a statement drops. A form, so that the forms on

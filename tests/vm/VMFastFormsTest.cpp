@@ -4027,4 +4027,47 @@ TEST_F(VMFastFormsTest, AnEntryDroppedByPopzIsDroppedAsAForm)
     }
 }
 
+// global.b = 1; global.a = value (none when null); global.b = global.b +
+// global.a; return global.b;
+Assembler GlobalsAdded(const Expr& value)
+{
+    constexpr int32_t a = 0, b = 1;
+    Source s;
+    s.SetGlobal(b, S::Int(1));
+    if (value) s.SetGlobal(a, value);
+    s.SetGlobal(b, S::Binary(OP_ADD, S::Global(b), S::Global(a)));
+    return s.Return(S::Global(b)).code();
+}
+
+TEST_F(VMFastFormsTest, GlobalsArePushedAndStoredAsForms)
+{
+    // Each push.g starts a form of its own, and so does each store of a
+    // whole value or an int32; a string and a global never set go the
+    // instructions' own way.
+    EXPECT_EQ(ShapesIn(GlobalsAdded(S::Int(3)), VMJoinedShape::kGlobalPush), 3);
+    EXPECT_EQ(ShapesIn(GlobalsAdded(S::Int(3)), VMJoinedShape::kInstanceStore), 3);
+    const struct
+    {
+        const char* name;
+        Expr value;
+        std::optional<double> expected;
+    } kCases[] = {
+        {"an int32", S::Int(3), 4},
+        {"a real", S::Real(2.5), 3.5},
+        {"a string", S::Whole(S::Text(1)), std::nullopt},
+        {"a global never set", nullptr, std::nullopt},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = GlobalsAdded(kase.value);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        if (kase.expected)
+        {
+            EXPECT_EQ(RunCode(code).real, *kase.expected);
+        }
+    }
+}
+
 } // namespace
