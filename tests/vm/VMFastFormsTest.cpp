@@ -4070,4 +4070,45 @@ TEST_F(VMFastFormsTest, GlobalsArePushedAndStoredAsForms)
     }
 }
 
+// var a = 0, b = 0; global.g = 0; for (i = 0; i < 3000; i += 1)
+// switch (i * 7 mod 11 - 3) { case 5: a += 2; break; case -3: b += 1; break;
+// case 0: global.g += 3; break; case 2: a = a - 1; break; case 7: b += a mod 5;
+// break; case -1: a += b mod 3; break; default: global.g -= 1; }
+// return a * 1000 + b * 10 + global.g;
+Assembler SwitchOfUnsortedCases()
+{
+    constexpr int32_t a = 0, b = 1, i = 2;
+    const auto add = [](const Expr& left, const Expr& right) { return S::Binary(OP_ADD, left, right); };
+    const auto mod = [](const Expr& left, int16_t right) { return S::Binary(OP_MOD, left, S::Int(right)); };
+    Source s;
+    s.SetLocal(a, S::Int(0)).SetLocal(b, S::Int(0)).SetGlobal(0, S::Int(0));
+    s.For(i, S::Int(0), S::Int(3000),
+          [&](Assembler&)
+          {
+              s.Switch(S::Binary(OP_SUB, mod(S::Binary(OP_MUL, S::Local(i), S::Int(7)), 11), S::Int(3)),
+                       {{5, [&](Assembler&) { s.AddToLocal(a, S::Int(2)); }},
+                        {-3, [&](Assembler&) { s.AddToLocal(b, S::Int(1)); }},
+                        {0, [&](Assembler&) { s.SetGlobal(0, add(S::Global(0), S::Int(3))); }},
+                        {2, [&](Assembler&) { s.SetLocal(a, S::Binary(OP_SUB, S::Local(a), S::Int(1))); }},
+                        {7, [&](Assembler&) { s.AddToLocal(b, mod(S::Local(a), 5)); }},
+                        {-1, [&](Assembler&) { s.AddToLocal(a, mod(S::Local(b), 3)); }}},
+                       [&](Assembler&) { s.SetGlobal(0, S::Binary(OP_SUB, S::Global(0), S::Int(1))); });
+          });
+    s.Return(
+        add(add(S::Binary(OP_MUL, S::Local(a), S::Int(1000)), S::Binary(OP_MUL, S::Local(b), S::Int(10))),
+            S::Global(0)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, ASwitchOfUnsortedCasesInALoopTakesEachCaseItsChainTakes)
+{
+    // Negative and unsorted cases, a default, and bodies that store into
+    // locals and a global: one table, the same result, branches and pumps.
+    const Assembler code = SwitchOfUnsortedCases();
+    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTable), 1);
+    ExpectAlikeWithTheFastFormsOnOrOff(code);
+    g_VM.fastForms = true;
+    EXPECT_EQ(RunCode(code).real, 460646.0);
+}
+
 } // namespace
