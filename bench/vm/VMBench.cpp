@@ -768,6 +768,16 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-to-element";
     case VMJoinedShape::kBuiltInCall:
         return "built-in-call";
+    case VMJoinedShape::kCaseTable:
+        return "case-table";
+    case VMJoinedShape::kInstancePush:
+        return "instance-push";
+    case VMJoinedShape::kGlobalPush:
+        return "global-push";
+    case VMJoinedShape::kInstanceStore:
+        return "instance-store";
+    case VMJoinedShape::kDiscard:
+        return "discard";
     }
     return "?";
 }

@@ -336,6 +336,12 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return ((branches + 1) & 0xFFF) == 0;
 }
 
+// Whether one of the next `count` branches to be counted pumps the window.
+inline bool PumpsWithin(uint32_t branches, uint32_t count)
+{
+    return (branches & 0xFFF) + count > 0xFFF;
+}
+
 // A loop's test that a step back lands on (at `pc`), taken in the same step:
 // the b's branch counted here, unless that count pumps the window, which then
 // comes before the test as it would apart. `holds` tells the test's outcome.
@@ -354,6 +360,13 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return VM_CompareByDifference(VM_ComparisonKind(test.word), value - static_cast<double>(test.constant));
 }
 
+// The instance whose variables a scope of self or other names: a select,
+// not a third way for the loop to tell apart.
+[[gnu::always_inline]] inline ZxObjectBase* InstanceOfScope(VMJoinedScope scope, const VMFrame* frame)
+{
+    return scope == VMJoinedScope::kOther ? frame->other : VM_SelfObject(frame);
+}
+
 // The whole variable a kVariable form names, when its scope is made and has
 // it among its own slots.
 [[gnu::always_inline]] inline ScriptValue* VariableSlotOf(const VMJoinedStep& step, const VMFrame* frame)
@@ -365,8 +378,33 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     case VMJoinedScope::kGlobal:
         return VM_ScopeSlot(g_GlobalObject, step.slot);
     default:
-        return VM_ScopeSlot(VM_SelfObject(frame), step.slot);
+        return VM_ScopeSlot(InstanceOfScope(step.scope, frame), step.slot);
     }
+}
+
+// A form's step past the instruction it took, whose fast path left the
+// stack at `done`; null leaves the instruction to go its own way.
+[[gnu::always_inline]] inline FormTaken SteppedTo(uint8_t* done, const VMJoinedStep& step, uint8_t*& sp,
+                                                  int32_t& pc)
+{
+    if (done == nullptr) return FormTaken::kNo;
+    sp = done;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// pop.v.v or pop.v.i into a whole instance variable or a global
+// (kInstanceStore) as the pop's fast path stores it.
+[[gnu::always_inline]] inline FormTaken TakeInstanceStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                          const VMFrame* frame, const VMStackView* view)
+{
+    VMFastVariable variable;
+    variable.instance = VM_TargetOfScope(step.scope);
+    variable.slot = VM_ScopeSlot(step.scope == VMJoinedScope::kGlobal ? g_GlobalObject
+                                                                      : InstanceOfScope(step.scope, frame),
+                                 step.slot);
+    if (variable.slot == nullptr) return FormTaken::kNo;
+    return SteppedTo(VM_PopFastVariable(step.word, variable, sp, view), step, sp, pc);
 }
 
 // A whole variable holding a real, read and at once compared with a
@@ -794,6 +832,36 @@ template <bool kLocalIndex>
     }
 }
 
+// A switch's chain of case tests looked up in its table (kCaseTable): a
+// whole real in int32's range goes where the chain would go, the branches
+// of the tests the chain would run counted as TakeCaseTests counts them.
+// The epsilon stays under 1, so no equality holds between two whole values
+// apart. Any other number, and a count that pumps the window before the
+// chain's last test, go the chain's own way.
+[[gnu::always_inline]] inline FormTaken TakeCaseTable(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                      const uint8_t* sp, int32_t& pc, const VMStackView* view,
+                                                      uint32_t& branches)
+{
+    const VMCaseTable& cases = *step.cases;
+    VMNumberEntry value;
+    int32_t whole = 0;
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
+        return FormTaken::kNo;
+    if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
+        return TakeCaseTests(cases.first, table, sp, pc, view, branches);
+    const int64_t offset = int64_t{whole} - cases.low;
+    const VMCaseExit& exit = offset >= 0 && offset < static_cast<int64_t>(cases.exits.size())
+                                 ? cases.exits[static_cast<size_t>(offset)]
+                                 : cases.missed;
+    // The loop counts the last test's branch.
+    const auto before = static_cast<uint32_t>(exit.tests - 1);
+    if (PumpsWithin(branches, before)) return TakeCaseTests(cases.first, table, sp, pc, view, branches);
+    branches += before;
+    pc = exit.target;
+    return FormTaken::kBranched;
+}
+
 // push.s of a text whose holder the forms keep: one more reference to it,
 // while the string table still names the text it copied.
 [[gnu::always_inline]] inline FormTaken TakeConstantText(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
@@ -974,6 +1042,15 @@ template <bool kToElement>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    // Each as the push's own fast path pushes it.
+    case VMJoinedShape::kInstancePush:
+        return SteppedTo(
+            VM_PushReadValue(VM_ScopeSlot(InstanceOfScope(step.scope, frame), step.slot), sp, view), step, sp,
+            pc);
+    case VMJoinedShape::kGlobalPush:
+        return SteppedTo(VM_PushSlotCopy(VM_ScopeSlot(g_GlobalObject, step.slot), sp, view), step, sp, pc);
+    case VMJoinedShape::kInstanceStore:
+        return TakeInstanceStore(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalSet:
         return TakeLocalSet(step, sp, pc, frame, view);
     case VMJoinedShape::kWholeArithmetic:
@@ -1013,6 +1090,8 @@ template <bool kToElement>
         break;
     case VMJoinedShape::kCaseTest:
         return TakeCaseTests(step, table, sp, pc, view, branches);
+    case VMJoinedShape::kCaseTable:
+        return TakeCaseTable(step, table, sp, pc, view, branches);
     case VMJoinedShape::kCompareBranch:
         bytes = VM_FastCompare(step.word, sp, view, holds);
         if (bytes == 0) return FormTaken::kNo;
@@ -1041,6 +1120,8 @@ template <bool kToElement>
     case VMJoinedShape::kJump:
         pc = step.target;
         return FormTaken::kBranched;
+    case VMJoinedShape::kDiscard:
+        return SteppedTo(VM_FastPopz(step.word, sp, view), step, sp, pc);
     case VMJoinedShape::kBuiltInCall:
         return TakeBuiltInCall(step, sp, pc, frame, branches);
     default:
@@ -1265,6 +1346,15 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             sp = fast;
             state.view.record = fast;
             SwitchLevel(frame, resume, pc, state, kForms);
+            continue;
+        case OP_POPENV:
+            // A with-block's move to its next instance goes on here,
+            // without the reload after a handler; its end is the handler's,
+            // which restores self and other.
+            fast = kFast ? VM_NextWithInstance(word, sp, frame) : nullptr;
+            if (fast == nullptr) break;
+            sp = fast;
+            pc += 4 * VM_BranchWords(word);
             continue;
         case OP_RET:
             // So does a script's return of a whole value; only its releases

@@ -54,6 +54,12 @@ inline bool VM_CallsBuiltIn(uint32_t word, const uint8_t* operand)
 }
 uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// popenv's move to a with-block's next instance, when it has one: self made
+// that instance and the block's state stepped past it, as DoPopEnv leaves
+// them, the branch back left to the caller. Null, with nothing changed, for
+// the block's end, its early exit and a state not on top, which DoPopEnv
+// takes.
+uint8_t* VM_NextWithInstance(uint32_t word, uint8_t* sp, VMFrame* frame);
 // push ".v" and pop into a variable.
 uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);

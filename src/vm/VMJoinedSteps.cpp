@@ -1,10 +1,13 @@
 #include "vm/VMJoinedSteps.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/SharedString.h"
 #include "vm/DebugLink.h"
@@ -804,16 +807,54 @@ VMJoinedStep ConstantTextAt(const CodeWords& words, int32_t at, uint32_t push)
     return step;
 }
 
-// push.v of self's whole instance variable, named by the word alone: the
-// push its fast path takes. Every other push is a text's, a constant's or
-// none.
+// The scope of an instance code of self, other or the globals.
+bool InstanceScopeOf(int32_t target, VMJoinedScope& scope)
+{
+    for (const VMJoinedScope each : {VMJoinedScope::kSelf, VMJoinedScope::kOther, VMJoinedScope::kGlobal})
+    {
+        if (VM_TargetOfScope(each) != target) continue;
+        scope = each;
+        return true;
+    }
+    return false;
+}
+
+// Whether reference bits name a whole variable by the word alone.
+bool IsWholeVariable(uint32_t bits)
+{
+    return VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
+}
+
+// A kInstancePush, kGlobalPush or kInstanceStore form: `word` and its
+// reference `bits` at `at` name a whole variable of `scope`.
+VMJoinedStep InstanceAccessAt(VMJoinedShape shape, int32_t at, uint32_t word, uint32_t bits,
+                              VMJoinedScope scope)
+{
+    VMJoinedStep step;
+    step.shape = shape;
+    step.scope = scope;
+    step.word = word;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = at + 8;
+    return step;
+}
+
+// push.v of a whole instance variable of self or other, named by the word
+// alone: the push its fast path takes. Every other push is a text's, a
+// constant's or none.
 VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
 {
+    VMJoinedScope scope = VMJoinedScope::kSelf;
     uint32_t bits = 0;
-    const bool selfVariable = VM_Type1(push) == VM_TYPE_VARIABLE && (push & kVMOperandFollows) != 0 &&
-                              VM_Immediate16(push) == kTargetSelf && words.At(at + 4, bits) &&
-                              VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
-    if (selfVariable) return VariableUseAt(words, at, push, VMJoinedScope::kSelf);
+    if (VM_Type1(push) == VM_TYPE_VARIABLE && (push & kVMOperandFollows) != 0 &&
+        InstanceScopeOf(VM_Immediate16(push), scope) && scope != VMJoinedScope::kGlobal &&
+        words.At(at + 4, bits) && IsWholeVariable(bits))
+    {
+        const VMJoinedStep step = VariableUseAt(words, at, push, scope);
+        return step.shape != VMJoinedShape::kNone
+                   ? step
+                   : InstanceAccessAt(VMJoinedShape::kInstancePush, at, push, bits, scope);
+    }
     if (VM_Type1(push) == VM_TYPE_STRING) return ConstantTextAt(words, at, push);
     return ConstantPushAt(words, at);
 }
@@ -869,6 +910,81 @@ VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
     return step;
 }
 
+// The comparison kind of an equality.
+constexpr uint32_t kEqualKind = 3;
+
+// The widest span of whole values a case table covers for each case it
+// holds: a chain of constants spread thinner keeps its tests rather than a
+// table of misses.
+constexpr int64_t kCaseSpanPerCase = 8;
+
+// Whether a table may take a case test: an equality with a whole constant
+// in int32's range that goes to its case when it holds.
+bool TabulatesCase(const VMJoinedStep& test)
+{
+    return test.shape == VMJoinedShape::kCaseTest && test.onTrue &&
+           VM_ComparisonKind(test.word) == kEqualKind && test.real >= INT32_MIN && test.real <= INT32_MAX &&
+           test.real == std::trunc(test.real);
+}
+
+// The lowest and the highest constant of a chain of case tests.
+std::pair<int32_t, int32_t> ConstantsSpanOf(const std::vector<VMJoinedStep>& chain)
+{
+    const auto [low, high] =
+        std::minmax_element(chain.begin(), chain.end(),
+                            [](const VMJoinedStep& a, const VMJoinedStep& b) { return a.real < b.real; });
+    return {static_cast<int32_t>(low->real), static_cast<int32_t>(high->real)};
+}
+
+// The case tests of a switch's chain from `head` on, in the order it runs
+// them, each the one the test before it goes to when it does not hold,
+// while a table takes them; none when fewer than two are found or their
+// constants spread too thin for a table.
+std::vector<VMJoinedStep> CaseChainFrom(const VMJoinedStep& head, const std::vector<VMJoinedStep>& steps)
+{
+    std::vector<VMJoinedStep> chain;
+    for (const VMJoinedStep* test = &head; TabulatesCase(*test);)
+    {
+        chain.push_back(*test);
+        const auto after = static_cast<size_t>(test->next / 4);
+        if (after >= steps.size()) break;
+        test = &steps[after];
+    }
+    if (chain.size() < 2) return {};
+    const auto [low, high] = ConstantsSpanOf(chain);
+    if (int64_t{high} - low + 1 > kCaseSpanPerCase * static_cast<int64_t>(chain.size())) return {};
+    return chain;
+}
+
+// A kCaseTable form at the head of each switch's chain that a table takes.
+void TakeCaseChains(std::vector<VMJoinedStep>& steps)
+{
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        const std::vector<VMJoinedStep> chain = CaseChainFrom(steps[k], steps);
+        if (chain.empty()) continue;
+        steps[k].shape = VMJoinedShape::kCaseTable;
+        // On past the chain: each of its tests lies after the one before.
+        k = static_cast<size_t>(chain.back().next / 4) - 1;
+    }
+}
+
+// The table of a chain CaseChainFrom found.
+VMCaseTable CaseTableOf(const std::vector<VMJoinedStep>& chain)
+{
+    VMCaseTable table;
+    table.first = chain.front();
+    const auto [low, high] = ConstantsSpanOf(chain);
+    table.low = low;
+    table.missed = {chain.back().next, static_cast<int32_t>(chain.size())};
+    table.exits.assign(static_cast<size_t>(int64_t{high} - low + 1), table.missed);
+    // From the last test back, so that the first test of a constant wins.
+    for (size_t k = chain.size(); k-- > 0;)
+        table.exits[static_cast<size_t>(int64_t{static_cast<int32_t>(chain[k].real)} - low)] = {
+            chain[k].target, static_cast<int32_t>(k + 1)};
+    return table;
+}
+
 // pop.v.v into a whole local, the reference in the word: what a compiler
 // writes for `local = expression`.
 VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at)
@@ -879,12 +995,48 @@ VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// push.g of a global, taken by a constant after it or alone.
+VMJoinedStep GlobalPushAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    const VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kGlobal);
+    uint32_t bits = 0;
+    if (step.shape != VMJoinedShape::kNone || (push & kVMOperandFollows) == 0 || !words.At(at + 4, bits))
+        return step;
+    return InstanceAccessAt(VMJoinedShape::kGlobalPush, at, push, bits, VMJoinedScope::kGlobal);
+}
+
+// pop.v.v into a whole local, or pop.v.v or pop.v.i into a whole instance
+// variable of self or other or into a global, each by the word.
+VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
+{
+    VMJoinedStep step = LocalStoreAt(words, at);
+    VMJoinedScope scope = VMJoinedScope::kSelf;
+    uint32_t bits = 0;
+    const uint32_t stored = VM_Type2(pop);
+    if (step.shape != VMJoinedShape::kNone || !words.At(at + 4, bits) ||
+        !InstanceScopeOf(VM_Immediate16(pop), scope) || VM_Type1(pop) != VM_TYPE_VARIABLE ||
+        (stored != VM_TYPE_VARIABLE && stored != VM_TYPE_INT32) ||
+        !VM_IsPopOf(VM_TargetOfScope(scope), pop, bits) || !IsWholeVariable(bits))
+        return step;
+    return InstanceAccessAt(VMJoinedShape::kInstanceStore, at, pop, bits, scope);
+}
+
 // Classic arithmetic of the two whole values on top.
 VMJoinedStep WholeArithmeticAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     VMJoinedStep step;
     if (!words.ShortAt(at, step.word) || (word & 0x00FF0F00u) != 0x00550000u) return {};
     step.shape = VMJoinedShape::kWholeArithmetic;
+    step.next = at + 4;
+    return step;
+}
+
+// popz alone; a break shares its opcode.
+VMJoinedStep DiscardAt(const CodeWords& words, int32_t at, uint32_t word)
+{
+    VMJoinedStep step;
+    if ((word >> 24) == 0xFF || !words.ShortAt(at, step.word)) return {};
+    step.shape = VMJoinedShape::kDiscard;
     step.next = at + 4;
     return step;
 }
@@ -901,7 +1053,7 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_REM:
         return WholeArithmeticAt(words, at, word);
     case OP_POP:
-        return LocalStoreAt(words, at);
+        return StoreAt(words, at, word);
     case OP_DUP:
         return CaseTestAt(words, at, word);
     case OP_PUSH:
@@ -915,13 +1067,16 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_PUSH_LOCAL:
         return LocalUseAt(words, at, word);
     case OP_PUSH_GLOBAL:
-        return VariableUseAt(words, at, word, VMJoinedScope::kGlobal);
+        return GlobalPushAt(words, at, word);
     case OP_SET:
         return CompareBranchAt(words, at, word);
     case OP_B:
         return JumpAt(words, at);
     case OP_CALL:
         return BuiltInCallAt(words, at, word);
+    case OP_POPZ:
+    case OP_BREAK:
+        return DiscardAt(words, at, word);
     default:
         return {};
     }
@@ -1071,6 +1226,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         entry.length = static_cast<uint8_t>(VM_InstructionSize(word));
     }
     TakeExpressions(words, steps);
+    TakeCaseChains(steps);
     // Every form's positions are inside the code, and a target at its very
     // end starts no form.
     for (VMJoinedStep& step : steps)
@@ -1198,6 +1354,25 @@ void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
     }
 }
 
+// The table of each kCaseTable form of `size` bytes of code, its chain's
+// first test found again where the forms found it.
+void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
+{
+    const auto isTable = [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kCaseTable; };
+    forms.caseTables.reserve(
+        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isTable)));
+    const CodeWords words{code, size};
+    for (size_t k = 0; k < forms.steps.size(); ++k)
+    {
+        VMJoinedStep& step = forms.steps[k];
+        if (!isTable(step)) continue;
+        const auto at = static_cast<int32_t>(4 * k);
+        VMJoinedStep head = CaseTestAt(words, at, VM_Read<uint32_t>(code + at));
+        head.length = step.length;
+        step.cases = &forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
+    }
+}
+
 std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
 {
     const size_t digest = DigestOf(code, size);
@@ -1214,6 +1389,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     fresh->steps.emplace_back();
     MakeConstantTexts(*fresh);
     MakeExpressions(*fresh, code, size);
+    MakeCaseTables(*fresh, code, size);
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;

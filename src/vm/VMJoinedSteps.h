@@ -31,7 +31,8 @@ enum class VMJoinedShape : uint8_t
     kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
     kCompareBranch, // set, then bt or bf
     // A push of a whole variable (push.l of a local, push.g of a global,
-    // push.v of self's instance variable), a push of an int32 constant, then:
+    // push.v of an instance variable of self or other), a push of an int32
+    // constant, then:
     kVariableTest,     // set.i.v, bt or bf
     kVariableStep,     // add, sub or mul .i.v, and pop.v.v back into the same variable
     kVariableStepBack, // the same, then b
@@ -149,6 +150,23 @@ enum class VMJoinedShape : uint8_t
     // side of it run on without a stop while the call leaves the run as it
     // was.
     kBuiltInCall,
+    // The first of two kCaseTest forms or more, one after the other, each
+    // an equality with a whole constant and a bt: a switch's chain of
+    // cases, its value looked up once in a table of the cases (`cases`)
+    // instead of being compared with each in turn.
+    kCaseTable,
+    // push.v of a whole instance variable of self or other (`scope`, its
+    // slot decoded once) or push.g of a global that starts none of the forms
+    // above (`y + other.x`, `switch (global.state)`), and pop.v.v or pop.v.i
+    // of the whole value or int32 on top into one of them (`other.x = ...`):
+    // forms, so that the forms on either side of them run on without a stop.
+    kInstancePush,
+    kGlobalPush,
+    kInstanceStore,
+    // popz (not a break) of the entry on top: a switch's value at its end, a
+    // call's result that a statement drops. A form, so that the forms on
+    // either side of it run on without a stop.
+    kDiscard,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -178,23 +196,27 @@ enum class VMJoinedNext : uint8_t
     kLocalStore,
 };
 
-// Whose variable a kVariable form reads and writes; whose element a
+// Whose variable a kVariable form (a local's, a global's or self's) or a
+// kInstance form (self's or other's) reads and writes; whose element a
 // kInstanceRowIndex's instance code names.
 enum class VMJoinedScope : uint8_t
 {
     kLocal,
     kGlobal,
     kSelf,
+    kOther,
 };
 
 // The instance code of each scope, as a pop's word or a push names it.
 [[gnu::always_inline]] inline int32_t VM_TargetOfScope(VMJoinedScope scope)
 {
-    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
+    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf, kTargetOther};
     return kTargets[static_cast<size_t>(scope)];
 }
 
 struct SharedString;
+
+struct VMCaseTable;
 
 // The holder a kConstantText form pushes, and the string-table entry it
 // copied: a table that names other text since is not shared from.
@@ -246,6 +268,8 @@ struct VMJoinedStep
         // A kExpression or kExpressionTest form's program (none in a table
         // made for a census).
         const VMExpression* expression;
+        // A kCaseTable form's table (none in a table made for a census).
+        const VMCaseTable* cases;
         struct
         {
             // The constant, a kLocalElementAccess's or a
@@ -258,6 +282,27 @@ struct VMJoinedStep
             uint32_t indexSlot;
         };
     };
+};
+
+// Where a switch's chain of case tests (a kCaseTable form) goes for one
+// value, and how many of its tests it runs to get there.
+struct VMCaseExit
+{
+    int32_t target = 0;
+    int32_t tests = 0;
+};
+
+// A kCaseTable form's table: an exit for each whole value from `low` on,
+// dense over the chain's constants (the first test of a constant that
+// several share wins, as in the chain), and the exit past the chain for
+// any other whole value. The chain's first test stays beside it for a
+// value the table does not take, which the chain then compares itself.
+struct VMCaseTable
+{
+    VMJoinedStep first;
+    int32_t low = 0;
+    VMCaseExit missed;
+    std::vector<VMCaseExit> exits;
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the
@@ -280,6 +325,9 @@ struct VMJoinedForms
     // The programs of the kExpression and kExpressionTest forms, which the
     // forms point into: it never grows once they do.
     std::vector<VMExpression> expressions;
+    // The tables of the kCaseTable forms, which the forms point into: it
+    // never grows once they do.
+    std::vector<VMCaseTable> caseTables;
 };
 
 static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");

@@ -91,16 +91,22 @@ constexpr uint32_t VM_SlotOfReference(uint32_t referenceBits)
     return VM_ScopeSlot(scope, VM_SlotOfReference(referenceBits));
 }
 
-// push.l or push.g of a slot of `scope` that holds a value VM_CopyableValue
-// takes.
+// push.l or push.g of `slot` (null when its scope has none) holding a value
+// VM_CopyableValue takes.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushSlotCopy(const ScriptValue* slot, uint8_t* sp, const Run* view)
+{
+    if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return nullptr;
+    return VM_PushValueCopy(view, sp, *slot);
+}
+
+// The same of the slot of `scope` that the operand names.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPushSlot(uint8_t* sp, const uint8_t* operand,
                                                        const ZxObjectBase* scope, const Run* view)
 {
-    const ScriptValue* slot = VM_ScopeSlotAt(scope, VM_Read<uint32_t>(operand));
-    if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
-        return nullptr;
-    return VM_PushValueCopy(view, sp, *slot);
+    return VM_PushSlotCopy(VM_ScopeSlotAt(scope, VM_Read<uint32_t>(operand)), sp, view);
 }
 
 // The argument that push.b with `operand` reads, when a copy of it is all the

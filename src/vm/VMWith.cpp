@@ -216,37 +216,38 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     return BeginTarget(frame, sp, word, target);
 }
 
-uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+uint8_t* VM_NextWithInstance(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
-    if (!HoldsState(frame, sp)) return VM_MissingEntries(frame, sp, "DoPopEnv");
-    const bool earlyExit = ((word >> 16) & 0xFF) == kVMPopenvEarlyExit;
+    if (((word >> 16) & 0xFF) == kVMPopenvEarlyExit || !HoldsState(frame, sp)) return nullptr;
     if (VM_Read<intptr_t>(sp) == kArrayMarker)
     {
-        auto** cursor = VM_Read<CInstance**>(sp + kWord);
-        if (!earlyExit)
-        {
-            --cursor;
-            if (*cursor != nullptr)
-            {
-                VM_Write(sp + kWord, cursor);
-                frame->self = *cursor;
-                frame->pc = frame->current + 4 * VM_BranchWords(word);
-                return sp;
-            }
-        }
+        auto** cursor = VM_Read<CInstance**>(sp + kWord) - 1;
+        if (*cursor == nullptr) return nullptr;
+        VM_Write(sp + kWord, cursor);
+        frame->self = *cursor;
+        return sp;
+    }
+    auto* next = VM_Read<CInstance*>(sp);
+    if (next == nullptr) return nullptr;
+    frame->self = next;
+    return sp + kWord;
+}
+
+uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if (uint8_t* next = VM_NextWithInstance(word, sp, frame))
+    {
+        frame->pc = frame->current + 4 * VM_BranchWords(word);
+        return next;
+    }
+    if (!HoldsState(frame, sp)) return VM_MissingEntries(frame, sp, "DoPopEnv");
+    // The block ends, past its last instance or left early.
+    if (VM_Read<intptr_t>(sp) == kArrayMarker)
+    {
         MemoryManager::Free(VM_Read<void*>(sp + 2 * kWord));
         return Restore(frame, sp + 3 * kWord);
     }
-    for (;;)
-    {
-        auto* next = VM_Read<CInstance*>(sp);
+    while (VM_Read<CInstance*>(sp) != nullptr)
         sp += kWord;
-        if (next == nullptr) return Restore(frame, sp);
-        if (!earlyExit)
-        {
-            frame->self = next;
-            frame->pc = frame->current + 4 * VM_BranchWords(word);
-            return sp;
-        }
-    }
+    return Restore(frame, sp + kWord);
 }

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/MathEpsilon.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
@@ -3803,6 +3805,310 @@ TEST_F(VMFastFormsTest, AServiceOfTheDebugLinkWithoutBreakpointsKeepsTheForms)
     VM_RemoveBreakpoints();
     VM_InsertBreakpoints();
     EXPECT_EQ(run(), found);
+}
+
+// var r = 0; switch (value) { case constants[0]: r = 1; break; case
+// constants[1]: r = 2; break; ... default: r = -1; } return r: which case took
+// the value, by its place among the cases.
+Assembler SwitchOnCases(const Expr& value, const std::vector<int16_t>& constants)
+{
+    constexpr int32_t r = 0;
+    Source s;
+    s.SetLocal(r, S::Int(0));
+    Assembler& a = s.code();
+    S::Whole(value)(a);
+    const auto label = [](size_t k) { return "case" + std::to_string(k); };
+    for (size_t k = 0; k < constants.size(); ++k)
+        a.Dup(VM_TYPE_VARIABLE)
+            .PushShort(constants[k])
+            .Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+            .Bt(label(k));
+    a.B("otherwise");
+    for (size_t k = 0; k < constants.size(); ++k)
+    {
+        a.Label(label(k));
+        s.SetLocal(r, S::Int(static_cast<int16_t>(k + 1)));
+        a.B("end");
+    }
+    a.Label("otherwise");
+    s.SetLocal(r, S::Int(-1));
+    a.Label("end").Popz(VM_TYPE_VARIABLE);
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AChainOfWholeCasesIsLookedUpInOneTable)
+{
+    // Two equalities with whole constants or more, one after the other, make
+    // one table at the chain's first test; a lone case, and cases spread too
+    // thin for a table, keep their tests.
+    const struct
+    {
+        std::vector<int16_t> constants;
+        int tables;
+    } kCases[] = {
+        {{0, 1}, 1}, {{5, -3, 5, 0}, 1}, {{7}, 0}, {{0, 1000}, 0}, {{-20, 20, 0, 10, 5}, 1},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.constants.size());
+        const Assembler code = SwitchOnCases(S::Int(0), kase.constants);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTable), kase.tables);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTest),
+                  static_cast<int>(kase.constants.size()) - kase.tables);
+    }
+}
+
+TEST_F(VMFastFormsTest, ASwitchLookedUpInItsTableTakesTheCaseItsChainTakes)
+{
+    // The first of the cases the value equals, in the order the chain tests
+    // them, whether the table takes the value (a whole real in its span or
+    // past it) or leaves it to the chain (a fraction, a real within the
+    // epsilon of a case, a whole real past int32, NaN, a string).
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<int16_t> cases = {4, -3, 0, 4, 9};
+    const struct
+    {
+        const char* name;
+        Expr value;
+        double expected;
+    } kCases[] = {
+        {"the first case", S::Int(4), 1},
+        {"a negative case", S::Int(-3), 2},
+        {"zero", S::Int(0), 3},
+        {"minus zero", S::Real(-0.0), 3},
+        {"the last case", S::Int(9), 5},
+        {"a whole value between the cases", S::Int(2), -1},
+        {"a whole value under the cases", S::Int(-4), -1},
+        {"a whole value over the cases", S::Big(70000), -1},
+        {"a whole real past int32", S::Real(4294967300.0), -1},
+        {"a fraction", S::Real(3.5), -1},
+        {"a real within the epsilon of a case", S::Real(9 + 5e-11), 5},
+        {"NaN", S::Real(nan), -1},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = SwitchOnCases(kase.value, cases);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        EXPECT_EQ(RunCode(code).real, kase.expected);
+    }
+    ExpectAlikeWithTheFastFormsOnOrOff(SwitchOnCases(S::Whole(S::Text(1)), cases));
+}
+
+TEST_F(VMFastFormsTest, ASwitchUnderTheWidestEpsilonTakesTheCaseItsChainTakes)
+{
+    // The epsilon stays under 1: no whole value equals its neighbour, and
+    // the table takes what the chain would.
+    for (const double epsilon : {0.5, 0.999})
+    {
+        SCOPED_TRACE(epsilon);
+        Math_SetEpsilon(epsilon);
+        const Assembler code = SwitchOnCases(S::Int(2), {1, 2, 3});
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        EXPECT_EQ(RunCode(code).real, 2.0);
+    }
+    Math_SetEpsilon(kMathEpsilonDefault);
+}
+
+// self.y = 0; other.x = value (none when null); self.y = self.y + other.x;
+// other.x = other.x + 1; return self.y * 100 + other.x;
+Assembler OtherRead(const Expr& value)
+{
+    constexpr int32_t x = 0, y = 1;
+    const Expr otherX = S::Instance(kTargetOther, x);
+    Source s;
+    s.SetInstance(kTargetSelf, y, S::Int(0));
+    if (value) s.SetInstance(kTargetOther, x, value);
+    s.SetInstance(kTargetSelf, y, S::Binary(OP_ADD, S::Instance(kTargetSelf, y), otherX));
+    s.SetInstance(kTargetOther, x, S::Binary(OP_ADD, otherX, S::Int(1)));
+    s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Instance(kTargetSelf, y), S::Int(100)), otherX));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnInstanceVariableOfSelfOrOtherIsReadAndStoredInOneStep)
+{
+    // self.y (in `self.y + other.x`) and other.x (twice) pushed and self.y
+    // stored (0, then the sum), each a form of its own; other.x stepped by a
+    // constant and stored back in one, whose store is a form of its own too
+    // for a step that goes the plain way; self.y scaled by a constant.
+    const std::vector<VMJoinedStep> steps = FormsOf(OtherRead(nullptr));
+    const auto count = [&steps](VMJoinedShape shape, VMJoinedScope scope)
+    {
+        int found = 0;
+        for (const VMJoinedStep& step : steps)
+            found += step.shape == shape && step.scope == scope;
+        return found;
+    };
+    EXPECT_EQ(count(VMJoinedShape::kInstancePush, VMJoinedScope::kSelf), 1);
+    EXPECT_EQ(count(VMJoinedShape::kInstancePush, VMJoinedScope::kOther), 2);
+    EXPECT_EQ(count(VMJoinedShape::kInstanceStore, VMJoinedScope::kSelf), 2);
+    EXPECT_EQ(count(VMJoinedShape::kInstanceStore, VMJoinedScope::kOther), 1);
+    EXPECT_EQ(count(VMJoinedShape::kVariableStep, VMJoinedScope::kOther), 1);
+    EXPECT_EQ(count(VMJoinedShape::kVariableConstant, VMJoinedScope::kSelf), 1);
+}
+
+TEST_F(VMFastFormsTest, InstanceVariablesOfSelfAndOtherEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Reals the forms take, and what they leave to the instructions: a
+    // string, a variable never set, no other at all. Self and other are two
+    // instances, each run's own.
+    const struct
+    {
+        const char* name;
+        Expr value;
+        bool withOther;
+        std::optional<double> expected; // the result, where the forms take the reals
+    } kCases[] = {
+        {"an int32", S::Int(3), true, 304},
+        {"a real", S::Real(2.5), true, 253.5},
+        {"a string", S::Whole(S::Text(1)), true, std::nullopt},
+        {"a variable never set", nullptr, true, std::nullopt},
+        {"no other", S::Int(3), false, std::nullopt},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const std::vector<uint8_t> bytes = OtherRead(kase.value).Bytes();
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            CInstance* self = FreshVariables(true);
+            CInstance* other = kase.withOther ? FreshVariables(true) : nullptr;
+            g_VM.branchCount = 0;
+            BytecodeCode code(bytes);
+            UnitValue result = UnitValue(ScriptValue::Unset());
+            VM_ExecCode(&code.code, self, other, &result, nullptr, 0, nullptr, 0, nullptr);
+            if (forms && kase.expected)
+            {
+                EXPECT_EQ(result.real, *kase.expected);
+            }
+            outcomes[forms] = std::to_string(result.Kind()) + " " + BitsOf(result) + " report " +
+                              Error_LastText() + " branches " + std::to_string(g_VM.branchCount) + " self" +
+                              SlotsOf(self) + " other" + SlotsOf(other);
+            Error_ResetState();
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnEntryDroppedByPopzIsDroppedAsAForm)
+{
+    // Entries of each kind dropped before a push: a number or a whole real
+    // by the form; a string, whose reference goes, and a value never set by
+    // the handler.
+    const struct
+    {
+        const char* name;
+        Expr value;
+        std::optional<double> expected; // the result, where the run goes on
+    } kCases[] = {
+        {"an int32", S::Int(3), 7},
+        {"a double", S::Real(2.5), 7},
+        {"a whole real", S::Whole(S::Int(3)), 7},
+        {"a whole string", S::Whole(S::Text(1)), 7},
+        {"a value never set", S::Local(3), std::nullopt},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Assembler code;
+        code.Popz(kase.value(code)).PushValue(7);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kDiscard), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        if (kase.expected)
+        {
+            EXPECT_EQ(RunCode(code).real, *kase.expected);
+        }
+    }
+}
+
+// global.b = 1; global.a = value (none when null); global.b = global.b +
+// global.a; return global.b;
+Assembler GlobalsAdded(const Expr& value)
+{
+    constexpr int32_t a = 0, b = 1;
+    Source s;
+    s.SetGlobal(b, S::Int(1));
+    if (value) s.SetGlobal(a, value);
+    s.SetGlobal(b, S::Binary(OP_ADD, S::Global(b), S::Global(a)));
+    return s.Return(S::Global(b)).code();
+}
+
+TEST_F(VMFastFormsTest, GlobalsArePushedAndStoredAsForms)
+{
+    // Each push.g starts a form of its own, and so does each store of a
+    // whole value or an int32; a string and a global never set go the
+    // instructions' own way.
+    EXPECT_EQ(ShapesIn(GlobalsAdded(S::Int(3)), VMJoinedShape::kGlobalPush), 3);
+    EXPECT_EQ(ShapesIn(GlobalsAdded(S::Int(3)), VMJoinedShape::kInstanceStore), 3);
+    const struct
+    {
+        const char* name;
+        Expr value;
+        std::optional<double> expected;
+    } kCases[] = {
+        {"an int32", S::Int(3), 4},
+        {"a real", S::Real(2.5), 3.5},
+        {"a string", S::Whole(S::Text(1)), std::nullopt},
+        {"a global never set", nullptr, std::nullopt},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = GlobalsAdded(kase.value);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        g_VM.fastForms = true;
+        if (kase.expected)
+        {
+            EXPECT_EQ(RunCode(code).real, *kase.expected);
+        }
+    }
+}
+
+// var a = 0, b = 0; global.g = 0; for (i = 0; i < 3000; i += 1)
+// switch (i * 7 mod 11 - 3) { case 5: a += 2; break; case -3: b += 1; break;
+// case 0: global.g += 3; break; case 2: a = a - 1; break; case 7: b += a mod 5;
+// break; case -1: a += b mod 3; break; default: global.g -= 1; }
+// return a * 1000 + b * 10 + global.g;
+Assembler SwitchOfUnsortedCases()
+{
+    constexpr int32_t a = 0, b = 1, i = 2;
+    const auto add = [](const Expr& left, const Expr& right) { return S::Binary(OP_ADD, left, right); };
+    const auto mod = [](const Expr& left, int16_t right) { return S::Binary(OP_MOD, left, S::Int(right)); };
+    Source s;
+    s.SetLocal(a, S::Int(0)).SetLocal(b, S::Int(0)).SetGlobal(0, S::Int(0));
+    s.For(i, S::Int(0), S::Int(3000),
+          [&](Assembler&)
+          {
+              s.Switch(S::Binary(OP_SUB, mod(S::Binary(OP_MUL, S::Local(i), S::Int(7)), 11), S::Int(3)),
+                       {{5, [&](Assembler&) { s.AddToLocal(a, S::Int(2)); }},
+                        {-3, [&](Assembler&) { s.AddToLocal(b, S::Int(1)); }},
+                        {0, [&](Assembler&) { s.SetGlobal(0, add(S::Global(0), S::Int(3))); }},
+                        {2, [&](Assembler&) { s.SetLocal(a, S::Binary(OP_SUB, S::Local(a), S::Int(1))); }},
+                        {7, [&](Assembler&) { s.AddToLocal(b, mod(S::Local(a), 5)); }},
+                        {-1, [&](Assembler&) { s.AddToLocal(a, mod(S::Local(b), 3)); }}},
+                       [&](Assembler&) { s.SetGlobal(0, S::Binary(OP_SUB, S::Global(0), S::Int(1))); });
+          });
+    s.Return(
+        add(add(S::Binary(OP_MUL, S::Local(a), S::Int(1000)), S::Binary(OP_MUL, S::Local(b), S::Int(10))),
+            S::Global(0)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, ASwitchOfUnsortedCasesInALoopTakesEachCaseItsChainTakes)
+{
+    // Negative and unsorted cases, a default, and bodies that store into
+    // locals and a global: one table, the same result, branches and pumps.
+    const Assembler code = SwitchOfUnsortedCases();
+    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTable), 1);
+    ExpectAlikeWithTheFastFormsOnOrOff(code);
+    g_VM.fastForms = true;
+    EXPECT_EQ(RunCode(code).real, 460646.0);
 }
 
 } // namespace
