@@ -1,8 +1,9 @@
 #pragma once
 // An arithmetic expression over whole locals, number constants, elements
-// read by a local's index, cells by two and the script's arguments, as a
-// compiler writes it (pushes of its leaves, then add, sub, mul, div, mod or
-// rem of the entries they leave), translated once into a small program of
+// read by a local's index, cells by two, elements and cells whose indexes
+// are expressions of their own and the script's arguments, as a compiler
+// writes it (pushes of its leaves, then add, sub, mul, div, mod or rem of
+// the entries they leave), translated once into a small program of
 // pre-decoded steps and evaluated in one go on doubles, without an entry
 // pushed for any of its parts. Every leaf's kind is checked as it is read: a
 // local, element, cell or argument holding anything but a real, an argument
@@ -36,11 +37,17 @@ enum class VMExpressionOperand : uint8_t
     // its row as an element's index, its column the whole local in
     // `columnSlot` with `columnOffset` added.
     kCell,
+    // An element holding a real of the array in local `slot`, its index
+    // the value the steps before left on top, taken off: `a[(i - 1) div 2]`.
+    kTopElement,
+    // The same for a cell, its column the value on top and its row the
+    // one under it, both taken off: `g[(x + 1) mod n, y]`.
+    kTopCell,
 };
 
 // The operand kinds, each step's code counting them once: the last one's
 // number and one.
-constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kCell) + 1;
+constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kTopCell) + 1;
 
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
@@ -138,6 +145,31 @@ struct VMExpression
     return cell;
 }
 
+// The real a kTopElement or kTopCell leaf reads, as the element's push
+// would read it once the conversion and the checks of its index (the value
+// on top) and a cell's row (the value under it) passed, with those values
+// taken off; null, with nothing taken, for anything else.
+template <VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline const ScriptValue*
+VM_ExpressionComputedElement(const VMExpressionStep& step, const ZxObjectBase* locals, double& top,
+                             const double* under, int& count)
+{
+    constexpr bool kCellRead = kOperand == VMExpressionOperand::kTopCell;
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!VM_CheckedIndexOf(ScriptValue::Real(top), column) ||
+        (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[count - 1]), row)))
+        return nullptr;
+    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
+    const ScriptValue* element = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
+    count -= kCellRead ? 2 : 1;
+    top = under[count];
+    // As the element's push leaves it.
+    g_ArrayIndexError.failed = false;
+    return element;
+}
+
 // The value a leaf of kind `kOperand` reads where it lies, when it holds a
 // real: a local, an element, an argument or a cell; null for anything else.
 template <VMExpressionOperand kOperand>
@@ -181,6 +213,14 @@ template <VMExpressionOperand kOperand>
     else if constexpr (kOperand == VMExpressionOperand::kConstant)
     {
         right = step.constant;
+        return true;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kTopElement ||
+                       kOperand == VMExpressionOperand::kTopCell)
+    {
+        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+        if (leaf == nullptr) return false;
+        right = leaf->real;
         return true;
     }
     else
@@ -266,7 +306,9 @@ struct VMExpressionValue
     QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
     QB_EXPRESSION_STEP(opcode, kConstant)                                                                    \
     QB_EXPRESSION_STEP(opcode, kElement)                                                                     \
-    QB_EXPRESSION_STEP(opcode, kArgument) QB_EXPRESSION_STEP(opcode, kCell)
+    QB_EXPRESSION_STEP(opcode, kArgument)                                                                    \
+    QB_EXPRESSION_STEP(opcode, kCell)                                                                        \
+    QB_EXPRESSION_STEP(opcode, kTopElement) QB_EXPRESSION_STEP(opcode, kTopCell)
         switch (step->code)
         {
             QB_EXPRESSION_STEP(OP_PUSH, kLocal)
@@ -274,6 +316,8 @@ struct VMExpressionValue
             QB_EXPRESSION_STEP(OP_PUSH, kElement)
             QB_EXPRESSION_STEP(OP_PUSH, kArgument)
             QB_EXPRESSION_STEP(OP_PUSH, kCell)
+            QB_EXPRESSION_STEP(OP_PUSH, kTopElement)
+            QB_EXPRESSION_STEP(OP_PUSH, kTopCell)
             QB_EXPRESSION_OPERATION(OP_ADD)
             QB_EXPRESSION_OPERATION(OP_SUB)
             QB_EXPRESSION_OPERATION(OP_MUL)

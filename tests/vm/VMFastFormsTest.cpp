@@ -2407,18 +2407,27 @@ TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
 
 TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
 {
-    // The return's y, which the element after it leaves alone; y = x, t = s
-    // and b = a are copies into a local, and the locals taken by the adds
-    // are not pushed alone either.
+    // y = x, t = s and b = a are copies into a local, and the locals taken
+    // by the adds are not pushed alone either: the return's y starts the
+    // expression that reads the elements by their constant indexes.
     std::vector<uint32_t> pushed;
     std::vector<uint32_t> copied;
+    int expressions = 0;
     for (const VMJoinedStep& step : FormsOf(LocalsPushedAlone(false)))
     {
         if (step.shape == VMJoinedShape::kLocalPush) pushed.push_back(step.slot);
         if (step.shape == VMJoinedShape::kLocalSet) copied.push_back(step.indexSlot);
+        expressions += step.shape == VMJoinedShape::kExpression ? 1 : 0;
     }
-    EXPECT_EQ(pushed, (std::vector<uint32_t>{3}));
+    EXPECT_TRUE(pushed.empty());
     EXPECT_EQ(copied, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_NE(expressions, 0);
+    // A return's local, which no arithmetic takes.
+    pushed.clear();
+    for (const VMJoinedStep& step :
+         FormsOf(Source().SetLocal(0, Source::Int(1)).Return(Source::Local(3)).code()))
+        if (step.shape == VMJoinedShape::kLocalPush) pushed.push_back(step.slot);
+    EXPECT_EQ(pushed, (std::vector<uint32_t>{3}));
 }
 
 TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
@@ -2927,6 +2936,123 @@ TEST_F(VMFastFormsTest, AnExpressionOfCellsEndsAlikeWithTheFastFormsOnOrOff)
         EXPECT_EQ(ShapesIn(code, VMJoinedShape::kExpression), 2);
         ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
+}
+
+// for (r = 0; r < 4; r += 1) for (c = 0; c < 4; c += 1) { g[r, c] = r * 4 + c * 1.5; a[r * 4 + c] = r + c *
+// 0.25; } g[1, 1] = cell; var n = 4; var m = 0;
+// for (k = 0; k < 6; k += 1) { i = k mod 3; j = k mod 4; on pass 3 local `changed` = odd;
+//   m = g[(i + 3) mod n, (j + n - 1) mod n] * 2 + a[i * 3 + j] + m;
+//   if (a[(i * 3 + j) div 2] < g[i, (j + 1) mod n] - 1) m = m + 0.5; }
+// return m: elements and cells whose indexes are expressions of their
+// own, wrapped by a mod of a local, read inside the arithmetic and a
+// comparison of two expressions.
+Assembler ComputedIndexes(int32_t changed, const Expr& odd, const Expr& cell)
+{
+    // The rows and columns are counted in the locals the passes take after.
+    constexpr int32_t g = 0, a = 1, k = 2, i = 3, j = 4, m = 5, n = 6, r = k, c = i;
+    using S = Source;
+    const auto add = [](const Expr& x, const Expr& y) { return S::Binary(OP_ADD, x, y); };
+    const auto mul = [](const Expr& x, const Expr& y) { return S::Binary(OP_MUL, x, y); };
+    const auto mod = [](const Expr& x, const Expr& y) { return S::Binary(OP_MOD, x, y); };
+    Source s;
+    s.For(r, S::Int(0), S::Int(4),
+          [&](Assembler&)
+          {
+              s.For(c, S::Int(0), S::Int(4),
+                    [&](Assembler&)
+                    {
+                        s.SetElement(g, S::Local(r),
+                                     add(mul(S::Local(r), S::Int(4)), mul(S::Local(c), S::Real(1.5))),
+                                     S::Local(c));
+                        s.SetElement(a, add(mul(S::Local(r), S::Int(4)), S::Local(c)),
+                                     add(S::Local(r), mul(S::Local(c), S::Real(0.25))));
+                    });
+          });
+    s.SetElement(g, S::Int(1), cell, S::Int(1)).SetLocal(n, S::Int(4)).SetLocal(m, S::Int(0));
+    const Expr flat = add(mul(S::Local(i), S::Int(3)), S::Local(j));
+    const Expr wrapped =
+        S::Element(g, mod(add(S::Local(i), S::Int(3)), S::Local(n)),
+                   mod(S::Binary(OP_SUB, add(S::Local(j), S::Local(n)), S::Int(1)), S::Local(n)));
+    const Expr half = S::Element(a, S::Binary(OP_REM, flat, S::Int(2)));
+    const Expr next = S::Binary(
+        OP_SUB, S::Element(g, S::Local(i), mod(add(S::Local(j), S::Int(1)), S::Local(n))), S::Int(1));
+    s.For(k, S::Int(0), S::Int(6),
+          [&](Assembler&)
+          {
+              s.SetLocal(i, mod(S::Local(k), S::Int(3))).SetLocal(j, mod(S::Local(k), S::Int(4)));
+              s.If(S::Compare(compare::kEqual, S::Local(k), S::Int(3)),
+                   [&](Assembler&) { s.SetLocal(changed, odd); });
+              s.SetLocal(m, add(add(mul(wrapped, S::Int(2)), S::Element(a, flat)), S::Local(m)));
+              s.If(S::Compare(compare::kLess, half, next),
+                   [&](Assembler&) { s.SetLocal(m, add(S::Local(m), S::Real(0.5))); });
+          });
+    s.Return(S::Local(m));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnExpressionOfComputedIndexesEndsAlikeWithTheFastFormsOnOrOff)
+{
+    constexpr int32_t g = 0, a = 1, i = 3, j = 4, n = 6, never = 7;
+    using S = Source;
+    const struct
+    {
+        const char* name;
+        int32_t changed;
+        Expr odd;
+        Expr cell;
+    } kKinds[] = {
+        {"nothing changed", never, S::Int(0), S::Real(4.5)},
+        {"a fractional index", i, S::Real(2.5), S::Real(4.5)},
+        {"a row below the first", i, S::Int(-9), S::Real(4.5)},
+        {"an element past the row", j, S::Int(20), S::Real(4.5)},
+        {"an index past the row length", j, S::Big(40000), S::Real(4.5)},
+        {"a string index", i, S::Whole(S::Text(1)), S::Real(4.5)},
+        {"an index never set", j, S::Local(never), S::Real(4.5)},
+        {"a divisor of 0", n, S::Int(0), S::Real(4.5)},
+        {"a string cell", never, S::Int(0), S::Whole(S::Text(1))},
+        {"an array replaced by a real", g, S::Real(2), S::Real(4.5)},
+        {"an array never made", a, S::Local(never), S::Real(4.5)},
+    };
+    for (const auto& kind : kKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(ComputedIndexes(kind.changed, kind.odd, kind.cell));
+    }
+    // What the passes add up to, worked out here.
+    double cells[4][4];
+    double elements[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            cells[r][c] = r * 4 + c * 1.5;
+            elements[r * 4 + c] = r + c * 0.25;
+        }
+    cells[1][1] = 4.5;
+    double expected = 0;
+    for (int k = 0; k < 6; ++k)
+    {
+        const int row = k % 3;
+        const int column = k % 4;
+        expected += cells[(row + 3) % 4][(column + 3) % 4] * 2 + elements[row * 3 + column];
+        if (elements[(row * 3 + column) / 2] < cells[row][(column + 1) % 4] - 1) expected += 0.5;
+    }
+    const std::vector<uint8_t> bytes = ComputedIndexes(never, S::Int(0), S::Real(4.5)).Bytes();
+    UnitValue result;
+    BytecodeCode code(bytes);
+    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, expected);
+    // The sum, elements and all, is one expression stored into m.
+    const std::vector<uint8_t> sum =
+        Source()
+            .SetLocal(5, S::Binary(OP_ADD,
+                                   S::Element(g, S::Binary(OP_MOD, S::Local(i), S::Local(n)),
+                                              S::Binary(OP_ADD, S::Local(j), S::Int(1))),
+                                   S::Element(a, S::Binary(OP_MUL, S::Local(i), S::Int(3)))))
+            .code()
+            .Bytes();
+    const VMJoinedStep expression = VM_FindJoinedSteps(sum.data(), static_cast<int32_t>(sum.size()))[0];
+    EXPECT_EQ(expression.shape, VMJoinedShape::kExpression);
+    EXPECT_EQ(expression.next, static_cast<int32_t>(sum.size()) - 8);
 }
 
 TEST_F(VMFastFormsTest, AnExpressionOfAnIdBelowTheUserVariablesGoesThePlainWay)
