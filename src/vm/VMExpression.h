@@ -43,11 +43,53 @@ enum class VMExpressionOperand : uint8_t
     // The same for a cell, its column the value on top and its row the
     // one under it, both taken off: `g[(x + 1) mod n, y]`.
     kTopCell,
+    // A whole local holding a real, by `slot`, plus, minus or times a
+    // second one, by `indexSlot`, or a number constant, in `constant`: the
+    // two leaves and their arithmetic read as one (`zr * zr`, `i + 1`).
+    kLocalPlusLocal,
+    kLocalMinusLocal,
+    kLocalTimesLocal,
+    kLocalPlusConstant,
+    kLocalMinusConstant,
+    kLocalTimesConstant,
 };
 
 // The operand kinds, each step's code counting them once: the last one's
 // number and one.
-constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kTopCell) + 1;
+constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kLocalTimesConstant) + 1;
+
+// The arithmetic of two leaves that one operand reads as one, in the order
+// of the pair kinds above.
+constexpr uint32_t kVMExpressionPairOpcodes[] = {OP_ADD, OP_SUB, OP_MUL};
+constexpr uint8_t kVMExpressionPairs = std::size(kVMExpressionPairOpcodes);
+
+// The pair kind of a local and a second leaf (a local, or else a constant)
+// combined by `opcode`; kTop where no pair kind takes that arithmetic.
+constexpr VMExpressionOperand VM_ExpressionPairOf(uint32_t opcode, bool secondIsLocal)
+{
+    const uint8_t first = static_cast<uint8_t>(secondIsLocal ? VMExpressionOperand::kLocalPlusLocal
+                                                             : VMExpressionOperand::kLocalPlusConstant);
+    for (uint8_t k = 0; k < kVMExpressionPairs; ++k)
+        if (kVMExpressionPairOpcodes[k] == opcode) return static_cast<VMExpressionOperand>(first + k);
+    return VMExpressionOperand::kTop;
+}
+
+// Whether an operand kind is a pair's; whether its second leaf is a local;
+// its arithmetic.
+constexpr bool VM_IsExpressionPair(VMExpressionOperand operand)
+{
+    return operand >= VMExpressionOperand::kLocalPlusLocal;
+}
+constexpr bool VM_PairReadsSecondLocal(VMExpressionOperand operand)
+{
+    return operand < VMExpressionOperand::kLocalPlusConstant;
+}
+constexpr uint32_t VM_PairOpcode(VMExpressionOperand operand)
+{
+    return kVMExpressionPairOpcodes[(static_cast<uint8_t>(operand) -
+                                     static_cast<uint8_t>(VMExpressionOperand::kLocalPlusLocal)) %
+                                    kVMExpressionPairs];
+}
 
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
@@ -215,6 +257,20 @@ template <VMExpressionOperand kOperand>
         right = step.constant;
         return true;
     }
+    else if constexpr (VM_IsExpressionPair(kOperand))
+    {
+        const ScriptValue& first = locals->slots[step.slot];
+        double second = step.constant;
+        if constexpr (VM_PairReadsSecondLocal(kOperand))
+        {
+            const ScriptValue& local = locals->slots[step.indexSlot];
+            if (local.Kind() != VALUE_KIND_REAL) return false;
+            second = local.real;
+        }
+        if (first.Kind() != VALUE_KIND_REAL) return false;
+        right = VM_DoubleOperation<VM_PairOpcode(kOperand)>(first.real, second);
+        return true;
+    }
     else if constexpr (kOperand == VMExpressionOperand::kTopElement ||
                        kOperand == VMExpressionOperand::kTopCell)
     {
@@ -301,6 +357,13 @@ struct VMExpressionValue
         taken =                                                                                              \
             VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(*step, locals, top, under, count);   \
         break;
+#define QB_EXPRESSION_PAIRS(opcode)                                                                          \
+    QB_EXPRESSION_STEP(opcode, kLocalPlusLocal)                                                              \
+    QB_EXPRESSION_STEP(opcode, kLocalMinusLocal)                                                             \
+    QB_EXPRESSION_STEP(opcode, kLocalTimesLocal)                                                             \
+    QB_EXPRESSION_STEP(opcode, kLocalPlusConstant)                                                           \
+    QB_EXPRESSION_STEP(opcode, kLocalMinusConstant)                                                          \
+    QB_EXPRESSION_STEP(opcode, kLocalTimesConstant)
 #define QB_EXPRESSION_OPERATION(opcode)                                                                      \
     QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
     QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
@@ -308,7 +371,9 @@ struct VMExpressionValue
     QB_EXPRESSION_STEP(opcode, kElement)                                                                     \
     QB_EXPRESSION_STEP(opcode, kArgument)                                                                    \
     QB_EXPRESSION_STEP(opcode, kCell)                                                                        \
-    QB_EXPRESSION_STEP(opcode, kTopElement) QB_EXPRESSION_STEP(opcode, kTopCell)
+    QB_EXPRESSION_STEP(opcode, kTopElement)                                                                  \
+    QB_EXPRESSION_STEP(opcode, kTopCell)                                                                     \
+    QB_EXPRESSION_PAIRS(opcode)
         switch (step->code)
         {
             QB_EXPRESSION_STEP(OP_PUSH, kLocal)
@@ -318,6 +383,7 @@ struct VMExpressionValue
             QB_EXPRESSION_STEP(OP_PUSH, kCell)
             QB_EXPRESSION_STEP(OP_PUSH, kTopElement)
             QB_EXPRESSION_STEP(OP_PUSH, kTopCell)
+            QB_EXPRESSION_PAIRS(OP_PUSH)
             QB_EXPRESSION_OPERATION(OP_ADD)
             QB_EXPRESSION_OPERATION(OP_SUB)
             QB_EXPRESSION_OPERATION(OP_MUL)
@@ -331,5 +397,6 @@ struct VMExpressionValue
         if (!taken) return {false, 0};
     }
 #undef QB_EXPRESSION_OPERATION
+#undef QB_EXPRESSION_PAIRS
 #undef QB_EXPRESSION_STEP
 }

@@ -1,6 +1,7 @@
 #include "vm/VMJoinedSteps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -567,12 +568,49 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
     return true;
 }
 
+// The last two steps of `program`, pushes of a local and of a local or a
+// constant (or of a constant and a local, which add and mul take either
+// way round), made one push of their pair combined by `opcode`; false,
+// with the program as it was, where no pair kind takes them.
+bool TakeLeafPair(VMExpression& program, uint32_t opcode)
+{
+    if (program.count < 2) return false;
+    VMExpressionStep& first = program.steps[program.count - 2];
+    const VMExpressionStep& second = program.steps[program.count - 1];
+    if (first.opcode != OP_PUSH || second.opcode != OP_PUSH) return false;
+    VMExpressionStep pair = first;
+    if (first.operand == VMExpressionOperand::kLocal &&
+        (second.operand == VMExpressionOperand::kLocal || second.operand == VMExpressionOperand::kConstant))
+    {
+        pair.operand = VM_ExpressionPairOf(opcode, second.operand == VMExpressionOperand::kLocal);
+        pair.indexSlot = second.slot;
+        pair.constant = second.constant;
+    }
+    // Not a NaN constant, whose bits the order of the operands picks.
+    else if (first.operand == VMExpressionOperand::kConstant &&
+             second.operand == VMExpressionOperand::kLocal && (opcode == OP_ADD || opcode == OP_MUL) &&
+             !std::isnan(first.constant))
+    {
+        pair.operand = VM_ExpressionPairOf(opcode, false);
+        pair.slot = second.slot;
+    }
+    else
+    {
+        return false;
+    }
+    if (pair.operand == VMExpressionOperand::kTop) return false;
+    first = pair;
+    --program.count;
+    return true;
+}
+
 // The classic arithmetic or comparison `word` at the run's position taken
 // into it, its right operand the run's top entry and its left the entry
 // under it: false when the types do not fit, or are two int32s, whose
 // arithmetic is int32's own, or when the left one is an entry from before
-// the run, which the forms of one operation take as well. A leaf just
-// pushed becomes the operation's right operand.
+// the run, which the forms of one operation take as well, or under its
+// floor. A leaf just pushed becomes the operation's right operand, and two
+// just pushed one pair operand where TakeLeafPair takes them.
 bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
 {
     VMExpression& program = run.program;
@@ -584,9 +622,9 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
     VMExpressionStep& last = program.steps[program.count - 1];
     const bool fused = last.opcode == OP_PUSH;
     if (!fused && program.count == VMExpression::kMaxSteps - 1) return false;
-    if (fused)
-        last.opcode = static_cast<uint8_t>(VM_Opcode(word));
-    else
+    const bool paired = TakeLeafPair(program, VM_Opcode(word));
+    if (!paired && fused) last.opcode = static_cast<uint8_t>(VM_Opcode(word));
+    if (!paired && !fused)
         program.steps[program.count++] = {static_cast<uint8_t>(VM_Opcode(word)), VMExpressionOperand::kTop};
     --run.depth;
     const bool whole = left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE;
@@ -760,8 +798,10 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
         step.code = VM_ExpressionStepCode(step.opcode, step.operand);
         if (step.operand == VMExpressionOperand::kConstant)
             step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
-        if (step.operand == VMExpressionOperand::kLocal)
+        if (step.operand == VMExpressionOperand::kLocal || VM_IsExpressionPair(step.operand))
             program->slotLimit = std::max(program->slotLimit, uint64_t{step.slot} + 1);
+        if (VM_IsExpressionPair(step.operand) && VM_PairReadsSecondLocal(step.operand))
+            program->slotLimit = std::max(program->slotLimit, uint64_t{step.indexSlot} + 1);
     }
     return found;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -3053,6 +3054,58 @@ TEST_F(VMFastFormsTest, AnExpressionOfComputedIndexesEndsAlikeWithTheFastFormsOn
     const VMJoinedStep expression = VM_FindJoinedSteps(sum.data(), static_cast<int32_t>(sum.size()))[0];
     EXPECT_EQ(expression.shape, VMJoinedShape::kExpression);
     EXPECT_EQ(expression.next, static_cast<int32_t>(sum.size()) - 8);
+}
+
+TEST_F(VMFastFormsTest, TwoLeavesReadAsOnePairGiveTheArithmeticsValue)
+{
+    // var x = 3.5; var y = -2; return expression: each pair of a local and
+    // a local or a constant read as one, either way round, and the shapes
+    // left apart (a constant less a local, a quotient); then the same with
+    // x or y another kind, alike with the fast forms on or off.
+    constexpr int32_t x = 0, y = 1;
+    constexpr double kX = 3.5, kY = -2;
+    const auto op = [](uint32_t opcode, const Expr& a, const Expr& b) { return S::Binary(opcode, a, b); };
+    const Expr lx = S::Local(x);
+    const Expr ly = S::Local(y);
+    const struct
+    {
+        const char* name;
+        Expr expression;
+        double expected;
+    } kCases[] = {
+        {"sum times difference", op(OP_MUL, op(OP_ADD, lx, ly), op(OP_SUB, lx, ly)), (kX + kY) * (kX - kY)},
+        {"product less a constant times a local", op(OP_SUB, op(OP_MUL, lx, ly), op(OP_MUL, S::Int(2), lx)),
+         kX * kY - 2 * kX},
+        {"local less and plus constants",
+         op(OP_MUL, op(OP_SUB, lx, S::Int(1)), op(OP_ADD, ly, S::Real(4.25))), (kX - 1) * (kY + 4.25)},
+        {"a constant less a product", op(OP_SUB, S::Int(3), op(OP_MUL, lx, ly)), 3 - kX * kY},
+        {"a constant plus a local, divided",
+         op(OP_DIV, op(OP_ADD, S::Real(0.5), lx), op(OP_MUL, ly, S::Real(0.5))), (0.5 + kX) / (kY * 0.5)},
+        {"a constant times a local, then more", op(OP_ADD, op(OP_MUL, op(OP_MUL, S::Int(2), lx), ly), lx),
+         2 * kX * kY + kX},
+        {"a quotient of locals and a mod", op(OP_MOD, op(OP_DIV, lx, ly), op(OP_ADD, ly, S::Int(5))),
+         std::fmod(kX / kY, kY + 5)},
+    };
+    const Expr others[] = {S::Whole(S::Text(1)), S::Local(5),
+                           WholeOf(VM_TYPE_INT64, [](Assembler& code) { code.PushL(9); })};
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const auto program = [&](const Expr& first, const Expr& second)
+        { return Source().SetLocal(x, first).SetLocal(y, second).Return(kase.expression).code(); };
+        const Assembler code = program(S::Real(kX), S::Int(static_cast<int16_t>(kY)));
+        EXPECT_GE(ShapesIn(code, VMJoinedShape::kExpression), 1);
+        const std::vector<uint8_t> bytes = code.Bytes();
+        UnitValue result;
+        BytecodeCode run(bytes);
+        VM_ExecCode(&run.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, kase.expected);
+        for (const Expr& other : others)
+        {
+            ExpectAlikeWithTheFastFormsOnOrOff(program(other, S::Int(static_cast<int16_t>(kY))));
+            ExpectAlikeWithTheFastFormsOnOrOff(program(S::Real(kX), other));
+        }
+    }
 }
 
 TEST_F(VMFastFormsTest, AnExpressionOfAnIdBelowTheUserVariablesGoesThePlainWay)
