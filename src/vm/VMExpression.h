@@ -94,8 +94,8 @@ constexpr uint32_t VM_PairOpcode(VMExpressionOperand operand)
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
 
-// A step's operation and operand in one dense code, which the evaluation
-// switches on once per step.
+// A step's operation and operand in one dense code, the index of the
+// evaluation's label that takes the step.
 constexpr uint8_t VM_ExpressionStepCode(uint32_t opcode, VMExpressionOperand operand)
 {
     uint8_t index = 0;
@@ -347,56 +347,49 @@ struct VMExpressionValue
     double under[VMExpression::kMaxSteps];
     double top = 0;
     int count = 0;
-    for (const VMExpressionStep* step = expression.steps;; ++step)
-    {
-        bool taken = false;
-// Each (operation, operand) pair its own case and its own instance of the
-// step, so that a step's work is one jump away.
+    const VMExpressionStep* step = expression.steps;
+// Every (operation, operand) pair, in the order of their codes: the
+// opcodes' in kVMExpressionOpcodes, the operands' in their enum.
+#define QB_EXPRESSION_OPERATION(X, opcode)                                                                   \
+    X(opcode, kTop)                                                                                          \
+    X(opcode, kLocal)                                                                                        \
+    X(opcode, kConstant)                                                                                     \
+    X(opcode, kElement)                                                                                      \
+    X(opcode, kArgument)                                                                                     \
+    X(opcode, kCell)                                                                                         \
+    X(opcode, kTopElement)                                                                                   \
+    X(opcode, kTopCell)                                                                                      \
+    X(opcode, kLocalPlusLocal)                                                                               \
+    X(opcode, kLocalMinusLocal)                                                                              \
+    X(opcode, kLocalTimesLocal)                                                                              \
+    X(opcode, kLocalPlusConstant)                                                                            \
+    X(opcode, kLocalMinusConstant)                                                                           \
+    X(opcode, kLocalTimesConstant)
+#define QB_EXPRESSION_CODES(X)                                                                               \
+    QB_EXPRESSION_OPERATION(X, OP_PUSH)                                                                      \
+    QB_EXPRESSION_OPERATION(X, OP_ADD)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_SUB)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_MUL)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_DIV)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_MOD)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_REM)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_SET)
+// Each pair its own label and its own instance of the step, which goes on
+// straight to the next step's label: a step's work is one jump away.
+#define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,
 #define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
-    case VM_ExpressionStepCode(opcode, VMExpressionOperand::operand):                                        \
-        taken =                                                                                              \
-            VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(*step, locals, top, under, count);   \
-        break;
-#define QB_EXPRESSION_PAIRS(opcode)                                                                          \
-    QB_EXPRESSION_STEP(opcode, kLocalPlusLocal)                                                              \
-    QB_EXPRESSION_STEP(opcode, kLocalMinusLocal)                                                             \
-    QB_EXPRESSION_STEP(opcode, kLocalTimesLocal)                                                             \
-    QB_EXPRESSION_STEP(opcode, kLocalPlusConstant)                                                           \
-    QB_EXPRESSION_STEP(opcode, kLocalMinusConstant)                                                          \
-    QB_EXPRESSION_STEP(opcode, kLocalTimesConstant)
-#define QB_EXPRESSION_OPERATION(opcode)                                                                      \
-    QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
-    QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
-    QB_EXPRESSION_STEP(opcode, kConstant)                                                                    \
-    QB_EXPRESSION_STEP(opcode, kElement)                                                                     \
-    QB_EXPRESSION_STEP(opcode, kArgument)                                                                    \
-    QB_EXPRESSION_STEP(opcode, kCell)                                                                        \
-    QB_EXPRESSION_STEP(opcode, kTopElement)                                                                  \
-    QB_EXPRESSION_STEP(opcode, kTopCell)                                                                     \
-    QB_EXPRESSION_PAIRS(opcode)
-        switch (step->code)
-        {
-            QB_EXPRESSION_STEP(OP_PUSH, kLocal)
-            QB_EXPRESSION_STEP(OP_PUSH, kConstant)
-            QB_EXPRESSION_STEP(OP_PUSH, kElement)
-            QB_EXPRESSION_STEP(OP_PUSH, kArgument)
-            QB_EXPRESSION_STEP(OP_PUSH, kCell)
-            QB_EXPRESSION_STEP(OP_PUSH, kTopElement)
-            QB_EXPRESSION_STEP(OP_PUSH, kTopCell)
-            QB_EXPRESSION_PAIRS(OP_PUSH)
-            QB_EXPRESSION_OPERATION(OP_ADD)
-            QB_EXPRESSION_OPERATION(OP_SUB)
-            QB_EXPRESSION_OPERATION(OP_MUL)
-            QB_EXPRESSION_OPERATION(OP_DIV)
-            QB_EXPRESSION_OPERATION(OP_MOD)
-            QB_EXPRESSION_OPERATION(OP_REM)
-            QB_EXPRESSION_OPERATION(OP_SET)
-        default:
-            return {true, top};
-        }
-        if (!taken) return {false, 0};
-    }
-#undef QB_EXPRESSION_OPERATION
-#undef QB_EXPRESSION_PAIRS
+    take_##opcode##_##operand : if (!VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(            \
+                                        *step, locals, top, under, count)) return {false, 0};                \
+    ++step;                                                                                                  \
+    goto* kSteps[step->code];
+    static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && end};
+    static_assert(std::size(kSteps) == kVMExpressionEnd + 1, "a label for every code and the end");
+    goto* kSteps[step->code];
+    QB_EXPRESSION_CODES(QB_EXPRESSION_STEP)
+end:
+    return {true, top};
 #undef QB_EXPRESSION_STEP
+#undef QB_EXPRESSION_LABEL
+#undef QB_EXPRESSION_CODES
+#undef QB_EXPRESSION_OPERATION
 }
