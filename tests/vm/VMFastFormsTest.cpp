@@ -906,6 +906,41 @@ Assembler TextReversed()
     return s.code();
 }
 
+// var n = 50; for (i = 0; i < n; i += 1) a[i] = i * 37 mod 101;
+// repeat 10: { for (i...) b[i] = (a[(i + n - 1) mod n] + 2 * a[i] + a[(i + 1) mod n]) / 4;
+//   for (i...) a[i] = b[i]; } var sum = 0; for (i...) sum += a[i]; return sum;
+// a ring of elements blurred through indexes wrapped by a mod of a local.
+Assembler RingBlur()
+{
+    constexpr int32_t a = 0, b = 1, i = 2, n = 3, pass = 4, sum = 5;
+    using S = Source;
+    const auto op = [](uint32_t opcode, const Expr& x, const Expr& y) { return S::Binary(opcode, x, y); };
+    const auto ring = [&](const Expr& offset)
+    { return S::Element(a, op(OP_MOD, op(OP_ADD, S::Local(i), offset), S::Local(n))); };
+    const Expr blurred = op(OP_DIV,
+                            op(OP_ADD,
+                               op(OP_ADD, ring(op(OP_SUB, S::Local(n), S::Int(1))),
+                                  op(OP_MUL, S::Int(2), S::Element(a, S::Local(i)))),
+                               ring(S::Int(1))),
+                            S::Int(4));
+    Source s;
+    s.SetLocal(n, S::Int(50));
+    s.For(i, S::Int(0), S::Local(n),
+          [&](Assembler&)
+          { s.SetElement(a, S::Local(i), op(OP_MOD, op(OP_MUL, S::Local(i), S::Int(37)), S::Int(101))); });
+    s.For(pass, S::Int(0), S::Int(10),
+          [&](Assembler&)
+          {
+              s.For(i, S::Int(0), S::Local(n), [&](Assembler&) { s.SetElement(b, S::Local(i), blurred); });
+              s.For(i, S::Int(0), S::Local(n),
+                    [&](Assembler&) { s.SetElement(a, S::Local(i), S::Element(b, S::Local(i))); });
+          });
+    s.SetLocal(sum, S::Int(0));
+    s.For(i, S::Int(0), S::Local(n), [&](Assembler&) { s.AddToLocal(sum, S::Element(a, S::Local(i))); });
+    s.Return(S::Local(sum));
+    return s.code();
+}
+
 using Writer = void (*)(Assembler&);
 
 struct Program
@@ -1594,6 +1629,7 @@ const Program kPrograms[] = {
          StepLocal(a, kSecond, 1).B("top").Label("end").PushLocal(kFirst);
      }},
     {"fib", [](Assembler& a) { a.PushValue(12).Call(ScriptIndex(kFibScript), 1); }},
+    {"a ring blurred through wrapped indexes", [](Assembler& a) { a = RingBlur(); }},
     {"fib of a string", [](Assembler& a)
      { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(kFibScript), 1); }},
 };
