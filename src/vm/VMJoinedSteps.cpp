@@ -448,13 +448,19 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// The most element reads one inside another's index that a leaf takes,
+// which keeps the translation's own depth small on any code.
+constexpr int kMostNestedElements = 2;
+
 // An expression's translation as it grows over the run of its
 // instructions: the types of the entries its own pushes leave, and where
 // the run has got to.
 struct ExpressionRun
 {
     VMExpression program;
-    uint32_t types[VMExpression::kMaxSteps] = {};
+    // An entry for each push of a step, and for the instance code of each
+    // element whose index is being worked out, which no step pushes.
+    uint32_t types[VMExpression::kMaxSteps + kMostNestedElements] = {};
     int depth = 0; // entries of its own on the stack
     // The entries under it an operation may not take: those of an element's
     // address (its instance code, a cell's row) while its index is worked out.
@@ -644,10 +650,6 @@ bool TakeExpressionArithmetic(const CodeWords& words, ExpressionRun& run)
     ++run.operations;
     return true;
 }
-
-// The most element reads one inside another's index that a leaf takes,
-// which keeps the translation's own depth small on any code.
-constexpr int kMostNestedElements = 2;
 
 // An element's index, or a cell's row or column, that the run's leaves and
 // arithmetic work out from its position, then converted and checked as a

@@ -3092,6 +3092,25 @@ TEST_F(VMFastFormsTest, AnExpressionOfComputedIndexesEndsAlikeWithTheFastFormsOn
     EXPECT_EQ(expression.next, static_cast<int32_t>(sum.size()) - 8);
 }
 
+TEST_F(VMFastFormsTest, ElementsNestedInTheIndexesOfADeepExpressionEndAlikeWithTheFastFormsOnOrOff)
+{
+    // a[0] = 0.5; a[1] = 0; var i = 1; then x + (x + (... + a[a[i * 1]])) of
+    // `depth` pushes of x: the elements' instance codes, which no step
+    // pushes, on top of as many entries as a program holds.
+    constexpr int32_t a = 0, i = 1, x = 2;
+    for (const int depth : {11, 12, 13, 14})
+    {
+        SCOPED_TRACE(depth);
+        Expr sum = S::Element(a, S::Element(a, S::Binary(OP_MUL, S::Local(i), S::Int(1))));
+        for (int k = 0; k < depth; ++k)
+            sum = S::Binary(OP_ADD, S::Local(x), sum);
+        Source s;
+        s.SetElement(a, S::Int(0), S::Real(0.5)).SetElement(a, S::Int(1), S::Int(0));
+        s.SetLocal(i, S::Int(1)).SetLocal(x, S::Int(2)).Return(sum);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    }
+}
+
 TEST_F(VMFastFormsTest, TwoLeavesReadAsOnePairGiveTheArithmeticsValue)
 {
     // var x = 3.5; var y = -2; return expression: each pair of a local and
