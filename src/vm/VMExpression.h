@@ -1,8 +1,9 @@
 #pragma once
 // An arithmetic expression over whole locals, number constants, elements
-// read by a local's index, cells by two and the script's arguments, as a
-// compiler writes it (pushes of its leaves, then add, sub, mul, div, mod or
-// rem of the entries they leave), translated once into a small program of
+// read by a local's index, cells by two, elements and cells whose indexes
+// are expressions of their own and the script's arguments, as a compiler
+// writes it (pushes of its leaves, then add, sub, mul, div, mod or rem of
+// the entries they leave), translated once into a small program of
 // pre-decoded steps and evaluated in one go on doubles, without an entry
 // pushed for any of its parts. Every leaf's kind is checked as it is read: a
 // local, element, cell or argument holding anything but a real, an argument
@@ -36,17 +37,65 @@ enum class VMExpressionOperand : uint8_t
     // its row as an element's index, its column the whole local in
     // `columnSlot` with `columnOffset` added.
     kCell,
+    // An element holding a real of the array in local `slot`, its index
+    // the value the steps before left on top, taken off: `a[(i - 1) div 2]`.
+    kTopElement,
+    // The same for a cell, its column the value on top and its row the
+    // one under it, both taken off: `g[(x + 1) mod n, y]`.
+    kTopCell,
+    // A whole local holding a real, by `slot`, plus, minus or times a
+    // second one, by `indexSlot`, or a number constant, in `constant`: the
+    // two leaves and their arithmetic read as one (`zr * zr`, `i + 1`).
+    kLocalPlusLocal,
+    kLocalMinusLocal,
+    kLocalTimesLocal,
+    kLocalPlusConstant,
+    kLocalMinusConstant,
+    kLocalTimesConstant,
 };
 
 // The operand kinds, each step's code counting them once: the last one's
 // number and one.
-constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kCell) + 1;
+constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kLocalTimesConstant) + 1;
+
+// The arithmetic of two leaves that one operand reads as one, in the order
+// of the pair kinds above.
+constexpr uint32_t kVMExpressionPairOpcodes[] = {OP_ADD, OP_SUB, OP_MUL};
+constexpr uint8_t kVMExpressionPairs = std::size(kVMExpressionPairOpcodes);
+
+// The pair kind of a local and a second leaf (a local, or else a constant)
+// combined by `opcode`; kTop where no pair kind takes that arithmetic.
+constexpr VMExpressionOperand VM_ExpressionPairOf(uint32_t opcode, bool secondIsLocal)
+{
+    const uint8_t first = static_cast<uint8_t>(secondIsLocal ? VMExpressionOperand::kLocalPlusLocal
+                                                             : VMExpressionOperand::kLocalPlusConstant);
+    for (uint8_t k = 0; k < kVMExpressionPairs; ++k)
+        if (kVMExpressionPairOpcodes[k] == opcode) return static_cast<VMExpressionOperand>(first + k);
+    return VMExpressionOperand::kTop;
+}
+
+// Whether an operand kind is a pair's; whether its second leaf is a local;
+// its arithmetic.
+constexpr bool VM_IsExpressionPair(VMExpressionOperand operand)
+{
+    return operand >= VMExpressionOperand::kLocalPlusLocal;
+}
+constexpr bool VM_PairReadsSecondLocal(VMExpressionOperand operand)
+{
+    return operand < VMExpressionOperand::kLocalPlusConstant;
+}
+constexpr uint32_t VM_PairOpcode(VMExpressionOperand operand)
+{
+    return kVMExpressionPairOpcodes[(static_cast<uint8_t>(operand) -
+                                     static_cast<uint8_t>(VMExpressionOperand::kLocalPlusLocal)) %
+                                    kVMExpressionPairs];
+}
 
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
 
-// A step's operation and operand in one dense code, which the evaluation
-// switches on once per step.
+// A step's operation and operand in one dense code, the index of the
+// evaluation's label that takes the step.
 constexpr uint8_t VM_ExpressionStepCode(uint32_t opcode, VMExpressionOperand operand)
 {
     uint8_t index = 0;
@@ -138,6 +187,31 @@ struct VMExpression
     return cell;
 }
 
+// The real a kTopElement or kTopCell leaf reads, as the element's push
+// would read it once the conversion and the checks of its index (the value
+// on top) and a cell's row (the value under it) passed, with those values
+// taken off; null, with nothing taken, for anything else.
+template <VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline const ScriptValue*
+VM_ExpressionComputedElement(const VMExpressionStep& step, const ZxObjectBase* locals, double& top,
+                             const double* under, int& count)
+{
+    constexpr bool kCellRead = kOperand == VMExpressionOperand::kTopCell;
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!VM_CheckedIndexOf(ScriptValue::Real(top), column) ||
+        (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[count - 1]), row)))
+        return nullptr;
+    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
+    const ScriptValue* element = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
+    count -= kCellRead ? 2 : 1;
+    top = under[count];
+    // As the element's push leaves it.
+    g_ArrayIndexError.failed = false;
+    return element;
+}
+
 // The value a leaf of kind `kOperand` reads where it lies, when it holds a
 // real: a local, an element, an argument or a cell; null for anything else.
 template <VMExpressionOperand kOperand>
@@ -181,6 +255,28 @@ template <VMExpressionOperand kOperand>
     else if constexpr (kOperand == VMExpressionOperand::kConstant)
     {
         right = step.constant;
+        return true;
+    }
+    else if constexpr (VM_IsExpressionPair(kOperand))
+    {
+        const ScriptValue& first = locals->slots[step.slot];
+        double second = step.constant;
+        if constexpr (VM_PairReadsSecondLocal(kOperand))
+        {
+            const ScriptValue& local = locals->slots[step.indexSlot];
+            if (local.Kind() != VALUE_KIND_REAL) return false;
+            second = local.real;
+        }
+        if (first.Kind() != VALUE_KIND_REAL) return false;
+        right = VM_DoubleOperation<VM_PairOpcode(kOperand)>(first.real, second);
+        return true;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kTopElement ||
+                       kOperand == VMExpressionOperand::kTopCell)
+    {
+        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+        if (leaf == nullptr) return false;
+        right = leaf->real;
         return true;
     }
     else
@@ -251,41 +347,49 @@ struct VMExpressionValue
     double under[VMExpression::kMaxSteps];
     double top = 0;
     int count = 0;
-    for (const VMExpressionStep* step = expression.steps;; ++step)
-    {
-        bool taken = false;
-// Each (operation, operand) pair its own case and its own instance of the
-// step, so that a step's work is one jump away.
+    const VMExpressionStep* step = expression.steps;
+// Every (operation, operand) pair, in the order of their codes: the
+// opcodes' in kVMExpressionOpcodes, the operands' in their enum.
+#define QB_EXPRESSION_OPERATION(X, opcode)                                                                   \
+    X(opcode, kTop)                                                                                          \
+    X(opcode, kLocal)                                                                                        \
+    X(opcode, kConstant)                                                                                     \
+    X(opcode, kElement)                                                                                      \
+    X(opcode, kArgument)                                                                                     \
+    X(opcode, kCell)                                                                                         \
+    X(opcode, kTopElement)                                                                                   \
+    X(opcode, kTopCell)                                                                                      \
+    X(opcode, kLocalPlusLocal)                                                                               \
+    X(opcode, kLocalMinusLocal)                                                                              \
+    X(opcode, kLocalTimesLocal)                                                                              \
+    X(opcode, kLocalPlusConstant)                                                                            \
+    X(opcode, kLocalMinusConstant)                                                                           \
+    X(opcode, kLocalTimesConstant)
+#define QB_EXPRESSION_CODES(X)                                                                               \
+    QB_EXPRESSION_OPERATION(X, OP_PUSH)                                                                      \
+    QB_EXPRESSION_OPERATION(X, OP_ADD)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_SUB)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_MUL)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_DIV)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_MOD)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_REM)                                                                       \
+    QB_EXPRESSION_OPERATION(X, OP_SET)
+// Each pair its own label and its own instance of the step, which goes on
+// straight to the next step's label: a step's work is one jump away.
+#define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,
 #define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
-    case VM_ExpressionStepCode(opcode, VMExpressionOperand::operand):                                        \
-        taken =                                                                                              \
-            VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(*step, locals, top, under, count);   \
-        break;
-#define QB_EXPRESSION_OPERATION(opcode)                                                                      \
-    QB_EXPRESSION_STEP(opcode, kTop)                                                                         \
-    QB_EXPRESSION_STEP(opcode, kLocal)                                                                       \
-    QB_EXPRESSION_STEP(opcode, kConstant)                                                                    \
-    QB_EXPRESSION_STEP(opcode, kElement)                                                                     \
-    QB_EXPRESSION_STEP(opcode, kArgument) QB_EXPRESSION_STEP(opcode, kCell)
-        switch (step->code)
-        {
-            QB_EXPRESSION_STEP(OP_PUSH, kLocal)
-            QB_EXPRESSION_STEP(OP_PUSH, kConstant)
-            QB_EXPRESSION_STEP(OP_PUSH, kElement)
-            QB_EXPRESSION_STEP(OP_PUSH, kArgument)
-            QB_EXPRESSION_STEP(OP_PUSH, kCell)
-            QB_EXPRESSION_OPERATION(OP_ADD)
-            QB_EXPRESSION_OPERATION(OP_SUB)
-            QB_EXPRESSION_OPERATION(OP_MUL)
-            QB_EXPRESSION_OPERATION(OP_DIV)
-            QB_EXPRESSION_OPERATION(OP_MOD)
-            QB_EXPRESSION_OPERATION(OP_REM)
-            QB_EXPRESSION_OPERATION(OP_SET)
-        default:
-            return {true, top};
-        }
-        if (!taken) return {false, 0};
-    }
-#undef QB_EXPRESSION_OPERATION
+    take_##opcode##_##operand : if (!VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(            \
+                                        *step, locals, top, under, count)) return {false, 0};                \
+    ++step;                                                                                                  \
+    goto* kSteps[step->code];
+    static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && end};
+    static_assert(std::size(kSteps) == kVMExpressionEnd + 1, "a label for every code and the end");
+    goto* kSteps[step->code];
+    QB_EXPRESSION_CODES(QB_EXPRESSION_STEP)
+end:
+    return {true, top};
 #undef QB_EXPRESSION_STEP
+#undef QB_EXPRESSION_LABEL
+#undef QB_EXPRESSION_CODES
+#undef QB_EXPRESSION_OPERATION
 }

@@ -450,14 +450,26 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// The most element reads one inside another's index that a leaf takes,
+// which keeps the translation's own depth small on any code.
+constexpr int kMostNestedElements = 2;
+
 // An expression's translation as it grows over the run of its
 // instructions: the types of the entries its own pushes leave, and where
 // the run has got to.
 struct ExpressionRun
 {
     VMExpression program;
-    uint32_t types[VMExpression::kMaxSteps] = {};
+    // An entry for each push of a step, and for the instance code of each
+    // element whose index is being worked out, which no step pushes.
+    uint32_t types[VMExpression::kMaxSteps + kMostNestedElements] = {};
     int depth = 0; // entries of its own on the stack
+    // The entries under it an operation may not take: those of an element's
+    // address (its instance code, a cell's row) while its index is worked out.
+    int floor = 0;
+    // The element reads whose index the run is working out, one inside
+    // another's (`a[b[i]]`).
+    int nesting = 0;
     int operations = 0;
     bool readsArgument = false; // an argument among its leaves
     int32_t at = 0;
@@ -520,6 +532,8 @@ int32_t CellLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step)
     return cell.next - at;
 }
 
+bool TakeComputedElement(const CodeWords& words, ExpressionRun& run);
+
 // A leaf's push at the run's position taken into it; false when there is
 // none or the program is full.
 bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
@@ -528,9 +542,11 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
     VMExpressionStep step;
     step.opcode = OP_PUSH;
     // An element's push first: it starts with its instance code's, a
-    // constant's push.
+    // constant's push. One by a local's index is one step; any other
+    // index's steps come before its read.
     int32_t length = ElementLeafAt(words, run.at, step);
     if (length == 0) length = CellLeafAt(words, run.at, step);
+    if (length == 0 && TakeComputedElement(words, run)) return true;
     // The room a leaf's push wants: an element's for the instance code, the
     // index local and its offset's constant, and the element's copy; a
     // cell's for the scaled row as well.
@@ -560,31 +576,170 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
     return true;
 }
 
+// The last two steps of `program`, pushes of a local and of a local or a
+// constant (or of a constant and a local, which add and mul take either
+// way round), made one push of their pair combined by `opcode`; false,
+// with the program as it was, where no pair kind takes them.
+bool TakeLeafPair(VMExpression& program, uint32_t opcode)
+{
+    if (program.count < 2) return false;
+    VMExpressionStep& first = program.steps[program.count - 2];
+    const VMExpressionStep& second = program.steps[program.count - 1];
+    if (first.opcode != OP_PUSH || second.opcode != OP_PUSH) return false;
+    VMExpressionStep pair = first;
+    if (first.operand == VMExpressionOperand::kLocal &&
+        (second.operand == VMExpressionOperand::kLocal || second.operand == VMExpressionOperand::kConstant))
+    {
+        pair.operand = VM_ExpressionPairOf(opcode, second.operand == VMExpressionOperand::kLocal);
+        pair.indexSlot = second.slot;
+        pair.constant = second.constant;
+    }
+    // Not a NaN constant, whose bits the order of the operands picks.
+    else if (first.operand == VMExpressionOperand::kConstant &&
+             second.operand == VMExpressionOperand::kLocal && (opcode == OP_ADD || opcode == OP_MUL) &&
+             !std::isnan(first.constant))
+    {
+        pair.operand = VM_ExpressionPairOf(opcode, false);
+        pair.slot = second.slot;
+    }
+    else
+    {
+        return false;
+    }
+    if (pair.operand == VMExpressionOperand::kTop) return false;
+    first = pair;
+    --program.count;
+    return true;
+}
+
 // The classic arithmetic or comparison `word` at the run's position taken
 // into it, its right operand the run's top entry and its left the entry
 // under it: false when the types do not fit, or are two int32s, whose
 // arithmetic is int32's own, or when the left one is an entry from before
-// the run, which the forms of one operation take as well. A leaf just
-// pushed becomes the operation's right operand.
+// the run, which the forms of one operation take as well, or under its
+// floor. A leaf just pushed becomes the operation's right operand, and two
+// just pushed one pair operand where TakeLeafPair takes them.
 bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
 {
     VMExpression& program = run.program;
     const uint32_t right = VM_Type1(word);
     const uint32_t left = VM_Type2(word);
-    if (run.depth < 2 || run.types[run.depth - 1] != right || run.types[run.depth - 2] != left ||
+    if (run.depth - 2 < run.floor || run.types[run.depth - 1] != right || run.types[run.depth - 2] != left ||
         (left == VM_TYPE_INT32 && right == VM_TYPE_INT32))
         return false;
     VMExpressionStep& last = program.steps[program.count - 1];
     const bool fused = last.opcode == OP_PUSH;
     if (!fused && program.count == VMExpression::kMaxSteps - 1) return false;
-    if (fused)
-        last.opcode = static_cast<uint8_t>(VM_Opcode(word));
-    else
+    const bool paired = TakeLeafPair(program, VM_Opcode(word));
+    if (!paired && fused) last.opcode = static_cast<uint8_t>(VM_Opcode(word));
+    if (!paired && !fused)
         program.steps[program.count++] = {static_cast<uint8_t>(VM_Opcode(word)), VMExpressionOperand::kTop};
     --run.depth;
     const bool whole = left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE;
     run.types[run.depth - 1] = whole ? VM_TYPE_VARIABLE : VM_TYPE_DOUBLE;
     run.at += 4;
+    return true;
+}
+
+// The classic arithmetic at the run's position taken into it; false for
+// any other instruction or one TakeExpressionOperation refuses.
+bool TakeExpressionArithmetic(const CodeWords& words, ExpressionRun& run)
+{
+    uint32_t word = 0;
+    if (!words.ShortAt(run.at, word) || !VM_IsRealArithmetic(VM_Opcode(word)) || (word & 0x0F00u) != 0 ||
+        !TakeExpressionOperation(run, word))
+        return false;
+    ++run.operations;
+    return true;
+}
+
+// An element's index, or a cell's row or column, that the run's leaves and
+// arithmetic work out from its position, then converted and checked as a
+// compiler writes it: conv.v.i of a whole value (none for an int32
+// constant's) and the index check. The index is left as the run's top
+// entry; false for any other run.
+bool TakeCheckedIndex(const CodeWords& words, ExpressionRun& run)
+{
+    const int depth = run.depth;
+    const int floor = run.floor;
+    run.floor = depth;
+    while (TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run))
+    {
+    }
+    run.floor = floor;
+    uint32_t word = 0;
+    if (run.depth != depth + 1) return false;
+    if (run.types[depth] == VM_TYPE_VARIABLE)
+    {
+        if (!words.At(run.at, word) || (word & 0x7FFFFFFFu) != kIndexConversion) return false;
+        run.at += 4;
+    }
+    else if (run.types[depth] != VM_TYPE_INT32)
+    {
+        return false;
+    }
+    if (!words.At(run.at, word) || (word & 0xFF00FFFFu) != kIndexCheck) return false;
+    run.at += 4;
+    run.types[depth] = VM_TYPE_INT32;
+    return true;
+}
+
+// The room a run's entries want with `more` entries pushed over them.
+void WantRoom(ExpressionRun& run, int more)
+{
+    run.room = std::max(run.room, static_cast<uint32_t>((run.depth + more) * sizeof(ScriptValue)));
+}
+
+// A push at the run's position of an element of a local's array whose index
+// is worked out as TakeCheckedIndex finds it, or of a cell whose row and
+// column are, the row scaled by the row length and the column added as a
+// compiler writes them (`g[(x + dx + n) mod n, y]`): the index (and row)
+// the run's entries, the read a kTopElement or kTopCell leaf. The instance
+// code's push is taken into no step, the leaf reading the locals' array
+// itself. False, with the run as it was, for any other run.
+bool TakeComputedElement(const CodeWords& words, ExpressionRun& run)
+{
+    int32_t instance = 0;
+    const int32_t length = words.ConstantAt(run.at, instance);
+    if (length == 0 || instance != kTargetLocal || run.nesting == kMostNestedElements) return false;
+    ExpressionRun inner = run;
+    ++inner.nesting;
+    inner.at += length;
+    // The instance code's entry: pushed by no step, its room still wanted.
+    inner.types[inner.depth++] = VM_TYPE_INT32;
+    WantRoom(inner, 0);
+    if (!TakeCheckedIndex(words, inner)) return false;
+    VMJoinedStep scale;
+    const bool cell = ScalesRowAt(words, inner.at, scale) && scale.constant == kVMArrayRowLength;
+    if (cell)
+    {
+        // The scale's push, taken into no step.
+        WantRoom(inner, 1);
+        inner.at = scale.next;
+        constexpr uint32_t kAddInt32 =
+            (uint32_t{OP_ADD} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+        uint32_t add = 0;
+        if (!TakeCheckedIndex(words, inner) || !words.ShortAt(inner.at, add) || add != kAddInt32)
+            return false;
+        inner.at += 4;
+    }
+    uint32_t access = 0;
+    uint32_t bits = 0;
+    if (inner.program.count == VMExpression::kMaxSteps - 1 || !words.At(inner.at, access) ||
+        !words.At(inner.at + 4, bits) || VM_Opcode(access) != OP_PUSH ||
+        !IsReachedElementAccess(access, bits) || (bits & kVMRefInstanceInWord) != 0)
+        return false;
+    VMExpressionStep& step = inner.program.steps[inner.program.count++];
+    step = {};
+    step.opcode = OP_PUSH;
+    step.operand = cell ? VMExpressionOperand::kTopCell : VMExpressionOperand::kTopElement;
+    step.slot = VM_SlotOfReference(bits);
+    // The instance code, a cell's row and the index give way to the element.
+    inner.depth -= cell ? 3 : 2;
+    inner.types[inner.depth++] = VM_TYPE_VARIABLE;
+    inner.at += 8;
+    inner.nesting = run.nesting;
+    run = inner;
     return true;
 }
 
@@ -647,8 +802,10 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
         step.code = VM_ExpressionStepCode(step.opcode, step.operand);
         if (step.operand == VMExpressionOperand::kConstant)
             step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
-        if (step.operand == VMExpressionOperand::kLocal)
+        if (step.operand == VMExpressionOperand::kLocal || VM_IsExpressionPair(step.operand))
             program->slotLimit = std::max(program->slotLimit, uint64_t{step.slot} + 1);
+        if (VM_IsExpressionPair(step.operand) && VM_PairReadsSecondLocal(step.operand))
+            program->slotLimit = std::max(program->slotLimit, uint64_t{step.indexSlot} + 1);
     }
     return found;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -907,6 +908,41 @@ Assembler TextReversed()
     return s.code();
 }
 
+// var n = 50; for (i = 0; i < n; i += 1) a[i] = i * 37 mod 101;
+// repeat 10: { for (i...) b[i] = (a[(i + n - 1) mod n] + 2 * a[i] + a[(i + 1) mod n]) / 4;
+//   for (i...) a[i] = b[i]; } var sum = 0; for (i...) sum += a[i]; return sum;
+// a ring of elements blurred through indexes wrapped by a mod of a local.
+Assembler RingBlur()
+{
+    constexpr int32_t a = 0, b = 1, i = 2, n = 3, pass = 4, sum = 5;
+    using S = Source;
+    const auto op = [](uint32_t opcode, const Expr& x, const Expr& y) { return S::Binary(opcode, x, y); };
+    const auto ring = [&](const Expr& offset)
+    { return S::Element(a, op(OP_MOD, op(OP_ADD, S::Local(i), offset), S::Local(n))); };
+    const Expr blurred = op(OP_DIV,
+                            op(OP_ADD,
+                               op(OP_ADD, ring(op(OP_SUB, S::Local(n), S::Int(1))),
+                                  op(OP_MUL, S::Int(2), S::Element(a, S::Local(i)))),
+                               ring(S::Int(1))),
+                            S::Int(4));
+    Source s;
+    s.SetLocal(n, S::Int(50));
+    s.For(i, S::Int(0), S::Local(n),
+          [&](Assembler&)
+          { s.SetElement(a, S::Local(i), op(OP_MOD, op(OP_MUL, S::Local(i), S::Int(37)), S::Int(101))); });
+    s.For(pass, S::Int(0), S::Int(10),
+          [&](Assembler&)
+          {
+              s.For(i, S::Int(0), S::Local(n), [&](Assembler&) { s.SetElement(b, S::Local(i), blurred); });
+              s.For(i, S::Int(0), S::Local(n),
+                    [&](Assembler&) { s.SetElement(a, S::Local(i), S::Element(b, S::Local(i))); });
+          });
+    s.SetLocal(sum, S::Int(0));
+    s.For(i, S::Int(0), S::Local(n), [&](Assembler&) { s.AddToLocal(sum, S::Element(a, S::Local(i))); });
+    s.Return(S::Local(sum));
+    return s.code();
+}
+
 using Writer = void (*)(Assembler&);
 
 struct Program
@@ -1595,6 +1631,7 @@ const Program kPrograms[] = {
          StepLocal(a, kSecond, 1).B("top").Label("end").PushLocal(kFirst);
      }},
     {"fib", [](Assembler& a) { a.PushValue(12).Call(ScriptIndex(kFibScript), 1); }},
+    {"a ring blurred through wrapped indexes", [](Assembler& a) { a = RingBlur(); }},
     {"fib of a string", [](Assembler& a)
      { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(kFibScript), 1); }},
 };
@@ -2409,18 +2446,27 @@ TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
 
 TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
 {
-    // The return's y, which the element after it leaves alone; y = x, t = s
-    // and b = a are copies into a local, and the locals taken by the adds
-    // are not pushed alone either.
+    // y = x, t = s and b = a are copies into a local, and the locals taken
+    // by the adds are not pushed alone either: the return's y starts the
+    // expression that reads the elements by their constant indexes.
     std::vector<uint32_t> pushed;
     std::vector<uint32_t> copied;
+    int expressions = 0;
     for (const VMJoinedStep& step : FormsOf(LocalsPushedAlone(false)))
     {
         if (step.shape == VMJoinedShape::kLocalPush) pushed.push_back(step.slot);
         if (step.shape == VMJoinedShape::kLocalSet) copied.push_back(step.indexSlot);
+        expressions += step.shape == VMJoinedShape::kExpression ? 1 : 0;
     }
-    EXPECT_EQ(pushed, (std::vector<uint32_t>{3}));
+    EXPECT_TRUE(pushed.empty());
     EXPECT_EQ(copied, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_NE(expressions, 0);
+    // A return's local, which no arithmetic takes.
+    pushed.clear();
+    for (const VMJoinedStep& step :
+         FormsOf(Source().SetLocal(0, Source::Int(1)).Return(Source::Local(3)).code()))
+        if (step.shape == VMJoinedShape::kLocalPush) pushed.push_back(step.slot);
+    EXPECT_EQ(pushed, (std::vector<uint32_t>{3}));
 }
 
 TEST_F(VMFastFormsTest, AnInt32ConstantStoredIntoALocalIsStoredInOneStep)
@@ -2928,6 +2974,194 @@ TEST_F(VMFastFormsTest, AnExpressionOfCellsEndsAlikeWithTheFastFormsOnOrOff)
         const Assembler& code = s.code();
         EXPECT_EQ(ShapesIn(code, VMJoinedShape::kExpression), 2);
         ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+// for (r = 0; r < 4; r += 1) for (c = 0; c < 4; c += 1) { g[r, c] = r * 4 + c * 1.5; a[r * 4 + c] = r + c *
+// 0.25; } g[1, 1] = cell; var n = 4; var m = 0;
+// for (k = 0; k < 6; k += 1) { i = k mod 3; j = k mod 4; on pass 3 local `changed` = odd;
+//   m = g[(i + 3) mod n, (j + n - 1) mod n] * 2 + a[i * 3 + j] + m;
+//   if (a[(i * 3 + j) div 2] < g[i, (j + 1) mod n] - 1) m = m + 0.5; }
+// return m: elements and cells whose indexes are expressions of their
+// own, wrapped by a mod of a local, read inside the arithmetic and a
+// comparison of two expressions.
+Assembler ComputedIndexes(int32_t changed, const Expr& odd, const Expr& cell)
+{
+    // The rows and columns are counted in the locals the passes take after.
+    constexpr int32_t g = 0, a = 1, k = 2, i = 3, j = 4, m = 5, n = 6, r = k, c = i;
+    using S = Source;
+    const auto add = [](const Expr& x, const Expr& y) { return S::Binary(OP_ADD, x, y); };
+    const auto mul = [](const Expr& x, const Expr& y) { return S::Binary(OP_MUL, x, y); };
+    const auto mod = [](const Expr& x, const Expr& y) { return S::Binary(OP_MOD, x, y); };
+    Source s;
+    s.For(r, S::Int(0), S::Int(4),
+          [&](Assembler&)
+          {
+              s.For(c, S::Int(0), S::Int(4),
+                    [&](Assembler&)
+                    {
+                        s.SetElement(g, S::Local(r),
+                                     add(mul(S::Local(r), S::Int(4)), mul(S::Local(c), S::Real(1.5))),
+                                     S::Local(c));
+                        s.SetElement(a, add(mul(S::Local(r), S::Int(4)), S::Local(c)),
+                                     add(S::Local(r), mul(S::Local(c), S::Real(0.25))));
+                    });
+          });
+    s.SetElement(g, S::Int(1), cell, S::Int(1)).SetLocal(n, S::Int(4)).SetLocal(m, S::Int(0));
+    const Expr flat = add(mul(S::Local(i), S::Int(3)), S::Local(j));
+    const Expr wrapped =
+        S::Element(g, mod(add(S::Local(i), S::Int(3)), S::Local(n)),
+                   mod(S::Binary(OP_SUB, add(S::Local(j), S::Local(n)), S::Int(1)), S::Local(n)));
+    const Expr half = S::Element(a, S::Binary(OP_REM, flat, S::Int(2)));
+    const Expr next = S::Binary(
+        OP_SUB, S::Element(g, S::Local(i), mod(add(S::Local(j), S::Int(1)), S::Local(n))), S::Int(1));
+    s.For(k, S::Int(0), S::Int(6),
+          [&](Assembler&)
+          {
+              s.SetLocal(i, mod(S::Local(k), S::Int(3))).SetLocal(j, mod(S::Local(k), S::Int(4)));
+              s.If(S::Compare(compare::kEqual, S::Local(k), S::Int(3)),
+                   [&](Assembler&) { s.SetLocal(changed, odd); });
+              s.SetLocal(m, add(add(mul(wrapped, S::Int(2)), S::Element(a, flat)), S::Local(m)));
+              s.If(S::Compare(compare::kLess, half, next),
+                   [&](Assembler&) { s.SetLocal(m, add(S::Local(m), S::Real(0.5))); });
+          });
+    s.Return(S::Local(m));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnExpressionOfComputedIndexesEndsAlikeWithTheFastFormsOnOrOff)
+{
+    constexpr int32_t g = 0, a = 1, i = 3, j = 4, n = 6, never = 7;
+    using S = Source;
+    const struct
+    {
+        const char* name;
+        int32_t changed;
+        Expr odd;
+        Expr cell;
+    } kKinds[] = {
+        {"nothing changed", never, S::Int(0), S::Real(4.5)},
+        {"a fractional index", i, S::Real(2.5), S::Real(4.5)},
+        {"a row below the first", i, S::Int(-9), S::Real(4.5)},
+        {"an element past the row", j, S::Int(20), S::Real(4.5)},
+        {"an index past the row length", j, S::Big(40000), S::Real(4.5)},
+        {"a string index", i, S::Whole(S::Text(1)), S::Real(4.5)},
+        {"an index never set", j, S::Local(never), S::Real(4.5)},
+        {"a divisor of 0", n, S::Int(0), S::Real(4.5)},
+        {"a string cell", never, S::Int(0), S::Whole(S::Text(1))},
+        {"an array replaced by a real", g, S::Real(2), S::Real(4.5)},
+        {"an array never made", a, S::Local(never), S::Real(4.5)},
+    };
+    for (const auto& kind : kKinds)
+    {
+        SCOPED_TRACE(kind.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(ComputedIndexes(kind.changed, kind.odd, kind.cell));
+    }
+    // What the passes add up to, worked out here.
+    double cells[4][4];
+    double elements[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            cells[r][c] = r * 4 + c * 1.5;
+            elements[r * 4 + c] = r + c * 0.25;
+        }
+    cells[1][1] = 4.5;
+    double expected = 0;
+    for (int k = 0; k < 6; ++k)
+    {
+        const int row = k % 3;
+        const int column = k % 4;
+        expected += cells[(row + 3) % 4][(column + 3) % 4] * 2 + elements[row * 3 + column];
+        if (elements[(row * 3 + column) / 2] < cells[row][(column + 1) % 4] - 1) expected += 0.5;
+    }
+    const std::vector<uint8_t> bytes = ComputedIndexes(never, S::Int(0), S::Real(4.5)).Bytes();
+    UnitValue result;
+    BytecodeCode code(bytes);
+    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, expected);
+    // The sum, elements and all, is one expression stored into m.
+    const std::vector<uint8_t> sum =
+        Source()
+            .SetLocal(5, S::Binary(OP_ADD,
+                                   S::Element(g, S::Binary(OP_MOD, S::Local(i), S::Local(n)),
+                                              S::Binary(OP_ADD, S::Local(j), S::Int(1))),
+                                   S::Element(a, S::Binary(OP_MUL, S::Local(i), S::Int(3)))))
+            .code()
+            .Bytes();
+    const VMJoinedStep expression = VM_FindJoinedSteps(sum.data(), static_cast<int32_t>(sum.size()))[0];
+    EXPECT_EQ(expression.shape, VMJoinedShape::kExpression);
+    EXPECT_EQ(expression.next, static_cast<int32_t>(sum.size()) - 8);
+}
+
+TEST_F(VMFastFormsTest, ElementsNestedInTheIndexesOfADeepExpressionEndAlikeWithTheFastFormsOnOrOff)
+{
+    // a[0] = 0.5; a[1] = 0; var i = 1; then x + (x + (... + a[a[i * 1]])) of
+    // `depth` pushes of x: the elements' instance codes, which no step
+    // pushes, on top of as many entries as a program holds.
+    constexpr int32_t a = 0, i = 1, x = 2;
+    for (const int depth : {11, 12, 13, 14})
+    {
+        SCOPED_TRACE(depth);
+        Expr sum = S::Element(a, S::Element(a, S::Binary(OP_MUL, S::Local(i), S::Int(1))));
+        for (int k = 0; k < depth; ++k)
+            sum = S::Binary(OP_ADD, S::Local(x), sum);
+        Source s;
+        s.SetElement(a, S::Int(0), S::Real(0.5)).SetElement(a, S::Int(1), S::Int(0));
+        s.SetLocal(i, S::Int(1)).SetLocal(x, S::Int(2)).Return(sum);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    }
+}
+
+TEST_F(VMFastFormsTest, TwoLeavesReadAsOnePairGiveTheArithmeticsValue)
+{
+    // var x = 3.5; var y = -2; return expression: each pair of a local and
+    // a local or a constant read as one, either way round, and the shapes
+    // left apart (a constant less a local, a quotient); then the same with
+    // x or y another kind, alike with the fast forms on or off.
+    constexpr int32_t x = 0, y = 1;
+    constexpr double kX = 3.5, kY = -2;
+    const auto op = [](uint32_t opcode, const Expr& a, const Expr& b) { return S::Binary(opcode, a, b); };
+    const Expr lx = S::Local(x);
+    const Expr ly = S::Local(y);
+    const struct
+    {
+        const char* name;
+        Expr expression;
+        double expected;
+    } kCases[] = {
+        {"sum times difference", op(OP_MUL, op(OP_ADD, lx, ly), op(OP_SUB, lx, ly)), (kX + kY) * (kX - kY)},
+        {"product less a constant times a local", op(OP_SUB, op(OP_MUL, lx, ly), op(OP_MUL, S::Int(2), lx)),
+         kX * kY - 2 * kX},
+        {"local less and plus constants",
+         op(OP_MUL, op(OP_SUB, lx, S::Int(1)), op(OP_ADD, ly, S::Real(4.25))), (kX - 1) * (kY + 4.25)},
+        {"a constant less a product", op(OP_SUB, S::Int(3), op(OP_MUL, lx, ly)), 3 - kX * kY},
+        {"a constant plus a local, divided",
+         op(OP_DIV, op(OP_ADD, S::Real(0.5), lx), op(OP_MUL, ly, S::Real(0.5))), (0.5 + kX) / (kY * 0.5)},
+        {"a constant times a local, then more", op(OP_ADD, op(OP_MUL, op(OP_MUL, S::Int(2), lx), ly), lx),
+         2 * kX * kY + kX},
+        {"a quotient of locals and a mod", op(OP_MOD, op(OP_DIV, lx, ly), op(OP_ADD, ly, S::Int(5))),
+         std::fmod(kX / kY, kY + 5)},
+    };
+    const Expr others[] = {S::Whole(S::Text(1)), S::Local(5),
+                           WholeOf(VM_TYPE_INT64, [](Assembler& code) { code.PushL(9); })};
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const auto program = [&](const Expr& first, const Expr& second)
+        { return Source().SetLocal(x, first).SetLocal(y, second).Return(kase.expression).code(); };
+        const Assembler code = program(S::Real(kX), S::Int(static_cast<int16_t>(kY)));
+        EXPECT_GE(ShapesIn(code, VMJoinedShape::kExpression), 1);
+        const std::vector<uint8_t> bytes = code.Bytes();
+        UnitValue result;
+        BytecodeCode run(bytes);
+        VM_ExecCode(&run.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, kase.expected);
+        for (const Expr& other : others)
+        {
+            ExpectAlikeWithTheFastFormsOnOrOff(program(other, S::Int(static_cast<int16_t>(kY))));
+            ExpectAlikeWithTheFastFormsOnOrOff(program(S::Real(kX), other));
+        }
     }
 }
 
