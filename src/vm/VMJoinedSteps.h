@@ -332,6 +332,17 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size);
 // breakpoints come and go.
 [[gnu::noinline]] const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame);
 
+// The table `buffer` keeps for its `size` bytes at `code`, when it was made
+// for them and no code edit has come since; null when it must be made anew.
+[[gnu::always_inline]] inline const VMJoinedStep* VM_StandingSteps(const VMBuffer* buffer,
+                                                                   const uint8_t* code, int32_t size)
+{
+    const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
+    if (table != nullptr && table->code == code && table->size == size && table->edits == g_VM.codeEdits)
+        return table->steps;
+    return nullptr;
+}
+
 // The table of the frame's current code, indexed by position / 4; null when
 // the fast forms are switched off, when there is none, or when the level's
 // positions, of which `pc` is one, are not multiples of 4 (its instructions
@@ -340,9 +351,6 @@ inline const VMJoinedStep* VM_JoinedSteps(const VMFrame* frame, int32_t pc)
 {
     const VMBuffer* buffer = frame->levelCode->bytecode;
     if (!g_VM.fastForms || buffer == nullptr || (pc & 3) != 0) return nullptr;
-    const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
-    if (table != nullptr && table->code == frame->code && table->size == frame->end &&
-        table->edits == g_VM.codeEdits)
-        return table->steps;
+    if (const VMJoinedStep* steps = VM_StandingSteps(buffer, frame->code, frame->end)) return steps;
     return VM_RemakeJoinedSteps(frame);
 }

@@ -20,6 +20,7 @@
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/VMJoinedSteps.h"
 
 namespace
 {
@@ -185,6 +186,33 @@ TEST_F(VMCallTest, AReturnAfterACodeEditLoopsByTheCallersFormsMadeAnew)
     main.PushValue(3).Call(ScriptIndex(0), 1);
     EXPECT_EQ(RunCode(main).real, 5.0);
     EXPECT_EQ(g_VM.nesting, 0);
+}
+
+// The forms the table of script k's buffer keeps; null when it has none.
+const VMJoinedTable* TableOfScript(int k)
+{
+    return static_cast<const VMJoinedTable*>(Script_Data(k)->code->bytecode->derived.get());
+}
+
+TEST_F(VMCallTest, ACallAfterACodeEditRunsTheCalleeByFormsMadeAnew)
+{
+    // counts() is called, the code edited, and counts() called again: the
+    // second call must not run by the forms made before the edit.
+    const int32_t editCode = BuiltInIndex("test_edit_code", F_EditCode);
+    Assembler counts;
+    CountTo(counts, "count", 5).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"counts", counts}});
+    Assembler main;
+    main.Call(ScriptIndex(0), 0).Call(editCode, 0).Popz(VM_TYPE_VARIABLE).Call(ScriptIndex(0), 0);
+    main.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    const uint32_t editsBefore = g_VM.codeEdits;
+    EXPECT_EQ(RunCode(main).real, 10.0);
+    ASSERT_EQ(g_VM.codeEdits, editsBefore + 1);
+    // Without the fast forms no table is made.
+    if (!g_VM.fastForms) return;
+    const VMJoinedTable* table = TableOfScript(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->edits, g_VM.codeEdits);
 }
 
 TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
