@@ -1417,10 +1417,17 @@ ZxObjectBase* VM_Locals(VMFrame* frame)
     return frame->locals;
 }
 
+void VM_ReleaseLevelLocals(const VMFrame* frame)
+{
+    ObjectPool_ReleaseLocals(frame->locals, VM_LevelWrittenSlots(frame));
+}
+
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
 {
     frame->localsGiven = locals != nullptr;
     frame->locals = locals;
+    // The level that made them must clear every slot when it lets them go.
+    if (locals != nullptr) locals->lentAsLocals = true;
     if (!g_UserVariables.objectModelActive || thisObject == nullptr) return;
     locals = VM_Locals(frame);
     if (locals->slotCount > 0)

@@ -123,19 +123,19 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     // The callee's forms are taken from its buffer, read here already,
     // rather than looked up again through the frame.
     const bool formsFit = g_VM.fastForms && (start & 3) == 0;
-    resume = {buffer->data, buffer->size, start,
-              formsFit ? VM_StandingSteps(buffer, buffer->data, buffer->size) : nullptr};
+    const VMJoinedTable* table = formsFit ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
+    resume = {buffer->data, buffer->size, start, table != nullptr ? table->steps : nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
     frame->end = resume.end;
     frame->record = at;
     ++frame->depth;
-    // Without a this object the locals are only noted: a level makes its
-    // own when it first uses them.
-    if (thisObject == nullptr)
+    // A level given neither locals nor a this object makes its own locals
+    // when it first uses them.
+    if (locals == nullptr && thisObject == nullptr)
     {
-        frame->localsGiven = locals != nullptr;
-        frame->locals = locals;
+        frame->localsGiven = false;
+        frame->locals = nullptr;
     }
     else
     {
@@ -316,7 +316,7 @@ template <typename Run>
     --g_VM.nesting;
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
-    if (frame->locals != nullptr && !frame->localsGiven) ObjectPool_Release(frame->locals);
+    if (frame->locals != nullptr && !frame->localsGiven) VM_ReleaseLevelLocals(frame);
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->levelCode = record.callerCode;

@@ -20,6 +20,7 @@
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
 
 namespace
@@ -74,6 +75,19 @@ void F_EditCode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 void F_MakeScriptFunction(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     JS_NewScriptFunction(result, 1);
+}
+
+// Runs code storing real 7 in local slot 5 of the calling level's locals,
+// lent to the run as the debugger's evaluation lends them.
+void F_StoreIntoCallersLocals(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    static const std::vector<uint8_t> kStore =
+        Assembler{}.PushValue(7).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 5).Bytes();
+    BytecodeCode store(kStore);
+    UnitValue ignored;
+    VM_ExecCode(&store.code, nullptr, nullptr, &ignored, VM_Locals(g_VM.currentFrame), 0, nullptr, 0,
+                nullptr);
+    result.SetReal(0.0);
 }
 
 class VMCallTest : public VMTest
@@ -213,6 +227,71 @@ TEST_F(VMCallTest, ACallAfterACodeEditRunsTheCalleeByFormsMadeAnew)
     const VMJoinedTable* table = TableOfScript(0);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->edits, g_VM.codeEdits);
+}
+
+// One past the highest local slot any pop of the code names, whatever its
+// instance, at least 1; every slot when the code holds a breakpoint.
+TEST_F(VMCallTest, TheWrittenBoundCoversEveryPopOfTheCode)
+{
+    struct Case
+    {
+        const char* name;
+        Assembler code;
+        int32_t bound;
+    };
+    const Case cases[] = {
+        {"no pop", Assembler{}.PushLocal(kUserVariableBase + 9).Ret(VM_TYPE_VARIABLE), 1},
+        {"a local", Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 4), 5},
+        {"a global's id",
+         Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetGlobal, kUserVariableBase + 9), 10},
+        {"an instance off the stack",
+         Assembler{}
+             .PushValue(1)
+             .PushE(kTargetLocal)
+             .PushE(0)
+             .PopElement(VM_TYPE_VARIABLE, kUserVariableBase + 6),
+         7},
+        {"the highest of several",
+         Assembler{}
+             .PushValue(1)
+             .PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 7)
+             .PushValue(1)
+             .PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 2),
+         8},
+        {"a built-in's id", Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, 3), 1},
+        {"a breakpoint", Assembler{}.PushValue(1).Word(kBreakpointWord).Ret(VM_TYPE_VARIABLE), INT32_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = c.code.Bytes();
+        EXPECT_EQ(VM_WrittenSlotBound(bytes.data(), static_cast<int32_t>(bytes.size())), c.bound);
+    }
+}
+
+TEST_F(VMCallTest, ASlotALevelNeverStoredReadsUnsetInTheNextLevel)
+{
+    // stores() sets slots 0 and 2 and lends its locals to a run that sets
+    // slot 5; reads() then reads one of them in its own locals, made from
+    // the same pooled object, where it was never set.
+    const int32_t storeIntoCaller = BuiltInIndex("test_store_into_callers_locals", F_StoreIntoCallersLocals);
+    g_Code.maxLocalsCount = 8;
+    Assembler stores;
+    stores.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
+    stores.PushValue(2).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 2);
+    stores.Call(storeIntoCaller, 0).Ret(VM_TYPE_VARIABLE);
+    for (int slot : {0, 2, 5})
+    {
+        SCOPED_TRACE(slot);
+        Assembler reads;
+        reads.PushValue(9).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 7);
+        reads.PushLocal(kUserVariableBase + slot).Ret(VM_TYPE_VARIABLE);
+        BytecodeScripts scripts({{"stores", stores}, {"reads", reads}}, 8);
+        Assembler main;
+        main.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE).Call(ScriptIndex(1), 0);
+        RunCode(main);
+        EXPECT_TRUE(Reported("not set before reading it."));
+    }
 }
 
 TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
