@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CallFrame.h"
@@ -19,6 +20,7 @@
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/vm/CompilerShapes.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
@@ -292,6 +294,51 @@ TEST_F(VMCallTest, ASlotALevelNeverStoredReadsUnsetInTheNextLevel)
         RunCode(main);
         EXPECT_TRUE(Reported("not set before reading it."));
     }
+}
+
+TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTheFormsOnOrOff)
+{
+    // gcd(a, b): var y = argument1; var x = argument0; if (y == 0) return x;
+    // var r = x mod y; return gcd(y, r); summed over a loop of the caller,
+    // whose own locals lie in the slots gcd's levels clear.
+    using S = Source;
+    constexpr int32_t y = 0, x = 1, r = 2;
+    Source gcd;
+    gcd.SetLocal(y, S::Argument(argument1_)).SetLocal(x, S::Argument(argument0_));
+    gcd.If(S::Compare(compare::kEqual, S::Local(y), S::Int(0)), [&](Assembler&) { gcd.Return(S::Local(x)); });
+    gcd.SetLocal(r, S::Binary(OP_MOD, S::Local(x), S::Local(y)));
+    gcd.Return(S::Call(ScriptIndex(0), {S::Local(y), S::Local(r)}));
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(1), S::Int(300),
+             [&](Assembler&)
+             {
+                 main.AddToLocal(
+                     total, S::Call(ScriptIndex(0), {S::Binary(OP_MUL, S::Local(i), S::Int(7)),
+                                                     S::Binary(OP_ADD, S::Int(100),
+                                                               S::Binary(OP_MOD, S::Local(i), S::Int(37)))}));
+             });
+    main.Return(S::Local(total));
+    double expected = 0;
+    for (int k = 1; k < 300; ++k)
+    {
+        int a = k * 7, b = 100 + k % 37;
+        while (b != 0)
+            a = std::exchange(b, a % b);
+        expected += a;
+    }
+    g_Code.maxLocalsCount = 8;
+    BytecodeScripts scripts({{"gcd", gcd.code()}}, 8);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(main.code()).real, expected);
+        EXPECT_STREQ(Error_LastText(), "");
+    }
+    g_VM.fastForms = savedForms;
 }
 
 TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
