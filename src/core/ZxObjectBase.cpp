@@ -92,7 +92,7 @@ void ClearHeldSlots(ScriptValue* slot, const ScriptValue* end)
 // at each return of its call level, so the loop calls nothing, keeps the
 // cleared slot in a register and tests four kinds before it clears their
 // four slots.
-ScriptValue* ClearPlainSlots(ScriptValue* slot, const ScriptValue* end)
+[[gnu::always_inline]] inline ScriptValue* ClearPlainSlots(ScriptValue* slot, const ScriptValue* end)
 {
     using SlotBits = uint32_t __attribute__((vector_size(16)));
     const SlotBits cleared{0, 0, 0, VALUE_KIND_UNSET}; // payload, flags, kind
@@ -439,6 +439,7 @@ namespace
 {
     object.outer = nullptr;
     object.modelMarks = 0;
+    object.lentAsLocals = false;
     object.next = g_ObjectPool;
     g_ObjectPool = &object;
 }
@@ -472,6 +473,21 @@ void ObjectPool_Release(ZxObjectBase* object)
     ScriptValue* const held = ClearPlainSlots(object->slots, end);
     if (held != end || object->properties->count > 0) [[unlikely]]
         return ReleaseInGeneral(*object, held);
+    Pool(*object);
+}
+
+void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written)
+{
+    if (object->lentAsLocals || object->objectClass != 0 || written >= object->slotCount) [[unlikely]]
+        return ObjectPool_Release(object);
+    ClearTableEntry(*object);
+    const ScriptValue* const end = object->slots + written;
+    ScriptValue* const held = ClearPlainSlots(object->slots, end);
+    if (held != end || object->properties->count > 0) [[unlikely]]
+        return ReleaseInGeneral(*object, held);
+    // The take gave the slots past the count the undefined kind, and
+    // nothing else touched them.
+    SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNSET);
     Pool(*object);
 }
 

@@ -72,6 +72,10 @@ class ZxObjectBase : public CInstanceBase
     // whether its property routines are the defaults), so hot paths need not
     // look them up by name; 0 when nothing is known. Cleared when pooled.
     int32_t modelMarks = 0;
+    // Set once a run is given the object as its locals: code other than the
+    // call level that made it may then have written any of its slots.
+    // Cleared when pooled.
+    bool lentAsLocals = false;
 };
 
 // Whether `self` is an instance. The object model runs code with its own
@@ -104,6 +108,10 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object);
 
 ZxObjectBase* ObjectPool_Alloc(int32_t slotCount, uint32_t initialKind);
 void ObjectPool_Release(ZxObjectBase* object);
+// ObjectPool_Release of a call level's own locals, taken for the level's
+// slot count, of which only the first `written` slots can have been written:
+// the rest are as the take left them, and are not looked at again.
+void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written);
 // Deletes every pooled object.
 void ObjectPool_Clear();
 // Empties the pool and the slot table and sets the table back to its start

@@ -302,11 +302,29 @@ enum class FormTaken
     return FormTaken::kStepped;
 }
 
+// The slot of a local a form stores into, in a level that has yet to make
+// its locals; kept out of the loop.
+[[gnu::noinline]] ScriptValue* FirstLocalToStore(VMFrame* frame, uint32_t slot)
+{
+    return VM_ScopeSlot(VM_Locals(frame), slot);
+}
+
+// The slot of a local a form stores into. A level makes its locals when it
+// first stores one, as the store's own instruction would make them, so
+// that its first store takes the form too.
+[[gnu::always_inline]] inline ScriptValue* LocalToStore(VMFrame* frame, uint32_t slot)
+{
+    ZxObjectBase* const locals = frame->locals;
+    if (locals == nullptr) [[unlikely]]
+        return FirstLocalToStore(frame, slot);
+    return VM_ScopeSlot(locals, slot);
+}
+
 // An argument pushed alone, as push.b's own fast path pushes it; a real
 // that the kLocalStore at `next` takes goes straight into that local, as
 // the store's form would store its copy (`var i = argument0`).
 [[gnu::always_inline]] inline FormTaken TakeArgumentPush(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                         uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                          const VMStackView* view)
 {
     const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
@@ -315,7 +333,7 @@ enum class FormTaken
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
     {
         const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-        if (ScriptValue* slot = VM_LocalSlot(frame, store.slot))
+        if (ScriptValue* slot = LocalToStore(frame, store.slot))
         {
             VM_StoreWholeSlot(*slot, *argument);
             pc = store.next;
@@ -877,14 +895,13 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// pop.v.v of a whole real into a made local's slot, stored as the pop's fast
-// path stores it (whatever the slot held released as an assignment releases
-// it); any other value, a slot past the locals and a level without its
-// locals yet go the pop's own way.
+// pop.v.v of a whole real into a local's slot, stored as the pop's fast path
+// stores it (whatever the slot held released as an assignment releases it);
+// any other value and a slot past the locals go the pop's own way.
 [[gnu::always_inline]] inline FormTaken TakeLocalStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                       const VMFrame* frame, const VMStackView* view)
+                                                       VMFrame* frame, const VMStackView* view)
 {
-    ScriptValue* slot = VM_LocalSlot(frame, step.slot);
+    ScriptValue* slot = LocalToStore(frame, step.slot);
     VMNumberEntry number;
     if (slot == nullptr || !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
     VM_StoreWholeSlot(*slot, VM_Read<ScriptValue>(sp));
@@ -893,15 +910,14 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// An int32 constant, or a local holding a real, stored into a made local's
-// slot (kLocalSet), as the push's and the pop's fast paths store it, with
-// the room the push wants; any other value, a slot past the locals and a
-// level without its locals yet go the plain way, which makes them or
-// reports.
+// An int32 constant, or a local holding a real, stored into a local's slot
+// (kLocalSet), as the push's and the pop's fast paths store it, with the
+// room the push wants; any other value and a slot past the locals go the
+// plain way, which reports.
 [[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc,
-                                                     const VMFrame* frame, const VMStackView* view)
+                                                     VMFrame* frame, const VMStackView* view)
 {
-    ScriptValue* slot = VM_LocalSlot(frame, step.slot);
+    ScriptValue* slot = LocalToStore(frame, step.slot);
     if (slot == nullptr) return FormTaken::kNo;
     if (step.operand == VMJoinedOperand::kConstant)
     {
@@ -1508,10 +1524,17 @@ ZxObjectBase* VM_Locals(VMFrame* frame)
     return frame->locals;
 }
 
+void VM_ReleaseLevelLocals(const VMFrame* frame)
+{
+    ObjectPool_ReleaseLocals(frame->locals, VM_LevelWrittenSlots(frame));
+}
+
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
 {
     frame->localsGiven = locals != nullptr;
     frame->locals = locals;
+    // The level that made them must clear every slot when it lets them go.
+    if (locals != nullptr) locals->lentAsLocals = true;
     if (!g_UserVariables.objectModelActive || thisObject == nullptr) return;
     locals = VM_Locals(frame);
     if (locals->slotCount > 0)

@@ -70,6 +70,9 @@ void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject
 // something first reads or writes it: most calls never do, and the pool
 // object would be taken and given back for nothing.
 ZxObjectBase* VM_Locals(VMFrame* frame);
+// Gives the current level's own locals object back to the pool as its
+// level ends, clearing only the slots its code can have written.
+void VM_ReleaseLevelLocals(const VMFrame* frame);
 
 // The interpreter's runtime error: a fatal report (exit code 1, or the end of
 // the game), or only a note while errors are suppressed. Either way the run

@@ -1368,6 +1368,22 @@ bool ComparesCellWithConstant(const std::vector<VMJoinedStep>& steps, const VMJo
 
 } // namespace
 
+int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size)
+{
+    const CodeWords words{code, size};
+    int64_t bound = 1;
+    uint32_t word = 0;
+    for (int32_t at = 0; words.At(at, word); at += 4)
+    {
+        if (word == kBreakpointWord) return INT32_MAX;
+        uint32_t bits = 0;
+        if (VM_Opcode(word) != OP_POP || (word & kVMOperandFollows) == 0 || !words.At(at + 4, bits)) continue;
+        const int64_t slot = int64_t{bits & kVMRefIdMask} - kUserVariableBase;
+        bound = std::max(bound, slot + 1);
+    }
+    return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
+}
+
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
 {
     const CodeWords words{code, size};
@@ -1547,6 +1563,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     MakeConstantTexts(*fresh);
     MakeExpressions(*fresh, code, size);
     MakeCaseTables(*fresh, code, size);
+    fresh->writtenSlots = VM_WrittenSlotBound(code, size);
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;

@@ -328,6 +328,9 @@ struct VMJoinedForms
     // The tables of the kCaseTable forms, which the forms point into: it
     // never grows once they do.
     std::vector<VMCaseTable> caseTables;
+    // The locals slots below which every store of the code lies (see
+    // VM_WrittenSlotBound); every slot until found.
+    int32_t writtenSlots = INT32_MAX;
 };
 
 static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");
@@ -375,10 +378,42 @@ struct VMJoinedTable final : VMBufferDerived
 // The pass: one entry for each 4-byte position of `size` bytes of code.
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size);
 
+// The locals slots of `size` bytes of code that its stores can reach: one
+// past the highest slot any pop names, whatever the instance it stores to
+// (which may come off the stack), and at least the first slot, which a
+// call's this object takes; every slot (INT32_MAX) when the code holds a
+// breakpoint, whose instruction is elsewhere. Every 4-byte position is read
+// as if an instruction started there, so a word inside another
+// instruction can only raise the bound.
+int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size);
+
 // The table of the frame's code made anew; null when the frame runs bytes
 // other than its whole buffer's, or while the debugger is connected, whose
 // breakpoints come and go.
 [[gnu::noinline]] const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame);
+
+// The table `buffer` keeps for its `size` bytes at `code`, when it was made
+// for them and no code edit has come since; null when it must be made anew.
+[[gnu::always_inline]] inline const VMJoinedTable* VM_StandingTable(const VMBuffer* buffer,
+                                                                    const uint8_t* code, int32_t size)
+{
+    const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
+    if (table != nullptr && table->code == code && table->size == size && table->edits == g_VM.codeEdits)
+        return table;
+    return nullptr;
+}
+
+// The slots of the current level's own locals its code can have written,
+// as VM_WrittenSlotBound answers for its bytes; every slot when its buffer
+// keeps no forms made for them. Code edits since do not matter: they put
+// breakpoints in, whose instructions still run.
+inline int32_t VM_LevelWrittenSlots(const VMFrame* frame)
+{
+    const auto* table = static_cast<const VMJoinedTable*>(frame->levelCode->bytecode->derived.get());
+    if (table != nullptr && table->code == frame->code && table->size == frame->end)
+        return table->forms->writtenSlots;
+    return INT32_MAX;
+}
 
 // The table of the frame's current code, indexed by position / 4; null when
 // the fast forms are switched off, when there is none, or when the level's
@@ -388,9 +423,6 @@ inline const VMJoinedStep* VM_JoinedSteps(const VMFrame* frame, int32_t pc)
 {
     const VMBuffer* buffer = frame->levelCode->bytecode;
     if (!g_VM.fastForms || buffer == nullptr || (pc & 3) != 0) return nullptr;
-    const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
-    if (table != nullptr && table->code == frame->code && table->size == frame->end &&
-        table->edits == g_VM.codeEdits)
-        return table->steps;
+    if (const VMJoinedTable* table = VM_StandingTable(buffer, frame->code, frame->end)) return table->steps;
     return VM_RemakeJoinedSteps(frame);
 }

@@ -22,6 +22,7 @@
 #include "vm/VMExec.h"
 #include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMJoinedSteps.h"
 
 constexpr uint32_t kVMValueSize = sizeof(ScriptValue);
 
@@ -85,7 +86,7 @@ struct VMResume
 // and the frame switches to the callee, all but its pc: the dispatch loop
 // keeps that in a register, and stores it before anything reads it. `view`
 // is the run's stack view. Answers the new stack pointer, the record, and in
-// `resume` where the callee starts.
+// `resume` where the callee starts, with its forms when they stand.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t*
 VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t* args, int32_t returnPc,
@@ -117,20 +118,24 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
 
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
-    VMBuffer* buffer = code->bytecode;
-    resume = {buffer->data, buffer->size,
-              static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX)), nullptr};
+    const VMBuffer* buffer = code->bytecode;
+    const auto start = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
+    // The callee's forms are taken from its buffer, read here already,
+    // rather than looked up again through the frame.
+    const bool formsFit = g_VM.fastForms && (start & 3) == 0;
+    const VMJoinedTable* table = formsFit ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
+    resume = {buffer->data, buffer->size, start, table != nullptr ? table->steps : nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
     frame->end = resume.end;
     frame->record = at;
     ++frame->depth;
-    // Without a this object the locals are only noted: a level makes its
-    // own when it first uses them.
-    if (thisObject == nullptr)
+    // A level given neither locals nor a this object makes its own locals
+    // when it first uses them.
+    if (locals == nullptr && thisObject == nullptr)
     {
-        frame->localsGiven = locals != nullptr;
-        frame->locals = locals;
+        frame->localsGiven = false;
+        frame->locals = nullptr;
     }
     else
     {
@@ -311,7 +316,7 @@ template <typename Run>
     --g_VM.nesting;
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
-    if (frame->locals != nullptr && !frame->localsGiven) ObjectPool_Release(frame->locals);
+    if (frame->locals != nullptr && !frame->localsGiven) VM_ReleaseLevelLocals(frame);
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->levelCode = record.callerCode;

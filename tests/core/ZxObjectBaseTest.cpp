@@ -271,6 +271,65 @@ TEST_F(ZxObjectBaseTest, ReusedObjectShowsFreshSlotsWhateverItHeld)
     }
 }
 
+// A call level's locals given back with a bound on the slots its code can
+// have written: what those hold goes back, and the object taken again for
+// its whole capacity shows every slot unset, also those past the count the
+// level took, and those past the bound when the object was lent to another
+// run, whose code may have written them.
+TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
+{
+    constexpr int kCapacity = 8;
+    struct Case
+    {
+        const char* name;
+        int count;     // slots the level takes
+        int written;   // the bound given on release
+        int textAt;    // the slot given a shared text
+        bool lent;     // given to another run as its locals
+        bool property; // a named property holding the text too
+    };
+    const Case cases[] = {
+        {"written slots of the whole capacity", kCapacity, 3, 1, false, false},
+        {"the last written slot", kCapacity, 5, 4, false, false},
+        {"fewer slots than the capacity", 4, 2, 0, false, false},
+        {"a bound of every slot", kCapacity, INT32_MAX, 7, false, false},
+        {"a bound past the count", 4, 6, 3, false, false},
+        {"lent, written past the bound", kCapacity, 2, 6, true, false},
+        {"a named property", kCapacity, 2, 1, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectPool_Reset();
+        Release(Alloc(kCapacity));
+        ScriptValue text = ScriptValue::String("held");
+        ZxObjectBase* locals = Alloc(c.count);
+        ASSERT_EQ(locals->slotCapacity, kCapacity);
+        for (int i = 0; i < c.count && i < c.written; ++i)
+            locals->slots[i] = ScriptValue::Real(i + 0.5);
+        locals->slots[c.textAt] = text;
+        if (c.property) *locals->FindOrAddProperty("extra") = text;
+        locals->lentAsLocals = c.lent;
+        std::erase(live_, locals);
+        ObjectPool_ReleaseLocals(locals, c.written);
+        EXPECT_EQ(text.str->refCount, 1);
+        EXPECT_EQ(locals->properties->count, 0);
+
+        ZxObjectBase* again = Alloc(kCapacity);
+        ASSERT_EQ(again, locals);
+        EXPECT_FALSE(again->lentAsLocals);
+        for (int i = 0; i < kCapacity; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(again->slots[i].kind, VALUE_KIND_UNSET);
+            EXPECT_EQ(again->slots[i].flags, 0u);
+            EXPECT_EQ(again->slots[i].v64, 0);
+        }
+        Release(again);
+        text.Free();
+    }
+}
+
 TEST_F(ZxObjectBaseTest, CountRaisedOverAReusedObjectsUnwrittenSlotsShowsThemUndefined)
 {
     // The object model raises a count to reach slot 1 (an array's element

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CallFrame.h"
@@ -25,6 +26,8 @@
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/CompilerShapes.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/DebugLink.h"
+#include "vm/VMJoinedSteps.h"
 
 namespace
 {
@@ -104,6 +107,19 @@ std::vector<uint8_t> s_innerCode;
 void F_RunInner(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     result = RunCode(s_innerCode);
+}
+
+// Runs code storing real 7 in local slot 5 of the calling level's locals,
+// lent to the run as the debugger's evaluation lends them.
+void F_StoreIntoCallersLocals(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    static const std::vector<uint8_t> kStore =
+        Assembler{}.PushValue(7).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 5).Bytes();
+    BytecodeCode store(kStore);
+    UnitValue ignored;
+    VM_ExecCode(&store.code, nullptr, nullptr, &ignored, VM_Locals(g_VM.currentFrame), 0, nullptr, 0,
+                nullptr);
+    result.SetReal(0.0);
 }
 
 class VMCallTest : public VMTest
@@ -216,6 +232,143 @@ TEST_F(VMCallTest, AReturnAfterACodeEditLoopsByTheCallersFormsMadeAnew)
     main.PushValue(3).Call(ScriptIndex(0), 1);
     EXPECT_EQ(RunCode(main).real, 5.0);
     EXPECT_EQ(g_VM.nesting, 0);
+}
+
+// The forms the table of script k's buffer keeps; null when it has none.
+const VMJoinedTable* TableOfScript(int k)
+{
+    return static_cast<const VMJoinedTable*>(Script_Data(k)->code->bytecode->derived.get());
+}
+
+TEST_F(VMCallTest, ACallAfterACodeEditRunsTheCalleeByFormsMadeAnew)
+{
+    // counts() is called, the code edited, and counts() called again: the
+    // second call must not run by the forms made before the edit.
+    const int32_t editCode = BuiltInIndex("test_edit_code", F_EditCode);
+    Assembler counts;
+    CountTo(counts, "count", 5).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"counts", counts}});
+    Assembler main;
+    main.Call(ScriptIndex(0), 0).Call(editCode, 0).Popz(VM_TYPE_VARIABLE).Call(ScriptIndex(0), 0);
+    main.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    const uint32_t editsBefore = g_VM.codeEdits;
+    EXPECT_EQ(RunCode(main).real, 10.0);
+    ASSERT_EQ(g_VM.codeEdits, editsBefore + 1);
+    // Without the fast forms no table is made.
+    if (!g_VM.fastForms) return;
+    const VMJoinedTable* table = TableOfScript(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->edits, g_VM.codeEdits);
+}
+
+// One past the highest local slot any pop of the code names, whatever its
+// instance, at least 1; every slot when the code holds a breakpoint.
+TEST_F(VMCallTest, TheWrittenBoundCoversEveryPopOfTheCode)
+{
+    struct Case
+    {
+        const char* name;
+        Assembler code;
+        int32_t bound;
+    };
+    const Case cases[] = {
+        {"no pop", Assembler{}.PushLocal(kUserVariableBase + 9).Ret(VM_TYPE_VARIABLE), 1},
+        {"a local", Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 4), 5},
+        {"a global's id",
+         Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetGlobal, kUserVariableBase + 9), 10},
+        {"an instance off the stack",
+         Assembler{}
+             .PushValue(1)
+             .PushE(kTargetLocal)
+             .PushE(0)
+             .PopElement(VM_TYPE_VARIABLE, kUserVariableBase + 6),
+         7},
+        {"the highest of several",
+         Assembler{}
+             .PushValue(1)
+             .PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 7)
+             .PushValue(1)
+             .PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 2),
+         8},
+        {"a built-in's id", Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, 3), 1},
+        {"a breakpoint", Assembler{}.PushValue(1).Word(kBreakpointWord).Ret(VM_TYPE_VARIABLE), INT32_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = c.code.Bytes();
+        EXPECT_EQ(VM_WrittenSlotBound(bytes.data(), static_cast<int32_t>(bytes.size())), c.bound);
+    }
+}
+
+TEST_F(VMCallTest, ASlotALevelNeverStoredReadsUnsetInTheNextLevel)
+{
+    // stores() sets slots 0 and 2 and lends its locals to a run that sets
+    // slot 5; reads() then reads one of them in its own locals, made from
+    // the same pooled object, where it was never set.
+    const int32_t storeIntoCaller = BuiltInIndex("test_store_into_callers_locals", F_StoreIntoCallersLocals);
+    g_Code.maxLocalsCount = 8;
+    Assembler stores;
+    stores.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
+    stores.PushValue(2).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 2);
+    stores.Call(storeIntoCaller, 0).Ret(VM_TYPE_VARIABLE);
+    for (int slot : {0, 2, 5})
+    {
+        SCOPED_TRACE(slot);
+        Assembler reads;
+        reads.PushValue(9).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + 7);
+        reads.PushLocal(kUserVariableBase + slot).Ret(VM_TYPE_VARIABLE);
+        BytecodeScripts scripts({{"stores", stores}, {"reads", reads}}, 8);
+        Assembler main;
+        main.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE).Call(ScriptIndex(1), 0);
+        RunCode(main);
+        EXPECT_TRUE(Reported("not set before reading it."));
+    }
+}
+
+TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTheFormsOnOrOff)
+{
+    // gcd(a, b): var y = argument1; var x = argument0; if (y == 0) return x;
+    // var r = x mod y; return gcd(y, r); summed over a loop of the caller,
+    // whose own locals lie in the slots gcd's levels clear.
+    using S = Source;
+    constexpr int32_t y = 0, x = 1, r = 2;
+    Source gcd;
+    gcd.SetLocal(y, S::Argument(argument1_)).SetLocal(x, S::Argument(argument0_));
+    gcd.If(S::Compare(compare::kEqual, S::Local(y), S::Int(0)), [&](Assembler&) { gcd.Return(S::Local(x)); });
+    gcd.SetLocal(r, S::Binary(OP_MOD, S::Local(x), S::Local(y)));
+    gcd.Return(S::Call(ScriptIndex(0), {S::Local(y), S::Local(r)}));
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(1), S::Int(300),
+             [&](Assembler&)
+             {
+                 main.AddToLocal(
+                     total, S::Call(ScriptIndex(0), {S::Binary(OP_MUL, S::Local(i), S::Int(7)),
+                                                     S::Binary(OP_ADD, S::Int(100),
+                                                               S::Binary(OP_MOD, S::Local(i), S::Int(37)))}));
+             });
+    main.Return(S::Local(total));
+    double expected = 0;
+    for (int k = 1; k < 300; ++k)
+    {
+        int a = k * 7, b = 100 + k % 37;
+        while (b != 0)
+            a = std::exchange(b, a % b);
+        expected += a;
+    }
+    g_Code.maxLocalsCount = 8;
+    BytecodeScripts scripts({{"gcd", gcd.code()}}, 8);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(main.code()).real, expected);
+        EXPECT_STREQ(Error_LastText(), "");
+    }
+    g_VM.fastForms = savedForms;
 }
 
 TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
