@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <utility>
@@ -4343,6 +4345,164 @@ TEST_F(VMFastFormsTest, ASwitchOfUnsortedCasesInALoopTakesEachCaseItsChainTakes)
     ExpectAlikeWithTheFastFormsOnOrOff(code);
     g_VM.fastForms = true;
     EXPECT_EQ(RunCode(code).real, 460646.0);
+}
+
+// for (i = 0; i < count; i += 1) { switch (value of i) { cases } } return r:
+// a random chain of case tests, each an equality with a whole or fractional
+// constant or another comparison, each body adding its place to r.
+Assembler RandomSwitchInALoop(std::mt19937& random)
+{
+    constexpr int32_t r = 0, i = 1;
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int count = pick(1, 9000);
+    const auto scale = static_cast<int16_t>(pick(1, 13));
+    const auto spread = static_cast<int16_t>(pick(1, 40));
+    const auto offset = static_cast<int16_t>(pick(-20, 20));
+    const int valueShape = pick(0, 3);
+    const int cases = pick(1, 12);
+    Source s;
+    s.SetLocal(r, S::Int(0));
+    s.For(i, S::Int(0), S::Int(static_cast<int16_t>(count)),
+          [&](Assembler& a)
+          {
+              Expr value = S::Binary(
+                  OP_SUB, S::Binary(OP_MOD, S::Binary(OP_MUL, S::Local(i), S::Int(scale)), S::Int(spread)),
+                  S::Int(offset));
+              if (valueShape == 1) value = S::Binary(OP_DIV, value, S::Int(2));
+              if (valueShape == 2) value = S::Binary(OP_MUL, value, S::Big(100000000));
+              // Minus zero where the value is negative.
+              if (valueShape == 3) value = S::Binary(OP_MUL, value, S::Int(0));
+              S::Whole(value)(a);
+              std::vector<std::string> labels;
+              for (int k = 0; k < cases; ++k)
+              {
+                  labels.push_back("case" + std::to_string(k));
+                  a.Dup(VM_TYPE_VARIABLE);
+                  const int kind = pick(0, 9);
+                  const auto constant = static_cast<int16_t>(pick(-25, 25));
+                  if (kind == 0)
+                      a.PushD(constant + 0.5).Set(compare::kEqual, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+                  else if (kind == 1)
+                      a.PushShort(constant).Set(compare::kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+                  else if (kind == 2)
+                      a.PushD(constant).Set(compare::kEqual, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+                  else
+                      a.PushShort(constant).Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+                  a.Bt(labels.back());
+              }
+              const std::string end = "end";
+              a.B(end);
+              for (int k = 0; k < cases; ++k)
+              {
+                  a.Label(labels[static_cast<size_t>(k)]);
+                  s.AddToLocal(r, S::Int(static_cast<int16_t>(k + 1)));
+                  a.B(end);
+              }
+              a.Label(end).Popz(VM_TYPE_VARIABLE);
+          });
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomSwitchesInLoopsEndAlikeWithTheFastFormsOnOrOff)
+{
+    std::mt19937 random(20);
+    int tables = 0;
+    for (int program = 0; program < 400; ++program)
+    {
+        SCOPED_TRACE(program);
+        const Assembler code = RandomSwitchInALoop(random);
+        tables += ShapesIn(code, VMJoinedShape::kCaseTable);
+        Math_SetEpsilon(std::array{kMathEpsilonDefault, 0.0, 0.5, 0.999}[static_cast<size_t>(program % 4)]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+    Math_SetEpsilon(kMathEpsilonDefault);
+    EXPECT_GT(tables, 0);
+}
+
+// Random statements on variables of self, other and the globals: stores of
+// numbers, texts and other variables, reads in sums, steps and counted loops.
+Assembler RandomInstanceStatements(std::mt19937& random)
+{
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int16_t targets[] = {kTargetSelf, kTargetOther, kTargetGlobal};
+    const auto variable = [&](int16_t target, int32_t slot)
+    { return target == kTargetGlobal ? S::Global(slot) : S::Instance(target, slot); };
+    const auto anyValue = [&]() -> Expr
+    {
+        switch (pick(0, 5))
+        {
+        case 0:
+            return S::Int(static_cast<int16_t>(pick(-5, 5)));
+        case 1:
+            return S::Real(pick(-5, 5) + 0.25);
+        case 2:
+            return S::Whole(S::Text(1));
+        case 3:
+            return S::Local(pick(0, 1));
+        default:
+            return S::Binary(OP_ADD, variable(targets[pick(0, 2)], pick(0, 1)),
+                             S::Int(static_cast<int16_t>(pick(-3, 3))));
+        }
+    };
+    Source s;
+    s.SetLocal(0, S::Int(1)).SetLocal(1, S::Real(0.5));
+    const int statements = pick(1, 12);
+    for (int k = 0; k < statements; ++k)
+    {
+        const int16_t target = targets[pick(0, 2)];
+        const int32_t slot = pick(0, 1);
+        if (pick(0, 3) == 0)
+        {
+            const std::string top = "top" + std::to_string(k), end = "end" + std::to_string(k);
+            Assembler& a = s.code();
+            a.Label(top);
+            variable(target, slot)(a);
+            a.PushI(pick(0, 5000)).Set(compare::kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf(end);
+            s.SetInstance(target, slot, S::Binary(OP_ADD, variable(target, slot), S::Int(1)));
+            a.B(top).Label(end);
+        }
+        else
+        {
+            s.SetInstance(target, slot, anyValue());
+        }
+    }
+    s.Return(S::Binary(OP_ADD, variable(targets[pick(0, 2)], 0), variable(targets[pick(0, 2)], 1)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomInstanceStatementsEndAlikeWithTheFastFormsOnOrOff)
+{
+    std::mt19937 random(21);
+    for (int program = 0; program < 400; ++program)
+    {
+        SCOPED_TRACE(program);
+        const std::vector<uint8_t> bytes = RandomInstanceStatements(random).Bytes();
+        for (const int others : {0, 1, 2})
+        {
+            SCOPED_TRACE(others);
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                CInstance* self = FreshVariables(true);
+                CInstance* other = others == 0 ? nullptr : others == 1 ? self : FreshVariables(true);
+                if (others == 2) self = FreshVariables(true);
+                g_VM.branchCount = 0;
+                BytecodeCode code(bytes);
+                UnitValue result = UnitValue(ScriptValue::Unset());
+                VM_ExecCode(&code.code, self, other, &result, nullptr, 0, nullptr, 0, nullptr);
+                outcomes[forms] = std::to_string(result.Kind()) + " " + BitsOf(result) + " report " +
+                                  Error_LastText() + " branches " + std::to_string(g_VM.branchCount) +
+                                  " globals" + SlotsOf(g_GlobalObject) + " self" + SlotsOf(self) + " other" +
+                                  SlotsOf(other);
+                Error_ResetState();
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+        }
+    }
 }
 
 } // namespace
