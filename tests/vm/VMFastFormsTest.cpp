@@ -4505,4 +4505,83 @@ TEST_F(VMFastFormsTest, RandomInstanceStatementsEndAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// A random expression as a compiler writes it, with its source text: leaves
+// of locals (reals, a string, one never set), int32 and double constants,
+// elements and cells whose indexes are expressions of their own, and the
+// classic arithmetic over them.
+struct RandomExpression
+{
+    Expr code;
+    std::string text;
+};
+
+RandomExpression RandomExpressionOf(std::mt19937& random, int depth)
+{
+    using S = Source;
+    constexpr int32_t kArray = 0, kGrid = 1;
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    const int kind = depth <= 0 ? pick(3) : pick(7);
+    if (kind == 0)
+    {
+        const int32_t slot = 2 + pick(6);
+        return {S::Local(slot), "l" + std::to_string(slot)};
+    }
+    if (kind == 1)
+    {
+        const auto value = static_cast<int16_t>(pick(7) - 1);
+        return {S::Int(value), std::to_string(value)};
+    }
+    if (kind == 2)
+    {
+        const double reals[] = {0.5, -1.5, 2.0, 0.0, -0.0, 1e300, 3.0};
+        const double value = reals[pick(std::size(reals))];
+        return {S::Real(value), std::to_string(value) + "d"};
+    }
+    if (kind == 3 || kind == 4)
+    {
+        const RandomExpression index = RandomExpressionOf(random, depth - 1);
+        if (kind == 3) return {S::Element(kArray, index.code), "a[" + index.text + "]"};
+        const RandomExpression column = RandomExpressionOf(random, depth - 1);
+        return {S::Element(kGrid, index.code, column.code), "g[" + index.text + ", " + column.text + "]"};
+    }
+    const uint32_t opcodes[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM};
+    const char* names[] = {"+", "-", "*", "/", " mod ", " div "};
+    const int op = pick(6);
+    const RandomExpression left = RandomExpressionOf(random, depth - 1);
+    const RandomExpression right = RandomExpressionOf(random, depth - 1);
+    return {S::Binary(opcodes[op], left.code, right.code), "(" + left.text + names[op] + right.text + ")"};
+}
+
+TEST_F(VMFastFormsTest, RandomExpressionsOfComputedIndexesEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Expressions drawn at random from a fixed seed, read as an operand of
+    // a comparison and of a sum: indexes fractional, negative, past the
+    // array, of a string or never set, divisors of 0, alike both ways. One
+    // kind of NaN only (0 / 0's), whose bits no operand order changes.
+    using S = Source;
+    constexpr int32_t kArray = 0, kGrid = 1;
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 6000; ++round)
+    {
+        const RandomExpression expression = RandomExpressionOf(random, 1 + static_cast<int>(random() % 4));
+        const RandomExpression other = RandomExpressionOf(random, 1 + static_cast<int>(random() % 3));
+        const double values[] = {0, 1, 2, 3, 2.5, -1, 5.75, -0.0};
+        Source s;
+        for (int16_t k = 0; k < 10; ++k)
+            s.SetElement(kArray, S::Int(k), S::Real(values[k % 8] + k));
+        for (int16_t r = 0; r < 6; ++r)
+            for (int16_t c = 0; c < 6; ++c)
+                s.SetElement(kGrid, S::Int(r), S::Real(r * 10 + c + 0.25), S::Int(c));
+        for (int32_t slot = 2; slot < 6; ++slot)
+            s.SetLocal(slot, S::Real(values[random() % 8]));
+        s.SetLocal(6, random() % 2 == 0 ? S::Whole(S::Text(1)) : S::Real(1));
+        s.If(S::Compare(compare::kLess, expression.code, other.code),
+             [&](Assembler&) { s.SetLocal(2, S::Binary(OP_ADD, S::Local(2), S::Int(1))); });
+        s.Return(S::Binary(OP_ADD, expression.code, S::Local(2)));
+        SCOPED_TRACE(expression.text + " < " + other.text);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+        if (HasFailure()) break;
+    }
+}
+
 } // namespace
