@@ -434,7 +434,7 @@ ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
     return object;
 }
 
-ZxObjectBase* ObjectPool_TakeLocals(int32_t n)
+ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n)
 {
     const ZxObjectBase* const pooled = g_ObjectPool;
     if (pooled == nullptr || n > pooled->slotCapacity) [[unlikely]]

@@ -365,7 +365,14 @@ TEST_F(ZxObjectBaseTest, LocalsEnterTheTableOnlyWhenTheyEscapeTheirLevel)
         ZxObjectBase* again = ObjectPool_TakeLocals(3);
         ASSERT_EQ(again, locals);
         EXPECT_EQ(again->objectId, -1);
-        EXPECT_EQ(again->slots[0].kind, VALUE_KIND_UNSET);
+        EXPECT_EQ(again->slotCount, 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(again->slots[i].kind, VALUE_KIND_UNSET) << i;
+        // A slot of a wider pooled object past the count reads as a released one.
+        if (again->slotCapacity > 3)
+        {
+            EXPECT_EQ(again->slots[3].kind, VALUE_KIND_UNDEFINED);
+        }
         ObjectPool_Release(again);
     }
 }
