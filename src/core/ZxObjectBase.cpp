@@ -342,7 +342,7 @@ namespace
 // first given back the undefined kind every released slot had before the
 // pool kept them unset, then grown and set as a take always did. Out of
 // line, so that the common take calls nothing.
-[[gnu::noinline]] void TakeInGeneral(ZxObjectBase& object, int32_t n, uint32_t initialKind)
+[[gnu::noinline]] void TakePooledInGeneral(ZxObjectBase& object, int32_t n, uint32_t initialKind)
 {
     SetSlotKinds(object.slots, 0, object.slotCapacity, VALUE_KIND_UNDEFINED);
     if (n > object.slotCapacity) GrowSlots(object, n);
@@ -352,8 +352,8 @@ namespace
 }
 
 // A released object leaves the cursor at its entry, and a taken one just
-// past it, so the object taken next, mostly the locals of a script call or
-// of the call it makes, finds the entry there free: it is tried first, and
+// past it, so the object taken next, mostly one made and let go in turn,
+// finds the entry there free: it is tried first, and
 // anything else goes on to ObjectSlotTable_Add.
 [[gnu::always_inline]] inline bool CursorEntryFree(const ObjectSlotTable& table)
 {
@@ -375,10 +375,10 @@ namespace
     return object;
 }
 
-// ObjectPool_Alloc past its common case: a pooled object taken for another
-// kind or grown, or a new one, entered wherever the table has room. Out of
-// line, so that the common take calls nothing.
-[[gnu::noinline]] ZxObjectBase* AllocInGeneral(int32_t n, uint32_t initialKind)
+// A take past its common case: a pooled object taken for another kind or
+// grown, or a new one; entered in no table. Out of line, so that the common
+// take calls nothing.
+[[gnu::noinline]] ZxObjectBase* TakeInGeneral(int32_t n, uint32_t initialKind)
 {
     ZxObjectBase* object = g_ObjectPool;
     if (object == nullptr)
@@ -393,9 +393,8 @@ namespace
     {
         g_ObjectPool = object->next;
         object->next = nullptr;
-        TakeInGeneral(*object, n, initialKind);
+        TakePooledInGeneral(*object, n, initialKind);
     }
-    object->objectId = ObjectSlotTable_Add(g_ObjectSlotTable, object);
     return object;
 }
 
@@ -417,18 +416,35 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
     return AddBySearch(table, object);
 }
 
-// The common take, a call level's locals: a pooled object of slots enough
-// for unset slots, entered at the table's cursor.
+// The common take: a pooled object of slots enough for unset slots, entered
+// at the table's cursor.
 ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
 {
     const ZxObjectBase* const pooled = g_ObjectPool;
     ObjectSlotTable& table = g_ObjectSlotTable;
     if (pooled == nullptr || initialKind != VALUE_KIND_UNSET || n > pooled->slotCapacity ||
         !CursorEntryFree(table)) [[unlikely]]
-        return AllocInGeneral(n, initialKind);
+    {
+        ZxObjectBase* const object = TakeInGeneral(n, initialKind);
+        object->objectId = ObjectSlotTable_Add(table, object);
+        return object;
+    }
     ZxObjectBase* const object = TakeUnset(n);
     object->objectId = EnterAt(table, table.cursor, object);
     return object;
+}
+
+ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n)
+{
+    const ZxObjectBase* const pooled = g_ObjectPool;
+    if (pooled == nullptr || n > pooled->slotCapacity) [[unlikely]]
+        return TakeInGeneral(n, VALUE_KIND_UNSET);
+    return TakeUnset(n);
+}
+
+void ZxObjectBase_Enter(ZxObjectBase* object)
+{
+    if (object->objectId < 0) object->objectId = ObjectSlotTable_Add(g_ObjectSlotTable, object);
 }
 
 namespace

@@ -33,12 +33,14 @@ void RunScriptFunction(CScript* script, ZxObjectBase* thisObject, ScriptValue* r
 }
 
 // A new script function closes over the locals of the running code, which
-// must then outlive the level: marked given, they are left to the collector.
+// must then outlive the level: marked given and entered in the slot table,
+// they are left to the collector.
 ZxObjectBase* CurrentLocals()
 {
     VMFrame* frame = g_VM.currentFrame;
     if (frame == nullptr) return nullptr;
     ZxObjectBase* locals = VM_Locals(frame);
+    ZxObjectBase_Enter(locals);
     frame->localsGiven = true;
     return locals;
 }

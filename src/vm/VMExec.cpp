@@ -1518,7 +1518,7 @@ ZxObjectBase* VM_Locals(VMFrame* frame)
 {
     if (frame->locals == nullptr)
     {
-        frame->locals = ObjectPool_Alloc(VM_LevelSlotCount(frame), VALUE_KIND_UNSET);
+        frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame));
         frame->locals->outer = nullptr;
     }
     return frame->locals;

@@ -330,6 +330,53 @@ TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
     }
 }
 
+// A level's locals are named by nothing outside it, so they stay out of the
+// slot table (and of the collector's reach) until they escape it.
+TEST_F(ZxObjectBaseTest, LocalsEnterTheTableOnlyWhenTheyEscapeTheirLevel)
+{
+    g_UserVariables.objectModelActive = true;
+    ZxObjectBase* global = Alloc(0);
+    g_GlobalObject = global;
+    for (const bool pooledFirst : {false, true})
+    {
+        SCOPED_TRACE(pooledFirst ? "taken from the pool" : "made anew");
+        if (pooledFirst) ObjectPool_Release(ObjectPool_TakeLocals(4));
+        ZxObjectBase* locals = ObjectPool_TakeLocals(3);
+        EXPECT_EQ(locals->objectId, -1);
+        EXPECT_EQ(g_ObjectSlotTable.count, 1);
+        EXPECT_EQ(ZxObjectBase_AtAddress(locals), nullptr);
+        locals->slots[0] = ScriptValue::Real(2.5);
+        // Out of the collector's reach, they are not released under the level.
+        GC_Collect(nullptr);
+        EXPECT_EQ(locals->slots[0].real, 2.5);
+        EXPECT_NE(g_ObjectPool, locals);
+
+        ZxObjectBase_Enter(locals);
+        const int32_t id = locals->objectId;
+        ASSERT_GE(id, 0);
+        ZxObjectBase_Enter(locals);
+        EXPECT_EQ(locals->objectId, id);
+        EXPECT_EQ(g_ObjectSlotTable.count, 2);
+        EXPECT_EQ(ZxObjectBase_AtAddress(locals), locals);
+
+        ObjectPool_ReleaseLocals(locals, 1);
+        EXPECT_EQ(g_ObjectSlotTable.count, 1);
+        EXPECT_EQ(g_ObjectSlotTable.items[id], nullptr);
+        ZxObjectBase* again = ObjectPool_TakeLocals(3);
+        ASSERT_EQ(again, locals);
+        EXPECT_EQ(again->objectId, -1);
+        EXPECT_EQ(again->slotCount, 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(again->slots[i].kind, VALUE_KIND_UNSET) << i;
+        // A slot of a wider pooled object past the count reads as a released one.
+        if (again->slotCapacity > 3)
+        {
+            EXPECT_EQ(again->slots[3].kind, VALUE_KIND_UNDEFINED);
+        }
+        ObjectPool_Release(again);
+    }
+}
+
 TEST_F(ZxObjectBaseTest, CountRaisedOverAReusedObjectsUnwrittenSlotsShowsThemUndefined)
 {
     // The object model raises a count to reach slot 1 (an array's element
