@@ -43,6 +43,18 @@ class ZxObjectBaseTest : public ::testing::Test
     std::vector<ZxObjectBase*> live_;
 };
 
+// The first `count` slots of `object` hold nothing: unset, flags and payload 0.
+void ExpectClearSlots(const ZxObjectBase* object, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(object->slots[i].kind, VALUE_KIND_UNSET);
+        EXPECT_EQ(object->slots[i].flags, 0u);
+        EXPECT_EQ(object->slots[i].v64, 0);
+    }
+}
+
 TEST_F(ZxObjectBaseTest, NewObjectHasUnsetSlotsAnEmptyListAndATableEntry)
 {
     ZxObjectBase* object = Alloc(3);
@@ -206,13 +218,7 @@ TEST_F(ZxObjectBaseTest, ReleaseFindsWhatIsHeldAnywhereAmongPlainSlots)
 
         ZxObjectBase* again = Alloc(kSlots);
         ASSERT_EQ(again, object);
-        for (int i = 0; i < kSlots; ++i)
-        {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(again->slots[i].kind, VALUE_KIND_UNSET);
-            EXPECT_EQ(again->slots[i].flags, 0u);
-            EXPECT_EQ(again->slots[i].v64, 0);
-        }
+        ExpectClearSlots(again, kSlots);
         Release(again);
         text.Free();
     }
@@ -318,13 +324,7 @@ TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
         ZxObjectBase* again = Alloc(kCapacity);
         ASSERT_EQ(again, locals);
         EXPECT_FALSE(again->lentAsLocals);
-        for (int i = 0; i < kCapacity; ++i)
-        {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(again->slots[i].kind, VALUE_KIND_UNSET);
-            EXPECT_EQ(again->slots[i].flags, 0u);
-            EXPECT_EQ(again->slots[i].v64, 0);
-        }
+        ExpectClearSlots(again, kCapacity);
         Release(again);
         text.Free();
     }
