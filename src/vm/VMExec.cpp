@@ -1457,6 +1457,16 @@ void TakeResult(VMFrame* frame, uint8_t*& sp, ScriptValue* result)
     sp = const_cast<uint8_t*>(VM_ReadImmediate(result, tag, sp));
 }
 
+// Whether a level's own locals are still its own to give back as it ends: a
+// function made on them while they were lent to another run (as the
+// debugger's evaluation lends them) enters them in the slot table, and from
+// then on they are the collector's, like the locals a function of the level
+// itself closes over.
+bool OwnsItsLocals(const VMFrame* frame)
+{
+    return frame->locals->objectId < 0;
+}
+
 void FinishRun(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedArgCount, bool releaseLocals)
 {
     g_ArgumentCount = savedArgCount;
@@ -1476,7 +1486,7 @@ void FinishRun(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedAr
     // Locals a function closed over during the run are given by then.
     if (releaseLocals && !frame->localsGiven && frame->locals != nullptr)
     {
-        ObjectPool_Release(frame->locals);
+        if (OwnsItsLocals(frame)) ObjectPool_Release(frame->locals);
         frame->locals = nullptr;
     }
 }
@@ -1526,7 +1536,7 @@ ZxObjectBase* VM_Locals(VMFrame* frame)
 
 void VM_ReleaseLevelLocals(const VMFrame* frame)
 {
-    ObjectPool_ReleaseLocals(frame->locals, VM_LevelWrittenSlots(frame));
+    if (OwnsItsLocals(frame)) ObjectPool_ReleaseLocals(frame->locals, VM_LevelWrittenSlots(frame));
 }
 
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
@@ -1604,7 +1614,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     g_ArgumentCount = savedArgCount;
     g_ArgumentValues = savedArgs;
     g_CurrentScope = savedScope;
-    if (!frame.localsGiven && frame.locals != nullptr) ObjectPool_Release(frame.locals);
+    if (!frame.localsGiven && frame.locals != nullptr && OwnsItsLocals(&frame))
+        ObjectPool_Release(frame.locals);
 }
 
 uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp)
