@@ -1026,6 +1026,8 @@ TEST_F(VMCallTest, ArgumentsOfEnclosingFunctionsAreReadAndWritten)
 // gives them back, so the function still reads what the code stored there
 // (a string, which a release would have dropped), and a call of the function
 // never takes those locals as its own scope.
+// The same holds for a function made by code the level lent its locals to,
+// as the debugger's evaluation lends them.
 TEST_F(VMCallTest, LocalsAFunctionClosesOverOutliveTheCodeThatMadeIt)
 {
     g_UserVariables.objectModelActive = true;
@@ -1033,86 +1035,50 @@ TEST_F(VMCallTest, LocalsAFunctionClosesOverOutliveTheCodeThatMadeIt)
     g_Code.strings = {"", "kept"};
     s_held.resize(1);
     JS_NewObject(s_held[0]);
-    const int32_t makeInner = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
     constexpr int32_t kStored = kUserVariableBase + 1; // past the slot of an Arguments object
-    Assembler maker;
-    maker.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, kTargetLocal, kStored);
-    maker.Call(makeInner, 0).Ret(VM_TYPE_VARIABLE);
-    Assembler inner;
-    inner.PushV(-12, kStored).Ret(VM_TYPE_VARIABLE);
-    BytecodeScripts scripts({{"maker", maker}, {"inner", inner}});
-    struct Case
+    const struct
     {
         const char* name;
-        Assembler program;
+        int32_t make; // the built-in that makes the function
+    } kMakers[] = {
+        {"made by the level", BuiltInIndex("test_make_script_function", F_MakeScriptFunction)},
+        {"made on the level's lent locals",
+         BuiltInIndex("test_make_function_on_callers_locals", F_MakeFunctionOnCallersLocals)},
     };
-    Case cases[] = {{"made in a called script", Assembler{}.Call(ScriptIndex(0), 0)},
-                    {"made by the run itself", maker}};
-    for (Case& c : cases)
+    for (const auto& made : kMakers)
     {
-        SCOPED_TRACE(c.name);
-        const UnitValue function = RunCode(c.program);
-        ASSERT_EQ(function.Kind(), VALUE_KIND_OBJECT);
-        const ScriptValue* scope = JS_OwnInternal(function.obj, js_names::kScope);
-        ASSERT_TRUE(scope != nullptr && scope->Kind() == VALUE_KIND_OBJECT);
-        const ZxObjectBase* locals = scope->obj;
-        ASSERT_GE(locals->objectId, 0) << "the locals went back to the pool";
-        EXPECT_EQ(g_ObjectSlotTable.items[locals->objectId], locals);
+        Assembler maker;
+        maker.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, kTargetLocal, kStored);
+        maker.Call(made.make, 0).Ret(VM_TYPE_VARIABLE);
+        Assembler inner;
+        inner.PushV(-12, kStored).Ret(VM_TYPE_VARIABLE);
+        BytecodeScripts scripts({{"maker", maker}, {"inner", inner}});
+        struct Case
+        {
+            const char* name;
+            Assembler program;
+        };
+        Case cases[] = {{"in a called script", Assembler{}.Call(ScriptIndex(0), 0)},
+                        {"by the run itself", maker}};
+        for (Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(made.name) + " " + c.name);
+            const UnitValue function = RunCode(c.program);
+            ASSERT_EQ(function.Kind(), VALUE_KIND_OBJECT);
+            const ScriptValue* scope = JS_OwnInternal(function.obj, js_names::kScope);
+            ASSERT_TRUE(scope != nullptr && scope->Kind() == VALUE_KIND_OBJECT);
+            const ZxObjectBase* locals = scope->obj;
+            ASSERT_GE(locals->objectId, 0) << "the locals went back to the pool";
+            EXPECT_EQ(g_ObjectSlotTable.items[locals->objectId], locals);
 
-        s_held.resize(1);
-        s_held.push_back(function);
-        Assembler call;
-        PushHeld(PushHeld(call, 0), 1).CallV(0);
-        const UnitValue read = RunCode(call);
-        ASSERT_EQ(read.Kind(), VALUE_KIND_STRING);
-        EXPECT_STREQ(read.GetText(), "kept");
-    }
-}
-
-// A function made by code the level's locals were lent to (as the
-// debugger's evaluation lends them) closes over those locals just as one
-// the level made itself: the level's end must not give them back while the
-// function can still reach them.
-TEST_F(VMCallTest, LocalsAFunctionMadeOnThemWhileLentOutliveTheirLevel)
-{
-    g_UserVariables.objectModelActive = true;
-    g_Code.maxLocalsCount = 4;
-    g_Code.strings = {"", "kept"};
-    s_held.resize(1);
-    JS_NewObject(s_held[0]);
-    const int32_t makeOnLocals =
-        BuiltInIndex("test_make_function_on_callers_locals", F_MakeFunctionOnCallersLocals);
-    constexpr int32_t kStored = kUserVariableBase + 1; // past the slot of an Arguments object
-    Assembler maker;
-    maker.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, kTargetLocal, kStored);
-    maker.Call(makeOnLocals, 0).Ret(VM_TYPE_VARIABLE);
-    Assembler inner;
-    inner.PushV(-12, kStored).Ret(VM_TYPE_VARIABLE);
-    BytecodeScripts scripts({{"maker", maker}, {"inner", inner}});
-    struct Case
-    {
-        const char* name;
-        Assembler program;
-    };
-    Case cases[] = {{"made in a called script", Assembler{}.Call(ScriptIndex(0), 0)},
-                    {"made by the run itself", maker}};
-    for (Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const UnitValue function = RunCode(c.program);
-        ASSERT_EQ(function.Kind(), VALUE_KIND_OBJECT);
-        const ScriptValue* scope = JS_OwnInternal(function.obj, js_names::kScope);
-        ASSERT_TRUE(scope != nullptr && scope->Kind() == VALUE_KIND_OBJECT);
-        const ZxObjectBase* locals = scope->obj;
-        EXPECT_GE(locals->objectId, 0) << "the locals went back to the pool";
-
-        s_held.resize(1);
-        s_held.push_back(function);
-        Assembler call;
-        PushHeld(PushHeld(call, 0), 1).CallV(0);
-        const UnitValue read = RunCode(call);
-        ASSERT_EQ(read.Kind(), VALUE_KIND_STRING);
-        EXPECT_STREQ(read.GetText(), "kept");
+            s_held.resize(1);
+            s_held.push_back(function);
+            Assembler call;
+            PushHeld(PushHeld(call, 0), 1).CallV(0);
+            const UnitValue read = RunCode(call);
+            ASSERT_EQ(read.Kind(), VALUE_KIND_STRING);
+            EXPECT_STREQ(read.GetText(), "kept");
+        }
     }
 }
 
