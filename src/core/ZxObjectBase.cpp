@@ -477,6 +477,19 @@ namespace
     Pool(object);
 }
 
+// Clears the slots of a plain object up to `end`, where nothing is called
+// while they hold plain values: answers whether they did, and the object is
+// left to be pooled; else it was released the general way from the first
+// slot that holds something on.
+[[gnu::always_inline]] inline bool ClearedPlainSlots(ZxObjectBase& object, const ScriptValue* end)
+{
+    ScriptValue* const held = ClearPlainSlots(object.slots, end);
+    if (held == end && object.properties->count == 0) [[likely]]
+        return true;
+    ReleaseInGeneral(object, held);
+    return false;
+}
+
 } // namespace
 
 void ObjectPool_Release(ZxObjectBase* object)
@@ -485,11 +498,7 @@ void ObjectPool_Release(ZxObjectBase* object)
     ClearTableEntry(*object);
     if (object->objectClass != 0) [[unlikely]]
         return ReleaseInGeneral(*object, object->slots);
-    const ScriptValue* const end = SlotsEnd(*object);
-    ScriptValue* const held = ClearPlainSlots(object->slots, end);
-    if (held != end || object->properties->count > 0) [[unlikely]]
-        return ReleaseInGeneral(*object, held);
-    Pool(*object);
+    if (ClearedPlainSlots(*object, SlotsEnd(*object))) Pool(*object);
 }
 
 void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written)
@@ -497,10 +506,7 @@ void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written)
     if (object->lentAsLocals || object->objectClass != 0 || written >= object->slotCount) [[unlikely]]
         return ObjectPool_Release(object);
     ClearTableEntry(*object);
-    const ScriptValue* const end = object->slots + written;
-    ScriptValue* const held = ClearPlainSlots(object->slots, end);
-    if (held != end || object->properties->count > 0) [[unlikely]]
-        return ReleaseInGeneral(*object, held);
+    if (!ClearedPlainSlots(*object, object->slots + written)) return;
     // The take gave the slots past the count the undefined kind, and
     // nothing else touched them.
     SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNSET);
