@@ -6,7 +6,9 @@
 // flood fill of a walled grid through a stack of cells, a recursive script
 // of two arguments that searches a knapsack's best load, a product of two
 // matrices, a count of primes by trial division, a sum over a script that
-// answers a matrix's entries, and an insertion sort. They judge
+// answers a matrix's entries, an insertion sort, a recursive script of
+// three arguments that counts a tower's moves, a count of numbers by the
+// sums of their digits, and running sums kept in a second array. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -554,17 +556,104 @@ inline std::vector<uint8_t> InsertionSort(int16_t count)
     return s.code().Bytes();
 }
 
+// var total = 0;
+// for (n = 1; n < limit; n += 1) { var m = n; var s = 0;
+//     while (m > 0) { var d = m mod 10; s += d; m = (m - d) / 10; }
+//     if (s mod 7 == 0) total += 3; else if (s mod 2 == 0) total += 1; }
+// return total;
+inline std::vector<uint8_t> DigitSums(int32_t limit)
+{
+    constexpr int32_t total = 0, n = 1, m = 2, sum = 3, d = 4;
+    Source s;
+    s.SetLocal(total, Int(0));
+    s.For(n, Int(1), S::Big(limit),
+          [&](Assembler&)
+          {
+              s.SetLocal(m, L(n)).SetLocal(sum, Int(0));
+              s.While(S::Compare(compare::kGreater, L(m), Int(0)),
+                      [&](Assembler&)
+                      {
+                          s.SetLocal(d, Mod(L(m), Int(10)));
+                          s.AddToLocal(sum, L(d));
+                          s.SetLocal(m, S::Binary(OP_DIV, Sub(L(m), L(d)), Int(10)));
+                      });
+              s.If(
+                  S::Compare(compare::kEqual, Mod(L(sum), Int(7)), Int(0)),
+                  [&](Assembler&) { s.AddToLocal(total, Int(3)); },
+                  [&](Assembler&)
+                  {
+                      s.If(S::Compare(compare::kEqual, Mod(L(sum), Int(2)), Int(0)),
+                           [&](Assembler&) { s.AddToLocal(total, Int(1)); });
+                  });
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// for (k = 0; k < count; k += 1) a[k] = (k * 37) mod 101;
+// var total = 0;
+// for (r = 0; r < 10; r += 1) { b[0] = a[0] + r;
+//     for (k = 1; k < count; k += 1) b[k] = b[k - 1] + a[k];
+//     total = (total + b[k - 1]) mod 1000003; }
+// return total;
+inline std::vector<uint8_t> RunningSums(int16_t count)
+{
+    constexpr int32_t a = 0, b = 1, k = 2, r = 3, total = 4;
+    Source s;
+    s.For(k, Int(0), Int(count),
+          [&](Assembler&) { s.SetElement(a, L(k), Mod(S::Binary(OP_MUL, L(k), Int(37)), Int(101))); });
+    s.SetLocal(total, Int(0));
+    s.For(r, Int(0), Int(10),
+          [&](Assembler&)
+          {
+              s.SetElement(b, Int(0), Add(S::Element(a, Int(0)), L(r)));
+              s.For(k, Int(1), Int(count),
+                    [&](Assembler&)
+                    { s.SetElement(b, L(k), Add(S::Element(b, Sub(L(k), Int(1))), S::Element(a, L(k)))); });
+              s.SetLocal(total, Mod(Add(L(total), S::Element(b, Sub(L(k), Int(1)))), S::Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// return moves(depth, 1, 3);
+inline std::vector<uint8_t> TowerMoves(int32_t movesScript, int16_t depth)
+{
+    Source s;
+    s.Return(S::Call(movesScript, {Int(depth), Int(1), Int(3)}));
+    return s.code().Bytes();
+}
+
+// Script moves (at function index `self`): the moves that carry a tower
+// of n discs from peg `from` to peg `to`.
+// var n = argument0; if (n == 0) return 0;
+// var from = argument1; var to = argument2; var via = 6 - from - to;
+// return moves(n - 1, from, via) + 1 + moves(n - 1, via, to);
+inline Assembler MovesScript(int32_t self)
+{
+    constexpr int32_t n = 0, from = 1, to = 2, via = 3;
+    Source s;
+    s.SetLocal(n, Argument(0));
+    s.If(S::Compare(compare::kEqual, L(n), Int(0)), [&](Assembler&) { s.Return(Int(0)); });
+    s.SetLocal(from, Argument(1)).SetLocal(to, Argument(2));
+    s.SetLocal(via, Sub(Sub(Int(6), L(from)), L(to)));
+    s.Return(Add(Add(S::Call(self, {Sub(L(n), Int(1)), L(from), L(via)}), Int(1)),
+                 S::Call(self, {Sub(L(n), Int(1)), L(via), L(to)})));
+    return s.code();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
 {
     return {{"steps", StepsScript()},
             {"best", BestScript(ScriptIndex(firstScript + 1))},
-            {"entry", EntryScript()}};
+            {"entry", EntryScript()},
+            {"moves", MovesScript(ScriptIndex(firstScript + 3))}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
-// knapsack, a limit) and
+// knapsack, a limit, a tower's depth) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -584,23 +673,29 @@ struct Sizes
     Sized primeCount;
     Sized entrySum;
     Sized insertionSort;
+    Sized digitSums;
+    Sized runningSums;
+    Sized towerMoves;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
 // runs under the address and undefined-behaviour checkers, which slow every
 // instruction.
 constexpr Sizes kBenchSizes{
-    {200000, 484828}, {40, 370},     {3000, 215015}, {20000, 192248},           {80, 5604076},
-    {20, 126},        {50, -108375}, {30000, 3245},  {300, 22.182339205804947}, {1000, 170608}};
+    {200000, 484828}, {40, 370},       {3000, 215015}, {20000, 192248},           {80, 5604076},
+    {20, 126},        {50, -108375},   {30000, 3245},  {300, 22.182339205804947}, {1000, 170608},
+    {100000, 85762},  {30000, 999613}, {18, 262143}};
 constexpr Sizes kCheckedSizes{
-    {20000, 50621}, {12, 58},    {300, 14151}, {2000, 591735},           {24, 720367},
-    {15, 111},      {12, -1428}, {3000, 430},  {40, 14.141473540478476}, {200, 808530}};
+    {20000, 50621}, {12, 58},       {300, 14151}, {2000, 591735},           {24, 720367},
+    {15, 111},      {12, -1428},    {3000, 430},  {40, 14.141473540478476}, {200, 808530},
+    {10000, 8557},  {3000, 500242}, {10, 1023}};
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
     const int32_t steps = ScriptIndex(firstScript);
     const int32_t best = ScriptIndex(firstScript + 1);
     const int32_t entry = ScriptIndex(firstScript + 2);
+    const int32_t moves = ScriptIndex(firstScript + 3);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -619,6 +714,11 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
          sizes.entrySum.expected},
         {"insertion_sort", [count = side(sizes.insertionSort)] { return InsertionSort(count); },
          sizes.insertionSort.expected},
+        {"digit_sums", [limit = sizes.digitSums.size] { return DigitSums(limit); }, sizes.digitSums.expected},
+        {"running_sums", [count = side(sizes.runningSums)] { return RunningSums(count); },
+         sizes.runningSums.expected},
+        {"tower_moves", [moves, depth = side(sizes.towerMoves)] { return TowerMoves(moves, depth); },
+         sizes.towerMoves.expected},
     };
 }
 

@@ -373,6 +373,60 @@ function programs.insertion_sort(count)
   return sum
 end
 
+function programs.digit_sums(limit)
+  limit = limit or 100000
+  local total = 0
+  local n = 1
+  while n < limit do
+    local m, s = n, 0
+    while m > 0 do
+      local d = m % 10
+      s = s + d
+      m = (m - d) / 10
+    end
+    if s % 7 == 0 then
+      total = total + 3
+    elseif s % 2 == 0 then
+      total = total + 1
+    end
+    n = n + 1
+  end
+  return total
+end
+
+function programs.running_sums(count)
+  count = count or 30000
+  local a, b = {}, {}
+  local k = 0
+  while k < count do
+    a[k] = (k * 37) % 101
+    k = k + 1
+  end
+  local total = 0
+  local r = 0
+  while r < 10 do
+    b[0] = a[0] + r
+    k = 1
+    while k < count do
+      b[k] = b[k - 1] + a[k]
+      k = k + 1
+    end
+    total = (total + b[k - 1]) % 1000003
+    r = r + 1
+  end
+  return total
+end
+
+local function moves(n, from, to)
+  if n == 0 then return 0 end
+  local via = 6 - from - to
+  return moves(n - 1, from, via) + 1 + moves(n - 1, via, to)
+end
+
+function programs.tower_moves(depth)
+  return moves(depth or 18, 1, 3)
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
