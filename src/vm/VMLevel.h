@@ -121,9 +121,11 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     const VMBuffer* buffer = code->bytecode;
     const auto start = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
     // The callee's forms are taken from its buffer, read here already,
-    // rather than looked up again through the frame.
-    const bool formsFit = g_VM.fastForms && (start & 3) == 0;
-    const VMJoinedTable* table = formsFit ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
+    // rather than looked up again through the frame. A run without forms
+    // drops them as it switches level (and a handler's call never takes
+    // them), so whether forms are on is not asked here.
+    const VMJoinedTable* table =
+        (start & 3) == 0 ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
     resume = {buffer->data, buffer->size, start, table != nullptr ? table->steps : nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
@@ -323,8 +325,9 @@ template <typename Run>
     frame->locals = record.callerLocals;
     frame->localsGiven = record.callerLocalsGiven;
     // The caller's forms stand while no code edit has come since the run
-    // began; after one they are looked up again.
-    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits && g_VM.fastForms;
+    // began; after one they are looked up again. A run without forms drops
+    // them as it switches level.
+    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits;
     resume = {record.callerBytes, record.callerEnd, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;
