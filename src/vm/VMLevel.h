@@ -96,7 +96,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     args -= shift;
 
     uint8_t* at = args - sizeof(VMCallRecord);
-    uint8_t* const top = VM_StackTop(frame);
     const bool profiled = g_ProfilingActive;
     new (at) VMCallRecord{
         .callerBytes = resume.code,
@@ -108,7 +107,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         .tryRecord = nullptr,
         .returnPc = returnPc,
         .callerEnd = resume.end,
-        .callerRecord = static_cast<int32_t>(top - view->record),
+        .callerRecord = static_cast<int32_t>(view->record - at),
         .callerArgCount = g_ArgumentCount,
         .callerLocalsGiven = frame->localsGiven,
         .profiled = profiled,
@@ -332,8 +331,7 @@ template <typename Run>
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;
     frame->end = resume.end;
-    uint8_t* const top = VM_StackTop(frame);
-    frame->record = top - record.callerRecord;
+    frame->record = recordAt + record.callerRecord;
     view->record = frame->record;
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
