@@ -245,7 +245,7 @@ void WriteCallStack(DebugReply& reply, VMFrame* frame, bool on)
         Debug_PutU32(reply, static_cast<uint32_t>(record.returnPc));
         Debug_PutU32(reply, InstanceId(record.callerSelf));
         Debug_PutU32(reply, InstanceId(record.callerOther));
-        at = VM_StackTop(frame) - record.callerRecord;
+        at = VM_CallerRecord(at);
         WriteArguments(reply, VM_LevelArguments(at), record.callerArgCount);
         WriteSlots(reply, VM_Locals(frame), true, kDebugLocalsBase);
         ++levels;

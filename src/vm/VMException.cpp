@@ -26,11 +26,6 @@ void SetTryRecord(uint8_t* record, VMTryRecord* tryRecord)
     VM_Write(record, level);
 }
 
-uint8_t* CallerLevel(const VMFrame* frame, const uint8_t* record)
-{
-    return VM_StackTop(frame) - VM_Read<VMCallRecord>(record).callerRecord;
-}
-
 // The target a handler record chooses: its catch block, else its finally
 // block; -1 when it chooses neither.
 int32_t ChosenTarget(const VMTryRecord* handler)
@@ -45,7 +40,7 @@ bool FindInRun(VMFrame* run)
 {
     const uint8_t* level = run->record;
     for (int32_t depth = run->depth; depth > 0 && TryRecordOf(level) == nullptr; --depth)
-        level = CallerLevel(run, level);
+        level = VM_CallerRecord(level);
     const VMTryRecord* handler = TryRecordOf(level);
     if (handler == nullptr || ChosenTarget(handler) == -1) return false;
     g_VM.catchingFrame = run;

@@ -1515,8 +1515,7 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
     }
     g_ArgumentCount = argCount;
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(argsAt);
-    VMCallRecord bottom{};
-    bottom.callerRecord = -1;
+    const VMCallRecord bottom{};
     frame->record = argsAt - sizeof(VMCallRecord);
     VM_Write(frame->record, bottom);
     std::fill_n(VM_TagAt(frame, frame->record), sizeof(VMCallRecord) / 4, kTagRecord);

@@ -22,9 +22,9 @@ class ZxObjectBase;
 
 struct VMJoinedStep;
 
-// What a call level keeps of its caller. The bottom record of a run is all
-// zero but its caller record (-1); positions that must survive the growth of
-// the block are distances from the block's top end. The caller's arguments
+// What a call level keeps of its caller. The bottom record of a run, which
+// has no caller, is all zero; positions that must survive the growth of the
+// block are distances, which the growth keeps. The caller's arguments
 // are not kept: every level's lie directly above its record, and nor is its
 // locals' slot count, which its code gives. The caller's bytes, length and
 // fast forms are kept beside its code object, so that a return goes on
@@ -42,6 +42,8 @@ struct VMCallRecord
     struct VMTryRecord* tryRecord;
     int32_t returnPc;
     int32_t callerEnd;
+    // The caller's record lies this many bytes above this one: a return
+    // finds it without reading where the block ends.
     int32_t callerRecord;
     int32_t callerArgCount;
     bool callerLocalsGiven;
@@ -318,6 +320,12 @@ template <> [[gnu::always_inline]] inline ScriptValue VM_Read<ScriptValue>(const
     std::memcpy(at, &value.v64, sizeof value.v64);
     std::memcpy(at + 8, &value.flags, sizeof value.flags);
     std::memcpy(at + 12, &value.kind, sizeof value.kind);
+}
+
+// The record of the level that called the one whose record lies at `record`.
+inline const uint8_t* VM_CallerRecord(const uint8_t* record)
+{
+    return record + VM_Read<int32_t>(record + offsetof(VMCallRecord, callerRecord));
 }
 
 template <typename T, typename Run>

@@ -96,7 +96,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     args -= shift;
 
     uint8_t* at = args - sizeof(VMCallRecord);
-    uint8_t* const top = VM_StackTop(frame);
     const bool profiled = g_ProfilingActive;
     new (at) VMCallRecord{
         .callerBytes = resume.code,
@@ -108,7 +107,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         .tryRecord = nullptr,
         .returnPc = returnPc,
         .callerEnd = resume.end,
-        .callerRecord = static_cast<int32_t>(top - view->record),
+        .callerRecord = static_cast<int32_t>(view->record - at),
         .callerArgCount = g_ArgumentCount,
         .callerLocalsGiven = frame->localsGiven,
         .profiled = profiled,
@@ -121,9 +120,11 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     const VMBuffer* buffer = code->bytecode;
     const auto start = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
     // The callee's forms are taken from its buffer, read here already,
-    // rather than looked up again through the frame.
-    const bool formsFit = g_VM.fastForms && (start & 3) == 0;
-    const VMJoinedTable* table = formsFit ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
+    // rather than looked up again through the frame. A run without forms
+    // drops them as it switches level (and a handler's call never takes
+    // them), so whether forms are on is not asked here.
+    const VMJoinedTable* table =
+        (start & 3) == 0 ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
     resume = {buffer->data, buffer->size, start, table != nullptr ? table->steps : nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
@@ -323,14 +324,14 @@ template <typename Run>
     frame->locals = record.callerLocals;
     frame->localsGiven = record.callerLocalsGiven;
     // The caller's forms stand while no code edit has come since the run
-    // began; after one they are looked up again.
-    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits && g_VM.fastForms;
+    // began; after one they are looked up again. A run without forms drops
+    // them as it switches level.
+    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits;
     resume = {record.callerBytes, record.callerEnd, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;
     frame->end = resume.end;
-    uint8_t* const top = VM_StackTop(frame);
-    frame->record = top - record.callerRecord;
+    frame->record = recordAt + record.callerRecord;
     view->record = frame->record;
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);

@@ -21,6 +21,7 @@
 #include "core/SharedString.h"
 #include "lib/MathFunctions.h"
 #include "objmodel/JsCall.h"
+#include "objmodel/JsException.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
@@ -519,6 +520,41 @@ TEST_F(VMCallTest, EveryLevelKeepsItsArgumentsAndLocalsAcrossStackGrowth)
     Assembler main;
     main.PushValue(400).Call(ScriptIndex(0), 1);
     EXPECT_EQ(RunCode(main).real, 400.0 * 401.0 / 2.0);
+    EXPECT_EQ(g_VM.nesting, 0);
+}
+
+TEST_F(VMCallTest, AThrowFarBelowATryFindsItAcrossStackGrowth)
+{
+    // dive(n) throws 42 at n < 1 and answers dive(n - 1) + 1 above, but
+    // dive(200) calls inside a try whose catch answers the thrown value plus
+    // 1000: 400 levels grow the stack both above and below the try.
+    const int32_t drop = BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook);
+    const int32_t finish = BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch);
+    auto diveCatchingAt = [&](int32_t catchAt)
+    {
+        Assembler code;
+        Argument0(code).PushE(200).Set(3, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("plain");
+        code.PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+        code.PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+        code.Call(BuiltInIndex("@@try_hook@@", F_JS_TryHook), 2).Popz(VM_TYPE_VARIABLE);
+        Argument0(code).PushE(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 1);
+        code.Ret(VM_TYPE_VARIABLE).Label("catch");
+        code.Call(drop, 0).Popz(VM_TYPE_VARIABLE).Call(finish, 0).Popz(VM_TYPE_VARIABLE);
+        code.PushValue(1000)
+            .Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE)
+            .Ret(VM_TYPE_VARIABLE)
+            .Label("plain");
+        Argument0(code).PushE(1).Set(1, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("deeper");
+        code.PushValue(42).Call(BuiltInIndex("@@throw@@", F_JS_Throw), 1).Popz(VM_TYPE_VARIABLE);
+        code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("deeper");
+        Argument0(code).PushE(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 1);
+        return code.PushValue(1).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    };
+    BytecodeScripts scripts({{"dive", diveCatchingAt(diveCatchingAt(0).Offset("catch"))}});
+    Assembler main;
+    main.PushValue(400).Call(ScriptIndex(0), 1);
+    EXPECT_EQ(RunCode(main).real, 1042.0 + 200.0);
+    EXPECT_FALSE(JS_ExceptionUnwinding());
     EXPECT_EQ(g_VM.nesting, 0);
 }
 
