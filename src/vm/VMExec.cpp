@@ -39,7 +39,7 @@ namespace
 // A long loop in bytecode keeps the window answering: counts a branch in
 // `count` and answers whether it is one at which the messages are to be
 // pumped.
-inline bool CountBranch(uint32_t& count)
+[[gnu::always_inline]] inline bool CountBranch(uint32_t& count)
 {
     return (++count & 0xFFF) == 0;
 }
