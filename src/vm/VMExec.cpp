@@ -1216,7 +1216,9 @@ constexpr bool InValueOrder()
 static_assert(InValueOrder(), "the shapes listed in the order of their values");
 
 // Listed or not: a shape left off the list leaves this switch without its
-// case, which the compiler warns of.
+// case, an error in every build, since its label would be missing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 #define QB_SHAPE_CASE(name) case VMJoinedShape::name:
 constexpr bool Listed(VMJoinedShape shape)
 {
@@ -1230,7 +1232,8 @@ constexpr bool Listed(VMJoinedShape shape)
     return false;
 }
 #undef QB_SHAPE_CASE
-// Asked once, so that the switch is compiled and its warning heard.
+#pragma GCC diagnostic pop
+// Asked once, so that the switch is compiled and its error heard.
 static_assert(!Listed(VMJoinedShape::kNone));
 
 } // namespace joined_shapes
