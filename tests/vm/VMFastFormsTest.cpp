@@ -4584,4 +4584,93 @@ TEST_F(VMFastFormsTest, RandomExpressionsOfComputedIndexesEndAlikeWithTheFastFor
     }
 }
 
+// `for (i = 0; i < 150; i += 1) { j = 40; while (0 < j) { if (20 >= j) total
+// += 0.5; else if (j != 33) total += 2; j -= 1; } }`: the constant on the
+// comparisons' left, a real and a whole added in turn.
+Assembler CountdownFromTheConstantsSide()
+{
+    using S = Source;
+    using namespace compare;
+    constexpr int32_t total = 0, i = 1, j = 2, half = 3;
+    Source s;
+    s.SetLocal(total, S::Int(0)).SetLocal(half, S::Real(0.5));
+    s.For(i, S::Int(0), S::Int(150),
+          [&](Assembler&)
+          {
+              s.SetLocal(j, S::Int(40));
+              s.While(S::Compare(kLess, S::Int(0), S::Local(j)),
+                      [&](Assembler&)
+                      {
+                          s.If(
+                              S::Compare(kGreaterEqual, S::Int(20), S::Local(j)),
+                              [&](Assembler&) { s.AddToLocal(total, S::Local(half)); },
+                              [&](Assembler&)
+                              {
+                                  s.If(S::Compare(kNotEqual, S::Local(j), S::Int(33)),
+                                       [&](Assembler&) { s.AddToLocal(total, S::Int(2)); });
+                              });
+                          s.SetLocal(j, S::Binary(OP_SUB, S::Local(j), S::Int(1)));
+                      });
+          });
+    s.Return(S::Local(total));
+    return s.code();
+}
+
+// `v = (v * 13 + 7) mod 1000; k = v mod 6;` then a switch on k with a
+// default, a whole and a real each added in its cases, 5000 times.
+Assembler SwitchWithADefaultOnAComputedLocal()
+{
+    using S = Source;
+    constexpr int32_t v = 0, i = 1, a = 2, b = 3, k = 4;
+    const auto mod = [](const Expr& left, int16_t right) { return S::Binary(OP_MOD, left, S::Int(right)); };
+    Source s;
+    s.SetLocal(v, S::Int(3)).SetLocal(a, S::Int(0)).SetLocal(b, S::Int(0));
+    s.For(i, S::Int(0), S::Int(5000),
+          [&](Assembler&)
+          {
+              s.SetLocal(v,
+                         mod(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(v), S::Int(13)), S::Int(7)), 1000));
+              s.SetLocal(k, mod(S::Local(v), 6));
+              s.Switch(S::Local(k),
+                       {{1, [&](Assembler&) { s.AddToLocal(a, S::Int(1)); }},
+                        {3, [&](Assembler&) { s.AddToLocal(b, S::Local(k)); }},
+                        {4, [&](Assembler&) { s.SetLocal(a, S::Binary(OP_SUB, S::Local(a), S::Int(1))); }},
+                        {5, [&](Assembler&) { s.AddToLocal(b, S::Real(0.25)); }}},
+                       [&](Assembler&)
+                       {
+                           s.SetLocal(a, S::Binary(OP_ADD, S::Local(a), S::Local(b)));
+                           s.SetLocal(b, S::Int(0));
+                       });
+          });
+    s.Return(S::Binary(OP_ADD, S::Local(a), S::Local(b)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, LoopsThatPumpInTheMiddleOfARunOfFormsEndAlikeAndAsWorkedOut)
+{
+    // Each runs through thousands of branches, most of them taken by
+    // forms that follow forms, so the window is pumped from inside a run
+    // of them; the values were worked out apart from the interpreter.
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        double expected;
+    } kCases[] = {
+        {"a countdown compared from the constant's side", CountdownFromTheConstantsSide(), 7200},
+        {"a switch with a default on a computed local", SwitchWithADefaultOnAComputedLocal(), 2712.5},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(kase.code);
+        EXPECT_GT(s_formsPumps, 2);
+        UnitValue result;
+        const std::vector<uint8_t> bytes = kase.code.Bytes();
+        BytecodeCode code(bytes);
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, kase.expected);
+    }
+}
+
 } // namespace
