@@ -1020,6 +1020,60 @@ template <bool kToElement>
     return FormTaken::kStepped;
 }
 
+// Copies of the whole locals that a kLocalsBuiltInCall form hands to its
+// built-in, made as their pushes would make them (a text's holder gains a
+// reference); false, and nothing made, when a local holds a value that
+// VM_CopyableValue does not take. A count known here unrolls the copies.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline bool CopyLocalArguments(const VMJoinedStep& step, const VMFrame* frame,
+                                                      ScriptValue (&args)[kArgc])
+{
+    // The local pushed last is the first argument, nearest the top.
+    const ScriptValue* slots[kArgc];
+    slots[0] = VM_LocalSlot(frame, kArgc > 1 ? step.indexSlot : step.slot);
+    if constexpr (kArgc > 1) slots[1] = VM_LocalSlot(frame, step.slot);
+    for (const ScriptValue* slot : slots)
+        if (slot == nullptr || !VM_CopyableValue(*slot)) return false;
+    for (int32_t n = 0; n < kArgc; ++n)
+    {
+        if (slots[n]->Kind() == VALUE_KIND_STRING && slots[n]->str != nullptr) ++slots[n]->str->refCount;
+        VM_TakeBits(args[n], *slots[n]);
+        args[n].flags &= ~uint32_t{VALUE_FLAG_OWNED};
+    }
+    return true;
+}
+
+// A built-in's call on copies of `kArgc` locals from its form, never
+// pushed. Anything else goes the way of the push at `pc` alone, as its own
+// form.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline FormTaken
+TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8_t*& sp, int32_t& pc,
+                      VMFrame* frame, const VMStackView* view, uint32_t& branches)
+{
+    BuiltInFunction* record = VM_InlineBuiltIn(step.constant);
+    ScriptValue args[kArgc];
+    if (record == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
+        !CopyLocalArguments(step, frame, args)) [[unlikely]]
+    {
+        VMJoinedStep push;
+        push.shape = VMJoinedShape::kLocalPush;
+        push.slot = step.slot;
+        push.next = pc + step.length;
+        return TakeLocalPush<false>(push, table, sp, pc, frame, view);
+    }
+    frame->current = step.target;
+    frame->pc = step.next;
+    g_VM.branchCount = branches;
+    const VMBuiltInCalled called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
+    sp = called.sp;
+    branches = g_VM.branchCount;
+    if (!called.runAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, VMFrame* frame,
@@ -1140,6 +1194,10 @@ template <bool kToElement>
         return SteppedTo(VM_FastPopz(step.word, sp, view), step, sp, pc);
     case VMJoinedShape::kBuiltInCall:
         return TakeBuiltInCall(step, sp, pc, frame, branches);
+    case VMJoinedShape::kLocalsBuiltInCall:
+        if ((step.word & 0xFFFF) == 1)
+            return TakeLocalsBuiltInCall<1>(step, table, sp, pc, frame, view, branches);
+        return TakeLocalsBuiltInCall<2>(step, table, sp, pc, frame, view, branches);
     default:
         return FormTaken::kNo;
     }
