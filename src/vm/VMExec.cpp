@@ -1020,26 +1020,18 @@ template <bool kToElement>
     return FormTaken::kStepped;
 }
 
-// Copies of the whole locals that a kLocalsBuiltInCall form hands to its
-// built-in, made as their pushes would make them (a text's holder gains a
-// reference); false, and nothing made, when a local holds a value that
-// VM_CopyableValue does not take. A count known here unrolls the copies.
+// The whole locals that a kLocalsBuiltInCall form hands to its built-in,
+// in argument order; false when one holds a value that VM_CopyableValue
+// does not take. A count known here unrolls the reads.
 template <int32_t kArgc>
-[[gnu::always_inline]] inline bool CopyLocalArguments(const VMJoinedStep& step, const VMFrame* frame,
-                                                      ScriptValue (&args)[kArgc])
+[[gnu::always_inline]] inline bool FindLocalArguments(const VMJoinedStep& step, const VMFrame* frame,
+                                                      const ScriptValue* (&slots)[kArgc])
 {
     // The local pushed last is the first argument, nearest the top.
-    const ScriptValue* slots[kArgc];
     slots[0] = VM_LocalSlot(frame, kArgc > 1 ? step.indexSlot : step.slot);
     if constexpr (kArgc > 1) slots[1] = VM_LocalSlot(frame, step.slot);
     for (const ScriptValue* slot : slots)
         if (slot == nullptr || !VM_CopyableValue(*slot)) return false;
-    for (int32_t n = 0; n < kArgc; ++n)
-    {
-        if (slots[n]->Kind() == VALUE_KIND_STRING && slots[n]->str != nullptr) ++slots[n]->str->refCount;
-        VM_TakeBits(args[n], *slots[n]);
-        args[n].flags &= ~uint32_t{VALUE_FLAG_OWNED};
-    }
     return true;
 }
 
@@ -1052,9 +1044,9 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
                       VMFrame* frame, const VMStackView* view, uint32_t& branches)
 {
     BuiltInFunction* record = VM_InlineBuiltIn(step.constant);
-    ScriptValue args[kArgc];
+    const ScriptValue* slots[kArgc];
     if (record == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
-        !CopyLocalArguments(step, frame, args)) [[unlikely]]
+        !FindLocalArguments(step, frame, slots)) [[unlikely]]
     {
         VMJoinedStep push;
         push.shape = VMJoinedShape::kLocalPush;
@@ -1065,7 +1057,19 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     frame->current = step.target;
     frame->pc = step.next;
     g_VM.branchCount = branches;
-    const VMBuiltInCalled called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
+    // Copies made in place as the pushes make them: a text's holder gains a
+    // reference.
+    VMBuiltInCalled called;
+    if constexpr (kArgc == 1)
+    {
+        ScriptValue args[] = {*slots[0]};
+        called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
+    }
+    else
+    {
+        ScriptValue args[] = {*slots[0], *slots[1]};
+        called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
+    }
     sp = called.sp;
     branches = g_VM.branchCount;
     if (!called.runAsItWas) [[unlikely]]
