@@ -768,6 +768,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-to-element";
     case VMJoinedShape::kBuiltInCall:
         return "built-in-call";
+    case VMJoinedShape::kLocalsBuiltInCall:
+        return "locals-built-in-call";
     case VMJoinedShape::kCaseTable:
         return "case-table";
     case VMJoinedShape::kInstancePush:

@@ -96,12 +96,27 @@ void VM_ReleaseArgument(const uint8_t* at);
     return VM_PutResultOverArguments(frame, sp, argc, result);
 }
 
+// The record of the built-in at `index` when its call can be made inline:
+// a routine to run, and no profiler to time it. Null otherwise: DoCall's
+// way, which makes every report.
+[[gnu::always_inline]] inline BuiltInFunction* VM_InlineBuiltIn(int32_t index)
+{
+    BuiltInFunction* record = Function_Record(index);
+    return record != nullptr && record->routine != nullptr && !g_ProfilingActive ? record : nullptr;
+}
+
+// Whether, after a built-in ran, the run goes on as it was before: at the
+// pc it was to resume at, neither stopped nor unwinding, its code not edited.
+[[gnu::always_inline]] inline bool VM_RunsAsItWas(const VMFrame* frame, int32_t resumeAt, uint32_t edits)
+{
+    return frame->pc == resumeAt && !frame->stopped && !JS_ExceptionUnwinding() && g_VM.codeEdits == edits;
+}
+
 // Such a call (VM_CallsBuiltIn) taken as DoCall takes it, for the dispatch
 // loop, which has stored the pc past the call and the branch count. Besides
-// the new stack pointer it answers whether the run goes on as it was: at
-// that pc, in the same code and stack block, neither stopped nor unwinding,
-// its code not edited. Then the loop keeps what it holds in registers;
-// otherwise it reloads them as after any handler.
+// the new stack pointer it answers whether the run goes on as it was (see
+// VM_RunsAsItWas) in the same stack block. Then the loop keeps what it
+// holds in registers; otherwise it reloads them as after any handler.
 struct VMBuiltInCalled
 {
     uint8_t* sp;
@@ -111,12 +126,10 @@ struct VMBuiltInCalled
                                                              const uint8_t* operand, VMFrame* frame)
 {
     const auto argc = static_cast<int32_t>(word & 0xFFFF);
-    BuiltInFunction* record = Function_Record(VM_Read<int32_t>(operand));
-    // The common call: a routine to run, whole values on a value's alignment
-    // for it to read in place, and no profiler to time it. Anything else,
-    // and every error, DoCall's way.
-    if (record == nullptr || record->routine == nullptr || !VM_HoldsValues(frame, sp, argc) ||
-        reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0 || g_ProfilingActive) [[unlikely]]
+    BuiltInFunction* record = VM_InlineBuiltIn(VM_Read<int32_t>(operand));
+    // The routine reads whole values in place, on a value's alignment.
+    if (record == nullptr || !VM_HoldsValues(frame, sp, argc) ||
+        reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0) [[unlikely]]
         return {DoCall(word, sp, operand, frame), false};
     const int32_t resumeAt = frame->pc;
     const uint32_t edits = g_VM.codeEdits;
@@ -125,7 +138,28 @@ struct VMBuiltInCalled
     sp = VM_FinishBuiltIn(frame, sp, argc, result);
     // Only a result with no arguments under it can have grown, and so moved,
     // the stack block.
-    const bool asItWas = argc > 0 && frame->pc == resumeAt && !frame->stopped && !JS_ExceptionUnwinding() &&
-                         g_VM.codeEdits == edits;
-    return {sp, asItWas};
+    return {sp, argc > 0 && VM_RunsAsItWas(frame, resumeAt, edits)};
+}
+
+// The call of `record` on `argc` values of the caller's own (`args`, which
+// it releases after the call, as the stack's arguments are), for the
+// dispatch loop as VM_CallBuiltIn: the result is pushed at `sp`, where the
+// caller has seen to the room for it, and nothing of the stack is taken.
+[[gnu::always_inline]] inline VMBuiltInCalled VM_CallBuiltInOn(BuiltInFunction* record, int32_t argc,
+                                                               ScriptValue* args, uint8_t* sp, VMFrame* frame)
+{
+    const int32_t resumeAt = frame->pc;
+    const uint32_t edits = g_VM.codeEdits;
+    ScriptValue result = ScriptValue::Real(0.0);
+    VM_RunRoutine(record, frame, argc, args, result);
+    g_VM.currentFrame = frame;
+    for (int32_t n = 0; n < argc; ++n)
+        VM_ReleaseArgumentAt(reinterpret_cast<const uint8_t*>(args + n));
+    if (JS_ExceptionUnwinding())
+    {
+        result.Free();
+        return {sp, false};
+    }
+    sp = VM_Push(frame, sp, result, VM_TYPE_VARIABLE);
+    return {sp, VM_RunsAsItWas(frame, resumeAt, edits)};
 }

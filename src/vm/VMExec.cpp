@@ -1020,6 +1020,64 @@ template <bool kToElement>
     return FormTaken::kStepped;
 }
 
+// The whole locals that a kLocalsBuiltInCall form hands to its built-in,
+// in argument order; false when one holds a value that VM_CopyableValue
+// does not take. A count known here unrolls the reads.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline bool FindLocalArguments(const VMJoinedStep& step, const VMFrame* frame,
+                                                      const ScriptValue* (&slots)[kArgc])
+{
+    // The local pushed last is the first argument, nearest the top.
+    slots[0] = VM_LocalSlot(frame, kArgc > 1 ? step.indexSlot : step.slot);
+    if constexpr (kArgc > 1) slots[1] = VM_LocalSlot(frame, step.slot);
+    for (const ScriptValue* slot : slots)
+        if (slot == nullptr || !VM_CopyableValue(*slot)) return false;
+    return true;
+}
+
+// A built-in's call on copies of `kArgc` locals from its form, never
+// pushed. Anything else goes the way of the push at `pc` alone, as its own
+// form.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline FormTaken
+TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8_t*& sp, int32_t& pc,
+                      VMFrame* frame, const VMStackView* view, uint32_t& branches)
+{
+    BuiltInFunction* record = VM_InlineBuiltIn(step.constant);
+    const ScriptValue* slots[kArgc];
+    if (record == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
+        !FindLocalArguments(step, frame, slots)) [[unlikely]]
+    {
+        VMJoinedStep push;
+        push.shape = VMJoinedShape::kLocalPush;
+        push.slot = step.slot;
+        push.next = pc + step.length;
+        return TakeLocalPush<false>(push, table, sp, pc, frame, view);
+    }
+    frame->current = step.target;
+    frame->pc = step.next;
+    g_VM.branchCount = branches;
+    // Copies made in place as the pushes make them: a text's holder gains a
+    // reference.
+    VMBuiltInCalled called;
+    if constexpr (kArgc == 1)
+    {
+        ScriptValue args[] = {*slots[0]};
+        called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
+    }
+    else
+    {
+        ScriptValue args[] = {*slots[0], *slots[1]};
+        called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
+    }
+    sp = called.sp;
+    branches = g_VM.branchCount;
+    if (!called.runAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 // Each of the loop's labels passes the shape it stands for, which leaves
 // only that shape's case here.
@@ -1143,6 +1201,10 @@ template <bool kToElement>
         return SteppedTo(VM_FastPopz(step.word, sp, view), step, sp, pc);
     case VMJoinedShape::kBuiltInCall:
         return TakeBuiltInCall(step, sp, pc, frame, branches);
+    case VMJoinedShape::kLocalsBuiltInCall:
+        if ((step.word & 0xFFFF) == 1)
+            return TakeLocalsBuiltInCall<1>(step, table, sp, pc, frame, view, branches);
+        return TakeLocalsBuiltInCall<2>(step, table, sp, pc, frame, view, branches);
     default:
         return FormTaken::kNo;
     }
@@ -1194,6 +1256,7 @@ template <bool kToElement>
     X(kJump)                                                                                                 \
     X(kElementToElement)                                                                                     \
     X(kBuiltInCall)                                                                                          \
+    X(kLocalsBuiltInCall)                                                                                    \
     X(kCaseTable)                                                                                            \
     X(kInstancePush)                                                                                         \
     X(kGlobalPush)                                                                                           \

@@ -1038,6 +1038,40 @@ VMJoinedStep BuiltInCallAt(const CodeWords& words, int32_t at, uint32_t call)
     return step;
 }
 
+// The kLocalsBuiltInCall form of `push` when it starts a run of kLocalPush
+// forms, one for each argument of the kBuiltInCall that ends it; none
+// otherwise.
+VMJoinedStep LocalsBuiltInCallFrom(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& push,
+                                   int32_t size)
+{
+    constexpr int32_t kMostArguments = 2;
+    if (push.shape != VMJoinedShape::kLocalPush) return {};
+    uint32_t slots[kMostArguments] = {push.slot, 0};
+    int32_t pushes = 1;
+    int32_t at = push.next;
+    while (at < size && steps[static_cast<size_t>(at / 4)].shape == VMJoinedShape::kLocalPush)
+    {
+        if (pushes == kMostArguments) return {};
+        const VMJoinedStep& pushed = steps[static_cast<size_t>(at / 4)];
+        slots[pushes++] = pushed.slot;
+        at = pushed.next;
+    }
+    if (at >= size) return {};
+    const VMJoinedStep& call = steps[static_cast<size_t>(at / 4)];
+    if (call.shape != VMJoinedShape::kBuiltInCall || static_cast<int32_t>(call.word & 0xFFFF) != pushes)
+        return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kLocalsBuiltInCall;
+    step.length = push.length;
+    step.word = call.word;
+    step.slot = slots[0];
+    step.indexSlot = slots[1];
+    step.constant = call.argument;
+    step.target = at;
+    step.next = call.next;
+    return step;
+}
+
 // A comparison and the bt or bf that takes its bool at once.
 VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
 {
@@ -1418,6 +1452,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kInt32ConstantToElement;
         else if (step.shape == VMJoinedShape::kLocalPush && StoresElementOf(after, VM_TYPE_VARIABLE))
             step.shape = VMJoinedShape::kLocalToElement;
+        else if (const VMJoinedStep call = LocalsBuiltInCallFrom(steps, step, size);
+                 call.shape != VMJoinedShape::kNone)
+            step = call;
         else if (ComparesElements(steps, step, size))
             step.shape = VMJoinedShape::kElementCompare;
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&

@@ -150,6 +150,12 @@ enum class VMJoinedShape : uint8_t
     // side of it run on without a stop while the call leaves the run as it
     // was.
     kBuiltInCall,
+    // push.l of one whole local or two (kLocalPush forms) that are every
+    // argument of the kBuiltInCall after them: the locals' copies handed to
+    // the built-in from the form, never pushed (`slot` the local pushed
+    // first, `indexSlot` the one pushed second, `constant` the built-in's
+    // index, `target` the call's position).
+    kLocalsBuiltInCall,
     // The first of two kCaseTest forms or more, one after the other, each
     // an equality with a whole constant and a bt: a switch's chain of
     // cases, its value looked up once in a table of the cases (`cases`)

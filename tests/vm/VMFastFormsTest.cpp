@@ -2078,6 +2078,42 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
     {"a built-in that throws",
      [] { return SumOfCalls(3, Source::Call(BuiltInIndex("@@throw@@", F_JS_Throw), {Source::Int(5)})); }, 0,
      true},
+    {"locals as every argument, the last pushed first",
+     []
+     {
+         const int32_t difference = BuiltInIndex("test_subtract", FastForms_Difference);
+         return SumOfCalls(300, Source::Call(difference, {Source::Local(1), Source::Local(0)}));
+     },
+     299, false}, // sum += i - sum
+    {"a text local as an argument",
+     []
+     {
+         // var t = "a"; for (i = 0; i < 5; i += 1) if (string_char_at(t, i) == "a") count += 1;
+         constexpr int32_t count = 0, i = 1, text = 2;
+         const int32_t charAt = BuiltInIndex("test_char_at", F_StringCharAt);
+         const Expr character = Source::Call(charAt, {Source::Local(text), Source::Local(i)});
+         Source s;
+         s.SetLocal(text, Source::Text(1));
+         s.SetLocal(count, Source::Int(0));
+         s.For(i, Source::Int(0), Source::Int(5),
+               [&](Assembler&)
+               {
+                   s.If(Source::Compare(compare::kEqual, character, Source::Text(1)),
+                        [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
+               });
+         s.Return(Source::Local(count));
+         return s.code();
+     },
+     2, false},
+    {"a local as the argument of a built-in that throws",
+     [] { return SumOfCalls(3, Source::Call(BuiltInIndex("@@throw@@", F_JS_Throw), {Source::Local(1)})); }, 0,
+     true},
+    {"a local as the argument of a built-in that ends the run",
+     [] {
+         return SumOfCalls(3,
+                           Source::Call(BuiltInIndex("test_end_run", FastForms_EndRun), {Source::Local(0)}));
+     },
+     0, false},
     {"an index past the table",
      [] { return SumOfCalls(3, Source::Call(kFunctionIndexScriptBase - 1, {Source::Int(1)})); }, 0, false},
     {"arguments on a 4-byte boundary",
@@ -2133,6 +2169,46 @@ TEST_F(VMFastFormsTest, ACallOfABuiltInIsAFormAndACallOfAScriptIsNot)
     const VMJoinedStep& call = steps[static_cast<size_t>(calls[0] / 4)];
     EXPECT_EQ(call.argument, BuiltInIndex("test_subtract", FastForms_Difference));
     EXPECT_EQ(call.next, calls[0] + 8);
+}
+
+TEST_F(VMFastFormsTest, ABuiltInTakesItsArgumentsFromLocalsWhenOnlyLocalsArePushed)
+{
+    const struct
+    {
+        const char* name;
+        Expr (*call)(int32_t index);
+        int calls; // of the built-in, taking its locals
+    } kCases[] = {
+        {"one local", [](int32_t f) { return Source::Call(f, {Source::Local(0)}); }, 1},
+        {"two locals",
+         [](int32_t f) {
+             return Source::Call(f, {Source::Local(0), Source::Local(1)});
+         },
+         1},
+        {"three locals",
+         [](int32_t f) {
+             return Source::Call(f, {Source::Local(0), Source::Local(1), Source::Local(2)});
+         },
+         0},
+        {"a local and a constant",
+         [](int32_t f) {
+             return Source::Call(f, {Source::Local(0), Source::Int(1)});
+         },
+         0},
+        {"a constant and a local",
+         [](int32_t f) {
+             return Source::Call(f, {Source::Int(1), Source::Local(0)});
+         },
+         0},
+    };
+    const int32_t difference = BuiltInIndex("test_subtract", FastForms_Difference);
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        Source s;
+        s.Return(test.call(difference));
+        EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kLocalsBuiltInCall), test.calls);
+    }
 }
 
 TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
