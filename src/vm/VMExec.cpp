@@ -233,7 +233,10 @@ enum class FormTaken
         return false;
     if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return false;
     variable.instance = step.constant;
-    variable.slot = VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
+    // The locals' own arrays first, without the look-up of the instance code.
+    const ZxObjectBase* scope =
+        step.constant == kTargetLocal ? frame->locals : VM_FastScopeOf(frame, step.constant);
+    variable.slot = VM_ScopeSlot(scope, step.slot);
     return variable.slot != nullptr;
 }
 
