@@ -218,6 +218,13 @@ enum class FormTaken
     return VM_OffsetIndexOf(VM_LocalSlot(frame, step.indexSlot), step.offset, index);
 }
 
+// The scope of an element form's instance code (VM_FastScopeOf): the
+// locals' own arrays first, without the look-up of the code.
+[[gnu::always_inline]] inline ZxObjectBase* ArrayScopeOf(const VMFrame* frame, int32_t instance)
+{
+    return instance == kTargetLocal ? frame->locals : VM_FastScopeOf(frame, instance);
+}
+
 // The element a kLocalElementAccess or kConstantElementAccess form names,
 // its instance code a constant and its index one the form works out: false
 // when the index fails the check or the scope has no such slot yet.
@@ -233,10 +240,7 @@ enum class FormTaken
         return false;
     if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return false;
     variable.instance = step.constant;
-    // The locals' own arrays first, without the look-up of the instance code.
-    const ZxObjectBase* scope =
-        step.constant == kTargetLocal ? frame->locals : VM_FastScopeOf(frame, step.constant);
-    variable.slot = VM_ScopeSlot(scope, step.slot);
+    variable.slot = VM_ScopeSlot(ArrayScopeOf(frame, step.constant), step.slot);
     return variable.slot != nullptr;
 }
 
@@ -252,7 +256,7 @@ enum class FormTaken
     variable.instance = VM_TargetOfScope(step.scope);
     // Both checked to lie in a row: the scaled row and the sum stay int32.
     variable.index = row * kVMArrayRowLength + column;
-    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), cell.reference);
+    variable.slot = VM_ScopeSlotAt(ArrayScopeOf(frame, variable.instance), cell.reference);
     return variable.slot != nullptr;
 }
 
@@ -659,7 +663,7 @@ template <bool kLocalIndex>
     int32_t column = 0;
     if (!LocalIndexOf(step, frame, row) || !LocalIndexOf(cell, frame, column)) return nullptr;
     const ScriptValue* holder =
-        VM_ScopeSlotAt(VM_FastScopeOf(frame, VM_TargetOfScope(step.scope)), cell.reference);
+        VM_ScopeSlotAt(ArrayScopeOf(frame, VM_TargetOfScope(step.scope)), cell.reference);
     const ScriptValue* value = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
     return value != nullptr && value->Kind() == VALUE_KIND_REAL ? value : nullptr;
 }
