@@ -780,6 +780,12 @@ const char* ShapeName(VMJoinedShape shape)
         return "instance-store";
     case VMJoinedShape::kDiscard:
         return "discard";
+    case VMJoinedShape::kInt32ConstantToCell:
+        return "int32-constant-to-cell";
+    case VMJoinedShape::kLocalToCell:
+        return "local-to-cell";
+    case VMJoinedShape::kElementToCell:
+        return "element-to-cell";
     }
     return "?";
 }

@@ -218,6 +218,13 @@ enum class FormTaken
     return VM_OffsetIndexOf(VM_LocalSlot(frame, step.indexSlot), step.offset, index);
 }
 
+// The scope of an element form's instance code (VM_FastScopeOf): the
+// locals' own arrays first, without the look-up of the code.
+[[gnu::always_inline]] inline ZxObjectBase* ArrayScopeOf(const VMFrame* frame, int32_t instance)
+{
+    return instance == kTargetLocal ? frame->locals : VM_FastScopeOf(frame, instance);
+}
+
 // The element a kLocalElementAccess or kConstantElementAccess form names,
 // its instance code a constant and its index one the form works out: false
 // when the index fails the check or the scope has no such slot yet.
@@ -233,40 +240,113 @@ enum class FormTaken
         return false;
     if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return false;
     variable.instance = step.constant;
-    variable.slot = VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
+    variable.slot = VM_ScopeSlot(ArrayScopeOf(frame, step.constant), step.slot);
     return variable.slot != nullptr;
 }
 
-// A kInt32ConstantToElement or kLocalToElement form's value stored into
-// the element of the store at `next` as that store's form would store it,
-// were it pushed (`pushed` bytes at `sp`) and popped, and `pc` moved past
-// the store. False, with nothing changed, wherever that store's form would
-// not take it: the value is then pushed and the store goes its own way.
-[[gnu::always_inline]] inline bool StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                  const ScriptValue& value, uint32_t pushed,
-                                                  const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                  const VMStackView* view)
+// The cell a kCellAccess form and its kRowElementAccess `cell` name, the
+// row and the column each read from its local and checked: false when
+// either fails the check or the scope has no such slot yet.
+[[gnu::always_inline]] inline bool FormCellOf(const VMJoinedStep& step, const VMJoinedStep& cell,
+                                              const VMFrame* frame, VMFastVariable& variable, int32_t& row,
+                                              int32_t& column)
 {
-    const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-    VMFastVariable variable;
-    // The room the value's push and the store's form would want.
-    if (!VM_RoomFor(view, sp, pushed + 2 * sizeof(ScriptValue) + 8) || !FormElementOf(store, frame, variable))
-        return false;
+    if (!LocalIndexOf(step, frame, row) || !LocalIndexOf(cell, frame, column)) return false;
+    variable.indexed = true;
+    variable.instance = VM_TargetOfScope(step.scope);
+    // Both checked to lie in a row: the scaled row and the sum stay int32.
+    variable.index = row * kVMArrayRowLength + column;
+    variable.slot = VM_ScopeSlotAt(ArrayScopeOf(frame, variable.instance), cell.reference);
+    return variable.slot != nullptr;
+}
+
+// The room a kCellAccess form wants: the instance code and the scaled row,
+// then the column's own room.
+constexpr uint32_t kCellAccessRoom = 8 + 2 * sizeof(ScriptValue) + 8;
+
+// A value stored into the variable as a store's form would store it, were
+// it pushed and popped; false, with nothing changed, where that form would not.
+[[gnu::always_inline]] inline bool StoreTaken(const VMFastVariable& variable, const ScriptValue& value)
+{
     ScriptValue taken;
     VM_TakeBits(taken, value);
-    if (!VM_StoreFastVariable(variable, taken)) return false;
-    pc = store.next;
+    return VM_StoreFastVariable(variable, taken);
+}
+
+// A value stored into the cell of the kCellAccess form `store` as
+// StoreInElement stores it.
+[[gnu::always_inline]] inline bool StoreInCell(const VMJoinedStep& store, const VMJoinedStep* table,
+                                               const ScriptValue& value, uint32_t pushed, const uint8_t* sp,
+                                               int32_t& pc, const VMFrame* frame, const VMStackView* view)
+{
+    const VMJoinedStep& cell = *VM_JoinedStepAt(table, store.next);
+    VMFastVariable variable;
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!VM_RoomFor(view, sp, pushed + kCellAccessRoom) ||
+        !FormCellOf(store, cell, frame, variable, row, column) || !StoreTaken(variable, value))
+        return false;
+    pc = cell.next;
     return true;
 }
 
+// A value stored into the element or the cell (`kCell`) of the store form
+// at `next` (a kLocalElementAccess or a kConstantElementAccess, or a
+// kCellAccess) as that store's form would store it, were it pushed
+// (`pushed` bytes at `sp`) and popped, and `pc` moved past the store.
+// False, with nothing changed, wherever that store's form would not take
+// it: the value is then pushed and the store goes its own way.
+template <bool kCell>
+[[gnu::always_inline]] inline bool
+StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const ScriptValue& value, uint32_t pushed,
+               const uint8_t* sp, int32_t& pc, const VMFrame* frame, const VMStackView* view)
+{
+    const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+    if constexpr (kCell)
+    {
+        return StoreInCell(store, table, value, pushed, sp, pc, frame, view);
+    }
+    else
+    {
+        VMFastVariable variable;
+        // The room the value's push and the store's form would want.
+        if (!VM_RoomFor(view, sp, pushed + 2 * sizeof(ScriptValue) + 8) ||
+            !FormElementOf(store, frame, variable) || !StoreTaken(variable, value))
+            return false;
+        pc = store.next;
+        return true;
+    }
+}
+
+// A whole real an arithmetic form computed, its operands' entries taken off
+// down to `end`, stored into the element or the cell of the store after
+// the form (`takesNext`) as StoreInElement stores it.
+[[gnu::always_inline]] inline bool StoreComputedReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                     double value, const uint8_t* end, int32_t& pc,
+                                                     const VMFrame* frame, const VMStackView* view)
+{
+    const ScriptValue real = ScriptValue::Real(value);
+    if (step.takesNext == VMJoinedNext::kCellStore)
+        return StoreInElement<true>(step, table, real, sizeof(ScriptValue), end, pc, frame, view);
+    return StoreInElement<false>(step, table, real, sizeof(ScriptValue), end, pc, frame, view);
+}
+
 // The whole real an arithmetic form computed, its operands' entries taken
-// off down to `end`: stored at once into the local of the store that
-// follows the form, as that store's own form would store it, or else pushed
-// as the form's instructions push it, for the instruction after them.
+// off down to `end`: stored at once into the local, the element or the cell
+// of the store that follows the form, as that store's own form would store
+// it, or else pushed as the form's instructions push it, for the
+// instruction after them.
 [[gnu::always_inline]] inline void LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
                                                   double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
                                                   const VMFrame* frame, const VMStackView* view)
 {
+    // The two element stores are the last of the kinds.
+    if (step.takesNext >= VMJoinedNext::kElementStore &&
+        StoreComputedReal(step, table, value, end, pc, frame, view))
+    {
+        sp = end;
+        return;
+    }
     if (step.takesNext == VMJoinedNext::kLocalStore)
     {
         const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
@@ -583,7 +663,7 @@ template <bool kLocalIndex>
     int32_t column = 0;
     if (!LocalIndexOf(step, frame, row) || !LocalIndexOf(cell, frame, column)) return nullptr;
     const ScriptValue* holder =
-        VM_ScopeSlotAt(VM_FastScopeOf(frame, VM_TargetOfScope(step.scope)), cell.reference);
+        VM_ScopeSlotAt(ArrayScopeOf(frame, VM_TargetOfScope(step.scope)), cell.reference);
     const ScriptValue* value = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
     return value != nullptr && value->Kind() == VALUE_KIND_REAL ? value : nullptr;
 }
@@ -646,6 +726,7 @@ template <bool kLocalIndex>
 // with nothing changed, for anything else (a string, an element missing, an
 // index either check refuses, a store the form leaves to its handler),
 // which goes the plain way from the push.
+template <bool kCell>
 [[gnu::always_inline]] inline bool TakeElementToElement(const VMJoinedStep& step, const VMJoinedStep* table,
                                                         const uint8_t* sp, int32_t& pc, const VMFrame* frame,
                                                         const VMStackView* view)
@@ -657,7 +738,7 @@ template <bool kLocalIndex>
     ScriptValue copy;
     VM_TakeBits(copy, *value);
     copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
-    return StoreInElement(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view);
+    return StoreInElement<kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view);
 }
 
 // A kCellAccess form: the row and the column each read from its local,
@@ -673,16 +754,8 @@ template <bool kLocalIndex>
     VMFastVariable variable;
     int32_t row = 0;
     int32_t column = 0;
-    // The instance code and the scaled row, then the room the column's form wants.
-    if (!VM_RoomFor(view, sp, 8 + 2 * sizeof(ScriptValue) + 8) || !LocalIndexOf(step, frame, row) ||
-        !LocalIndexOf(cell, frame, column))
+    if (!VM_RoomFor(view, sp, kCellAccessRoom) || !FormCellOf(step, cell, frame, variable, row, column))
         return FormTaken::kNo;
-    variable.indexed = true;
-    variable.instance = VM_TargetOfScope(step.scope);
-    // Both checked to lie in a row: the scaled row and the sum stay int32.
-    variable.index = row * kVMArrayRowLength + column;
-    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), cell.reference);
-    if (variable.slot == nullptr) return FormTaken::kNo;
     // A read finds its cell by the row and the column themselves.
     uint8_t* done = VM_Opcode(cell.word) == OP_PUSH
                         ? VM_PushReadValue(VM_CellAt(*variable.slot, row, column), sp, view)
@@ -935,11 +1008,31 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// An int32 constant's form pushed as the push's fast path pushes it: one
+// that starts no other form, or whose store after it would not take it.
+[[gnu::always_inline]] inline FormTaken TakeInt32Push(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                      const VMStackView* view)
+{
+    if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
+    sp = VM_Push(view, sp, step.constant, VM_TYPE_INT32);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// Where a value form's real goes: pushed, or straight into the element or
+// the cell of the store after it, where that store would take it.
+enum class StoredInto
+{
+    kStack,
+    kElement,
+    kCell,
+};
+
 // push.l of a whole local holding a value VM_CopyableValue takes, as the
 // push's fast path pushes it; anything else goes the push's own way.
-// `kToElement`: a kLocalToElement form, whose real goes straight into the
-// element where the store after it would take it.
-template <bool kToElement>
+// `kInto`: a kLocalToElement or kLocalToCell form's real goes straight into
+// the element or the cell.
+template <StoredInto kInto>
 [[gnu::always_inline]] inline FormTaken TakeLocalPush(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view)
@@ -947,13 +1040,14 @@ template <bool kToElement>
     const ScriptValue* slot = VM_LocalSlot(frame, step.slot);
     if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
         return FormTaken::kNo;
-    if (kToElement && slot->Kind() == VALUE_KIND_REAL)
+    if (kInto != StoredInto::kStack && slot->Kind() == VALUE_KIND_REAL)
     {
         // The real's copy: its bits without the owned mark, as the push makes it.
         ScriptValue copy;
         VM_TakeBits(copy, *slot);
         copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
-        if (StoreInElement(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view))
+        if (StoreInElement<kInto == StoredInto::kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame,
+                                                       view))
             return FormTaken::kStepped;
     }
     sp = VM_PushValueCopy(view, sp, *slot);
@@ -1052,7 +1146,7 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         push.shape = VMJoinedShape::kLocalPush;
         push.slot = step.slot;
         push.next = pc + step.length;
-        return TakeLocalPush<false>(push, table, sp, pc, frame, view);
+        return TakeLocalPush<StoredInto::kStack>(push, table, sp, pc, frame, view);
     }
     frame->current = step.target;
     frame->pc = step.next;
@@ -1133,18 +1227,15 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kLocalPush:
-        return TakeLocalPush<false>(step, table, sp, pc, frame, view);
+        return TakeLocalPush<StoredInto::kStack>(step, table, sp, pc, frame, view);
     case VMJoinedShape::kLocalToElement:
-        return TakeLocalPush<true>(step, table, sp, pc, frame, view);
+        return TakeLocalPush<StoredInto::kElement>(step, table, sp, pc, frame, view);
     case VMJoinedShape::kInt32ConstantToElement:
-        if (StoreInElement(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))
+        if (StoreInElement<false>(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))
             return FormTaken::kStepped;
-        [[fallthrough]];
+        return TakeInt32Push(step, sp, pc, view);
     case VMJoinedShape::kInt32Constant:
-        if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
-        sp = VM_Push(view, sp, step.constant, VM_TYPE_INT32);
-        pc = step.next;
-        return FormTaken::kStepped;
+        return TakeInt32Push(step, sp, pc, view);
     case VMJoinedShape::kWholeConstant:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
@@ -1193,7 +1284,8 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     case VMJoinedShape::kCellConstantTest:
         return TakeConstantTestOf(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
     case VMJoinedShape::kElementToElement:
-        return TakeElementToElement(step, table, sp, pc, frame, view) ? FormTaken::kStepped : FormTaken::kNo;
+        return TakeElementToElement<false>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
+                                                                             : FormTaken::kNo;
     case VMJoinedShape::kJump:
         pc = step.target;
         return FormTaken::kBranched;
@@ -1205,6 +1297,16 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         if ((step.word & 0xFFFF) == 1)
             return TakeLocalsBuiltInCall<1>(step, table, sp, pc, frame, view, branches);
         return TakeLocalsBuiltInCall<2>(step, table, sp, pc, frame, view, branches);
+    // A value stored straight into the cell of the store after it.
+    case VMJoinedShape::kInt32ConstantToCell:
+        if (StoreInElement<true>(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))
+            return FormTaken::kStepped;
+        return TakeInt32Push(step, sp, pc, view);
+    case VMJoinedShape::kLocalToCell:
+        return TakeLocalPush<StoredInto::kCell>(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kElementToCell:
+        return TakeElementToElement<true>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
+                                                                            : FormTaken::kNo;
     default:
         return FormTaken::kNo;
     }
@@ -1261,7 +1363,10 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     X(kInstancePush)                                                                                         \
     X(kGlobalPush)                                                                                           \
     X(kInstanceStore)                                                                                        \
-    X(kDiscard)
+    X(kDiscard)                                                                                              \
+    X(kInt32ConstantToCell)                                                                                  \
+    X(kLocalToCell)                                                                                          \
+    X(kElementToCell)
 
 namespace joined_shapes
 {

@@ -1400,6 +1400,33 @@ bool ComparesCellWithConstant(const std::vector<VMJoinedStep>& steps, const VMJo
            ComparesWithConstant(steps[static_cast<size_t>(cell.next / 4)]);
 }
 
+// Whether `store`, the form after a value's, stores a value whose entry
+// has `type` into a cell by two locals: a kCellAccess that StartsCell
+// makes of a kInstanceRowIndex later in the same pass.
+bool StoresCellOf(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& store, uint32_t type)
+{
+    // A row's index that ends the code starts no cell.
+    if (static_cast<size_t>(store.next / 4) >= steps.size() || !StartsCell(steps, store)) return false;
+    const VMJoinedStep& cell = steps[static_cast<size_t>(store.next / 4)];
+    return VM_Opcode(cell.word) == OP_POP && VM_Type2(cell.word) == type;
+}
+
+// A value's form whose value the cell store after it (`after`) takes: an
+// arithmetic form's whole real, an int32 constant, a local's or an
+// element's push made a form that stores it straight into the cell.
+void TakeStoreIntoCell(const std::vector<VMJoinedStep>& steps, VMJoinedStep& step, const VMJoinedStep& after)
+{
+    if (LeavesWholeReal(step) && StoresCellOf(steps, after, VM_TYPE_VARIABLE))
+        step.takesNext = VMJoinedNext::kCellStore;
+    else if (step.shape == VMJoinedShape::kInt32Constant && StoresCellOf(steps, after, VM_TYPE_INT32))
+        step.shape = VMJoinedShape::kInt32ConstantToCell;
+    else if (step.shape == VMJoinedShape::kLocalPush && StoresCellOf(steps, after, VM_TYPE_VARIABLE))
+        step.shape = VMJoinedShape::kLocalToCell;
+    else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
+             StoresCellOf(steps, after, VM_TYPE_VARIABLE))
+        step.shape = VMJoinedShape::kElementToCell;
+}
+
 } // namespace
 
 int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size)
@@ -1448,6 +1475,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         if ((LeavesWholeReal(step) || step.shape == VMJoinedShape::kArgumentPush) &&
             after.shape == VMJoinedShape::kLocalStore)
             step.takesNext = VMJoinedNext::kLocalStore;
+        else if (LeavesWholeReal(step) && StoresElementOf(after, VM_TYPE_VARIABLE))
+            step.takesNext = VMJoinedNext::kElementStore;
         else if (step.shape == VMJoinedShape::kInt32Constant && StoresElementOf(after, VM_TYPE_INT32))
             step.shape = VMJoinedShape::kInt32ConstantToElement;
         else if (step.shape == VMJoinedShape::kLocalPush && StoresElementOf(after, VM_TYPE_VARIABLE))
@@ -1469,6 +1498,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
                  StoresElementOf(after, VM_TYPE_VARIABLE))
             step.shape = VMJoinedShape::kElementToElement;
+        else
+            TakeStoreIntoCell(steps, step, after);
     }
     return steps;
 }

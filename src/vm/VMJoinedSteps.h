@@ -173,6 +173,13 @@ enum class VMJoinedShape : uint8_t
     // call's result that a statement drops. A form, so that the forms on
     // either side of it run on without a stop.
     kDiscard,
+    // A kInt32ConstantToElement, kLocalToElement or kElementToElement form
+    // whose value the cell store of the kCellAccess form at `next` takes
+    // instead (`g[i, j] = 1`, `c[i, j] = sum`, `g[x, y] = a[k]`): the real
+    // goes straight into the cell.
+    kInt32ConstantToCell,
+    kLocalToCell,
+    kElementToCell,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -200,6 +207,12 @@ enum class VMJoinedNext : uint8_t
     // follows: a whole real it computes or reads goes straight into that
     // local, never pushed.
     kLocalStore,
+    // An arithmetic form that the element store of the kLocalElementAccess
+    // or kConstantElementAccess form at `next` follows: its whole real goes
+    // straight into that element, never pushed.
+    kElementStore,
+    // The same for the cell store of a kCellAccess form at `next`.
+    kCellStore,
 };
 
 // Whose variable a kVariable form (a local's, a global's or self's) or a

@@ -12,6 +12,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -3535,6 +3536,183 @@ TEST_F(VMFastFormsTest, AValueStoredIntoAnElementEndsAlikeWithTheFastFormsOnOrOf
             SCOPED_TRACE(std::string(value.name) + " into " + target.name);
             const Assembler code = StoredInElement(target, value.x, value.value);
             ExpectAlikeWithTheFastFormsOnOrOff(code);
+        }
+}
+
+struct CellTarget
+{
+    const char* name;
+    int16_t target;
+    Expr i; // the row's local; none leaves it never set
+    bool made = true;
+    bool shared = false;
+};
+
+// e[1] = 6.5; x = xValue; j = 1; t[i, j] = value; return t[i, j], or
+// b[0, 0] + t[0, 0] when t is shared with b: what the store left where it
+// went.
+Assembler StoredInCell(const CellTarget& t, const Expr& xValue, const Expr& value)
+{
+    constexpr int32_t g = 0, i = 1, x = 2, b = 3, j = 4, e = 5;
+    const auto cell = [&t](Assembler& code)
+    {
+        code.PushShort(t.target);
+        S::Whole(S::Local(i))(code);
+        code.Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32).Break(kIndexCheck);
+        code.PushShort(32000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
+        S::Local(j)(code);
+        code.Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32)
+            .Break(kIndexCheck)
+            .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    };
+    Source s;
+    s.SetElement(e, S::Int(1), S::Real(6.5));
+    if (t.made) s.SetElement(g, S::Int(0), S::Int(4), S::Int(0));
+    if (t.shared) s.SetLocal(b, S::Local(g));
+    if (t.i) s.SetLocal(i, t.i);
+    s.SetLocal(x, xValue).SetLocal(j, S::Int(1));
+    const uint32_t type = value(s.code());
+    cell(s.code());
+    s.code().PopElement(type, kFirst + g);
+    if (t.shared)
+        return s
+            .Return(
+                S::Binary(OP_ADD, S::Element(b, S::Int(0), S::Int(0)), S::Element(g, S::Int(0), S::Int(0))))
+            .code();
+    cell(s.code());
+    s.code().PushElement(kFirst + g).Ret(VM_TYPE_VARIABLE);
+    return s.code();
+}
+
+// The values a form stores straight into the element or the cell after it:
+// each kind of value form, and those left to their push (a real constant, a
+// string, a value never set). `stored` is what a cell or element of a
+// local's made array then holds, x holding 2.5.
+struct StoredValue
+{
+    const char* name;
+    Expr x;
+    Expr value;
+    std::optional<double> stored;
+};
+
+const StoredValue kStoredValues[] = {
+    {"an int32 constant", S::Real(2.5), S::Int(7), 7},
+    {"a large int32 constant", S::Real(2.5), S::Big(-70000), -70000},
+    {"a real constant", S::Real(2.5), S::Real(0.25), 0.25},
+    {"a local holding a real", S::Real(2.5), S::Local(2), 2.5},
+    {"a local holding a string", S::Whole(S::Text(1)), S::Local(2), std::nullopt},
+    {"a local never set", S::Real(2.5), S::Local(6), std::nullopt},
+    {"an element", S::Real(2.5), S::Element(5, S::Int(1)), 6.5},
+    {"an element by a local", S::Real(2.5), S::Element(5, S::Local(4)), 6.5},
+    {"a local and a constant's arithmetic", S::Real(2.5), S::Binary(OP_SUB, S::Local(2), S::Int(1)), 1.5},
+    {"two locals' arithmetic", S::Real(2.5), S::Binary(OP_MUL, S::Local(2), S::Local(2)), 6.25},
+    {"an expression", S::Real(2.5),
+     S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(2), S::Int(3)), S::Element(5, S::Local(4))), 14},
+    {"an arithmetic of a string", S::Whole(S::Text(1)), S::Binary(OP_MUL, S::Local(2), S::Int(3)),
+     std::nullopt},
+    {"a division by zero", S::Real(2.5), S::Binary(OP_MOD, S::Local(2), S::Local(7)), std::nullopt},
+};
+
+TEST_F(VMFastFormsTest, AValueFormIsFoundWithTheElementOrCellStoreAfterIt)
+{
+    // Each kind of value form, and the shape and the store it takes with a
+    // cell's store after it or an element's; a value no form pushes keeps
+    // its instructions.
+    const Expr x = S::Local(2);
+    const struct
+    {
+        const char* name;
+        Expr value;
+        VMJoinedShape cell;
+        VMJoinedShape element;
+        VMJoinedNext takes = VMJoinedNext::kNothing;
+    } kCases[] = {
+        {"an int32 constant", S::Int(7), VMJoinedShape::kInt32ConstantToCell,
+         VMJoinedShape::kInt32ConstantToElement},
+        {"a local", x, VMJoinedShape::kLocalToCell, VMJoinedShape::kLocalToElement},
+        {"an element by a local", S::Element(5, S::Local(4)), VMJoinedShape::kElementToCell,
+         VMJoinedShape::kElementToElement},
+        {"a local and a constant's arithmetic", S::Binary(OP_SUB, x, S::Int(1)),
+         VMJoinedShape::kVariableConstant, VMJoinedShape::kVariableConstant, VMJoinedNext::kCellStore},
+        {"two locals' arithmetic", S::Binary(OP_MUL, x, x), VMJoinedShape::kLocalPair,
+         VMJoinedShape::kLocalPair, VMJoinedNext::kCellStore},
+        {"an expression", S::Binary(OP_ADD, S::Binary(OP_MUL, x, S::Int(3)), S::Element(5, S::Local(4))),
+         VMJoinedShape::kExpression, VMJoinedShape::kExpression, VMJoinedNext::kCellStore},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const CellTarget cell{"", kTargetLocal, S::Int(1)};
+        const StoreTarget element{"", kTargetLocal, S::Int(1), S::Local(1), false};
+        const VMJoinedNext intoElement =
+            kase.takes == VMJoinedNext::kNothing ? kase.takes : VMJoinedNext::kElementStore;
+        for (const auto& [code, shape, takes] :
+             {std::tuple{StoredInCell(cell, S::Int(1), kase.value), kase.cell, kase.takes},
+              std::tuple{StoredInElement(element, S::Int(1), kase.value), kase.element, intoElement}})
+        {
+            int found = 0;
+            for (const VMJoinedStep& step : FormsOf(code))
+                found += step.shape == shape && step.takesNext == takes;
+            EXPECT_EQ(found, 1);
+        }
+    }
+}
+
+TEST_F(VMFastFormsTest, AValueStoredIntoACellEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Every value into every cell the store's form takes and each it
+    // leaves to the store's handler: an array not made yet (the store
+    // makes it), a row past the rows (the store grows them), an array
+    // shared with another variable (the store copies it), a row negative,
+    // fractional, a string or never set, a cell of self's or of a global.
+    const CellTarget kTargets[] = {
+        {"a local's made array", kTargetLocal, S::Int(1)},
+        {"a local not an array yet", kTargetLocal, S::Int(1), false},
+        {"a row past the rows", kTargetLocal, S::Int(40)},
+        {"an array shared", kTargetLocal, S::Int(0), true, true},
+        {"a negative row", kTargetLocal, S::Int(-1)},
+        {"a fractional row", kTargetLocal, S::Real(1.75)},
+        {"a string row", kTargetLocal, S::Whole(S::Text(1))},
+        {"a row never set", kTargetLocal, nullptr},
+        {"self's variable", kTargetSelf, S::Int(1)},
+        {"a global", kTargetGlobal, S::Int(1)},
+    };
+    for (const StoredValue& value : kStoredValues)
+        for (const CellTarget& target : kTargets)
+        {
+            SCOPED_TRACE(std::string(value.name) + " into " + target.name);
+            const Assembler code = StoredInCell(target, value.x, value.value);
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+            if (&target != &kTargets[0] || !value.stored) continue;
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                EXPECT_EQ(RunCode(code).real, *value.stored);
+            }
+        }
+}
+
+TEST_F(VMFastFormsTest, AComputedValueStoredIntoAnElementHoldsItsValue)
+{
+    // e[1] = 6.5; x = xValue; j = 1; i = 1; a[index] = value; return
+    // a[index]: the same values into an element by a local's index, by the
+    // local plus a constant and by a constant index.
+    constexpr int32_t a = 0, i = 1, x = 2, j = 4, e = 5;
+    for (const StoredValue& value : kStoredValues)
+        for (const Expr& index : {S::Local(i), S::Binary(OP_ADD, S::Local(i), S::Int(1)), S::Int(3)})
+        {
+            SCOPED_TRACE(value.name);
+            Source s;
+            s.SetElement(e, S::Int(1), S::Real(6.5)).SetLocal(x, value.x).SetLocal(j, S::Int(1));
+            s.SetLocal(i, S::Int(1)).SetElement(a, index, value.value).Return(S::Element(a, index));
+            ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+            if (!value.stored) continue;
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                EXPECT_EQ(RunCode(s.code()).real, *value.stored);
+            }
         }
 }
 
