@@ -97,14 +97,17 @@ void ClearHeldSlots(ScriptValue* slot, const ScriptValue* end)
     using SlotBits = uint32_t __attribute__((vector_size(16)));
     const SlotBits cleared{0, 0, 0, VALUE_KIND_UNSET}; // payload, flags, kind
     static_assert(sizeof(SlotBits) == sizeof(ScriptValue));
-    constexpr ptrdiff_t kGroup = 4;
-    const ScriptValue* const groupsEnd = slot + (end - slot) / kGroup * kGroup;
+    constexpr size_t kGroup = 4;
+    // The count taken unsigned (the end never lies before the first slot),
+    // so that the whole groups are a mask and not a signed division.
+    const size_t count = static_cast<size_t>(end - slot);
+    const ScriptValue* const groupsEnd = slot + (count & ~(kGroup - 1));
     for (; slot != groupsEnd; slot += kGroup)
     {
         if (MayHold(slot[0].kind) || MayHold(slot[1].kind) || MayHold(slot[2].kind) || MayHold(slot[3].kind))
             [[unlikely]]
             return slot;
-        for (ptrdiff_t i = 0; i < kGroup; ++i)
+        for (size_t i = 0; i < kGroup; ++i)
             __builtin_memcpy(static_cast<void*>(slot + i), &cleared, sizeof cleared);
     }
     for (; slot != end; ++slot)
@@ -503,10 +506,12 @@ void ObjectPool_Release(ZxObjectBase* object)
 
 void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written)
 {
-    if (object->lentAsLocals || object->objectClass != 0 || written >= object->slotCount) [[unlikely]]
+    if (object->lentAsLocals || object->objectClass != 0) [[unlikely]]
         return ObjectPool_Release(object);
     ClearTableEntry(*object);
-    if (!ClearedPlainSlots(*object, object->slots + written)) return;
+    // A bound at or past the count, as a level that stores into its last
+    // local gives, clears the count's slots: the rest are the take's.
+    if (!ClearedPlainSlots(*object, object->slots + std::min(written, object->slotCount))) return;
     // The take gave the slots past the count the undefined kind, and
     // nothing else touched them.
     SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNSET);

@@ -111,12 +111,13 @@ void ObjectPool_Release(ZxObjectBase* object);
 // ObjectPool_TakeLocals past its common case, the pool's first object of
 // another width or none.
 ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
-// A call level's own locals: ObjectPool_Alloc's object of `n` unset slots,
-// entered in no slot table. Nothing outside the level can name them, so
-// neither the collector nor a look-up by address or id needs them there,
-// until they escape the level (ZxObjectBase_Enter). Inline where the pooled
-// object has just the width, mostly that of the last level of the same code:
-// its slots are unset already, and none lies past the count.
+// A call level's own locals: ObjectPool_Alloc's object of `n` unset slots
+// and no outer scope, entered in no slot table. Nothing outside the level
+// can name them, so neither the collector nor a look-up by address or id
+// needs them there, until they escape the level (ZxObjectBase_Enter).
+// Inline where the pooled object has just the width, mostly that of the
+// last level of the same code: its slots are unset already, and none lies
+// past the count.
 inline ZxObjectBase* ObjectPool_TakeLocals(int32_t n)
 {
     ZxObjectBase* const object = g_ObjectPool;
@@ -131,8 +132,9 @@ inline ZxObjectBase* ObjectPool_TakeLocals(int32_t n)
 // outlive their level, which the collector then keeps or releases.
 void ZxObjectBase_Enter(ZxObjectBase* object);
 // ObjectPool_Release of a call level's own locals, taken for the level's
-// slot count, of which only the first `written` slots can have been written:
-// the rest are as the take left them, and are not looked at again.
+// slot count, of which only the first `written` slots can have been written
+// (a bound past the count is the count): the rest are as the take left them,
+// and are not looked at again.
 void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written);
 // Deletes every pooled object.
 void ObjectPool_Clear();

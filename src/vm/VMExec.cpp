@@ -1800,11 +1800,7 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
 
 ZxObjectBase* VM_Locals(VMFrame* frame)
 {
-    if (frame->locals == nullptr)
-    {
-        frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame));
-        frame->locals->outer = nullptr;
-    }
+    if (frame->locals == nullptr) frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame));
     return frame->locals;
 }
 

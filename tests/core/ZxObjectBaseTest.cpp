@@ -300,6 +300,7 @@ TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
         {"fewer slots than the capacity", 4, 2, 0, false, false},
         {"a bound of every slot", kCapacity, INT32_MAX, 7, false, false},
         {"a bound past the count", 4, 6, 3, false, false},
+        {"a bound of just the count", 4, 4, 3, false, false},
         {"lent, written past the bound", kCapacity, 2, 6, true, false},
         {"a named property", kCapacity, 2, 1, false, true},
     };

@@ -383,6 +383,58 @@ TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTh
     g_VM.fastForms = savedForms;
 }
 
+// A level that stores into its last local gives a written bound of its
+// whole count: its locals, a text among them held across the recursion, go
+// back to the pool with every slot clear, with the forms on or off.
+TEST_F(VMCallTest, LocalsStoredUpToTheirCountGoBackToThePoolClear)
+{
+    // label(n, k): var d = n - 1; if (n == 0) return k; var s = "a";
+    // var w = label(d, k + 2); return w + d; summed over a loop of the caller.
+    using S = Source;
+    constexpr int32_t d = 0, w = 1, text = 2;
+    g_Code.strings = {"a"};
+    Source label;
+    label.SetLocal(d, S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1)));
+    label.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+             [&](Assembler&) { label.Return(S::Argument(argument1_)); });
+    label.SetLocal(text, S::Text(0));
+    label.SetLocal(
+        w, S::Call(ScriptIndex(0), {S::Local(d), S::Binary(OP_ADD, S::Argument(argument1_), S::Int(2))}));
+    label.Return(S::Binary(OP_ADD, S::Local(w), S::Local(d)));
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(0), S::Int(50),
+             [&](Assembler&) {
+                 main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Int(10), S::Local(i)}));
+             });
+    main.Return(S::Local(total));
+    // label(10, i) answers i, plus 2 for each of its ten levels down and
+    // n - 1 for each on the way back up.
+    constexpr double kAddedByLevels = 10 * 2 + 45;
+    const double expected = 50 * kAddedByLevels + 49 * 50 / 2;
+    g_Code.maxLocalsCount = 3;
+    BytecodeScripts scripts({{"label", label.code()}}, 3);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(main.code()).real, expected);
+        EXPECT_STREQ(Error_LastText(), "");
+        for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
+        {
+            EXPECT_EQ(pooled->outer, nullptr);
+            for (int32_t k = 0; k < pooled->slotCapacity; ++k)
+            {
+                EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
+                EXPECT_EQ(pooled->slots[k].v64, 0) << k;
+            }
+        }
+    }
+    g_VM.fastForms = savedForms;
+}
+
 TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
 {
     // Script 0 takes one argument and calls script 1 with none; the caller
