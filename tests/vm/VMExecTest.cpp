@@ -605,7 +605,7 @@ class VMArgumentShapeTest : public VMExecTest
 // Arguments around 5, the constant the comparisons take, values of other
 // kinds, which push.b pushes for the separate instructions to take or
 // refuse, and none at all, which the argument's getter reads.
-const std::pair<const char*, Entry> kGivenArguments[] = {
+const std::pair<const char*, Entry> kArgumentsAroundFive[] = {
     {"real below", [](Assembler& a) -> Assembler& { return a.PushValue(4); }},
     {"real equal", [](Assembler& a) -> Assembler& { return a.PushValue(5); }},
     {"real within the epsilon",
@@ -627,7 +627,7 @@ TEST_F(VMArgumentShapeTest, AnArgumentTakenByAConstantsArithmeticAtOnceGivesWhat
 {
     // push.b, a constant and the arithmetic over an int32 99; the script
     // returns the two added up.
-    for (const auto& [argumentName, argument] : kGivenArguments)
+    for (const auto& [argumentName, argument] : kArgumentsAroundFive)
         for (const int k : {0, 1})
             for (const auto& [pushName, push] : kConstantPushes)
                 for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL})
@@ -656,7 +656,7 @@ TEST_F(VMArgumentShapeTest, AnArgumentComparedWithAConstantAtOnceGivesWhatTheSte
     // push.b, a constant, set and a branch over an int32 99; the script
     // returns 99 plus 1 when the branch was taken.
     for (const double epsilon : {kMathEpsilonDefault, 1.5})
-        for (const auto& [argumentName, argument] : kGivenArguments)
+        for (const auto& [argumentName, argument] : kArgumentsAroundFive)
             for (const int k : {0, 1})
                 for (const auto& [pushName, push] : kConstantPushes)
                     for (uint32_t kind = 1; kind <= 6; ++kind)
