@@ -1093,6 +1093,19 @@ template <StoredInto kInto>
     return FormTaken::kStepped;
 }
 
+// The run after a built-in called from a form: the branch count taken
+// back, and on past the call unless the routine left the run otherwise.
+[[gnu::always_inline]] inline FormTaken AfterBuiltIn(const VMBuiltInCalled& called, const VMJoinedStep& step,
+                                                     uint8_t*& sp, int32_t& pc, uint32_t& branches)
+{
+    sp = called.sp;
+    branches = g_VM.branchCount;
+    if (!called.runAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // A built-in's call from its form, made as the call instruction's own case
 // makes it: the frame holds the call's position, the position past it and
 // the branch count while the routine runs.
@@ -1106,12 +1119,7 @@ template <StoredInto kInto>
     // the code is edited.
     const VMBuiltInCalled called =
         VM_CallBuiltIn(step.word, sp, reinterpret_cast<const uint8_t*>(&step.argument), frame);
-    sp = called.sp;
-    branches = g_VM.branchCount;
-    if (!called.runAsItWas) [[unlikely]]
-        return FormTaken::kHandled;
-    pc = step.next;
-    return FormTaken::kStepped;
+    return AfterBuiltIn(called, step, sp, pc, branches);
 }
 
 // The whole locals that a kLocalsBuiltInCall form hands to its built-in,
@@ -1164,12 +1172,7 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         ScriptValue args[] = {*slots[0], *slots[1]};
         called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
     }
-    sp = called.sp;
-    branches = g_VM.branchCount;
-    if (!called.runAsItWas) [[unlikely]]
-        return FormTaken::kHandled;
-    pc = step.next;
-    return FormTaken::kStepped;
+    return AfterBuiltIn(called, step, sp, pc, branches);
 }
 
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
