@@ -4927,4 +4927,94 @@ TEST_F(VMFastFormsTest, LoopsThatPumpInTheMiddleOfARunOfFormsEndAlikeAndAsWorked
     }
 }
 
+TEST_F(VMFastFormsTest, AStoreThroughAHolderOfASharedArrayLeavesTheOwnersArrayAsItWas)
+{
+    // g[0, 1] = 9; holder = g; e[1] = 6.5; x = 2.5; k = 1; i = 0; then
+    // holder[i, k] = value or holder[k] = value, each value form that goes
+    // straight into the element or the cell: the holder (a local, self's
+    // variable or a global) holds none of g's array, so it takes its own
+    // copy and g keeps 9. Returns g[0, 1] * 1000 + holder[0, 1].
+    using S = Source;
+    constexpr int32_t g = 0, i = 1, x = 2, b = 3, k = 4, e = 5;
+    const auto checked = [](Assembler& code, const Expr& index)
+    {
+        index(code);
+        code.Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32).Break(kIndexCheck);
+    };
+    // The cell [0, 1] of the array a variable of `target` holds.
+    const auto heldCell = [&](int16_t target, int32_t slot) -> Expr
+    {
+        return [=](Assembler& code)
+        {
+            code.PushShort(target).PushShort(1).Break(kIndexCheck);
+            code.PushElement(kFirst + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    };
+    const struct
+    {
+        const char* name;
+        Expr value;
+        double stored;
+    } kValues[] = {
+        {"an int32 constant", S::Int(7), 7},
+        {"a local", S::Local(x), 2.5},
+        {"an element", S::Element(e, S::Local(k)), 6.5},
+        {"a local and a constant's arithmetic", S::Binary(OP_SUB, S::Local(x), S::Int(1)), 1.5},
+        {"an expression",
+         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(3)), S::Element(e, S::Local(k))), 14},
+    };
+    const struct
+    {
+        const char* name;
+        int16_t target;
+        int32_t slot;
+    } kHolders[] = {
+        {"another local", kTargetLocal, b},
+        {"self's variable", kTargetSelf, 0},
+        {"a global", kTargetGlobal, 0},
+    };
+    for (const auto& value : kValues)
+        for (const auto& holder : kHolders)
+            for (const bool cell : {false, true})
+            {
+                SCOPED_TRACE(std::string(value.name) + " shared with " + holder.name +
+                             (cell ? " cell" : " element"));
+                Source s;
+                s.SetElement(g, S::Int(0), S::Int(9), S::Int(1));
+                s.SetInstance(holder.target, holder.slot, S::Local(g));
+                s.SetElement(e, S::Int(1), S::Real(6.5)).SetLocal(x, S::Real(2.5)).SetLocal(k, S::Int(1));
+                s.SetLocal(i, S::Int(0));
+                const uint32_t type = value.value(s.code());
+                s.code().PushShort(holder.target);
+                if (cell)
+                {
+                    checked(s.code(), S::Local(i));
+                    s.code().PushShort(32000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
+                    checked(s.code(), S::Local(k));
+                    s.code().Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+                }
+                else
+                {
+                    checked(s.code(), S::Local(k));
+                }
+                s.code().PopElement(type, kFirst + holder.slot);
+                s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, heldCell(kTargetLocal, g), S::Int(1000)),
+                                   heldCell(holder.target, holder.slot)));
+                const std::vector<uint8_t> bytes = s.code().Bytes();
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    CInstance* self = FreshVariables(true);
+                    BytecodeCode code(bytes);
+                    UnitValue result;
+                    VM_ExecCode(&code.code, self, self, &result, nullptr, 0, nullptr, 0, nullptr);
+                    EXPECT_EQ(std::string(Error_LastText()), "") << forms;
+                    EXPECT_EQ(result.Kind(), VALUE_KIND_REAL) << forms;
+                    EXPECT_EQ(result.real, 9000 + value.stored) << forms;
+                    Error_ResetState();
+                }
+            }
+}
+
 } // namespace
