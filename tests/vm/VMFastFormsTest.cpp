@@ -4927,4 +4927,230 @@ TEST_F(VMFastFormsTest, LoopsThatPumpInTheMiddleOfARunOfFormsEndAlikeAndAsWorked
     }
 }
 
+TEST_F(VMFastFormsTest, AStoreThroughAHolderOfASharedArrayLeavesTheOwnersArrayAsItWas)
+{
+    // g[0, 1] = 9; holder = g; e[1] = 6.5; x = 2.5; k = 1; i = 0; then
+    // holder[i, k] = value or holder[k] = value, each value form that goes
+    // straight into the element or the cell: the holder (a local, self's
+    // variable or a global) holds none of g's array, so it takes its own
+    // copy and g keeps 9. Returns g[0, 1] * 1000 + holder[0, 1].
+    using S = Source;
+    constexpr int32_t g = 0, i = 1, x = 2, b = 3, k = 4, e = 5;
+    const auto checked = [](Assembler& code, const Expr& index)
+    {
+        index(code);
+        code.Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32).Break(kIndexCheck);
+    };
+    // The cell [0, 1] of the array a variable of `target` holds.
+    const auto heldCell = [&](int16_t target, int32_t slot) -> Expr
+    {
+        return [=](Assembler& code)
+        {
+            code.PushShort(target).PushShort(1).Break(kIndexCheck);
+            code.PushElement(kFirst + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    };
+    const struct
+    {
+        const char* name;
+        Expr value;
+        double stored;
+    } kValues[] = {
+        {"an int32 constant", S::Int(7), 7},
+        {"a local", S::Local(x), 2.5},
+        {"an element", S::Element(e, S::Local(k)), 6.5},
+        {"a local and a constant's arithmetic", S::Binary(OP_SUB, S::Local(x), S::Int(1)), 1.5},
+        {"an expression",
+         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(x), S::Int(3)), S::Element(e, S::Local(k))), 14},
+    };
+    const struct
+    {
+        const char* name;
+        int16_t target;
+        int32_t slot;
+    } kHolders[] = {
+        {"another local", kTargetLocal, b},
+        {"self's variable", kTargetSelf, 0},
+        {"a global", kTargetGlobal, 0},
+    };
+    for (const auto& value : kValues)
+        for (const auto& holder : kHolders)
+            for (const bool cell : {false, true})
+            {
+                SCOPED_TRACE(std::string(value.name) + " shared with " + holder.name +
+                             (cell ? " cell" : " element"));
+                Source s;
+                s.SetElement(g, S::Int(0), S::Int(9), S::Int(1));
+                s.SetInstance(holder.target, holder.slot, S::Local(g));
+                s.SetElement(e, S::Int(1), S::Real(6.5)).SetLocal(x, S::Real(2.5)).SetLocal(k, S::Int(1));
+                s.SetLocal(i, S::Int(0));
+                const uint32_t type = value.value(s.code());
+                s.code().PushShort(holder.target);
+                if (cell)
+                {
+                    checked(s.code(), S::Local(i));
+                    s.code().PushShort(32000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
+                    checked(s.code(), S::Local(k));
+                    s.code().Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+                }
+                else
+                {
+                    checked(s.code(), S::Local(k));
+                }
+                s.code().PopElement(type, kFirst + holder.slot);
+                s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, heldCell(kTargetLocal, g), S::Int(1000)),
+                                   heldCell(holder.target, holder.slot)));
+                const std::vector<uint8_t> bytes = s.code().Bytes();
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    CInstance* self = FreshVariables(true);
+                    BytecodeCode code(bytes);
+                    UnitValue result;
+                    VM_ExecCode(&code.code, self, self, &result, nullptr, 0, nullptr, 0, nullptr);
+                    EXPECT_EQ(std::string(Error_LastText()), "") << forms;
+                    EXPECT_EQ(result.Kind(), VALUE_KIND_REAL) << forms;
+                    EXPECT_EQ(result.real, 9000 + value.stored) << forms;
+                    Error_ResetState();
+                }
+            }
+}
+
+// Random statements of element and cell stores, as a compiler writes them,
+// into arrays of locals, of self and of the globals: values of each kind a
+// form stores straight into the element or cell after it and of those it
+// leaves to the store (a string, an array, a value never set, a division
+// by zero), indexes of locals holding reals, negative, fractional, huge, NaN
+// or a string, and arrays shared between two locals, a local and self's
+// variable or a global before the stores. The arrays end in the result and
+// the slots that the outcome reports.
+Assembler RandomElementStores(std::mt19937& random)
+{
+    using S = Source;
+    constexpr int32_t a = 0, g = 1, b = 2, value = 6, never = 7;
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    const auto checked = [](Assembler& code, const Expr& index)
+    {
+        const uint32_t type = index(code);
+        if (type != VM_TYPE_INT32) code.Conv(type, VM_TYPE_INT32);
+        code.Break(kIndexCheck);
+    };
+    const auto index = [&]() -> Expr
+    {
+        const int kind = pick(4);
+        const int32_t local = 3 + pick(3);
+        if (kind == 0) return S::Int(static_cast<int16_t>(pick(4)));
+        if (kind == 1) return S::Binary(OP_ADD, S::Local(local), S::Int(static_cast<int16_t>(pick(3))));
+        return S::Local(local);
+    };
+    const auto number = [&]() -> Expr
+    {
+        const Expr numbers[] = {S::Int(0),
+                                S::Int(1),
+                                S::Int(2),
+                                S::Int(3),
+                                S::Real(2.5),
+                                S::Real(-0.5),
+                                S::Int(-1),
+                                S::Big(31999),
+                                S::Big(32000),
+                                S::Real(1e10),
+                                S::Whole(S::Text(1)),
+                                S::Binary(OP_DIV, S::Real(0), S::Real(0))};
+        // Mostly indexes that pass the check, so that most runs go on.
+        return numbers[pick(4) != 0 ? pick(5) : pick(static_cast<int>(std::size(numbers)))];
+    };
+    const auto stored = [&]() -> Expr
+    {
+        switch (pick(11))
+        {
+        case 0:
+            return S::Int(static_cast<int16_t>(pick(100) - 50));
+        case 1:
+            return S::Big(-70000);
+        case 2:
+            return S::Real(0.25);
+        case 3:
+            return S::Local(3 + pick(3));
+        case 4:
+            return S::Local(value);
+        case 5:
+            return pick(4) == 0 ? S::Local(never) : S::Real(-3.75);
+        case 6:
+            return S::Element(pick(2) == 0 ? a : g, S::Local(3 + pick(3)));
+        case 7:
+            return S::Binary(OP_SUB, S::Local(value), S::Int(1));
+        case 8:
+            return S::Binary(OP_MUL, S::Local(3 + pick(3)), S::Local(value));
+        case 9:
+            return S::Binary(OP_DIV, S::Local(value), S::Local(3 + pick(3)));
+        default:
+            return S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(value), S::Int(3)),
+                             S::Element(a, S::Local(3 + pick(3))));
+        }
+    };
+    Source s;
+    for (int16_t k = 0; k < 4; ++k)
+    {
+        s.SetElement(a, S::Int(k), S::Real(k + 0.5));
+        s.SetElement(g, S::Int(k % 2), S::Real(k * 10 + 0.25), S::Int(k));
+    }
+    for (int32_t local = 3; local < 6; ++local)
+        s.SetLocal(local, S::Int(static_cast<int16_t>(pick(3))));
+    // The value a string, an array of its own (stored into the others, never
+    // stored into, so that no array comes to hold itself) or a real.
+    const int valueKind = pick(8);
+    if (valueKind == 1)
+        s.SetElement(value, S::Int(0), S::Real(1.5)).SetElement(value, S::Int(1), S::Real(2.5));
+    else
+        s.SetLocal(value, valueKind == 0 ? S::Whole(S::Text(1)) : S::Real(1.5));
+    const int statements = 4 + pick(8);
+    for (int n = 0; n < statements; ++n)
+    {
+        const int kind = pick(30);
+        if (kind < 3)
+        {
+            // An array shared before a store: b = g, self's or a global's = a or g.
+            const int16_t targets[] = {kTargetLocal, kTargetSelf, kTargetGlobal};
+            const int16_t target = targets[pick(3)];
+            s.SetInstance(target, target == kTargetLocal ? b : 0, S::Local(pick(2) == 0 ? a : g));
+            continue;
+        }
+        if (kind == 3)
+        {
+            s.SetLocal(3 + pick(3), number());
+            continue;
+        }
+        // t[i] = v or t[i, j] = v, t a local's array most often.
+        const int16_t targets[] = {kTargetLocal, kTargetLocal, kTargetLocal, kTargetSelf, kTargetGlobal};
+        const int16_t target = targets[pick(5)];
+        const int32_t slot = target == kTargetLocal ? pick(3) : 0;
+        const uint32_t type = stored()(s.code());
+        s.code().PushShort(target);
+        checked(s.code(), index());
+        if (pick(3) != 0)
+        {
+            s.code().PushShort(32000).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
+            checked(s.code(), index());
+            s.code().Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+        }
+        s.code().PopElement(type, kFirst + slot);
+    }
+    s.SetInstance(kTargetGlobal, 1, S::Local(a)).SetInstance(kTargetSelf, 1, S::Local(g));
+    s.Return(S::Local(b));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomElementAndCellStoresEndAlikeWithTheFastFormsOnOrOff)
+{
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 4000; ++round)
+    {
+        SCOPED_TRACE(round);
+        ExpectAlikeWithTheFastFormsOnOrOff(RandomElementStores(random));
+        if (HasFailure()) break;
+    }
+}
+
 } // namespace
