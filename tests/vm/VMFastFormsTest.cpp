@@ -2212,6 +2212,121 @@ TEST_F(VMFastFormsTest, ABuiltInTakesItsArgumentsFromLocalsWhenOnlyLocalsArePush
     }
 }
 
+// A number built-in that answers -1000 for an argument of any other kind,
+// so that no answer depends on where a text or an array lies: of two
+// arguments their difference, of one FastForms_CountDownHere's answer.
+void FastForms_NumbersOnly(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args)
+{
+    for (int k = 0; k < argc; ++k)
+        if (args[k].Kind() != VALUE_KIND_REAL) return result.SetReal(-1000);
+    if (argc == 2) return FastForms_Difference(result, self, other, argc, args);
+    FastForms_CountDownHere(result, self, other, argc, args);
+}
+
+constexpr int32_t kRandomCallsLocals = 6;
+
+// Random statements that store built-ins' answers on one or two locals into
+// locals, alone or in short loops; the locals hold numbers, texts, arrays or
+// nothing. Run at the bottom and as a called script, whose locals go back to
+// the pool each time with every slot clear.
+Assembler RandomLocalsCalls(std::mt19937& random)
+{
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    const struct
+    {
+        int32_t index;
+        int argc;
+    } kFunctions[] = {
+        {BuiltInIndex("test_numbers_only", FastForms_NumbersOnly), 1},
+        {BuiltInIndex("test_numbers_only", FastForms_NumbersOnly), 2},
+        {BuiltInIndex("test_chr", F_Chr), 1},
+        {BuiltInIndex("test_upper", F_StringUpper), 1},
+        {BuiltInIndex("test_length", F_StringLength), 1},
+        {BuiltInIndex("test_repeat", F_StringRepeat), 2},
+        {BuiltInIndex("test_char_at", F_StringCharAt), 2},
+    };
+    constexpr int32_t kCalledLocals = kRandomCallsLocals - 1, counter = kCalledLocals;
+    Source s;
+    for (int32_t slot = 0; slot < kCalledLocals; ++slot)
+    {
+        switch (pick(0, 9))
+        {
+        case 0:
+            s.SetElement(slot, Source::Int(0), Source::Int(2));
+            break;
+        case 1:
+            break; // never set
+        case 2:
+            s.SetLocal(
+                slot, Source::Binary(OP_ADD, Source::Whole(Source::Text(1)), Source::Whole(Source::Text(1))));
+            break;
+        case 3:
+        case 4:
+            s.SetLocal(slot, Source::Whole(Source::Text(1)));
+            break;
+        case 5:
+            s.SetLocal(slot, Source::Real(pick(-3, 6) + 0.5));
+            break;
+        default:
+            s.SetLocal(slot, Source::Int(static_cast<int16_t>(pick(-3, 6))));
+        }
+    }
+    const int statements = pick(1, 6);
+    for (int k = 0; k < statements; ++k)
+    {
+        const auto& f = kFunctions[pick(0, static_cast<int>(std::size(kFunctions)) - 1)];
+        const Expr first = Source::Local(pick(0, kCalledLocals - 1));
+        const Expr call = f.argc == 1
+                              ? Source::Call(f.index, {first})
+                              : Source::Call(f.index, {first, Source::Local(pick(0, kCalledLocals - 1))});
+        const int32_t into = pick(0, kCalledLocals - 1);
+        if (pick(0, 2) == 0)
+            s.For(counter, Source::Int(0), Source::Int(static_cast<int16_t>(pick(1, 6))),
+                  [&](Assembler&) { s.SetLocal(into, call); });
+        else
+            s.SetLocal(into, call);
+    }
+    s.Return(Source::Local(pick(0, kCalledLocals - 1)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomBuiltInCallsOnLocalsEndAlikeWithTheFastFormsOnOrOff)
+{
+    std::mt19937 random(103);
+    int taken = 0;
+    for (int program = 0; program < 400; ++program)
+    {
+        SCOPED_TRACE(program);
+        const Assembler code = RandomLocalsCalls(random);
+        taken += ShapesIn(code, VMJoinedShape::kLocalsBuiltInCall);
+        // The loop's counter is the script's last local: its written bound is its count.
+        BytecodeScripts scripts({{"random calls", code}}, kRandomCallsLocals);
+        // for (i = 0; i < 3; i += 1) last = random_calls(); return last;
+        Source caller;
+        caller.For(1, Source::Int(0), Source::Int(3),
+                   [&](Assembler&) { caller.SetLocal(0, Source::Call(ScriptIndex(0), {})); });
+        caller.Return(Source::Local(0));
+        const Assembler called = caller.code();
+        for (const Assembler* run : {&code, &called})
+        {
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                outcomes[forms] = FastFormsOutcome(*run, FreshVariables(true));
+                for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
+                    for (int32_t k = 0; k < pooled->slotCapacity; ++k)
+                        ASSERT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+        }
+    }
+    // Most programs hand some built-in its locals in one step.
+    EXPECT_GT(taken, 400);
+}
+
 TEST_F(VMFastFormsTest, ANumberOperandOnTheRightIsTakenWithItsUse)
 {
     // `left mod y`, `left / 4`, `left * 0.5`, `left > y` and `r <= 1.5`:
