@@ -383,6 +383,21 @@ TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTh
     g_VM.fastForms = savedForms;
 }
 
+// Every pooled object is as a take of locals expects it: no outer scope,
+// and every slot unset with nothing in it.
+void ExpectPooledObjectsClear()
+{
+    for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
+    {
+        EXPECT_EQ(pooled->outer, nullptr);
+        for (int32_t k = 0; k < pooled->slotCapacity; ++k)
+        {
+            EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
+            EXPECT_EQ(pooled->slots[k].v64, 0) << k;
+        }
+    }
+}
+
 // A level that stores into its last local gives a written bound of its
 // whole count: its locals, a text among them held across the recursion, go
 // back to the pool with every slot clear, with the forms on or off.
@@ -422,14 +437,68 @@ TEST_F(VMCallTest, LocalsStoredUpToTheirCountGoBackToThePoolClear)
         g_VM.fastForms = forms;
         EXPECT_EQ(RunCode(main.code()).real, expected);
         EXPECT_STREQ(Error_LastText(), "");
-        for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
+        ExpectPooledObjectsClear();
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// A local that holds a text or an array made in its level, for part of the
+// level or up to its end, lets go of it with the level's locals: a second
+// run takes no more memory than the first left, and the pool holds every
+// slot clear, with the forms on or off.
+TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
+{
+    // kept(n): var d = n - 1; if (n == 0) return 0; <the case's stores into
+    // held>; var w = kept(d); return w + d; summed over a loop of the caller.
+    using S = Source;
+    constexpr int32_t d = 0, held = 1, w = 2;
+    struct Case
+    {
+        const char* name;
+        void (*stores)(Source& kept);
+    };
+    // A text joined anew in each level, which only the local holds.
+    static const auto joined = [] { return S::Binary(OP_ADD, S::Text(0), S::Text(0)); };
+    const Case cases[] = {
+        {"a text", [](Source& kept) { kept.SetLocal(held, joined()); }},
+        {"a text then a real",
+         [](Source& kept) { kept.SetLocal(held, joined()).SetLocal(held, S::Local(d)); }},
+        {"a real then a text",
+         [](Source& kept) { kept.SetLocal(held, S::Local(d)).SetLocal(held, joined()); }},
+        {"an array an element store makes",
+         [](Source& kept) { kept.SetElement(held, S::Int(1), S::Local(d)); }},
+    };
+    g_Code.strings = {"b"};
+    g_Code.maxLocalsCount = 3;
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Source kept;
+        kept.SetLocal(d, S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1)));
+        kept.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+                [&](Assembler&) { kept.Return(S::Int(0)); });
+        c.stores(kept);
+        kept.SetLocal(w, S::Call(ScriptIndex(0), {S::Local(d)}));
+        kept.Return(S::Binary(OP_ADD, S::Local(w), S::Local(d)));
+        constexpr int32_t total = 0, i = 1;
+        Source main;
+        main.SetLocal(total, S::Int(0));
+        main.For(i, S::Int(0), S::Int(40),
+                 [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Int(6)})); });
+        main.Return(S::Local(total));
+        BytecodeScripts scripts({{"kept", kept.code()}}, 3);
+        for (const bool forms : {false, true})
         {
-            EXPECT_EQ(pooled->outer, nullptr);
-            for (int32_t k = 0; k < pooled->slotCapacity; ++k)
-            {
-                EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
-                EXPECT_EQ(pooled->slots[k].v64, 0) << k;
-            }
+            SCOPED_TRACE(forms);
+            g_VM.fastForms = forms;
+            // kept(6) adds d = 5, 4, ..., 0 on the way back up.
+            EXPECT_EQ(RunCode(main.code()).real, 40 * 15);
+            const size_t bytesBefore = MemoryManager::BytesInUse();
+            EXPECT_EQ(RunCode(main.code()).real, 40 * 15);
+            EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+            EXPECT_STREQ(Error_LastText(), "");
+            ExpectPooledObjectsClear();
         }
     }
     g_VM.fastForms = savedForms;
