@@ -5269,3 +5269,154 @@ TEST_F(VMFastFormsTest, RandomElementAndCellStoresEndAlikeWithTheFastFormsOnOrOf
 }
 
 } // namespace
+
+namespace
+{
+// Half a real argument; 100 for anything else, so that a text's address
+// never reaches the answer.
+void FastForms_HalfOrHundred(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(args[0].Kind() == VALUE_KIND_REAL ? args[0].real / 2 : 100);
+}
+
+// Random statements in a counted loop of hundreds to thousands of passes,
+// as a compiler writes them: stores, steps, element stores, ifs, inner
+// whiles, switches, with-blocks and calls of built-ins on locals (one that
+// runs a loop of its own and one that edits the code among them), so that
+// the window is pumped from inside runs of forms.
+struct RandomLoopWriter
+{
+    std::mt19937& random;
+    Source& s;
+    int32_t half;
+    int32_t difference;
+    int32_t nested;
+    int32_t edit;
+
+    static constexpr int32_t kArray = 0, kCounter = 1, kInner = 7;
+
+    int Pick(int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); }
+    int32_t Scalar() { return 2 + Pick(5); }
+    Expr Index() { return Source::Binary(OP_MOD, Source::Local(kCounter), Source::Int(10)); }
+
+    Expr Value(int depth)
+    {
+        using S = Source;
+        switch (depth <= 0 ? Pick(3) : Pick(8))
+        {
+        case 0:
+            return S::Local(Scalar());
+        case 1:
+            return S::Int(static_cast<int16_t>(Pick(9) - 3));
+        case 2:
+            return S::Real(std::array{0.5, -1.25, 3.0}[static_cast<size_t>(Pick(3))]);
+        case 3:
+            return S::Element(kArray, Index());
+        case 4:
+            return S::Call(half, {S::Local(Scalar())});
+        case 5:
+            return S::Call(difference, {S::Local(2 + Pick(3)), S::Local(2 + Pick(3))});
+        case 6:
+            return S::Binary(OP_MOD, Value(depth - 1), S::Int(static_cast<int16_t>(7 + Pick(5))));
+        default:
+            return S::Binary(std::array{OP_ADD, OP_SUB, OP_MUL}[static_cast<size_t>(Pick(3))],
+                             Value(depth - 1), Value(depth - 1));
+        }
+    }
+
+    Expr Condition() { return Source::Compare(static_cast<uint32_t>(1 + Pick(6)), Value(1), Value(1)); }
+
+    // Keeps every stored number small, so that no NaN's sign tells the
+    // operands' order apart.
+    Expr Bounded() { return Source::Binary(OP_MOD, Value(2), Source::Int(1000)); }
+
+    void Statements(int depth, int count)
+    {
+        for (int n = 0; n < count; ++n)
+            Statement(depth);
+    }
+
+    void Statement(int depth)
+    {
+        using S = Source;
+        const auto body = [this, depth](int count)
+        { return [this, depth, count](Assembler&) { Statements(depth + 1, count); }; };
+        switch (depth >= 2 ? Pick(4) : Pick(10))
+        {
+        case 0:
+            s.SetLocal(2 + Pick(4), Bounded());
+            return;
+        case 1:
+            s.AddToLocal(2 + Pick(4), S::Int(static_cast<int16_t>(Pick(5) - 2)));
+            return;
+        case 2:
+            s.SetElement(kArray, Index(), Bounded());
+            return;
+        case 3:
+            s.Discard(S::Call(Pick(4) == 0 ? edit : half, {S::Local(Scalar())}));
+            return;
+        case 4:
+        case 5:
+            if (Pick(2) == 0)
+                s.If(Condition(), body(1 + Pick(3)));
+            else
+                s.If(Condition(), body(1 + Pick(2)), body(1 + Pick(2)));
+            return;
+        case 6:
+            if (depth != 0) return Statement(depth);
+            s.SetLocal(kInner, S::Int(0));
+            s.While(S::Compare(compare::kLess, S::Local(kInner), S::Int(static_cast<int16_t>(1 + Pick(6)))),
+                    [&](Assembler&)
+                    {
+                        Statements(depth + 1, 1 + Pick(3));
+                        s.AddToLocal(kInner, S::Int(1));
+                    });
+            return;
+        case 7:
+            s.Switch(S::Binary(OP_MOD, S::Local(kCounter), S::Int(static_cast<int16_t>(2 + Pick(6)))),
+                     {{static_cast<int16_t>(Pick(4)), body(1)}, {static_cast<int16_t>(Pick(4)), body(1)}},
+                     Pick(2) == 0 ? Stmt(body(1)) : Stmt(nullptr));
+            return;
+        case 8:
+            s.With(static_cast<int16_t>(-1 - Pick(2)), body(1 + Pick(2)));
+            return;
+        default:
+            if (Pick(80) == 0)
+                s.Discard(S::Call(nested, {S::Local(Scalar())}));
+            else
+                s.SetLocal(2 + Pick(4), S::Binary(OP_MOD, Value(1), S::Int(500)));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(VMFastFormsTest, RandomLoopsOfStatementsEndAlikeWithTheFastFormsOnOrOff)
+{
+    using S = Source;
+    std::mt19937 random(1216);
+    const int32_t half = BuiltInIndex("test_half_or_hundred", FastForms_HalfOrHundred);
+    const int32_t difference = BuiltInIndex("test_subtract", FastForms_Difference);
+    const int32_t nested = BuiltInIndex("test_nested_loop", FastForms_NestedLoop);
+    const int32_t edit = BuiltInIndex("test_edit_code", FastForms_EditCode);
+    int pumped = 0;
+    for (int program = 0; program < 40; ++program)
+    {
+        Source s;
+        RandomLoopWriter writer{random, s, half, difference, nested, edit};
+        for (int16_t k = 0; k < 10; ++k)
+            s.SetElement(RandomLoopWriter::kArray, S::Int(k), S::Real(k * 1.5));
+        for (int32_t slot = 2; slot < 6; ++slot)
+            s.SetLocal(slot, S::Int(static_cast<int16_t>(writer.Pick(7))));
+        s.SetLocal(6, writer.Pick(3) == 0 ? S::Text(1) : S::Real(2.5));
+        s.For(RandomLoopWriter::kCounter, S::Int(0), S::Int(static_cast<int16_t>(100 + writer.Pick(3000))),
+              [&](Assembler&) { writer.Statements(0, 2 + writer.Pick(5)); });
+        s.Return(S::Binary(OP_ADD, S::Binary(OP_ADD, S::Local(2), S::Local(3)),
+                           S::Binary(OP_ADD, S::Local(4), S::Element(0, S::Int(3)))));
+        SCOPED_TRACE(program);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+        pumped += s_formsPumps > 0;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(pumped, 8);
+}
