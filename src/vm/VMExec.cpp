@@ -209,6 +209,9 @@ enum class FormTaken
     // A call that left the run changed (stopped, moved, unwinding, its code
     // edited or its stack grown): the loop takes it up as after a handler.
     kHandled,
+    // A kArgumentPush whose argument goes straight back to the caller, its
+    // copy counted and the pc at the return that follows it.
+    kReturnsArgument,
 };
 
 // The index a form reads from its index local (VM_OffsetIndexOf).
@@ -402,13 +405,21 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
 
 // An argument pushed alone, as push.b's own fast path pushes it; a real
 // that the kLocalStore at `next` takes goes straight into that local, as
-// the store's form would store its copy (`var i = argument0`).
+// the store's form would store its copy (`var i = argument0`), and a
+// script's `return argument0` hands the argument back without the push,
+// as the return's own case would take it (never at the run's first level).
 [[gnu::always_inline]] inline FormTaken TakeArgumentPush(const VMJoinedStep& step, const VMJoinedStep* table,
                                                          uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                          const VMStackView* view)
 {
     const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
     if (argument == nullptr) return FormTaken::kNo;
+    if (step.takesNext == VMJoinedNext::kReturn && frame->depth != 0)
+    {
+        VM_CountArgumentCopy(*argument);
+        pc = step.next;
+        return FormTaken::kReturnsArgument;
+    }
     if (step.takesNext == VMJoinedNext::kLocalStore && argument->Kind() == VALUE_KIND_REAL &&
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
     {
@@ -1420,6 +1431,7 @@ constexpr size_t kJoinedShapeCount = std::size(joined_shapes::kListed) + 1;
         if (taken == FormTaken::kNo) goto plain;                                                             \
         if (taken == FormTaken::kHandled) [[unlikely]]                                                       \
             goto handled;                                                                                    \
+        if (taken == FormTaken::kReturnsArgument) goto returnsArgument;                                      \
         if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;                               \
         here = VM_JoinedStepAt(state.joined, pc);                                                            \
         goto* kFormLabels[static_cast<uint8_t>(here->shape)];                                                \
@@ -1647,11 +1659,12 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         case OP_RET:
             // So does a script's return of a whole value; only its releases
             // may run other code, which may end the run.
-            if (frame->depth == 0 || ((word >> 16) & 0xFF) != VM_TYPE_VARIABLE ||
+            if (frame->depth == 0 || !VM_ReturnsWholeValue(word) ||
                 !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
                 break;
             frame->current = pc;
             sp = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
+        returned:
             if constexpr (kDebug) g_VM.currentFrame = frame;
             SwitchLevel(frame, resume, pc, state, kForms);
             if (frame->stopped) goto leave;
@@ -1685,6 +1698,13 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         state = LoopState(frame, pc, kForms);
         if (frame->stopped) break;
         continue;
+    returnsArgument:
+        // The return at pc of the argument the form before it read, handed
+        // back from where it lies: its copy is kept before the level lets
+        // go of its arguments.
+        frame->current = pc;
+        sp = VM_CloseLevelWith(frame, &state.view, sp, VMReturned(g_ArgumentValues[here->argument]), resume);
+        goto returned;
     pump:
         // Every 4096th branch pumps the window's messages, which may end
         // the run or move it.

@@ -213,7 +213,17 @@ enum class VMJoinedNext : uint8_t
     kElementStore,
     // The same for the cell store of a kCellAccess form at `next`.
     kCellStore,
+    // A kArgumentPush that a script's return of a whole value at `next`
+    // follows: the argument goes straight back to the caller, never pushed.
+    kReturn,
 };
+
+// Whether a ret instruction's word returns the whole value on top of the
+// stack, the return the dispatch loop takes without its handler.
+constexpr bool VM_ReturnsWholeValue(uint32_t ret)
+{
+    return ((ret >> 16) & 0xFF) == VM_TYPE_VARIABLE;
+}
 
 // Whose variable a kVariable form (a local's, a global's or self's) or a
 // kInstance form (self's or other's) reads and writes; whose element a
