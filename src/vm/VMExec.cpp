@@ -209,8 +209,8 @@ enum class FormTaken
     // A call that left the run changed (stopped, moved, unwinding, its code
     // edited or its stack grown): the loop takes it up as after a handler.
     kHandled,
-    // A kArgumentPush whose argument goes straight back to the caller, its
-    // copy counted and the pc at the return that follows it.
+    // A kArgumentReturn whose argument goes straight back to the caller,
+    // its copy counted and the pc at the return that follows it.
     kReturnsArgument,
 };
 
@@ -405,21 +405,13 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
 
 // An argument pushed alone, as push.b's own fast path pushes it; a real
 // that the kLocalStore at `next` takes goes straight into that local, as
-// the store's form would store its copy (`var i = argument0`), and a
-// script's `return argument0` hands the argument back without the push,
-// as the return's own case would take it (never at the run's first level).
+// the store's form would store its copy (`var i = argument0`).
 [[gnu::always_inline]] inline FormTaken TakeArgumentPush(const VMJoinedStep& step, const VMJoinedStep* table,
                                                          uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                          const VMStackView* view)
 {
     const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
     if (argument == nullptr) return FormTaken::kNo;
-    if (step.takesNext == VMJoinedNext::kReturn && frame->depth != 0)
-    {
-        VM_CountArgumentCopy(*argument);
-        pc = step.next;
-        return FormTaken::kReturnsArgument;
-    }
     if (step.takesNext == VMJoinedNext::kLocalStore && argument->Kind() == VALUE_KIND_REAL &&
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
     {
@@ -436,6 +428,19 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     sp = pushed;
     pc = step.next;
     return FormTaken::kStepped;
+}
+
+// A script's `return argument0`: the argument goes back without the push,
+// as the return's own case would take it; the run's first level returns
+// the plain way.
+[[gnu::always_inline]] inline FormTaken TakeArgumentReturn(const VMJoinedStep& step, int32_t& pc,
+                                                           const VMFrame* frame)
+{
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
+    if (argument == nullptr || frame->depth == 0) return FormTaken::kNo;
+    VM_CountArgumentCopy(*argument);
+    pc = step.next;
+    return FormTaken::kReturnsArgument;
 }
 
 // Whether the branch about to be counted is one that pumps the window: the
@@ -1200,6 +1205,8 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         return TakeArgumentForm(step, table, sp, pc, frame, view);
     case VMJoinedShape::kArgumentPush:
         return TakeArgumentPush(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kArgumentReturn:
+        return TakeArgumentReturn(step, pc, frame);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
@@ -1377,7 +1384,8 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     X(kDiscard)                                                                                              \
     X(kInt32ConstantToCell)                                                                                  \
     X(kLocalToCell)                                                                                          \
-    X(kElementToCell)
+    X(kElementToCell)                                                                                        \
+    X(kArgumentReturn)
 
 namespace joined_shapes
 {
@@ -1664,7 +1672,6 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                 break;
             frame->current = pc;
             sp = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
-        returned:
             if constexpr (kDebug) g_VM.currentFrame = frame;
             SwitchLevel(frame, resume, pc, state, kForms);
             if (frame->stopped) goto leave;
@@ -1704,7 +1711,9 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         // go of its arguments.
         frame->current = pc;
         sp = VM_CloseLevelWith(frame, &state.view, sp, VMReturned(g_ArgumentValues[here->argument]), resume);
-        goto returned;
+        SwitchLevel(frame, resume, pc, state, kForms);
+        if (frame->stopped) goto leave;
+        continue;
     pump:
         // Every 4096th branch pumps the window's messages, which may end
         // the run or move it.

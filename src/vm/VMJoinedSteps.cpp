@@ -124,7 +124,7 @@ VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
     step.next = at + length;
     uint32_t after = 0;
     if (words.ShortAt(step.next, after) && VM_Opcode(after) == OP_RET && VM_ReturnsWholeValue(after))
-        step.takesNext = VMJoinedNext::kReturn;
+        step.shape = VMJoinedShape::kArgumentReturn;
     return step;
 }
 

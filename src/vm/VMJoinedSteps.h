@@ -180,6 +180,9 @@ enum class VMJoinedShape : uint8_t
     kInt32ConstantToCell,
     kLocalToCell,
     kElementToCell,
+    // push.b of an argument and a script's return of a whole value (ret.v)
+    // after it: the argument goes straight back to the caller, never pushed.
+    kArgumentReturn,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -213,9 +216,6 @@ enum class VMJoinedNext : uint8_t
     kElementStore,
     // The same for the cell store of a kCellAccess form at `next`.
     kCellStore,
-    // A kArgumentPush that a script's return of a whole value at `next`
-    // follows: the argument goes straight back to the caller, never pushed.
-    kReturn,
 };
 
 // Whether a ret instruction's word returns the whole value on top of the
