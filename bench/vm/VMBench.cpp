@@ -786,6 +786,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-to-cell";
     case VMJoinedShape::kElementToCell:
         return "element-to-cell";
+    case VMJoinedShape::kArgumentReturn:
+        return "argument-return";
     }
     return "?";
 }

@@ -209,6 +209,9 @@ enum class FormTaken
     // A call that left the run changed (stopped, moved, unwinding, its code
     // edited or its stack grown): the loop takes it up as after a handler.
     kHandled,
+    // A kArgumentReturn whose argument goes straight back to the caller,
+    // its copy counted and the pc at the return that follows it.
+    kReturnsArgument,
 };
 
 // The index a form reads from its index local (VM_OffsetIndexOf).
@@ -425,6 +428,19 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     sp = pushed;
     pc = step.next;
     return FormTaken::kStepped;
+}
+
+// A script's `return argument0`: the argument goes back without the push,
+// as the return's own case would take it; the run's first level returns
+// the plain way.
+[[gnu::always_inline]] inline FormTaken TakeArgumentReturn(const VMJoinedStep& step, int32_t& pc,
+                                                           const VMFrame* frame)
+{
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
+    if (argument == nullptr || frame->depth == 0) return FormTaken::kNo;
+    VM_CountArgumentCopy(*argument);
+    pc = step.next;
+    return FormTaken::kReturnsArgument;
 }
 
 // Whether the branch about to be counted is one that pumps the window: the
@@ -1192,6 +1208,8 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         return TakeArgumentForm(step, table, sp, pc, frame, view);
     case VMJoinedShape::kArgumentPush:
         return TakeArgumentPush(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kArgumentReturn:
+        return TakeArgumentReturn(step, pc, frame);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
@@ -1369,7 +1387,8 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     X(kDiscard)                                                                                              \
     X(kInt32ConstantToCell)                                                                                  \
     X(kLocalToCell)                                                                                          \
-    X(kElementToCell)
+    X(kElementToCell)                                                                                        \
+    X(kArgumentReturn)
 
 namespace joined_shapes
 {
@@ -1423,6 +1442,7 @@ constexpr size_t kJoinedShapeCount = std::size(joined_shapes::kListed) + 1;
         if (taken == FormTaken::kNo) goto plain;                                                             \
         if (taken == FormTaken::kHandled) [[unlikely]]                                                       \
             goto handled;                                                                                    \
+        if (taken == FormTaken::kReturnsArgument) goto returnsArgument;                                      \
         if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;                               \
         here = VM_JoinedStepAt(state.joined, pc);                                                            \
         goto* kFormLabels[static_cast<uint8_t>(here->shape)];                                                \
@@ -1650,7 +1670,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         case OP_RET:
             // So does a script's return of a whole value; only its releases
             // may run other code, which may end the run.
-            if (frame->depth == 0 || ((word >> 16) & 0xFF) != VM_TYPE_VARIABLE ||
+            if (frame->depth == 0 || !VM_ReturnsWholeValue(word) ||
                 !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
                 break;
             frame->current = pc;
@@ -1687,6 +1707,15 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         pc = frame->pc;
         state = LoopState(frame, pc, kForms);
         if (frame->stopped) break;
+        continue;
+    returnsArgument:
+        // The return at pc of the argument the form before it read, handed
+        // back from where it lies: its copy is kept before the level lets
+        // go of its arguments.
+        frame->current = pc;
+        sp = VM_CloseLevelWith(frame, &state.view, sp, VMReturned(g_ArgumentValues[here->argument]), resume);
+        SwitchLevel(frame, resume, pc, state, kForms);
+        if (frame->stopped) goto leave;
         continue;
     pump:
         // Every 4096th branch pumps the window's messages, which may end

@@ -114,7 +114,7 @@ int32_t ArgumentPushLength(const CodeWords& words, int32_t at, uint32_t pushB, i
     return argument >= 0 ? length : 0;
 }
 
-// push.b of an argument alone.
+// push.b of an argument alone, or with the script's return of it.
 VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
@@ -122,6 +122,9 @@ VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
     if (length == 0) return {};
     step.shape = VMJoinedShape::kArgumentPush;
     step.next = at + length;
+    uint32_t after = 0;
+    if (words.ShortAt(step.next, after) && VM_Opcode(after) == OP_RET && VM_ReturnsWholeValue(after))
+        step.shape = VMJoinedShape::kArgumentReturn;
     return step;
 }
 

@@ -180,6 +180,9 @@ enum class VMJoinedShape : uint8_t
     kInt32ConstantToCell,
     kLocalToCell,
     kElementToCell,
+    // push.b of an argument and a script's return of a whole value (ret.v)
+    // after it: the argument goes straight back to the caller, never pushed.
+    kArgumentReturn,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -214,6 +217,13 @@ enum class VMJoinedNext : uint8_t
     // The same for the cell store of a kCellAccess form at `next`.
     kCellStore,
 };
+
+// Whether a ret instruction's word returns the whole value on top of the
+// stack, the return the dispatch loop takes without its handler.
+constexpr bool VM_ReturnsWholeValue(uint32_t ret)
+{
+    return ((ret >> 16) & 0xFF) == VM_TYPE_VARIABLE;
+}
 
 // Whose variable a kVariable form (a local's, a global's or self's) or a
 // kInstance form (self's or other's) reads and writes; whose element a

@@ -220,11 +220,8 @@ class VMReturned
     {
         const uint8_t* tags = VM_TagAt(frame, at);
         if (size == kVMValueSize)
-        {
-            flags_ = VM_Read<uint32_t>(at + 8);
-            kind_ = VM_Read<uint32_t>(at + 12);
-        }
-        if (size >= 8)
+            ReadWhole(at);
+        else if (size == 8)
             payload_ = VM_Read<uint64_t>(at);
         else if (size == 4)
             payload_ = VM_Read<uint32_t>(at);
@@ -232,6 +229,12 @@ class VMReturned
             tags_ = VM_Read<uint16_t>(tags);
         else if (size == 4)
             tags_ = tags[0];
+    }
+
+    // A whole value kept straight from where it lies, never pushed.
+    [[gnu::always_inline]] explicit VMReturned(const ScriptValue& value) : size_(kVMValueSize)
+    {
+        ReadWhole(reinterpret_cast<const uint8_t*>(&value));
     }
 
     template <typename Run> [[gnu::always_inline]] void Put(const Run* frame, uint8_t* at) const
@@ -256,6 +259,13 @@ class VMReturned
     uint32_t Size() const { return size_; }
 
   private:
+    [[gnu::always_inline]] void ReadWhole(const uint8_t* at)
+    {
+        payload_ = VM_Read<uint64_t>(at);
+        flags_ = VM_Read<uint32_t>(at + 8);
+        kind_ = VM_Read<uint32_t>(at + 12);
+    }
+
     uint64_t payload_ = 0;
     uint32_t flags_ = 0;
     uint32_t kind_ = 0;
@@ -295,18 +305,15 @@ template <typename Run>
         }
 }
 
-// Leaves the current level, the `size` bytes at `returned` going back to the
-// caller in place of the arguments; inlined where the size is known. `view`
-// is the run's stack view, whose record moves to the caller's. The frame's
-// pc is left as VM_OpenLevel leaves it. Answers the new stack pointer, and in
-// `resume` where the caller goes on.
+// Leaves the current level, `kept` going back to the caller in place of the
+// arguments and every entry from `sp` to the level's record released.
+// `view` is the run's stack view, whose record moves to the caller's. The
+// frame's pc is left as VM_OpenLevel leaves it. Answers the new stack
+// pointer, and in `resume` where the caller goes on.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_CloseLevel(VMFrame* frame, Run* view, uint8_t* sp,
-                                                     const uint8_t* returned, uint32_t size, VMResume& resume)
+[[gnu::always_inline]] inline uint8_t* VM_CloseLevelWith(VMFrame* frame, Run* view, uint8_t* sp,
+                                                         const VMReturned& kept, VMResume& resume)
 {
-    size = std::min<uint32_t>(size, kVMValueSize);
-    const VMReturned kept(view, returned, size);
-    if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
     uint8_t* const recordAt = view->record;
     VM_ReleaseRange(frame, view, sp, recordAt);
     const VMCallRecord& record = *VM_RecordAt(recordAt);
@@ -343,4 +350,16 @@ template <typename Run>
     uint8_t* result = argsEnd + record.argumentShift - kept.Size();
     kept.Put(view, result);
     return result;
+}
+
+// The same with the `size` bytes at `returned` going back; inlined where the
+// size is known.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_CloseLevel(VMFrame* frame, Run* view, uint8_t* sp,
+                                                     const uint8_t* returned, uint32_t size, VMResume& resume)
+{
+    size = std::min<uint32_t>(size, kVMValueSize);
+    const VMReturned kept(view, returned, size);
+    if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
+    return VM_CloseLevelWith(frame, view, sp, kept, resume);
 }

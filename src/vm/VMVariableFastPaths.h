@@ -118,15 +118,21 @@ template <typename Run>
     return VM_ArgumentInPlace(g_BuiltInVariables[index]);
 }
 
+// Counts the reference a bit-for-bit copy of an argument VM_ArgumentInPlace
+// answers takes: a string's copy counts one, as the copy constructor counts
+// it; no other kind there shares.
+[[gnu::always_inline]] inline void VM_CountArgumentCopy(const ScriptValue& argument)
+{
+    if (argument.Kind() == VALUE_KIND_STRING && argument.str != nullptr) ++argument.str->refCount;
+}
+
 // push.b of that argument.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_PushArgument(uint8_t* sp, const ScriptValue& argument,
                                                        const Run* view)
 {
     if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
-    // A string's copy counts a reference to it, as the copy constructor
-    // counts it; no other kind here shares.
-    if (argument.Kind() == VALUE_KIND_STRING && argument.str != nullptr) ++argument.str->refCount;
+    VM_CountArgumentCopy(argument);
     return VM_PushCopyBits(view, sp, argument);
 }
 

@@ -582,6 +582,92 @@ TEST_F(VMCallTest, ArgumentRowsAnswerTheCallsArgumentsWhole)
     }
 }
 
+TEST_F(VMCallTest, AScriptReturningAnArgumentHandsItBackWholeAtEveryLevel)
+{
+    // Script 0 returns one of its arguments straight away; script 1 relays
+    // its call one level deeper. The run's own first level, given arguments
+    // by its caller, returns one the same way. Whatever the kind, the form
+    // on or off, the caller gets the argument and nothing keeps a reference.
+    const int32_t argument2 = Variable_BuiltIn_Find("argument2");
+    const int32_t argument3 = Variable_BuiltIn_Find("argument3");
+    ASSERT_GE(argument3, 0);
+    const int32_t rows[] = {argument0_, argument1_, argument2, argument3};
+    const double elements[] = {4.0, 5.0};
+    s_held = {UnitValue(2.5), UnitValue("text"), UnitValue()};
+    s_held[2].MakeRealArray(2, elements);
+    struct Case
+    {
+        const char* name;
+        int32_t read;
+        std::vector<int16_t> held; // the held values given, in order
+        int depth;                 // 0: the run's first level
+        ValueKind kind;
+        int16_t expected; // the held value answered; -1 for none
+    };
+    const Case cases[] = {
+        {"a real, its only argument", argument0_, {0}, 1, VALUE_KIND_REAL, 0},
+        {"a string after a real", argument1_, {0, 1}, 1, VALUE_KIND_STRING, 1},
+        {"an array, third of three", argument2, {1, 0, 2}, 1, VALUE_KIND_ARRAY, 2},
+        {"a real, last of four, two levels down", argument3, {2, 1, 2, 0}, 2, VALUE_KIND_REAL, 0},
+        {"a string, two levels down", argument0_, {1, 2}, 2, VALUE_KIND_STRING, 1},
+        {"past the count", argument2, {0, 1}, 1, VALUE_KIND_UNDEFINED, -1},
+        {"a string at the run's first level", argument1_, {2, 1}, 0, VALUE_KIND_STRING, 1},
+        {"past the count at the run's first level", argument1_, {0}, 0, VALUE_KIND_UNDEFINED, -1},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler returns;
+        returns.PushBuiltin(c.read).Ret(VM_TYPE_VARIABLE);
+        const auto argc = static_cast<int16_t>(c.held.size());
+        // Arguments go on the stack last first, in a script as in main.
+        Assembler relays;
+        for (int16_t k = argc; k-- > 0;)
+            relays.PushBuiltin(rows[k]);
+        relays.Call(ScriptIndex(0), argc).Ret(VM_TYPE_VARIABLE);
+        BytecodeScripts scripts({{"returns", returns}, {"relays", relays}});
+        Assembler main;
+        for (auto k = c.held.rbegin(); k != c.held.rend(); ++k)
+            PushHeld(main, *k);
+        main.Call(ScriptIndex(std::max(c.depth - 1, 0)), argc).Ret(VM_TYPE_VARIABLE);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms ? "fast forms on" : "fast forms off");
+            g_VM.fastForms = forms;
+            {
+                UnitValue result;
+                if (c.depth == 0)
+                {
+                    std::vector<ScriptValue> args;
+                    for (int16_t k : c.held)
+                        args.push_back(s_held[static_cast<size_t>(k)]);
+                    const std::vector<uint8_t> bytes = returns.Bytes();
+                    BytecodeCode code(bytes);
+                    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, argc, args.data(), 0,
+                                nullptr);
+                    for (ScriptValue& arg : args)
+                        arg.Free();
+                }
+                else
+                {
+                    result = RunCode(main);
+                }
+                ASSERT_EQ(result.Kind(), c.kind);
+                if (c.expected >= 0)
+                {
+                    EXPECT_TRUE(ScriptValue::Equals(result, s_held[static_cast<size_t>(c.expected)]));
+                }
+            }
+            EXPECT_EQ(s_held[1].str->refCount, 1);
+            EXPECT_EQ(s_held[2].arr->refCount, 1);
+            EXPECT_EQ(g_VM.nesting, 0);
+            EXPECT_EQ(g_ArgumentCount, 0);
+        }
+    }
+    g_VM.fastForms = savedForms;
+}
+
 TEST_F(VMCallTest, ABuiltInLetsGoOfItsArgumentsWhenItReturns)
 {
     // Held values given to a built-in among numbers: once the call's result
