@@ -147,7 +147,8 @@ struct VMExpression
     uint8_t count = 0;
     // The stack room the instructions' pushes would want.
     uint32_t room = 0;
-    // One past the highest local slot a step reads; 0 when it reads none.
+    // One past the highest local slot a step reads without a check (a local
+    // leaf, a pair's), which the forms' namedLocals covers; 0 for none.
     // Wide enough for the slot of an id just below the user variables,
     // which wraps to the largest slot.
     uint64_t slotLimit = 0;
@@ -338,11 +339,10 @@ struct VMExpressionValue
                                                                  const VMFrame* frame,
                                                                  const VMStackView* view, const uint8_t* sp)
 {
+    // The level's forms run only while its locals hold every slot the
+    // steps read (VM_LevelForms), slotLimit among them.
     const ZxObjectBase* locals = frame->locals;
-    if (!VM_RoomFor(view, sp, expression.room) ||
-        (expression.slotLimit != 0 &&
-         (locals == nullptr || static_cast<uint32_t>(locals->slotCount) < expression.slotLimit)))
-        return {false, 0};
+    if (!VM_RoomFor(view, sp, expression.room)) return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
     double under[VMExpression::kMaxSteps];
     double top = 0;

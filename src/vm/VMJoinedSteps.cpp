@@ -1445,6 +1445,26 @@ int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size)
     return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
 }
 
+int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size)
+{
+    const CodeWords words{code, size};
+    int64_t bound = 0;
+    uint32_t word = 0;
+    for (int32_t at = 0; words.At(at, word); at += 4)
+    {
+        uint32_t bits = 0;
+        const bool namesLocal = VM_Opcode(word) == OP_PUSH_LOCAL ||
+                                (VM_Opcode(word) == OP_POP && VM_Immediate16(word) == kTargetLocal);
+        if (!namesLocal || (word & kVMOperandFollows) == 0 || !words.At(at + 4, bits) ||
+            !VM_IsReferenceInWord(bits))
+            continue;
+        const int64_t slot = int64_t{bits & kVMRefIdMask} - kUserVariableBase;
+        if (slot < 0) return INT32_MAX;
+        bound = std::max(bound, slot + 1);
+    }
+    return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
+}
+
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
 {
     const CodeWords words{code, size};
@@ -1632,6 +1652,11 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     MakeExpressions(*fresh, code, size);
     MakeCaseTables(*fresh, code, size);
     fresh->writtenSlots = VM_WrittenSlotBound(code, size);
+    fresh->namedLocals = VM_NamedLocalBound(code, size);
+    // An expression reads the locals of its leaves without a check too.
+    for (const VMExpression& program : fresh->expressions)
+        if (program.slotLimit > static_cast<uint64_t>(fresh->namedLocals))
+            fresh->namedLocals = static_cast<int32_t>(std::min<uint64_t>(program.slotLimit, INT32_MAX));
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;
@@ -1646,7 +1671,7 @@ VMJoinedForms::~VMJoinedForms()
         text.holder->Release();
 }
 
-const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
+const VMJoinedStep* VM_RemakeJoinedSteps(VMFrame* frame)
 {
     VMBuffer* buffer = frame->levelCode->bytecode;
     if (buffer->data != frame->code || buffer->size != frame->end || Debug_IsConnected()) return nullptr;
@@ -1656,7 +1681,8 @@ const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
     table->edits = g_VM.codeEdits;
     table->forms = SharedFormsOf(buffer->data, buffer->size);
     table->steps = table->forms->steps.data();
-    const VMJoinedStep* steps = table->steps;
+    table->namedLocals = table->forms->namedLocals;
+    const VMJoinedTable* made = table.get();
     buffer->derived = std::move(table);
-    return steps;
+    return VM_LevelForms(frame, made);
 }
