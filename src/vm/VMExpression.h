@@ -147,8 +147,9 @@ struct VMExpression
     uint8_t count = 0;
     // The stack room the instructions' pushes would want.
     uint32_t room = 0;
-    // One past the highest local slot a step reads without a check (a local
-    // leaf, a pair's), which the forms' namedLocals covers; 0 for none.
+    // One past the highest local slot a step reads (a local leaf's, a
+    // pair's, an element's or a cell's), which the forms' namedLocals
+    // covers: the steps read them without a check. 0 for none.
     // Wide enough for the slot of an id just below the user variables,
     // which wraps to the largest slot.
     uint64_t slotLimit = 0;
@@ -161,9 +162,8 @@ struct VMExpression
                                                                       const ZxObjectBase* locals)
 {
     int32_t index = 0;
-    if (!VM_OffsetIndexOf(VM_ScopeSlot(locals, step.indexSlot), step.offset, index)) return nullptr;
-    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
-    const ScriptValue* element = holder != nullptr ? VM_ElementAt(*holder, index) : nullptr;
+    if (!VM_OffsetIndexOf(&locals->slots[step.indexSlot], step.offset, index)) return nullptr;
+    const ScriptValue* element = VM_ElementAt(locals->slots[step.slot], index);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
     // As the element's push leaves it.
     g_ArrayIndexError.failed = false;
@@ -177,11 +177,10 @@ struct VMExpression
 {
     int32_t row = 0;
     int32_t column = 0;
-    if (!VM_OffsetIndexOf(VM_ScopeSlot(locals, step.indexSlot), step.offset, row) ||
-        !VM_OffsetIndexOf(VM_ScopeSlot(locals, step.columnSlot), step.columnOffset, column))
+    if (!VM_OffsetIndexOf(&locals->slots[step.indexSlot], step.offset, row) ||
+        !VM_OffsetIndexOf(&locals->slots[step.columnSlot], step.columnOffset, column))
         return nullptr;
-    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
-    const ScriptValue* cell = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    const ScriptValue* cell = VM_CellAt(locals->slots[step.slot], row, column);
     if (cell == nullptr || cell->Kind() != VALUE_KIND_REAL) return nullptr;
     // As the cell's push leaves it.
     g_ArrayIndexError.failed = false;
@@ -203,8 +202,7 @@ VM_ExpressionComputedElement(const VMExpressionStep& step, const ZxObjectBase* l
     if (!VM_CheckedIndexOf(ScriptValue::Real(top), column) ||
         (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[count - 1]), row)))
         return nullptr;
-    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
-    const ScriptValue* element = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    const ScriptValue* element = VM_CellAt(locals->slots[step.slot], row, column);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
     count -= kCellRead ? 2 : 1;
     top = under[count];

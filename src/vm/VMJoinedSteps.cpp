@@ -450,6 +450,29 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// One past the highest local slot an expression's step reads: a local
+// leaf's, a pair's, an element's or a cell's array and index locals; 0 for
+// a step that reads none.
+uint64_t LocalSlotLimitOf(const VMExpressionStep& step)
+{
+    const uint64_t slot = uint64_t{step.slot} + 1;
+    const uint64_t index = uint64_t{step.indexSlot} + 1;
+    switch (step.operand)
+    {
+    case VMExpressionOperand::kLocal:
+    case VMExpressionOperand::kTopElement:
+    case VMExpressionOperand::kTopCell:
+        return slot;
+    case VMExpressionOperand::kElement:
+        return std::max(slot, index);
+    case VMExpressionOperand::kCell:
+        return std::max({slot, index, uint64_t{step.columnSlot} + 1});
+    default:
+        if (!VM_IsExpressionPair(step.operand)) return 0;
+        return VM_PairReadsSecondLocal(step.operand) ? std::max(slot, index) : slot;
+    }
+}
+
 // The most element reads one inside another's index that a leaf takes,
 // which keeps the translation's own depth small on any code.
 constexpr int kMostNestedElements = 2;
@@ -802,10 +825,7 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
         step.code = VM_ExpressionStepCode(step.opcode, step.operand);
         if (step.operand == VMExpressionOperand::kConstant)
             step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
-        if (step.operand == VMExpressionOperand::kLocal || VM_IsExpressionPair(step.operand))
-            program->slotLimit = std::max(program->slotLimit, uint64_t{step.slot} + 1);
-        if (VM_IsExpressionPair(step.operand) && VM_PairReadsSecondLocal(step.operand))
-            program->slotLimit = std::max(program->slotLimit, uint64_t{step.indexSlot} + 1);
+        program->slotLimit = std::max(program->slotLimit, LocalSlotLimitOf(step));
     }
     return found;
 }

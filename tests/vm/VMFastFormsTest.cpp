@@ -4046,7 +4046,7 @@ TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLu
 // A level's forms reach the locals its code names without a check: a level
 // whose locals hold fewer slots (the bottom level's count, a called script's
 // or locals lent to the run) goes the plain way, where a local past the
-// slots is never set.
+// slots is never set and an array past them is the locals' property.
 TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWithTheFormsOff)
 {
     using S = Source;
@@ -4058,6 +4058,16 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
     wide.For(i, S::Int(0), S::Int(50), [&](Assembler&) { wide.AddToLocal(sum, S::Local(i)); });
     wide.Return(S::Local(sum));
     const std::vector<uint8_t> wideBytes = wide.code().Bytes();
+    // for (i = 0; i < 50; i += 1) a[i] = i; var total = 0;
+    // for (i = 0; i < 50; i += 1) total += a[i]; return total;
+    constexpr int32_t total = 0, a = 5;
+    Source array;
+    array.For(i, S::Int(0), S::Int(50), [&](Assembler&) { array.SetElement(a, S::Local(i), S::Local(i)); });
+    array.SetLocal(total, S::Int(0));
+    array.For(i, S::Int(0), S::Int(50),
+              [&](Assembler&) { array.AddToLocal(total, S::Element(a, S::Local(i))); });
+    array.Return(S::Local(total));
+    const std::vector<uint8_t> arrayBytes = array.code().Bytes();
     // return wide() + 1;
     Source caller;
     caller.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(0), {}), S::Int(1)));
@@ -4069,11 +4079,16 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
         const char* name;
         const std::vector<uint8_t>& bytes;
         bool lent;
+        std::string ends; // in the outcome
     };
+    const std::string unset = "not set before reading it";
     const Case cases[] = {
-        {"the bottom level's", wideBytes, false},
-        {"a called script's", callerBytes, false},
-        {"lent to the run", wideBytes, true},
+        {"the bottom level's", wideBytes, false, unset},
+        {"a called script's", callerBytes, false, unset},
+        {"lent to the run", wideBytes, true, unset},
+        // The array past the slots is the locals' property.
+        {"the bottom level's, its array read in an expression", arrayBytes, false,
+         BitsOf(ScriptValue::Real(1225)) + " "},
     };
     for (const Case& c : cases)
     {
@@ -4091,7 +4106,7 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
             ObjectPool_Release(lent);
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
-        EXPECT_NE(outcomes[1].find("not set before reading it"), std::string::npos) << outcomes[1];
+        EXPECT_NE(outcomes[1].find(c.ends), std::string::npos) << outcomes[1];
     }
 }
 
