@@ -4059,13 +4059,14 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
     wide.Return(S::Local(sum));
     const std::vector<uint8_t> wideBytes = wide.code().Bytes();
     // for (i = 0; i < 50; i += 1) a[i] = i; var total = 0;
-    // for (i = 0; i < 50; i += 1) total += a[i]; return total;
+    // for (i = 0; i < 50; i += 1) total += a[i] * 2; return total;
     constexpr int32_t total = 0, a = 5;
     Source array;
     array.For(i, S::Int(0), S::Int(50), [&](Assembler&) { array.SetElement(a, S::Local(i), S::Local(i)); });
     array.SetLocal(total, S::Int(0));
     array.For(i, S::Int(0), S::Int(50),
-              [&](Assembler&) { array.AddToLocal(total, S::Element(a, S::Local(i))); });
+              [&](Assembler&)
+              { array.AddToLocal(total, S::Binary(OP_MUL, S::Element(a, S::Local(i)), S::Int(2))); });
     array.Return(S::Local(total));
     const std::vector<uint8_t> arrayBytes = array.code().Bytes();
     // return wide() + 1;
@@ -4088,7 +4089,8 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
         {"lent to the run", wideBytes, true, unset},
         // The array past the slots is the locals' property.
         {"the bottom level's, its array read in an expression", arrayBytes, false,
-         BitsOf(ScriptValue::Real(1225)) + " "},
+         BitsOf(ScriptValue::Real(2450)) + " "},
+        {"lent, its array read in an expression", arrayBytes, true, BitsOf(ScriptValue::Real(2450)) + " "},
     };
     for (const Case& c : cases)
     {
