@@ -107,7 +107,7 @@ template <typename Run> [[gnu::noinline]] uint8_t* CompareTexts(uint32_t word, u
     if (here != nullptr)
     {
         const VMJoinedStep* after = VM_JoinedStepAt(here, static_cast<int32_t>(VM_InstructionSize(word)));
-        if (after->shape == VMJoinedShape::kLocalStore) storedInto = VM_LocalSlot(frame, after->slot);
+        if (after->shape == VMJoinedShape::kLocalStore) storedInto = &VM_LocalSlot(frame, after->slot);
     }
     return VM_FastJoinTexts(word, sp, view, storedInto);
 }
@@ -218,7 +218,7 @@ enum class FormTaken
 [[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
                                                 int32_t& index)
 {
-    return VM_OffsetIndexOf(VM_LocalSlot(frame, step.indexSlot), step.offset, index);
+    return VM_OffsetIndexOf(&VM_LocalSlot(frame, step.indexSlot), step.offset, index);
 }
 
 // The scope of an element form's instance code (VM_FastScopeOf): the
@@ -353,13 +353,10 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     if (step.takesNext == VMJoinedNext::kLocalStore)
     {
         const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-        if (ScriptValue* slot = VM_LocalSlot(frame, store.slot))
-        {
-            VM_StoreWholeSlot(*slot, ScriptValue::Real(value));
-            sp = end;
-            pc = store.next;
-            return;
-        }
+        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), ScriptValue::Real(value));
+        sp = end;
+        pc = store.next;
+        return;
     }
     sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
     pc = step.next;
@@ -385,24 +382,6 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     return FormTaken::kStepped;
 }
 
-// The slot of a local a form stores into, in a level that has yet to make
-// its locals; kept out of the loop.
-[[gnu::noinline]] ScriptValue* FirstLocalToStore(VMFrame* frame, uint32_t slot)
-{
-    return VM_ScopeSlot(VM_Locals(frame), slot);
-}
-
-// The slot of a local a form stores into. A level makes its locals when it
-// first stores one, as the store's own instruction would make them, so
-// that its first store takes the form too.
-[[gnu::always_inline]] inline ScriptValue* LocalToStore(VMFrame* frame, uint32_t slot)
-{
-    ZxObjectBase* const locals = frame->locals;
-    if (locals == nullptr) [[unlikely]]
-        return FirstLocalToStore(frame, slot);
-    return VM_ScopeSlot(locals, slot);
-}
-
 // An argument pushed alone, as push.b's own fast path pushes it; a real
 // that the kLocalStore at `next` takes goes straight into that local, as
 // the store's form would store its copy (`var i = argument0`).
@@ -416,12 +395,9 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
     {
         const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-        if (ScriptValue* slot = LocalToStore(frame, store.slot))
-        {
-            VM_StoreWholeSlot(*slot, *argument);
-            pc = store.next;
-            return FormTaken::kStepped;
-        }
+        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), *argument);
+        pc = store.next;
+        return FormTaken::kStepped;
     }
     uint8_t* const pushed = VM_PushArgument(sp, *argument, view);
     if (pushed == nullptr) return FormTaken::kNo;
@@ -488,7 +464,7 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     switch (step.scope)
     {
     case VMJoinedScope::kLocal:
-        return VM_LocalSlot(frame, step.slot);
+        return &VM_LocalSlot(frame, step.slot);
     case VMJoinedScope::kGlobal:
         return VM_ScopeSlot(g_GlobalObject, step.slot);
     default:
@@ -722,16 +698,14 @@ template <bool kLocalIndex>
                                                       const VMStackView* view)
 {
     const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-    ScriptValue* local = VM_LocalSlot(frame, store.slot);
-    const ScriptValue* value = local != nullptr && VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)
-                                   ? FormElementReal(step, frame)
-                                   : nullptr;
+    const ScriptValue* value =
+        VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8) ? FormElementReal(step, frame) : nullptr;
     if (value == nullptr) return false;
     // Taken off the element first, as the push would: the local may hold
     // the very array.
     ScriptValue taken;
     VM_TakeBits(taken, *value);
-    VM_StoreWholeSlot(*local, taken);
+    VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), taken);
     pc = store.next;
     return true;
 }
@@ -823,19 +797,19 @@ template <bool kLocalIndex>
                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view, bool& holds)
 {
-    const ScriptValue* left = VM_LocalSlot(frame, step.slot);
-    const ScriptValue* right = VM_LocalSlot(frame, step.indexSlot);
-    if (left == nullptr || right == nullptr || left->Kind() != VALUE_KIND_REAL ||
-        right->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
+    const ScriptValue& left = VM_LocalSlot(frame, step.slot);
+    const ScriptValue& right = VM_LocalSlot(frame, step.indexSlot);
+    if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL ||
+        !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
         return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kLocalPairTest)
     {
-        holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left->real - right->real);
+        holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left.real - right.real);
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
-    if (!VM_RealOperandsTaken(opcode, left->real, right->real)) return FormTaken::kNo;
-    LeaveWholeReal(step, table, VM_RealOperation(opcode, left->real, right->real), sp, sp, pc, frame, view);
+    if (!VM_RealOperandsTaken(opcode, left.real, right.real)) return FormTaken::kNo;
+    LeaveWholeReal(step, table, VM_RealOperation(opcode, left.real, right.real), sp, sp, pc, frame, view);
     return FormTaken::kStepped;
 }
 
@@ -850,10 +824,9 @@ template <bool kLocalIndex>
         right = {step.real, 8, false};
         return VM_RoomFor(view, sp, 8);
     }
-    const ScriptValue* slot = VM_LocalSlot(frame, step.slot);
-    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
-        return false;
-    right = {slot->real, sizeof(ScriptValue), true};
+    const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
+    if (slot.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return false;
+    right = {slot.real, sizeof(ScriptValue), true};
     return true;
 }
 
@@ -986,14 +959,13 @@ template <bool kLocalIndex>
 
 // pop.v.v of a whole real into a local's slot, stored as the pop's fast path
 // stores it (whatever the slot held released as an assignment releases it);
-// any other value and a slot past the locals go the pop's own way.
+// any other value goes the pop's own way.
 [[gnu::always_inline]] inline FormTaken TakeLocalStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                        VMFrame* frame, const VMStackView* view)
 {
-    ScriptValue* slot = LocalToStore(frame, step.slot);
     VMNumberEntry number;
-    if (slot == nullptr || !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
-    VM_StoreWholeSlot(*slot, VM_Read<ScriptValue>(sp));
+    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
+    VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
     sp += sizeof(ScriptValue);
     pc = step.next;
     return FormTaken::kStepped;
@@ -1001,24 +973,22 @@ template <bool kLocalIndex>
 
 // An int32 constant, or a local holding a real, stored into a local's slot
 // (kLocalSet), as the push's and the pop's fast paths store it, with the
-// room the push wants; any other value and a slot past the locals go the
-// plain way, which reports.
+// room the push wants; any other value goes the plain way, which reports.
 [[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc,
                                                      VMFrame* frame, const VMStackView* view)
 {
-    ScriptValue* slot = LocalToStore(frame, step.slot);
-    if (slot == nullptr) return FormTaken::kNo;
+    ScriptValue& slot = VM_LocalSlot(frame, step.slot);
     if (step.operand == VMJoinedOperand::kConstant)
     {
         if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
-        VM_StoreWholeSlot(*slot, ScriptValue::Real(step.constant));
+        VM_StoreWholeSlot(slot, ScriptValue::Real(step.constant));
     }
     else
     {
-        const ScriptValue* from = VM_LocalSlot(frame, step.indexSlot);
-        if (from == nullptr || from->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        const ScriptValue& from = VM_LocalSlot(frame, step.indexSlot);
+        if (from.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
             return FormTaken::kNo;
-        VM_StoreWholeSlot(*slot, *from);
+        VM_StoreWholeSlot(slot, from);
     }
     pc = step.next;
     return FormTaken::kStepped;
@@ -1053,20 +1023,19 @@ template <StoredInto kInto>
                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view)
 {
-    const ScriptValue* slot = VM_LocalSlot(frame, step.slot);
-    if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
-        return FormTaken::kNo;
-    if (kInto != StoredInto::kStack && slot->Kind() == VALUE_KIND_REAL)
+    const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
+    if (!VM_CopyableValue(slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
+    if (kInto != StoredInto::kStack && slot.Kind() == VALUE_KIND_REAL)
     {
         // The real's copy: its bits without the owned mark, as the push makes it.
         ScriptValue copy;
-        VM_TakeBits(copy, *slot);
+        VM_TakeBits(copy, slot);
         copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
         if (StoreInElement<kInto == StoredInto::kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame,
                                                        view))
             return FormTaken::kStepped;
     }
-    sp = VM_PushValueCopy(view, sp, *slot);
+    sp = VM_PushValueCopy(view, sp, slot);
     pc = step.next;
     return FormTaken::kStepped;
 }
@@ -1146,10 +1115,10 @@ template <int32_t kArgc>
                                                       const ScriptValue* (&slots)[kArgc])
 {
     // The local pushed last is the first argument, nearest the top.
-    slots[0] = VM_LocalSlot(frame, kArgc > 1 ? step.indexSlot : step.slot);
-    if constexpr (kArgc > 1) slots[1] = VM_LocalSlot(frame, step.slot);
+    slots[0] = &VM_LocalSlot(frame, kArgc > 1 ? step.indexSlot : step.slot);
+    if constexpr (kArgc > 1) slots[1] = &VM_LocalSlot(frame, step.slot);
     for (const ScriptValue* slot : slots)
-        if (slot == nullptr || !VM_CopyableValue(*slot)) return false;
+        if (!VM_CopyableValue(*slot)) return false;
     return true;
 }
 
@@ -1460,7 +1429,7 @@ struct LoopState
     // The current level's fast forms; null when there are none to take.
     const VMJoinedStep* joined;
 
-    LoopState(const VMFrame* frame, int32_t pc, bool forms)
+    LoopState(VMFrame* frame, int32_t pc, bool forms)
         : code(frame->code), end(frame->end), view(VM_ViewOf(frame)),
           joined(forms ? VM_JoinedSteps(frame, pc) : nullptr)
     {

@@ -147,7 +147,9 @@ struct VMExpression
     uint8_t count = 0;
     // The stack room the instructions' pushes would want.
     uint32_t room = 0;
-    // One past the highest local slot a step reads; 0 when it reads none.
+    // One past the highest local slot a step reads (a local leaf's, a
+    // pair's, an element's or a cell's), which the forms' namedLocals
+    // covers: the steps read them without a check. 0 for none.
     // Wide enough for the slot of an id just below the user variables,
     // which wraps to the largest slot.
     uint64_t slotLimit = 0;
@@ -160,9 +162,8 @@ struct VMExpression
                                                                       const ZxObjectBase* locals)
 {
     int32_t index = 0;
-    if (!VM_OffsetIndexOf(VM_ScopeSlot(locals, step.indexSlot), step.offset, index)) return nullptr;
-    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
-    const ScriptValue* element = holder != nullptr ? VM_ElementAt(*holder, index) : nullptr;
+    if (!VM_OffsetIndexOf(&locals->slots[step.indexSlot], step.offset, index)) return nullptr;
+    const ScriptValue* element = VM_ElementAt(locals->slots[step.slot], index);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
     // As the element's push leaves it.
     g_ArrayIndexError.failed = false;
@@ -176,11 +177,10 @@ struct VMExpression
 {
     int32_t row = 0;
     int32_t column = 0;
-    if (!VM_OffsetIndexOf(VM_ScopeSlot(locals, step.indexSlot), step.offset, row) ||
-        !VM_OffsetIndexOf(VM_ScopeSlot(locals, step.columnSlot), step.columnOffset, column))
+    if (!VM_OffsetIndexOf(&locals->slots[step.indexSlot], step.offset, row) ||
+        !VM_OffsetIndexOf(&locals->slots[step.columnSlot], step.columnOffset, column))
         return nullptr;
-    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
-    const ScriptValue* cell = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    const ScriptValue* cell = VM_CellAt(locals->slots[step.slot], row, column);
     if (cell == nullptr || cell->Kind() != VALUE_KIND_REAL) return nullptr;
     // As the cell's push leaves it.
     g_ArrayIndexError.failed = false;
@@ -202,8 +202,7 @@ VM_ExpressionComputedElement(const VMExpressionStep& step, const ZxObjectBase* l
     if (!VM_CheckedIndexOf(ScriptValue::Real(top), column) ||
         (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[count - 1]), row)))
         return nullptr;
-    const ScriptValue* holder = VM_ScopeSlot(locals, step.slot);
-    const ScriptValue* element = holder != nullptr ? VM_CellAt(*holder, row, column) : nullptr;
+    const ScriptValue* element = VM_CellAt(locals->slots[step.slot], row, column);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
     count -= kCellRead ? 2 : 1;
     top = under[count];
@@ -338,11 +337,10 @@ struct VMExpressionValue
                                                                  const VMFrame* frame,
                                                                  const VMStackView* view, const uint8_t* sp)
 {
+    // The level's forms run only while its locals hold every slot the
+    // steps read (VM_LevelForms), slotLimit among them.
     const ZxObjectBase* locals = frame->locals;
-    if (!VM_RoomFor(view, sp, expression.room) ||
-        (expression.slotLimit != 0 &&
-         (locals == nullptr || static_cast<uint32_t>(locals->slotCount) < expression.slotLimit)))
-        return {false, 0};
+    if (!VM_RoomFor(view, sp, expression.room)) return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
     double under[VMExpression::kMaxSteps];
     double top = 0;

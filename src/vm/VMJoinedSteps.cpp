@@ -453,6 +453,29 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// One past the highest local slot an expression's step reads: a local
+// leaf's, a pair's, an element's or a cell's array and index locals; 0 for
+// a step that reads none.
+uint64_t LocalSlotLimitOf(const VMExpressionStep& step)
+{
+    const uint64_t slot = uint64_t{step.slot} + 1;
+    const uint64_t index = uint64_t{step.indexSlot} + 1;
+    switch (step.operand)
+    {
+    case VMExpressionOperand::kLocal:
+    case VMExpressionOperand::kTopElement:
+    case VMExpressionOperand::kTopCell:
+        return slot;
+    case VMExpressionOperand::kElement:
+        return std::max(slot, index);
+    case VMExpressionOperand::kCell:
+        return std::max({slot, index, uint64_t{step.columnSlot} + 1});
+    default:
+        if (!VM_IsExpressionPair(step.operand)) return 0;
+        return VM_PairReadsSecondLocal(step.operand) ? std::max(slot, index) : slot;
+    }
+}
+
 // The most element reads one inside another's index that a leaf takes,
 // which keeps the translation's own depth small on any code.
 constexpr int kMostNestedElements = 2;
@@ -805,10 +828,7 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
         step.code = VM_ExpressionStepCode(step.opcode, step.operand);
         if (step.operand == VMExpressionOperand::kConstant)
             step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
-        if (step.operand == VMExpressionOperand::kLocal || VM_IsExpressionPair(step.operand))
-            program->slotLimit = std::max(program->slotLimit, uint64_t{step.slot} + 1);
-        if (VM_IsExpressionPair(step.operand) && VM_PairReadsSecondLocal(step.operand))
-            program->slotLimit = std::max(program->slotLimit, uint64_t{step.indexSlot} + 1);
+        program->slotLimit = std::max(program->slotLimit, LocalSlotLimitOf(step));
     }
     return found;
 }
@@ -1448,6 +1468,26 @@ int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size)
     return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
 }
 
+int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size)
+{
+    const CodeWords words{code, size};
+    int64_t bound = 0;
+    uint32_t word = 0;
+    for (int32_t at = 0; words.At(at, word); at += 4)
+    {
+        uint32_t bits = 0;
+        const bool namesLocal = VM_Opcode(word) == OP_PUSH_LOCAL ||
+                                (VM_Opcode(word) == OP_POP && VM_Immediate16(word) == kTargetLocal);
+        if (!namesLocal || (word & kVMOperandFollows) == 0 || !words.At(at + 4, bits) ||
+            !VM_IsReferenceInWord(bits))
+            continue;
+        const int64_t slot = int64_t{bits & kVMRefIdMask} - kUserVariableBase;
+        if (slot < 0) return INT32_MAX;
+        bound = std::max(bound, slot + 1);
+    }
+    return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
+}
+
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
 {
     const CodeWords words{code, size};
@@ -1635,6 +1675,11 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     MakeExpressions(*fresh, code, size);
     MakeCaseTables(*fresh, code, size);
     fresh->writtenSlots = VM_WrittenSlotBound(code, size);
+    fresh->namedLocals = VM_NamedLocalBound(code, size);
+    // An expression reads the locals of its leaves without a check too.
+    for (const VMExpression& program : fresh->expressions)
+        if (program.slotLimit > static_cast<uint64_t>(fresh->namedLocals))
+            fresh->namedLocals = static_cast<int32_t>(std::min<uint64_t>(program.slotLimit, INT32_MAX));
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;
@@ -1649,7 +1694,7 @@ VMJoinedForms::~VMJoinedForms()
         text.holder->Release();
 }
 
-const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
+const VMJoinedStep* VM_RemakeJoinedSteps(VMFrame* frame)
 {
     VMBuffer* buffer = frame->levelCode->bytecode;
     if (buffer->data != frame->code || buffer->size != frame->end || Debug_IsConnected()) return nullptr;
@@ -1659,7 +1704,8 @@ const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
     table->edits = g_VM.codeEdits;
     table->forms = SharedFormsOf(buffer->data, buffer->size);
     table->steps = table->forms->steps.data();
-    const VMJoinedStep* steps = table->steps;
+    table->namedLocals = table->forms->namedLocals;
+    const VMJoinedTable* made = table.get();
     buffer->derived = std::move(table);
-    return steps;
+    return VM_LevelForms(frame, made);
 }

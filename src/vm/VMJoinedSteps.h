@@ -18,6 +18,7 @@
 #include "core/Bytecode.h"
 #include "core/Code.h"
 #include "core/Variable.h"
+#include "core/ZxObjectBase.h"
 #include "vm/VMExpression.h"
 #include "vm/VMFrame.h"
 
@@ -360,6 +361,9 @@ struct VMJoinedForms
     // The locals slots below which every store of the code lies (see
     // VM_WrittenSlotBound); every slot until found.
     int32_t writtenSlots = INT32_MAX;
+    // The locals slots below which lies every local the forms reach
+    // without a check (see VM_NamedLocalBound); every slot until found.
+    int32_t namedLocals = INT32_MAX;
 };
 
 static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");
@@ -380,6 +384,8 @@ struct VMJoinedTable final : VMBufferDerived
     uint32_t edits = 0;
     std::shared_ptr<const VMJoinedForms> forms;
     const VMJoinedStep* steps = nullptr; // the forms' first entry
+    // The forms' namedLocals, kept here where a call reads the table.
+    int32_t namedLocals = INT32_MAX;
 };
 
 // The length of a push of an int32 constant whose word alone gives it (the
@@ -416,10 +422,37 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size);
 // instruction can only raise the bound.
 int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size);
 
-// The table of the frame's code made anew; null when the frame runs bytes
-// other than its whole buffer's, or while the debugger is connected, whose
-// breakpoints come and go.
-[[gnu::noinline]] const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame);
+// The locals slots of `size` bytes of code that a push.l or a pop into a
+// local names by the word: one past the highest, 0 for none, every slot
+// (INT32_MAX) when one names an id below the user variables. Every 4-byte
+// position is read as if an instruction started there, as
+// VM_WrittenSlotBound reads them.
+int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size);
+
+// The forms of `table` for the current level, which reach the locals they
+// name without a check: taken when the level's locals hold every slot its
+// code names, made here for a level that has none yet, as its first use of
+// one would make them. Null, the level going the plain way, when they hold
+// fewer (lent locals, or a count below what the code names).
+[[gnu::always_inline]] inline const VMJoinedStep* VM_LevelForms(VMFrame* frame, const VMJoinedTable* table)
+{
+    const int32_t named = table->namedLocals;
+    if (named == 0) return table->steps;
+    const ZxObjectBase* locals = frame->locals;
+    if (locals == nullptr)
+    {
+        const int32_t count = VM_LevelSlotCount(frame);
+        if (count < named) return nullptr;
+        frame->locals = ObjectPool_TakeLocals(count);
+        locals = frame->locals;
+    }
+    return locals->slotCount >= named ? table->steps : nullptr;
+}
+
+// The table of the frame's code made anew, its forms as VM_LevelForms
+// takes them; null when the frame runs bytes other than its whole buffer's,
+// or while the debugger is connected, whose breakpoints come and go.
+[[gnu::noinline]] const VMJoinedStep* VM_RemakeJoinedSteps(VMFrame* frame);
 
 // The table `buffer` keeps for its `size` bytes at `code`, when it was made
 // for them and no code edit has come since; null when it must be made anew.
@@ -447,11 +480,13 @@ inline int32_t VM_LevelWrittenSlots(const VMFrame* frame)
 // The table of the frame's current code, indexed by position / 4; null when
 // the fast forms are switched off, when there is none, or when the level's
 // positions, of which `pc` is one, are not multiples of 4 (its instructions
-// and branches all are, so a level keeps its alignment).
-inline const VMJoinedStep* VM_JoinedSteps(const VMFrame* frame, int32_t pc)
+// and branches all are, so a level keeps its alignment), or when its locals
+// hold fewer slots than its code names (VM_LevelForms).
+inline const VMJoinedStep* VM_JoinedSteps(VMFrame* frame, int32_t pc)
 {
     const VMBuffer* buffer = frame->levelCode->bytecode;
     if (!g_VM.fastForms || buffer == nullptr || (pc & 3) != 0) return nullptr;
-    if (const VMJoinedTable* table = VM_StandingTable(buffer, frame->code, frame->end)) return table->steps;
+    if (const VMJoinedTable* table = VM_StandingTable(buffer, frame->code, frame->end))
+        return VM_LevelForms(frame, table);
     return VM_RemakeJoinedSteps(frame);
 }

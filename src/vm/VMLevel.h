@@ -125,14 +125,14 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     // them), so whether forms are on is not asked here.
     const VMJoinedTable* table =
         (start & 3) == 0 ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
-    resume = {buffer->data, buffer->size, start, table != nullptr ? table->steps : nullptr};
+    resume = {buffer->data, buffer->size, start, nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
     frame->end = resume.end;
     frame->record = at;
     ++frame->depth;
     // A level given neither locals nor a this object makes its own locals
-    // when it first uses them.
+    // when it first uses them, or here when its forms name any.
     if (locals == nullptr && thisObject == nullptr)
     {
         frame->localsGiven = false;
@@ -142,6 +142,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     {
         VM_UseLocals(frame, locals, thisObject);
     }
+    if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     ++g_VM.nesting;
     if (profiled) [[unlikely]]
         Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));

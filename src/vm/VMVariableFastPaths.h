@@ -74,9 +74,12 @@ inline int32_t VM_ArgumentNumberOf(uint32_t bits)
     return &scope->slots[slot];
 }
 
-[[gnu::always_inline]] inline ScriptValue* VM_LocalSlot(const VMFrame* frame, uint32_t slot)
+// A local's slot as a fast form reaches it: the forms of a level run only
+// once its locals are made and hold every slot its code names
+// (VM_LevelForms), so the slot is there without a check.
+[[gnu::always_inline]] inline ScriptValue& VM_LocalSlot(const VMFrame* frame, uint32_t slot)
 {
-    return VM_ScopeSlot(frame->locals, slot);
+    return frame->locals->slots[slot];
 }
 
 // The slot a variable reference names (its id past the user variables),

@@ -4158,6 +4158,75 @@ TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLu
     }
 }
 
+// A level's forms reach the locals its code names without a check: a level
+// whose locals hold fewer slots (the bottom level's count, a called script's
+// or locals lent to the run) goes the plain way, where a local past the
+// slots is never set and an array past them is the locals' property.
+TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWithTheFormsOff)
+{
+    using S = Source;
+    constexpr int32_t kFewSlots = 2;
+    constexpr int32_t i = 1, sum = 5;
+    // var sum = 0; for (i = 0; i < 50; i += 1) sum += i; return sum;
+    Source wide;
+    wide.SetLocal(sum, S::Int(0));
+    wide.For(i, S::Int(0), S::Int(50), [&](Assembler&) { wide.AddToLocal(sum, S::Local(i)); });
+    wide.Return(S::Local(sum));
+    const std::vector<uint8_t> wideBytes = wide.code().Bytes();
+    // for (i = 0; i < 50; i += 1) a[i] = i; var total = 0;
+    // for (i = 0; i < 50; i += 1) total += a[i] * 2; return total;
+    constexpr int32_t total = 0, a = 5;
+    Source array;
+    array.For(i, S::Int(0), S::Int(50), [&](Assembler&) { array.SetElement(a, S::Local(i), S::Local(i)); });
+    array.SetLocal(total, S::Int(0));
+    array.For(i, S::Int(0), S::Int(50),
+              [&](Assembler&)
+              { array.AddToLocal(total, S::Binary(OP_MUL, S::Element(a, S::Local(i)), S::Int(2))); });
+    array.Return(S::Local(total));
+    const std::vector<uint8_t> arrayBytes = array.code().Bytes();
+    // return wide() + 1;
+    Source caller;
+    caller.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(0), {}), S::Int(1)));
+    const std::vector<uint8_t> callerBytes = caller.code().Bytes();
+    BytecodeScripts scripts({{"wide", wide.code()}}, kFewSlots);
+    g_Code.maxLocalsCount = kFewSlots;
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        bool lent;
+        std::string ends; // in the outcome
+    };
+    const std::string unset = "not set before reading it";
+    const Case cases[] = {
+        {"the bottom level's", wideBytes, false, unset},
+        {"a called script's", callerBytes, false, unset},
+        {"lent to the run", wideBytes, true, unset},
+        // The array past the slots is the locals' property.
+        {"the bottom level's, its array read in an expression", arrayBytes, false,
+         BitsOf(ScriptValue::Real(2450)) + " "},
+        {"lent, its array read in an expression", arrayBytes, true, BitsOf(ScriptValue::Real(2450)) + " "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            ZxObjectBase* lent = c.lent ? ZxObjectBase_NewUnlinked(kFewSlots) : nullptr;
+            BytecodeCode code(c.bytes);
+            UnitValue result;
+            VM_ExecCode(&code.code, nullptr, nullptr, &result, lent, 0, nullptr, 0, nullptr);
+            outcomes[forms] = BitsOf(result) + " " + Error_LastText();
+            Error_ResetState();
+            ObjectPool_Release(lent);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_NE(outcomes[1].find(c.ends), std::string::npos) << outcomes[1];
+    }
+}
+
 TEST_F(VMFastFormsTest, EntriesOfOneBlockShareItsForms)
 {
     // A script's functions are entries of one block of bytecode, each with
