@@ -442,6 +442,52 @@ TEST_F(VMCallTest, LocalsStoredUpToTheirCountGoBackToThePoolClear)
     g_VM.fastForms = savedForms;
 }
 
+TEST_F(VMCallTest, AFunctionWithFewerLocalsThanItsBlockNamesEndsAlikeAndLeavesThePoolClear)
+{
+    // One block of two functions, as a compiler writes a script with two:
+    // wide(n) { var w = n * 2; return w + 1; } with w in slot 5, and
+    // narrow(n) { var k = n + 1; var t = "a"; return k; } with two locals.
+    // The block's forms name six slots; narrow's level must run alike with
+    // them and hand back its text.
+    using S = Source;
+    constexpr int32_t w = 5, k = 0, text = 1;
+    g_Code.strings = {"a"};
+    Source block;
+    block.SetLocal(w, S::Binary(OP_MUL, S::Argument(argument0_), S::Int(2)));
+    block.Return(S::Binary(OP_ADD, S::Local(w), S::Int(1)));
+    block.code().Label("narrow");
+    block.SetLocal(k, S::Binary(OP_ADD, S::Argument(argument0_), S::Int(1)));
+    block.SetLocal(text, S::Text(0));
+    block.Return(S::Local(k));
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(0), S::Int(50),
+             [&](Assembler&)
+             {
+                 main.AddToLocal(total, S::Binary(OP_ADD, S::Call(ScriptIndex(0), {S::Local(i)}),
+                                                  S::Call(ScriptIndex(1), {S::Local(i)})));
+             });
+    main.Return(S::Local(total));
+    // The sum of 2i + 1 and i + 1 over i below 50.
+    constexpr double expected = 3 * (49 * 50 / 2) + 2 * 50;
+    g_Code.maxLocalsCount = w + 1;
+    BytecodeScripts scripts({{"wide", block.code()}, {"narrow", block.code()}}, w + 1);
+    CCode* narrow = Script_Data(1)->code;
+    narrow->startOffset = static_cast<uint32_t>(block.code().Offset("narrow"));
+    narrow->localsCount = 2;
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(main.code()).real, expected);
+        EXPECT_STREQ(Error_LastText(), "");
+        ExpectPooledObjectsClear();
+    }
+    g_VM.fastForms = savedForms;
+}
+
 // A local that holds a text or an array made in its level, for part of the
 // level or up to its end, lets go of it with the level's locals: a second
 // run takes no more memory than the first left, and the pool holds every
