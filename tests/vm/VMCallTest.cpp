@@ -338,6 +338,37 @@ TEST_F(VMCallTest, ASlotALevelNeverStoredReadsUnsetInTheNextLevel)
     }
 }
 
+// Every pooled object is as a take of locals expects it: no outer scope,
+// and every slot unset with nothing in it.
+void ExpectPooledObjectsClear()
+{
+    for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
+    {
+        EXPECT_EQ(pooled->outer, nullptr);
+        for (int32_t k = 0; k < pooled->slotCapacity; ++k)
+        {
+            EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
+            EXPECT_EQ(pooled->slots[k].v64, 0) << k;
+        }
+    }
+}
+
+// `main` answers `expected` without an error with the forms on and off, and
+// leaves every pooled object clear.
+void ExpectEndsAsWorkedOutWithThePoolClear(const Assembler& main, double expected)
+{
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(main).real, expected);
+        EXPECT_STREQ(Error_LastText(), "");
+        ExpectPooledObjectsClear();
+    }
+    g_VM.fastForms = savedForms;
+}
+
 TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTheFormsOnOrOff)
 {
     // gcd(a, b): var y = argument1; var x = argument0; if (y == 0) return x;
@@ -372,30 +403,7 @@ TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTh
     }
     g_Code.maxLocalsCount = 8;
     BytecodeScripts scripts({{"gcd", gcd.code()}}, 8);
-    const bool savedForms = g_VM.fastForms;
-    for (const bool forms : {false, true})
-    {
-        SCOPED_TRACE(forms);
-        g_VM.fastForms = forms;
-        EXPECT_EQ(RunCode(main.code()).real, expected);
-        EXPECT_STREQ(Error_LastText(), "");
-    }
-    g_VM.fastForms = savedForms;
-}
-
-// Every pooled object is as a take of locals expects it: no outer scope,
-// and every slot unset with nothing in it.
-void ExpectPooledObjectsClear()
-{
-    for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
-    {
-        EXPECT_EQ(pooled->outer, nullptr);
-        for (int32_t k = 0; k < pooled->slotCapacity; ++k)
-        {
-            EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
-            EXPECT_EQ(pooled->slots[k].v64, 0) << k;
-        }
-    }
+    ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
 }
 
 // A level that stores into its last local gives a written bound of its
@@ -430,16 +438,7 @@ TEST_F(VMCallTest, LocalsStoredUpToTheirCountGoBackToThePoolClear)
     const double expected = 50 * kAddedByLevels + 49 * 50 / 2;
     g_Code.maxLocalsCount = 3;
     BytecodeScripts scripts({{"label", label.code()}}, 3);
-    const bool savedForms = g_VM.fastForms;
-    for (const bool forms : {false, true})
-    {
-        SCOPED_TRACE(forms);
-        g_VM.fastForms = forms;
-        EXPECT_EQ(RunCode(main.code()).real, expected);
-        EXPECT_STREQ(Error_LastText(), "");
-        ExpectPooledObjectsClear();
-    }
-    g_VM.fastForms = savedForms;
+    ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
 }
 
 TEST_F(VMCallTest, AFunctionWithFewerLocalsThanItsBlockNamesEndsAlikeAndLeavesThePoolClear)
@@ -476,16 +475,7 @@ TEST_F(VMCallTest, AFunctionWithFewerLocalsThanItsBlockNamesEndsAlikeAndLeavesTh
     CCode* narrow = Script_Data(1)->code;
     narrow->startOffset = static_cast<uint32_t>(block.code().Offset("narrow"));
     narrow->localsCount = 2;
-    const bool savedForms = g_VM.fastForms;
-    for (const bool forms : {false, true})
-    {
-        SCOPED_TRACE(forms);
-        g_VM.fastForms = forms;
-        EXPECT_EQ(RunCode(main.code()).real, expected);
-        EXPECT_STREQ(Error_LastText(), "");
-        ExpectPooledObjectsClear();
-    }
-    g_VM.fastForms = savedForms;
+    ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
 }
 
 // A local that holds a text or an array made in its level, for part of the
