@@ -10,7 +10,6 @@
 // instruction's own case; a form the stack does not fit goes the plain way,
 // one instruction at a time, and every form ends as the plain way would.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -433,12 +432,8 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size);
 // The forms of `table` for the current level, which reach the locals they
 // name without a check: taken when the level's locals hold every slot its
 // code names, made here for a level that has none yet, as its first use of
-// one would make them. The functions of one block share its forms and so
-// its bound: a function with fewer locals than another of its block gets
-// locals as wide as the bound (the slots past its own count stay unset, as
-// its code never names them), up to the game's largest locals count, so
-// that it keeps the forms. Null, the level going the plain way, when they
-// hold fewer (lent locals, or code naming more slots than any count).
+// one would make them. Null, the level going the plain way, when they hold
+// fewer (lent locals, or a count below what the code names).
 [[gnu::always_inline]] inline const VMJoinedStep* VM_LevelForms(VMFrame* frame, const VMJoinedTable* table)
 {
     const int32_t named = table->namedLocals;
@@ -447,8 +442,8 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size);
     if (locals == nullptr)
     {
         const int32_t count = VM_LevelSlotCount(frame);
-        if (count < named && named > g_Code.maxLocalsCount) return nullptr;
-        frame->locals = ObjectPool_TakeLocals(std::max(count, named));
+        if (count < named) return nullptr;
+        frame->locals = ObjectPool_TakeLocals(count);
         locals = frame->locals;
     }
     return locals->slotCount >= named ? table->steps : nullptr;

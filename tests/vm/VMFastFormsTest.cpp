@@ -4227,6 +4227,34 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
     }
 }
 
+// The same script's locals, two slots, while another script of the game
+// keeps eight: its code, naming slot 5, still reads a local past its own
+// slots, which is never set, whatever locals its level is given to reach.
+TEST_F(VMFastFormsTest, AScriptNamingSlotsPastItsOwnCountEndsAsWithTheFormsOffWhileOthersKeepMore)
+{
+    using S = Source;
+    constexpr int32_t kFewSlots = 2;
+    constexpr int32_t i = 1, sum = 5;
+    // var sum = 0; for (i = 0; i < 50; i += 1) sum += i; return sum;
+    Source wide;
+    wide.SetLocal(sum, S::Int(0));
+    wide.For(i, S::Int(0), S::Int(50), [&](Assembler&) { wide.AddToLocal(sum, S::Local(i)); });
+    wide.Return(S::Local(sum));
+    // return wide() + 1;
+    Source caller;
+    caller.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(0), {}), S::Int(1)));
+    BytecodeScripts scripts({{"wide", wide.code()}}, kFewSlots);
+    g_Code.maxLocalsCount = kLocals;
+    std::string outcomes[2];
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        outcomes[forms] = FastFormsOutcome(caller.code().Bytes(), nullptr);
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+    EXPECT_NE(outcomes[1].find("not set before reading it"), std::string::npos) << outcomes[1];
+}
+
 TEST_F(VMFastFormsTest, EntriesOfOneBlockShareItsForms)
 {
     // A script's functions are entries of one block of bytecode, each with
