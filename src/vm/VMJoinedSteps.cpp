@@ -1478,9 +1478,9 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size)
         uint32_t bits = 0;
         const bool namesLocal = VM_Opcode(word) == OP_PUSH_LOCAL ||
                                 (VM_Opcode(word) == OP_POP && VM_Immediate16(word) == kTargetLocal);
-        if (!namesLocal || (word & kVMOperandFollows) == 0 || !words.At(at + 4, bits) ||
-            !VM_IsReferenceInWord(bits))
-            continue;
+        // Whatever its reference's kind: the variable forms take a push.l
+        // by its id alone.
+        if (!namesLocal || (word & kVMOperandFollows) == 0 || !words.At(at + 4, bits)) continue;
         const int64_t slot = int64_t{bits & kVMRefIdMask} - kUserVariableBase;
         if (slot < 0) return INT32_MAX;
         bound = std::max(bound, slot + 1);

@@ -423,7 +423,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size);
 int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size);
 
 // The locals slots of `size` bytes of code that a push.l or a pop into a
-// local names by the word: one past the highest, 0 for none, every slot
+// local names by its operand's id, whatever the kind of reference: one past
+// the highest, 0 for none, every slot
 // (INT32_MAX) when one names an id below the user variables. Every 4-byte
 // position is read as if an instruction started there, as
 // VM_WrittenSlotBound reads them.

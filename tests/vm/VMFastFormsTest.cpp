@@ -1020,6 +1020,24 @@ const Program kPrograms[] = {
      }},
     {"a whole value stored past the level's locals", [](Assembler& a)
      { a.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst + kLocals); }},
+    // push.l reads the local its id names whatever the reference's other
+    // bits say; one far past the level's locals, named by a reference
+    // whose instance is not in the word, then compared or stepped.
+    {"a local past the level's locals read by a reference not in the word",
+     [](Assembler& a)
+     {
+         constexpr uint32_t V = VM_TYPE_VARIABLE;
+         constexpr uint32_t kFar = uint32_t{kFirst} + (1u << 24);
+         const uint32_t pushL = SingleTypeWord(OP_PUSH_LOCAL, V) | kVMOperandFollows;
+         const std::pair<uint32_t, const char*> references[] = {
+             {kVMRefNoArrayIndex, "plain"},
+             {kVMRefNoArrayIndex | kVMRefInstanceInWord | kVMRefNotConfigurable, "fixed"}};
+         for (const auto& [flags, label] : references)
+         {
+             a.Word(pushL).Operand(kFar | flags).PushI(3).Op(OP_ADD, VM_TYPE_INT32, V).Popz(V);
+             a.Word(pushL).Operand(kFar | flags).PushI(3).Set(kLess, VM_TYPE_INT32, V).Bt(label).Label(label);
+         }
+     }},
     {"a whole value's store with no entry under it",
      [](Assembler& a) { SetLocal(a, kFirst, 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst); }},
     {"dup of each width", [](Assembler& a)
