@@ -232,10 +232,14 @@ class VMReturned
             tags_ = tags[0];
     }
 
-    // A whole value kept straight from where it lies, never pushed.
+    // A copy of a whole value taken straight from where it lies, never
+    // pushed: the owned mark dropped, as a value's copy drops it, so that
+    // the value and its copy never both free what it points to; the caller
+    // counts any reference the copy takes.
     [[gnu::always_inline]] explicit VMReturned(const ScriptValue& value) : size_(kVMValueSize)
     {
         ReadWhole(reinterpret_cast<const uint8_t*>(&value));
+        flags_ &= ~uint32_t{VALUE_FLAG_OWNED};
     }
 
     template <typename Run> [[gnu::always_inline]] void Put(const Run* frame, uint8_t* at) const

@@ -704,6 +704,46 @@ TEST_F(VMCallTest, AScriptReturningAnArgumentHandsItBackWholeAtEveryLevel)
     g_VM.fastForms = savedForms;
 }
 
+// An object a value owns, counting its deletions.
+struct CountedOwned final : ScriptOwnedObject
+{
+    static inline int deletions = 0;
+    ~CountedOwned() override { ++deletions; }
+};
+
+void F_OwnedObject(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetOwnedPointer(new CountedOwned);
+}
+
+TEST_F(VMCallTest, AScriptReturningAnOwnedArgumentHandsBackACopyThatOwnsNothing)
+{
+    // The caller's value owns its object and moves into the arguments; the
+    // argument's push, and so the return of it, is a copy without the owned
+    // mark, as a value's copy is: the object goes with the arguments, once.
+    Assembler returns;
+    Argument0(returns).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"returns", returns}});
+    Assembler main;
+    main.Call(BuiltInIndex("test_owned_object", F_OwnedObject), 0)
+        .Call(ScriptIndex(0), 1)
+        .Ret(VM_TYPE_VARIABLE);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms ? "fast forms on" : "fast forms off");
+        g_VM.fastForms = forms;
+        CountedOwned::deletions = 0;
+        UnitValue result = RunCode(main);
+        EXPECT_EQ(result.Kind(), VALUE_KIND_POINTER);
+        EXPECT_EQ(CountedOwned::deletions, 1);
+        EXPECT_EQ(result.flags & VALUE_FLAG_OWNED, 0u);
+        // Never deleted a second time, even where the check above fails.
+        result.flags &= ~uint32_t{VALUE_FLAG_OWNED};
+    }
+    g_VM.fastForms = savedForms;
+}
+
 TEST_F(VMCallTest, ABuiltInLetsGoOfItsArgumentsWhenItReturns)
 {
     // Held values given to a built-in among numbers: once the call's result
