@@ -5535,3 +5535,91 @@ TEST_F(VMFastFormsTest, RandomLoopsOfStatementsEndAlikeWithTheFastFormsOnOrOff)
     }
     EXPECT_GT(pumped, 8);
 }
+
+TEST_F(VMFastFormsTest, RandomBlocksOfFunctionsWithTheirOwnLocalsCountsEndAlikeWithTheFastFormsOnOrOff)
+{
+    // One block of three functions, as a compiler writes a script with
+    // several, each naming only its own count of slots (the last an array
+    // when it has three or more) and some returning their argument; a loop
+    // calls each with a number, and a fourth that keeps and returns its
+    // argument with a text.
+    using S = Source;
+    std::mt19937 random(2612);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    constexpr int kFunctions = 3;
+    for (int program = 0; program < 60; ++program)
+    {
+        Source block;
+        int32_t counts[kFunctions];
+        for (int f = 0; f < kFunctions; ++f)
+        {
+            const int32_t count = 1 + pick(6);
+            counts[f] = count;
+            const bool array = count >= 3;
+            const int32_t scalars = array ? count - 1 : count;
+            block.code().Label("f" + std::to_string(f));
+            const auto value = [&](int depth, const auto& self) -> Expr
+            {
+                switch (depth <= 0 ? pick(3) : pick(6))
+                {
+                case 0:
+                    return S::Local(pick(scalars));
+                case 1:
+                    return S::Int(static_cast<int16_t>(pick(9) - 3));
+                case 2:
+                    return S::Argument(Argument0());
+                case 3:
+                    if (array) return S::Element(count - 1, S::Int(static_cast<int16_t>(pick(4))));
+                    return S::Local(0);
+                default:
+                    return S::Binary(std::array{OP_ADD, OP_SUB, OP_MUL}[static_cast<size_t>(pick(3))],
+                                     self(depth - 1, self), self(depth - 1, self));
+                }
+            };
+            for (int32_t slot = 0; slot < scalars; ++slot)
+                block.SetLocal(slot,
+                               slot == 0 ? S::Argument(Argument0()) : S::Int(static_cast<int16_t>(slot)));
+            for (int16_t k = 0; array && k < 4; ++k)
+                block.SetElement(count - 1, S::Int(k), S::Int(static_cast<int16_t>(k * 3)));
+            for (int n = pick(4); n > 0; --n)
+            {
+                const int32_t target = pick(scalars);
+                if (pick(3) == 0)
+                    block.If(S::Compare(static_cast<uint32_t>(1 + pick(6)), value(1, value), value(1, value)),
+                             [&](Assembler&) { block.SetLocal(target, value(2, value)); });
+                else if (array && pick(2) == 0)
+                    block.SetElement(count - 1, S::Int(static_cast<int16_t>(pick(4))), value(2, value));
+                else
+                    block.SetLocal(target, value(2, value));
+            }
+            block.Return(pick(2) == 0 ? S::Argument(Argument0()) : value(2, value));
+        }
+        block.code().Label("f3");
+        block.SetLocal(0, S::Argument(Argument0()));
+        block.Return(S::Argument(Argument0()));
+        constexpr int32_t total = 0, i = 1;
+        Source main;
+        main.SetLocal(total, S::Int(0));
+        main.For(i, S::Int(0), S::Int(30),
+                 [&](Assembler&)
+                 {
+                     for (int f = 0; f < kFunctions; ++f)
+                         main.AddToLocal(total, S::Call(ScriptIndex(f), {S::Local(i)}));
+                     main.SetLocal(2, S::Call(ScriptIndex(kFunctions), {S::Text(1)}));
+                 });
+        main.Return(S::Local(total));
+        g_Code.maxLocalsCount = *std::max_element(std::begin(counts), std::end(counts));
+        BytecodeScripts scripts(
+            {{"f0", block.code()}, {"f1", block.code()}, {"f2", block.code()}, {"f3", block.code()}},
+            static_cast<uint32_t>(g_Code.maxLocalsCount));
+        for (int f = 0; f <= kFunctions; ++f)
+        {
+            CCode* code = Script_Data(f)->code;
+            code->startOffset = static_cast<uint32_t>(block.code().Offset("f" + std::to_string(f)));
+            code->localsCount = static_cast<uint32_t>(f < kFunctions ? counts[f] : 1);
+        }
+        SCOPED_TRACE(program);
+        ExpectAlikeWithTheFastFormsOnOrOff(main.code(), false);
+        if (HasFailure()) break;
+    }
+}
