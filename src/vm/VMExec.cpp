@@ -1161,16 +1161,13 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
 }
 
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
-// Each of the loop's labels passes the shape it stands for, which leaves
-// only that shape's case here.
-[[gnu::always_inline]] inline FormTaken TakeJoinedStep(VMJoinedShape shape, const VMJoinedStep& step,
-                                                       const VMJoinedStep* table, uint8_t*& sp, int32_t& pc,
-                                                       VMFrame* frame, const VMStackView* view,
-                                                       uint32_t& branches)
+[[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       uint8_t*& sp, int32_t& pc, VMFrame* frame,
+                                                       const VMStackView* view, uint32_t& branches)
 {
     bool holds = false;
     uint32_t bytes = 0;
-    switch (shape)
+    switch (step.shape)
     {
     case VMJoinedShape::kArgumentTest:
     case VMJoinedShape::kArgumentStep:
@@ -1304,119 +1301,6 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     return FormTaken::kBranched;
 }
 
-// Every shape but kNone, in the order of their values: the dispatch loop
-// has a label for each, indexed by the shape.
-#define QB_JOINED_SHAPES(X)                                                                                  \
-    X(kArgumentTest)                                                                                         \
-    X(kArgumentStep)                                                                                         \
-    X(kConstantTest)                                                                                         \
-    X(kCaseTest)                                                                                             \
-    X(kConstantStep)                                                                                         \
-    X(kCompareBranch)                                                                                        \
-    X(kVariableTest)                                                                                         \
-    X(kVariableStep)                                                                                         \
-    X(kVariableStepBack)                                                                                     \
-    X(kVariableConstant)                                                                                     \
-    X(kWholeConstant)                                                                                        \
-    X(kElementAccess)                                                                                        \
-    X(kLocalElementAccess)                                                                                   \
-    X(kConstantElementAccess)                                                                                \
-    X(kCheckedIndex)                                                                                         \
-    X(kRowIndex)                                                                                             \
-    X(kRowElementAccess)                                                                                     \
-    X(kLocalPair)                                                                                            \
-    X(kLocalPairTest)                                                                                        \
-    X(kOperandStep)                                                                                          \
-    X(kOperandTest)                                                                                          \
-    X(kConstantText)                                                                                         \
-    X(kLocalStore)                                                                                           \
-    X(kWholeArithmetic)                                                                                      \
-    X(kInt32Constant)                                                                                        \
-    X(kLocalPush)                                                                                            \
-    X(kInstanceRowIndex)                                                                                     \
-    X(kLocalSet)                                                                                             \
-    X(kInt32ConstantToElement)                                                                               \
-    X(kLocalToElement)                                                                                       \
-    X(kArgumentPush)                                                                                         \
-    X(kExpression)                                                                                           \
-    X(kExpressionTest)                                                                                       \
-    X(kElementCompare)                                                                                       \
-    X(kCellAccess)                                                                                           \
-    X(kElementToLocal)                                                                                       \
-    X(kElementConstantTest)                                                                                  \
-    X(kCellConstantTest)                                                                                     \
-    X(kJump)                                                                                                 \
-    X(kElementToElement)                                                                                     \
-    X(kBuiltInCall)                                                                                          \
-    X(kLocalsBuiltInCall)                                                                                    \
-    X(kCaseTable)                                                                                            \
-    X(kInstancePush)                                                                                         \
-    X(kGlobalPush)                                                                                           \
-    X(kInstanceStore)                                                                                        \
-    X(kDiscard)                                                                                              \
-    X(kInt32ConstantToCell)                                                                                  \
-    X(kLocalToCell)                                                                                          \
-    X(kElementToCell)                                                                                        \
-    X(kArgumentReturn)
-
-namespace joined_shapes
-{
-#define QB_SHAPE_ENTRY(name) VMJoinedShape::name,
-constexpr VMJoinedShape kListed[] = {QB_JOINED_SHAPES(QB_SHAPE_ENTRY)};
-#undef QB_SHAPE_ENTRY
-
-// Whether the list names the shapes 1, 2, ... in turn.
-constexpr bool InValueOrder()
-{
-    for (size_t i = 0; i < std::size(kListed); ++i)
-        if (static_cast<size_t>(kListed[i]) != i + 1) return false;
-    return true;
-}
-static_assert(InValueOrder(), "the shapes listed in the order of their values");
-
-// Listed or not: a shape left off the list leaves this switch without its
-// case, an error in every build, since its label would be missing.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic error "-Wswitch"
-#define QB_SHAPE_CASE(name) case VMJoinedShape::name:
-constexpr bool Listed(VMJoinedShape shape)
-{
-    switch (shape)
-    {
-    case VMJoinedShape::kNone:
-        return false;
-        QB_JOINED_SHAPES(QB_SHAPE_CASE)
-        return true;
-    }
-    return false;
-}
-#undef QB_SHAPE_CASE
-#pragma GCC diagnostic pop
-// Asked once, so that the switch is compiled and its error heard.
-static_assert(!Listed(VMJoinedShape::kNone));
-
-} // namespace joined_shapes
-
-// The labels' table: kNone's, then one for each shape listed.
-constexpr size_t kJoinedShapeCount = std::size(joined_shapes::kListed) + 1;
-
-// A shape's label takes its form, then jumps straight to the label of the
-// entry it leads to: a form's step to the next is one jump.
-#define QB_FORM_LABEL(name) &&form_##name,
-#define QB_FORM_STEP(name)                                                                                   \
-    form_##name:                                                                                             \
-    {                                                                                                        \
-        const FormTaken taken =                                                                              \
-            TakeJoinedStep(VMJoinedShape::name, *here, state.joined, sp, pc, frame, &state.view, branches);  \
-        if (taken == FormTaken::kNo) goto plain;                                                             \
-        if (taken == FormTaken::kHandled) [[unlikely]]                                                       \
-            goto handled;                                                                                    \
-        if (taken == FormTaken::kReturnsArgument) goto returnsArgument;                                      \
-        if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;                               \
-        here = VM_JoinedStepAt(state.joined, pc);                                                            \
-        goto* kFormLabels[static_cast<uint8_t>(here->shape)];                                                \
-    }
-
 // ---- the dispatch loop ----
 
 // What the loop keeps in registers of its run: reloaded after anything that
@@ -1501,22 +1385,29 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             }
         }
         here = nullptr;
-        // The state has no table in a run without the forms.
-        if (kForms && state.joined != nullptr)
+        if (state.joined != nullptr)
         {
             // A form lands inside the code or on the entry past its end,
             // which starts none: forms that follow forms run on from entry
-            // to entry, each shape's label jumping straight to the next
-            // entry's, the end asked after once they stop. A form the stack
-            // does not fit, and the instruction the forms stop at, go the
-            // plain way from here.
-            static const void* const kFormLabels[] = {&&forms_stop, QB_JOINED_SHAPES(QB_FORM_LABEL)};
-            static_assert(std::size(kFormLabels) == kJoinedShapeCount, "a label for every shape");
+            // to entry, the end asked after once they stop. A form the
+            // stack does not fit, and the instruction the forms stop at, go
+            // the plain way from here.
             here = VM_JoinedStepAt(state.joined, pc);
-            goto* kFormLabels[static_cast<uint8_t>(here->shape)];
-            QB_JOINED_SHAPES(QB_FORM_STEP)
-        forms_stop:
-            if (!InsideCode(pc, state)) break;
+            if (here->shape != VMJoinedShape::kNone)
+            {
+                do
+                {
+                    const FormTaken taken =
+                        TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
+                    if (taken == FormTaken::kNo) goto plain;
+                    if (taken == FormTaken::kHandled) [[unlikely]]
+                        goto handled;
+                    if (taken == FormTaken::kReturnsArgument) goto returnsArgument;
+                    if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
+                    here = VM_JoinedStepAt(state.joined, pc);
+                } while (here->shape != VMJoinedShape::kNone);
+                if (!InsideCode(pc, state)) break;
+            }
         }
     plain:
         operand = state.code + pc + 4;
@@ -1702,9 +1593,6 @@ leave:
     g_VM.branchCount = branches;
     return sp;
 }
-#undef QB_FORM_STEP
-#undef QB_FORM_LABEL
-#undef QB_JOINED_SHAPES
 
 // Runs the code of every call level: a called script that runs off its end
 // returns real 0 to its caller, which goes on. A run that was stopped, or
