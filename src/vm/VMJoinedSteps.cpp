@@ -1450,6 +1450,17 @@ void TakeStoreIntoCell(const std::vector<VMJoinedStep>& steps, VMJoinedStep& ste
         step.shape = VMJoinedShape::kElementToCell;
 }
 
+// The slot the variable reference in the operand word after `word` (at
+// `at`) names: its id past the user variables, negative below them; false
+// when no operand word follows.
+bool OperandSlotAt(const CodeWords& words, int32_t at, uint32_t word, int64_t& slot)
+{
+    uint32_t bits = 0;
+    if ((word & kVMOperandFollows) == 0 || !words.At(at + 4, bits)) return false;
+    slot = int64_t{bits & kVMRefIdMask} - kUserVariableBase;
+    return true;
+}
+
 } // namespace
 
 int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size)
@@ -1460,10 +1471,9 @@ int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size)
     for (int32_t at = 0; words.At(at, word); at += 4)
     {
         if (word == kBreakpointWord) return INT32_MAX;
-        uint32_t bits = 0;
-        if (VM_Opcode(word) != OP_POP || (word & kVMOperandFollows) == 0 || !words.At(at + 4, bits)) continue;
-        const int64_t slot = int64_t{bits & kVMRefIdMask} - kUserVariableBase;
-        bound = std::max(bound, slot + 1);
+        int64_t slot = 0;
+        if (VM_Opcode(word) == OP_POP && OperandSlotAt(words, at, word, slot))
+            bound = std::max(bound, slot + 1);
     }
     return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
 }
@@ -1475,13 +1485,12 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size)
     uint32_t word = 0;
     for (int32_t at = 0; words.At(at, word); at += 4)
     {
-        uint32_t bits = 0;
         const bool namesLocal = VM_Opcode(word) == OP_PUSH_LOCAL ||
                                 (VM_Opcode(word) == OP_POP && VM_Immediate16(word) == kTargetLocal);
         // Whatever its reference's kind: the variable forms take a push.l
         // by its id alone.
-        if (!namesLocal || (word & kVMOperandFollows) == 0 || !words.At(at + 4, bits)) continue;
-        const int64_t slot = int64_t{bits & kVMRefIdMask} - kUserVariableBase;
+        int64_t slot = 0;
+        if (!namesLocal || !OperandSlotAt(words, at, word, slot)) continue;
         if (slot < 0) return INT32_MAX;
         bound = std::max(bound, slot + 1);
     }
