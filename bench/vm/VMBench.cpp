@@ -453,6 +453,7 @@ struct InterpreterTables
         Variable_BuiltIn_UseStandardRegistrations();
         Variable_BuiltIn_Init();
         vmbench::RegisterCompilerBuiltIns();
+        vmtest::heldout::RegisterBuiltIns();
     }
     ~InterpreterTables() { Variable_FreeGlobalObject(); }
     InterpreterTables(const InterpreterTables&) = delete;

@@ -8,19 +8,28 @@
 // matrices, a count of primes by trial division, a sum over a script that
 // answers a matrix's entries, an insertion sort, a recursive script of
 // three arguments that counts a tower's moves, a count of numbers by the
-// sums of their digits, and running sums kept in a second array. They judge
+// sums of their digits, running sums kept in a second array, a count of a
+// text's letters through text routines, a queue served through the
+// data-structure routines, the best path down a grid through max, and a
+// sum of greatest common divisors by a recursive script. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/BuiltInFunction.h"
 #include "core/Bytecode.h"
 #include "core/Variable.h"
+#include "data/DsFunctions.h"
+#include "lib/MathFunctions.h"
+#include "lib/StringFunctions.h"
 #include "tests/vm/BytecodeAssembler.h"
 #include "tests/vm/BytecodeScripts.h"
 #include "tests/vm/CompilerShapes.h"
@@ -642,6 +651,178 @@ inline Assembler MovesScript(int32_t self)
     return s.code();
 }
 
+// The built-in routine called `name`, by its function index.
+inline int32_t BuiltIn(const char* name)
+{
+    int index = -1;
+    if (!Function_Find(name, &index)) throw std::logic_error(std::string("no built-in ") + name);
+    return index;
+}
+inline Expr Call(const char* builtIn, std::initializer_list<Expr> arguments)
+{
+    return S::Call(BuiltIn(builtIn), arguments);
+}
+
+// Registers the text, data-structure and number routines the programs
+// below call, where nothing has yet.
+inline void RegisterBuiltIns()
+{
+    int index = -1;
+    if (!Function_Find("string_char_at", &index)) InitFunctions_String();
+    if (!Function_Find("ds_queue_create", &index)) InitDSFunctions();
+    if (!Function_Find("max", &index)) InitFunctions_Numbers();
+}
+
+// var seed = 5; var t = "a";
+// for (i = 1; i < n; i += 1) { seed = next(seed); t += chr(97 + seed mod 26); }
+// for (k = 0; k < 26; k += 1) counts[k] = 0;
+// for (r = 0; r < 20; r += 1) for (i = 1; i < n + 1; i += 1) {
+//     var c = ord(string_char_at(t, i)) - 97; counts[c] = counts[c] + 1; }
+// var total = 0; for (k = 0; k < 26; k += 1) total = (total * 7 + counts[k]) mod 1000003;
+// return total;
+inline std::vector<uint8_t> LetterCounts(int16_t n)
+{
+    constexpr int32_t seed = 0, t = 1, i = 2, counts = 3, r = 4, c = 5, k = 6, total = 7;
+    Source s;
+    s.SetLocal(seed, Int(5)).SetLocal(t, Call("chr", {Int(97)}));
+    s.For(i, Int(1), Int(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.AddToLocal(t, Call("chr", {Add(Int(97), Mod(L(seed), Int(26)))}));
+          });
+    s.For(k, Int(0), Int(26), [&](Assembler&) { s.SetElement(counts, L(k), Int(0)); });
+    s.For(r, Int(0), Int(20),
+          [&](Assembler&)
+          {
+              s.For(i, Int(1), Add(Int(n), Int(1)),
+                    [&](Assembler&)
+                    {
+                        s.SetLocal(c, Sub(Call("ord", {Call("string_char_at", {L(t), L(i)})}), Int(97)));
+                        s.SetElement(counts, L(c), Add(S::Element(counts, L(c)), Int(1)));
+                    });
+          });
+    s.SetLocal(total, Int(0));
+    s.For(k, Int(0), Int(26),
+          [&](Assembler&)
+          {
+              s.SetLocal(total, Mod(Add(S::Binary(OP_MUL, L(total), Int(7)), S::Element(counts, L(k))),
+                                    S::Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// var q = ds_queue_create(); var seed = 11, total = 0, served = 0;
+// for (i = 0; i < count; i += 1) { seed = next(seed);
+//     if (seed mod 3 != 0) ds_queue_enqueue(q, seed mod 100);
+//     else if (ds_queue_size(q) > 0) { total += ds_queue_dequeue(q); served += 1; } }
+// total = total * 7 + served + ds_queue_size(q); ds_queue_destroy(q); return total;
+inline std::vector<uint8_t> QueueService(int32_t count)
+{
+    constexpr int32_t q = 0, seed = 1, total = 2, served = 3, i = 4;
+    Source s;
+    s.SetLocal(q, Call("ds_queue_create", {}));
+    s.SetLocal(seed, Int(11)).SetLocal(total, Int(0)).SetLocal(served, Int(0));
+    s.For(i, Int(0), S::Big(count),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.If(
+                  S::Compare(compare::kNotEqual, Mod(L(seed), Int(3)), Int(0)),
+                  [&](Assembler&) {
+                      s.Discard(Call("ds_queue_enqueue", {L(q), Mod(L(seed), Int(100))}));
+                  },
+                  [&](Assembler&)
+                  {
+                      s.If(S::Compare(compare::kGreater, Call("ds_queue_size", {L(q)}), Int(0)),
+                           [&](Assembler&)
+                           {
+                               s.AddToLocal(total, Call("ds_queue_dequeue", {L(q)}));
+                               s.AddToLocal(served, Int(1));
+                           });
+                  });
+          });
+    s.SetLocal(total,
+               Add(Add(S::Binary(OP_MUL, L(total), Int(7)), L(served)), Call("ds_queue_size", {L(q)})));
+    s.Discard(Call("ds_queue_destroy", {L(q)}));
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// var seed = 9; for (i = 0; i < n; i += 1) for (j = 0; j < n; j += 1) { seed = next(seed); g[i, j] = seed mod
+// 10; } for (i = 0; i < n; i += 1) for (j = 0; j < n; j += 1)
+//     if (i == 0) { if (j > 0) g[i, j] = g[i, j] + g[i, j - 1]; }
+//     else if (j == 0) g[i, j] = g[i, j] + g[i - 1, j];
+//     else g[i, j] = g[i, j] + max(g[i - 1, j], g[i, j - 1]);
+// return g[n - 1, n - 1];
+inline std::vector<uint8_t> BestPath(int16_t n)
+{
+    constexpr int32_t g = 0, seed = 1, i = 2, j = 3;
+    Source s;
+    const auto eachCell = [&](const Stmt& body)
+    { s.For(i, Int(0), Int(n), [&](Assembler&) { s.For(j, Int(0), Int(n), body); }); };
+    const auto addToCell = [&](const Expr& value)
+    { s.SetElement(g, L(i), Add(S::Element(g, L(i), L(j)), value), L(j)); };
+    const Expr up = S::Element(g, Sub(L(i), Int(1)), L(j));
+    const Expr left = S::Element(g, L(i), Sub(L(j), Int(1)));
+    s.SetLocal(seed, Int(9));
+    eachCell(
+        [&](Assembler&)
+        {
+            StepSeed(s, seed);
+            s.SetElement(g, L(i), Mod(L(seed), Int(10)), L(j));
+        });
+    eachCell(
+        [&](Assembler&)
+        {
+            s.If(
+                S::Compare(compare::kEqual, L(i), Int(0)),
+                [&](Assembler&)
+                { s.If(S::Compare(compare::kGreater, L(j), Int(0)), [&](Assembler&) { addToCell(left); }); },
+                [&](Assembler&)
+                {
+                    s.If(
+                        S::Compare(compare::kEqual, L(j), Int(0)), [&](Assembler&) { addToCell(up); },
+                        [&](Assembler&) {
+                            addToCell(Call("max", {up, left}));
+                        });
+                });
+        });
+    s.Return(S::Element(g, Sub(Int(n), Int(1)), Sub(Int(n), Int(1))));
+    return s.code().Bytes();
+}
+
+// var total = 0; for (i = 1; i < n; i += 1) for (j = 1; j < n; j += 1) total += divisor(i, j);
+// return total;
+inline std::vector<uint8_t> DivisorSum(int32_t divisorScript, int16_t n)
+{
+    constexpr int32_t total = 0, i = 1, j = 2;
+    Source s;
+    s.SetLocal(total, Int(0));
+    s.For(i, Int(1), Int(n),
+          [&](Assembler&)
+          {
+              s.For(j, Int(1), Int(n),
+                    [&](Assembler&) {
+                        s.AddToLocal(total, S::Call(divisorScript, {L(i), L(j)}));
+                    });
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Script divisor (at function index `self`): the greatest common divisor
+// of its two arguments, by Euclid's remainders.
+// if (argument1 == 0) return argument0; return divisor(argument1, argument0 mod argument1);
+inline Assembler DivisorScript(int32_t self)
+{
+    Source s;
+    s.If(S::Compare(compare::kEqual, Argument(1), Int(0)), [&](Assembler&) { s.Return(Argument(0)); });
+    s.Return(S::Call(self, {Argument(1), Mod(Argument(0), Argument(1))}));
+    return s.code();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -649,11 +830,12 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
     return {{"steps", StepsScript()},
             {"best", BestScript(ScriptIndex(firstScript + 1))},
             {"entry", EntryScript()},
-            {"moves", MovesScript(ScriptIndex(firstScript + 3))}};
+            {"moves", MovesScript(ScriptIndex(firstScript + 3))},
+            {"divisor", DivisorScript(ScriptIndex(firstScript + 4))}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
-// knapsack, a limit, a tower's depth) and
+// knapsack, a limit, a tower's depth, a text's length) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -676,19 +858,27 @@ struct Sizes
     Sized digitSums;
     Sized runningSums;
     Sized towerMoves;
+    Sized letterCounts;
+    Sized queueService;
+    Sized bestPath;
+    Sized divisorSum;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
 // runs under the address and undefined-behaviour checkers, which slow every
 // instruction.
-constexpr Sizes kBenchSizes{
-    {200000, 484828}, {40, 370},       {3000, 215015}, {20000, 192248},           {80, 5604076},
-    {20, 126},        {50, -108375},   {30000, 3245},  {300, 22.182339205804947}, {1000, 170608},
-    {100000, 85762},  {30000, 999613}, {18, 262143}};
-constexpr Sizes kCheckedSizes{
-    {20000, 50621}, {12, 58},       {300, 14151}, {2000, 591735},           {24, 720367},
-    {15, 111},      {12, -1428},    {3000, 430},  {40, 14.141473540478476}, {200, 808530},
-    {10000, 8557},  {3000, 500242}, {10, 1023}};
+constexpr Sizes kBenchSizes{{200000, 484828}, {40, 370},       {3000, 215015},
+                            {20000, 192248},  {80, 5604076},   {20, 126},
+                            {50, -108375},    {30000, 3245},   {300, 22.182339205804947},
+                            {1000, 170608},   {100000, 85762}, {30000, 999613},
+                            {18, 262143},     {4000, 374579},  {100000, 11597188},
+                            {250, 3422},      {250, 223665}};
+constexpr Sizes kCheckedSizes{{20000, 50621}, {12, 58},      {300, 14151},
+                              {2000, 591735}, {24, 720367},  {15, 111},
+                              {12, -1428},    {3000, 430},   {40, 14.141473540478476},
+                              {200, 808530},  {10000, 8557}, {3000, 500242},
+                              {10, 1023},     {400, 513271}, {10000, 1161043},
+                              {25, 314},      {25, 1336}};
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
@@ -696,6 +886,7 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
     const int32_t best = ScriptIndex(firstScript + 1);
     const int32_t entry = ScriptIndex(firstScript + 2);
     const int32_t moves = ScriptIndex(firstScript + 3);
+    const int32_t divisor = ScriptIndex(firstScript + 4);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -719,6 +910,13 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
          sizes.runningSums.expected},
         {"tower_moves", [moves, depth = side(sizes.towerMoves)] { return TowerMoves(moves, depth); },
          sizes.towerMoves.expected},
+        {"letter_counts", [n = side(sizes.letterCounts)] { return LetterCounts(n); },
+         sizes.letterCounts.expected},
+        {"queue_service", [count = sizes.queueService.size] { return QueueService(count); },
+         sizes.queueService.expected},
+        {"best_path", [n = side(sizes.bestPath)] { return BestPath(n); }, sizes.bestPath.expected},
+        {"divisor_sum", [divisor, n = side(sizes.divisorSum)] { return DivisorSum(divisor, n); },
+         sizes.divisorSum.expected},
     };
 }
 

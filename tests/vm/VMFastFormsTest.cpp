@@ -4163,6 +4163,7 @@ constexpr const heldout::Sizes& kHeldOutSizes = heldout::kBenchSizes;
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
 {
     g_Code.maxLocalsCount = heldout::kLocals;
+    heldout::RegisterBuiltIns();
     BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
     for (const heldout::Program& program : heldout::Programs(0, kHeldOutSizes))
     {

@@ -427,6 +427,112 @@ function programs.tower_moves(depth)
   return moves(depth or 18, 1, 3)
 end
 
+function programs.letter_counts(n)
+  n = n or 4000
+  local seed = 5
+  local t = "a"
+  local i = 1
+  while i < n do
+    seed = step_seed(seed)
+    t = t .. string.char(97 + seed % 26)
+    i = i + 1
+  end
+  local counts = {}
+  local k = 0
+  while k < 26 do counts[k] = 0; k = k + 1 end
+  local r = 0
+  while r < 20 do
+    i = 1
+    while i < n + 1 do
+      local c = string.byte(string.sub(t, i, i)) - 97
+      counts[c] = counts[c] + 1
+      i = i + 1
+    end
+    r = r + 1
+  end
+  local total = 0
+  k = 0
+  while k < 26 do
+    total = (total * 7 + counts[k]) % 1000003
+    k = k + 1
+  end
+  return total
+end
+
+function programs.queue_service(count)
+  count = count or 100000
+  local q, head, tail = {}, 1, 0
+  local seed, total, served = 11, 0, 0
+  local i = 0
+  while i < count do
+    seed = step_seed(seed)
+    if seed % 3 ~= 0 then
+      tail = tail + 1
+      q[tail] = seed % 100
+    elseif tail - head + 1 > 0 then
+      total = total + q[head]
+      q[head] = nil
+      head = head + 1
+      served = served + 1
+    end
+    i = i + 1
+  end
+  return total * 7 + served + (tail - head + 1)
+end
+
+function programs.best_path(n)
+  n = n or 250
+  local g = {}
+  local seed = 9
+  local i = 0
+  while i < n do
+    g[i] = {}
+    local j = 0
+    while j < n do
+      seed = step_seed(seed)
+      g[i][j] = seed % 10
+      j = j + 1
+    end
+    i = i + 1
+  end
+  i = 0
+  while i < n do
+    local j = 0
+    while j < n do
+      if i == 0 then
+        if j > 0 then g[i][j] = g[i][j] + g[i][j - 1] end
+      elseif j == 0 then
+        g[i][j] = g[i][j] + g[i - 1][j]
+      else
+        g[i][j] = g[i][j] + math.max(g[i - 1][j], g[i][j - 1])
+      end
+      j = j + 1
+    end
+    i = i + 1
+  end
+  return g[n - 1][n - 1]
+end
+
+local function divisor(a, b)
+  if b == 0 then return a end
+  return divisor(b, a % b)
+end
+
+function programs.divisor_sum(n)
+  n = n or 250
+  local total = 0
+  local i = 1
+  while i < n do
+    local j = 1
+    while j < n do
+      total = total + divisor(i, j)
+      j = j + 1
+    end
+    i = i + 1
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
