@@ -308,12 +308,25 @@ template <typename Run>
     return VM_TakeFastScope(word, bits, frame, view, at, variable);
 }
 
+// The index of a row a real names when the conversion to int32 and the
+// index check pass it: its truncation lies in the row exactly when the real
+// lies strictly between -1 and the row length, so one pair of comparisons
+// (false for NaN) stands for the conversion's range and the check.
+[[gnu::always_inline]] inline bool VM_CheckedRealIndex(double real, int32_t& index)
+{
+    if (!(real > -1.0 && real < static_cast<double>(kVMArrayRowLength))) return false;
+    index = static_cast<int32_t>(real);
+    // Told, not tested: the element's row and column follow without a
+    // division.
+    if (static_cast<uint32_t>(index) >= uint32_t{kVMArrayRowLength}) __builtin_unreachable();
+    return true;
+}
+
 // The element index a whole value names when the conversion to int32 and
 // the index check pass it: a real whose truncation lies in a row.
 [[gnu::always_inline]] inline bool VM_CheckedIndexOf(const ScriptValue& value, int32_t& index)
 {
-    return value.Kind() == VALUE_KIND_REAL && VM_TruncatesToInt32(value.real, index) &&
-           static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
+    return value.Kind() == VALUE_KIND_REAL && VM_CheckedRealIndex(value.real, index);
 }
 
 // The index a form reads from a whole local holding a real, its constant
@@ -322,7 +335,7 @@ template <typename Run>
 [[gnu::always_inline]] inline bool VM_OffsetIndexOf(const ScriptValue* local, int16_t offset, int32_t& index)
 {
     return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
-           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(offset)), index);
+           VM_CheckedRealIndex(local->real + static_cast<double>(offset), index);
 }
 
 // Pushes the copy of the value a push.v reads, a variable's whole or one

@@ -2563,6 +2563,36 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
     }
 }
 
+TEST_F(VMFastFormsTest, IndexesAtTheEdgesOfARowEndAlikeWithTheFastFormsOnOrOff)
+{
+    // An index passes when its truncation lies in the row: reals just
+    // inside and just outside either end, and none of NaN or the infinities,
+    // each as a local's index alone, with an offset, as a row and as a
+    // column.
+    using S = Source;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double kIndexes[] = {-1.0,
+                               -0.999999,
+                               -0.0,
+                               0.25,
+                               31998.5,
+                               31999.999,
+                               32000.0,
+                               32000.5,
+                               -1e10,
+                               1e10,
+                               -inf,
+                               inf,
+                               std::numeric_limits<double>::quiet_NaN()};
+    for (const double index : kIndexes)
+    {
+        SCOPED_TRACE(index);
+        for (const auto& code : {ElementByIndex(S::Real(index)), ElementByOffsetIndex(S::Real(index)),
+                                 ElementByRow(S::Real(index)), ElementByColumn(S::Real(index))})
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
 TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsOnOrOff)
 {
     // Every comparison, of reals the form compares (equal within the
