@@ -436,6 +436,32 @@ Assembler TextsStored(const std::function<void(Source&)>& before, const Expr& in
     return s.code();
 }
 
+// target.a[index] = value, `a` the first variable of the target, as a
+// compiler writes it: the target's instance code pushed before the index.
+void SetElementOf(Source& s, int16_t target, const Expr& index, const Expr& value)
+{
+    Assembler& code = s.code();
+    const uint32_t type = value(code);
+    code.PushShort(target);
+    const uint32_t indexType = index(code);
+    if (indexType != VM_TYPE_INT32) code.Conv(indexType, VM_TYPE_INT32);
+    code.Break(kIndexCheck).PopElement(type, kFirst);
+}
+
+// for (k = 0; k < 4; k += 1) global.a[k] = value; after `before` set up the
+// global (nothing: the first store makes its array); the globals' slots,
+// flags and elements are what the run leaves.
+Assembler GlobalElementsStored(const std::function<void(Source&)>& before, const Expr& value)
+{
+    constexpr int32_t k = 1;
+    using S = Source;
+    Source s;
+    before(s);
+    s.For(k, S::Int(0), S::Int(4), [&](Assembler&) { SetElementOf(s, kTargetGlobal, S::Local(k), value); });
+    s.Return(S::Global(0));
+    return s.code();
+}
+
 // a[1] = 5; var i = index; a[i] = i * 2 mod 7; a[i] = a[i] + 1; return a[i];
 // as a compiler writes it: each access's index a local, converted and
 // checked, a store first, so that a store the check should refuse shows.
@@ -2667,6 +2693,52 @@ TEST_F(VMFastFormsTest, TextsStoredIntoElementsEndAlikeWithTheFastFormsOnOrOff)
         kept.rfind(std::to_string(VALUE_KIND_REAL) + " " + std::to_string(ScriptValue::Real(3).v64) + " ", 0),
         0u)
         << kept;
+}
+
+TEST_F(VMFastFormsTest, ElementsOfAGlobalStoredEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Numbers and texts stored into a global's own array, one a local
+    // shares, one a local owns (which the store copies), one never set (the
+    // store makes it, the slot's flags a new variable's) and over texts.
+    using S = Source;
+    constexpr int32_t a = 0;
+    const auto made = [](Source& s) { SetElementOf(s, kTargetGlobal, S::Int(0), S::Int(1)); };
+    const auto nothing = [](Source&) {};
+    const auto localOwns = [](Source& s)
+    { s.SetElement(a, S::Int(0), S::Int(1)).SetInstance(kTargetGlobal, 0, S::Local(a)); };
+    const auto localShares = [&](Source& s)
+    {
+        made(s);
+        s.SetLocal(a, S::Global(0));
+    };
+    const auto texts = [](Source& s)
+    {
+        for (const int16_t index : {0, 1, 2, 3})
+            SetElementOf(s, kTargetGlobal, S::Int(index), S::Whole(S::Text(1)));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> before;
+        Expr value;
+    } kCases[] = {
+        {"numbers into its own array", made, S::Int(7)},
+        {"reals into its own array", made, S::Real(2.5)},
+        {"texts into its own array", made, S::Text(1)},
+        {"whole texts into its own array", made, S::Whole(S::Text(1))},
+        {"numbers into a global never set", nothing, S::Int(7)},
+        {"texts into a global never set", nothing, S::Text(1)},
+        {"numbers into an array a local owns", localOwns, S::Int(7)},
+        {"texts into an array a local owns", localOwns, S::Text(1)},
+        {"numbers into its own array a local shares", localShares, S::Int(7)},
+        {"numbers over texts", texts, S::Int(7)},
+        {"texts over texts", texts, S::Text(1)},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(GlobalElementsStored(kase.before, kase.value));
+    }
 }
 
 TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsOnOrOff)
