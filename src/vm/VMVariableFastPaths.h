@@ -308,12 +308,25 @@ template <typename Run>
     return VM_TakeFastScope(word, bits, frame, view, at, variable);
 }
 
+// The index of a row a real names when the conversion to int32 and the
+// index check pass it: its truncation lies in the row exactly when the real
+// lies strictly between -1 and the row length, so one pair of comparisons
+// (false for NaN) stands for the conversion's range and the check.
+[[gnu::always_inline]] inline bool VM_CheckedRealIndex(double real, int32_t& index)
+{
+    if (!(real > -1.0 && real < static_cast<double>(kVMArrayRowLength))) return false;
+    index = static_cast<int32_t>(real);
+    // Told, not tested: the element's row and column follow without a
+    // division.
+    if (static_cast<uint32_t>(index) >= uint32_t{kVMArrayRowLength}) __builtin_unreachable();
+    return true;
+}
+
 // The element index a whole value names when the conversion to int32 and
 // the index check pass it: a real whose truncation lies in a row.
 [[gnu::always_inline]] inline bool VM_CheckedIndexOf(const ScriptValue& value, int32_t& index)
 {
-    return value.Kind() == VALUE_KIND_REAL && VM_TruncatesToInt32(value.real, index) &&
-           static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
+    return value.Kind() == VALUE_KIND_REAL && VM_CheckedRealIndex(value.real, index);
 }
 
 // The index a form reads from a whole local holding a real, its constant
@@ -322,7 +335,7 @@ template <typename Run>
 [[gnu::always_inline]] inline bool VM_OffsetIndexOf(const ScriptValue* local, int16_t offset, int32_t& index)
 {
     return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
-           VM_CheckedIndexOf(ScriptValue::Real(local->real + static_cast<double>(offset)), index);
+           VM_CheckedRealIndex(local->real + static_cast<double>(offset), index);
 }
 
 // Pushes the copy of the value a push.v reads, a variable's whole or one
@@ -371,8 +384,9 @@ template <typename Run>
 
 // The value a pop stores, taken off the entry of the pop's value type at
 // `at` into `value`, which holds nothing: a number as a real, a whole value
-// only when it holds a real or a string, flags and all (the string's
-// reference then moves with it).
+// only when it holds a real or a string, flags and all, and a string entry
+// (push.s's) as a string value without flags, as the handler reads it (the
+// string's reference then moves with it).
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_TakeValueToStore(uint32_t word, uint8_t*& at, const Run* view,
                                                        ScriptValue& value)
@@ -382,6 +396,14 @@ template <typename Run>
     {
         VM_TakeBits(value, VM_Read<ScriptValue>(at));
         at += sizeof(ScriptValue);
+        return true;
+    }
+    if (VM_Type2(word) == VM_TYPE_STRING)
+    {
+        if (!VM_EntryIs(view, at, VM_TYPE_STRING)) return false;
+        value.str = VM_Read<SharedString*>(at);
+        value.kind = VALUE_KIND_STRING;
+        at += kVMStringEntrySize;
         return true;
     }
     VMNumberEntry number;
@@ -400,10 +422,40 @@ template <typename Run>
     slot.kind = value.kind;
 }
 
+// The element at `index` of the array a variable's slot holds, when the
+// slot owns the array and the element lies within its row's length; null
+// for anything else.
+[[gnu::always_inline]] inline ScriptValue* VM_OwnElementAt(ScriptValue& slot, int32_t index)
+{
+    const ScriptValue* element = VM_ElementAt(slot, index);
+    return element != nullptr && slot.arr->owner == &slot ? const_cast<ScriptValue*>(element) : nullptr;
+}
+
+// Stores a taken text at `index` of the array a variable's slot holds as
+// the handler's copy into the element and its release of the taken text
+// leave it: the text's reference moves into the element, in place as a
+// number goes (SharedArray_StorePlainInPlace) or over an element holding a
+// text, whose reference goes. False, with nothing changed, for every other
+// store, which the handler makes. Out of line: the number stores that
+// loops make are the ones kept small.
+[[gnu::noinline]] inline bool VM_StoreTextElement(ScriptValue& slot, const ScriptValue& text, int32_t index)
+{
+    if (SharedArray_StorePlainInPlace(slot, text, index)) return true;
+    ScriptValue* element = VM_OwnElementAt(slot, index);
+    if (element == nullptr || element->Kind() != VALUE_KIND_STRING) return false;
+    SharedString* replaced = element->str;
+    element->v64 = text.v64;
+    element->flags = text.flags & ~uint32_t{VALUE_FLAG_OWNED};
+    element->kind = text.kind;
+    SharedString_ReleaseIfAny(replaced);
+    return true;
+}
+
 // Stores a taken value in the variable as the handler's write, and its
 // release of the taken value, leave it; false, with nothing changed, for a
 // store the handler is left to make: a global's element, or a global whose
-// slot or value is not a plain number, a string's element.
+// slot or value is not a plain number, a text into an element that
+// VM_StoreTextElement leaves.
 [[gnu::always_inline]] inline bool VM_StoreFastVariable(const VMFastVariable& variable, ScriptValue& value)
 {
     const bool text = value.Kind() == VALUE_KIND_STRING;
@@ -415,10 +467,16 @@ template <typename Run>
     }
     if (text)
     {
-        if (variable.indexed) return false;
+        if (variable.indexed)
+        {
+            if (!VM_StoreTextElement(*variable.slot, value, variable.index)) return false;
+        }
+        else
+        {
+            *variable.slot = value;
+            value.Free();
+        }
         g_ArrayIndexError.failed = false;
-        *variable.slot = value;
-        value.Free();
         return true;
     }
     if (variable.indexed)

@@ -413,6 +413,55 @@ Assembler CellStored(bool made, bool shared, const Expr& value)
     return s.code();
 }
 
+// var i = index; var s = "a"; var b = a (with `shared`);
+// for (k = 0; k < 3; k += 1) { a[i] = "a"; a[i + 1] = s; } return a[i] + a[i + 1];
+// after `before` set up the array (nothing: the first store makes it): texts
+// stored into elements as a compiler writes it, the constant's text by its
+// string entry and the local's as a whole value, each round's over the
+// last's. With `shared` the stores go into b, which holds a's array.
+Assembler TextsStored(const std::function<void(Source&)>& before, const Expr& index, bool shared)
+{
+    constexpr int32_t a = 0, i = 1, text = 2, b = 3, k = 4;
+    using S = Source;
+    Source s;
+    before(s);
+    s.SetLocal(i, index).SetLocal(text, S::Whole(S::Text(1)));
+    if (shared) s.SetLocal(b, S::Local(a));
+    const int32_t into = shared ? b : a;
+    const Expr next = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    s.For(k, S::Int(0), S::Int(3),
+          [&](Assembler&)
+          { s.SetElement(into, S::Local(i), S::Text(1)).SetElement(into, next, S::Local(text)); });
+    s.Return(S::Binary(OP_ADD, S::Element(a, S::Local(i)), S::Element(a, next)));
+    return s.code();
+}
+
+// target.a[index] = value, `a` the first variable of the target, as a
+// compiler writes it: the target's instance code pushed before the index.
+void SetElementOf(Source& s, int16_t target, const Expr& index, const Expr& value)
+{
+    Assembler& code = s.code();
+    const uint32_t type = value(code);
+    code.PushShort(target);
+    const uint32_t indexType = index(code);
+    if (indexType != VM_TYPE_INT32) code.Conv(indexType, VM_TYPE_INT32);
+    code.Break(kIndexCheck).PopElement(type, kFirst);
+}
+
+// for (k = 0; k < 4; k += 1) global.a[k] = value; after `before` set up the
+// global (nothing: the first store makes its array); the globals' slots,
+// flags and elements are what the run leaves.
+Assembler GlobalElementsStored(const std::function<void(Source&)>& before, const Expr& value)
+{
+    constexpr int32_t k = 1;
+    using S = Source;
+    Source s;
+    before(s);
+    s.For(k, S::Int(0), S::Int(4), [&](Assembler&) { SetElementOf(s, kTargetGlobal, S::Local(k), value); });
+    s.Return(S::Global(0));
+    return s.code();
+}
+
 // a[1] = 5; var i = index; a[i] = i * 2 mod 7; a[i] = a[i] + 1; return a[i];
 // as a compiler writes it: each access's index a local, converted and
 // checked, a store first, so that a store the check should refuse shows.
@@ -2560,6 +2609,135 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
         SCOPED_TRACE(kase.name);
         EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kCellConstantTest), kase.tests);
         EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kCellAccess), kase.cells);
+    }
+}
+
+TEST_F(VMFastFormsTest, IndexesAtTheEdgesOfARowEndAlikeWithTheFastFormsOnOrOff)
+{
+    // An index passes when its truncation lies in the row: reals just
+    // inside and just outside either end, and none of NaN or the infinities,
+    // each as a local's index alone, with an offset, as a row and as a
+    // column.
+    using S = Source;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double kIndexes[] = {-1.0,
+                               -0.999999,
+                               -0.0,
+                               0.25,
+                               31998.5,
+                               31999.999,
+                               32000.0,
+                               32000.5,
+                               -1e10,
+                               1e10,
+                               -inf,
+                               inf,
+                               std::numeric_limits<double>::quiet_NaN()};
+    for (const double index : kIndexes)
+    {
+        SCOPED_TRACE(index);
+        for (const auto& code : {ElementByIndex(S::Real(index)), ElementByOffsetIndex(S::Real(index)),
+                                 ElementByRow(S::Real(index)), ElementByColumn(S::Real(index))})
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+TEST_F(VMFastFormsTest, TextsStoredIntoElementsEndAlikeWithTheFastFormsOnOrOff)
+{
+    // A text moves into an element over a real, a text (its own holder and
+    // another's), past the row's length, into an array not made yet; a
+    // store into an array another variable owns copies it, one of a bad
+    // index is reported. The text's references end alike (ASan sees a leak
+    // or a second release).
+    using S = Source;
+    const auto numbers = [](Source& s)
+    { s.SetElement(0, S::Int(0), S::Int(1)).SetElement(0, S::Int(1), S::Int(2)); };
+    const auto texts = [](Source& s)
+    {
+        s.SetElement(0, S::Int(0), S::Whole(S::Text(1)));
+        s.SetElement(0, S::Int(1), S::Binary(OP_ADD, S::Whole(S::Text(1)), S::Whole(S::Text(1))));
+    };
+    const auto nothing = [](Source&) {};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        const char* result; // the text answered, or null where the store fails or a's array stays
+    } kCases[] = {
+        {"over reals", TextsStored(numbers, S::Int(0), false), "aa"},
+        {"over texts", TextsStored(texts, S::Int(0), false), "aa"},
+        {"past the row's length", TextsStored(numbers, S::Int(7), false), "aa"},
+        {"by a fractional index", TextsStored(numbers, S::Real(1.75), false), "aa"},
+        {"into an array not made yet", TextsStored(nothing, S::Int(2), false), "aa"},
+        {"into an array another variable owns", TextsStored(numbers, S::Int(0), true), nullptr},
+        {"into an array of texts another variable owns", TextsStored(texts, S::Int(0), true), nullptr},
+        {"by a negative index", TextsStored(numbers, S::Int(-1), false), nullptr},
+        {"by a NaN index", TextsStored(numbers, S::Real(nan), false), nullptr},
+        {"by an index past the row", TextsStored(numbers, S::Big(32000), false), nullptr},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(kase.code);
+        if (kase.result == nullptr) continue;
+        g_VM.fastForms = true;
+        const std::string outcome = FastFormsOutcome(kase.code, FreshVariables(true));
+        EXPECT_EQ(outcome.rfind(std::to_string(VALUE_KIND_STRING) + " " + kase.result + " report  ", 0), 0u)
+            << outcome;
+    }
+    // An array another variable owns keeps its numbers: 1 + 2.
+    g_VM.fastForms = true;
+    const std::string kept = FastFormsOutcome(TextsStored(numbers, S::Int(0), true), FreshVariables(true));
+    EXPECT_EQ(
+        kept.rfind(std::to_string(VALUE_KIND_REAL) + " " + std::to_string(ScriptValue::Real(3).v64) + " ", 0),
+        0u)
+        << kept;
+}
+
+TEST_F(VMFastFormsTest, ElementsOfAGlobalStoredEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Numbers and texts stored into a global's own array, one a local
+    // shares, one a local owns (which the store copies), one never set (the
+    // store makes it, the slot's flags a new variable's) and over texts.
+    using S = Source;
+    constexpr int32_t a = 0;
+    const auto made = [](Source& s) { SetElementOf(s, kTargetGlobal, S::Int(0), S::Int(1)); };
+    const auto nothing = [](Source&) {};
+    const auto localOwns = [](Source& s)
+    { s.SetElement(a, S::Int(0), S::Int(1)).SetInstance(kTargetGlobal, 0, S::Local(a)); };
+    const auto localShares = [&](Source& s)
+    {
+        made(s);
+        s.SetLocal(a, S::Global(0));
+    };
+    const auto texts = [](Source& s)
+    {
+        for (const int16_t index : {0, 1, 2, 3})
+            SetElementOf(s, kTargetGlobal, S::Int(index), S::Whole(S::Text(1)));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> before;
+        Expr value;
+    } kCases[] = {
+        {"numbers into its own array", made, S::Int(7)},
+        {"reals into its own array", made, S::Real(2.5)},
+        {"texts into its own array", made, S::Text(1)},
+        {"whole texts into its own array", made, S::Whole(S::Text(1))},
+        {"numbers into a global never set", nothing, S::Int(7)},
+        {"texts into a global never set", nothing, S::Text(1)},
+        {"numbers into an array a local owns", localOwns, S::Int(7)},
+        {"texts into an array a local owns", localOwns, S::Text(1)},
+        {"numbers into its own array a local shares", localShares, S::Int(7)},
+        {"numbers over texts", texts, S::Int(7)},
+        {"texts over texts", texts, S::Text(1)},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(GlobalElementsStored(kase.before, kase.value));
     }
 }
 
