@@ -1160,6 +1160,15 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     return AfterBuiltIn(called, step, sp, pc, branches);
 }
 
+// and or or (`logic`) of the two bools on top, as VM_FastLogicWith
+// combines them; false when the one on top is not a plain 4-byte entry.
+[[gnu::always_inline]] inline bool CombineBools(uint32_t logic, const uint8_t* sp, const VMStackView* view,
+                                                bool& holds)
+{
+    return VM_StackUsed(view, sp) >= 4 && VM_PlainAt(view, sp, 4) &&
+           VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
+}
+
 // A test form's branch on whether its comparison `holds`.
 [[gnu::always_inline]] inline FormTaken BranchOn(const VMJoinedStep& step, bool holds, int32_t& pc)
 {
@@ -1262,6 +1271,26 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         if (bytes == 0) return FormTaken::kNo;
         sp += bytes;
         return BranchOn(step, holds, pc);
+    case VMJoinedShape::kCompare:
+        return SteppedTo(VM_FastSet(step.word, sp, view), step, sp, pc);
+    case VMJoinedShape::kLogic:
+        if (!CombineBools(step.word, sp, view, holds)) return FormTaken::kNo;
+        sp = VM_Push(view, sp + 8, int32_t{holds}, VM_TYPE_BOOL);
+        pc = step.next;
+        return FormTaken::kStepped;
+    case VMJoinedShape::kLogicTest:
+        if (!CombineBools(step.word, sp, view, holds)) return FormTaken::kNo;
+        sp += 8;
+        return BranchOn(step, holds, pc);
+    case VMJoinedShape::kCompareLogicTest:
+    {
+        bool compared = false;
+        bytes = VM_FastCompare(step.word, sp, view, compared);
+        if (bytes == 0 || !VM_FastLogicWith(step.logic, sp + bytes, compared, view, holds))
+            return FormTaken::kNo;
+        sp += bytes + 4;
+        return BranchOn(step, holds, pc);
+    }
     case VMJoinedShape::kConstantStep:
         return TakeConstantStep(step, table, sp, pc, frame, view);
     case VMJoinedShape::kCheckedIndex:
