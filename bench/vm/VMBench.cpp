@@ -699,6 +699,14 @@ const char* ShapeName(VMJoinedShape shape)
         return "constant-step";
     case VMJoinedShape::kCompareBranch:
         return "compare-branch";
+    case VMJoinedShape::kLogicTest:
+        return "logic-test";
+    case VMJoinedShape::kCompareLogicTest:
+        return "compare-logic-test";
+    case VMJoinedShape::kCompare:
+        return "compare";
+    case VMJoinedShape::kLogic:
+        return "logic";
     case VMJoinedShape::kVariableTest:
         return "variable-test";
     case VMJoinedShape::kVariableStep:

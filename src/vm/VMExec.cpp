@@ -1160,7 +1160,24 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     return AfterBuiltIn(called, step, sp, pc, branches);
 }
 
-// Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
+// and or or (`logic`) of the two bools on top, as VM_FastLogicWith
+// combines them; false when the one on top is not a plain 4-byte entry.
+[[gnu::always_inline]] inline bool CombineBools(uint32_t logic, const uint8_t* sp, const VMStackView* view,
+                                                bool& holds)
+{
+    return VM_StackUsed(view, sp) >= 4 && VM_PlainAt(view, sp, 4) &&
+           VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
+}
+
+// A test form's branch on whether its comparison `holds`.
+[[gnu::always_inline]] inline FormTaken BranchOn(const VMJoinedStep& step, bool holds, int32_t& pc)
+{
+    pc = holds == step.onTrue ? step.target : step.next;
+    return FormTaken::kBranched;
+}
+
+// Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it;
+// an entry that starts no form is not taken.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                        const VMStackView* view, uint32_t& branches)
@@ -1169,6 +1186,8 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     uint32_t bytes = 0;
     switch (step.shape)
     {
+    case VMJoinedShape::kNone:
+        return FormTaken::kNo;
     case VMJoinedShape::kArgumentTest:
     case VMJoinedShape::kArgumentStep:
         return TakeArgumentForm(step, table, sp, pc, frame, view);
@@ -1232,17 +1251,17 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         bytes = VM_FastCompareConstant(step.word, sp, step.constant, view, holds);
         if (bytes == 0) return FormTaken::kNo;
         sp += bytes;
-        break;
+        return BranchOn(step, holds, pc);
     case VMJoinedShape::kLocalPair:
         return TakeLocalPair(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kLocalPairTest:
         if (TakeLocalPair(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
-        break;
+        return BranchOn(step, holds, pc);
     case VMJoinedShape::kOperandStep:
         return TakeOperandUse(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kOperandTest:
         if (TakeOperandUse(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
-        break;
+        return BranchOn(step, holds, pc);
     case VMJoinedShape::kCaseTest:
         return TakeCaseTests(step, table, sp, pc, view, branches);
     case VMJoinedShape::kCaseTable:
@@ -1251,7 +1270,27 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         bytes = VM_FastCompare(step.word, sp, view, holds);
         if (bytes == 0) return FormTaken::kNo;
         sp += bytes;
-        break;
+        return BranchOn(step, holds, pc);
+    case VMJoinedShape::kCompare:
+        return SteppedTo(VM_FastSet(step.word, sp, view), step, sp, pc);
+    case VMJoinedShape::kLogic:
+        if (!CombineBools(step.word, sp, view, holds)) return FormTaken::kNo;
+        sp = VM_Push(view, sp + 8, int32_t{holds}, VM_TYPE_BOOL);
+        pc = step.next;
+        return FormTaken::kStepped;
+    case VMJoinedShape::kLogicTest:
+        if (!CombineBools(step.word, sp, view, holds)) return FormTaken::kNo;
+        sp += 8;
+        return BranchOn(step, holds, pc);
+    case VMJoinedShape::kCompareLogicTest:
+    {
+        bool compared = false;
+        bytes = VM_FastCompare(step.word, sp, view, compared);
+        if (bytes == 0 || !VM_FastLogicWith(step.logic, sp + bytes, compared, view, holds))
+            return FormTaken::kNo;
+        sp += bytes + 4;
+        return BranchOn(step, holds, pc);
+    }
     case VMJoinedShape::kConstantStep:
         return TakeConstantStep(step, table, sp, pc, frame, view);
     case VMJoinedShape::kCheckedIndex:
@@ -1264,7 +1303,7 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
         return TakeExpression(step, table, sp, pc, frame, view, holds);
     case VMJoinedShape::kExpressionTest:
         if (TakeExpression(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
-        break;
+        return BranchOn(step, holds, pc);
     case VMJoinedShape::kCellAccess:
         return TakeCellAccess(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementConstantTest:
@@ -1294,11 +1333,11 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     case VMJoinedShape::kElementToCell:
         return TakeElementToElement<true>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                             : FormTaken::kNo;
-    default:
-        return FormTaken::kNo;
     }
-    pc = holds == step.onTrue ? step.target : step.next;
-    return FormTaken::kBranched;
+    // Every shape has its case above (the build warns of one without) and
+    // the finders make every entry: the switch's jump needs no test of its
+    // range.
+    __builtin_unreachable();
 }
 
 // ---- the dispatch loop ----
@@ -1389,27 +1428,25 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         {
             // A form lands inside the code or on the entry past its end,
             // which starts none: forms that follow forms run on from entry
-            // to entry, the end asked after once they stop. A form the
-            // stack does not fit, and the instruction the forms stop at, go
-            // the plain way from here.
+            // to entry, the end asked after once they stop. An entry that
+            // starts no form is not taken, as a form the stack does not fit
+            // is not, so that a form's step to the next asks one switch and
+            // no test before it; the instruction the forms stop at goes the
+            // plain way from here.
             here = VM_JoinedStepAt(state.joined, pc);
-            if (here->shape != VMJoinedShape::kNone)
+            for (;;)
             {
-                do
-                {
-                    const FormTaken taken =
-                        TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
-                    if (taken == FormTaken::kNo) goto plain;
-                    if (taken == FormTaken::kHandled) [[unlikely]]
-                        goto handled;
-                    if (taken == FormTaken::kReturnsArgument) goto returnsArgument;
-                    if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
-                    here = VM_JoinedStepAt(state.joined, pc);
-                } while (here->shape != VMJoinedShape::kNone);
-                if (!InsideCode(pc, state)) break;
+                const FormTaken taken =
+                    TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
+                if (taken == FormTaken::kNo) break;
+                if (taken == FormTaken::kHandled) [[unlikely]]
+                    goto handled;
+                if (taken == FormTaken::kReturnsArgument) goto returnsArgument;
+                if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
+                here = VM_JoinedStepAt(state.joined, pc);
             }
+            if (!InsideCode(pc, state)) break;
         }
-    plain:
         operand = state.code + pc + 4;
         word = VM_Read<uint32_t>(state.code + pc);
         // A stop the debugger wants runs the breakpoint's path, which then

@@ -541,6 +541,20 @@ template <typename Run>
     return bytes;
 }
 
+// and or or (`logic`) of the bool entry at `left` with the bool `right`
+// (whether the entry above it is 1), as the handler combines two bools: a
+// bool holds for and, or, only when it is 1. False when the entry is not a
+// plain 4-byte one.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_FastLogicWith(uint32_t logic, const uint8_t* left, bool right,
+                                                    const Run* frame, bool& result)
+{
+    if (VM_StackUsed(frame, left) < 4 || !VM_PlainAt(frame, left, 4)) return false;
+    const bool held = VM_Read<int32_t>(left) == 1;
+    result = VM_Opcode(logic) == OP_AND ? held && right : held || right;
+    return true;
+}
+
 // The comparison above, its bool pushed in place of the operands.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastSet(uint32_t word, uint8_t* sp, const Run* frame)

@@ -1095,12 +1095,48 @@ VMJoinedStep LocalsBuiltInCallFrom(const std::vector<VMJoinedStep>& steps, const
     return step;
 }
 
-// A comparison and the bt or bf that takes its bool at once.
+// and or or of two bools, classic: with the bt or bf that takes the bool
+// it makes at once, or alone, its bool pushed.
+VMJoinedStep LogicAt(const CodeWords& words, int32_t at, uint32_t logic)
+{
+    constexpr uint32_t kTwoBools = (uint32_t{VM_TYPE_BOOL} << 20) | (uint32_t{VM_TYPE_BOOL} << 16);
+    const uint32_t opcode = VM_Opcode(logic);
+    if ((opcode != OP_AND && opcode != OP_OR) || (logic & (kVMOperandFollows | 0x00FF0F00u)) != kTwoBools)
+        return {};
+    VMJoinedStep step;
+    if (words.BranchAt(at + 4, OP_BT, step))
+        step.shape = VMJoinedShape::kLogicTest;
+    else
+    {
+        step.shape = VMJoinedShape::kLogic;
+        step.next = at + 4;
+    }
+    step.word = logic;
+    return step;
+}
+
+// A comparison and the bt or bf that takes its bool at once, or the
+// kLogicTest that does; alone, its bool pushed.
 VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
 {
+    if (!IsClassicComparison(set)) return {};
     VMJoinedStep step;
-    if (!IsClassicComparison(set) || !words.BranchAt(at + 4, OP_BT, step)) return {};
-    step.shape = VMJoinedShape::kCompareBranch;
+    uint32_t logic = 0;
+    if (words.BranchAt(at + 4, OP_BT, step))
+        step.shape = VMJoinedShape::kCompareBranch;
+    else if (const VMJoinedStep combined =
+                 words.At(at + 4, logic) ? LogicAt(words, at + 4, logic) : VMJoinedStep{};
+             combined.shape == VMJoinedShape::kLogicTest)
+    {
+        step = combined;
+        step.shape = VMJoinedShape::kCompareLogicTest;
+        step.logic = logic;
+    }
+    else
+    {
+        step.shape = VMJoinedShape::kCompare;
+        step.next = at + 4;
+    }
     step.word = set;
     return step;
 }
@@ -1284,6 +1320,9 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
         return GlobalPushAt(words, at, word);
     case OP_SET:
         return CompareBranchAt(words, at, word);
+    case OP_AND:
+    case OP_OR:
+        return LogicAt(words, at, word);
     case OP_B:
         return JumpAt(words, at);
     case OP_CALL:

@@ -31,6 +31,15 @@ enum class VMJoinedShape : uint8_t
     kCaseTest,      // dup.v, an int32 or double constant, set.i.v or .d.v, bt or bf: a case
     kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
     kCompareBranch, // set, then bt or bf
+    kLogicTest,     // and or or of two bools (.b.b), then bt or bf: `if (a and b)`
+    // set, then a kLogicTest of its bool with the bool under its operands
+    // (`logic` the and or or): `while (x mod d != 0 and d * d <= x)`.
+    kCompareLogicTest,
+    // set alone, its bool pushed (the left operand of a kCompareLogicTest),
+    // and and or .b.b alone (`a and b and c`, `x = a or b`), theirs: forms,
+    // so that the forms on either side of them run on without a stop.
+    kCompare,
+    kLogic,
     // A push of a whole variable (push.l of a local, push.g of a global,
     // push.v of an instance variable of self or other), a push of an int32
     // constant, then:
@@ -284,6 +293,8 @@ struct VMJoinedStep
         // The number of the argument an argument form reads
         // (VM_ArgumentNumberOf of push.b's bits), decoded once the same way.
         int32_t argument;
+        // The and or or of a kCompareLogicTest form.
+        uint32_t logic;
     };
     int32_t next = 0;   // the position after the form, where a branch not taken goes
     int32_t target = 0; // where a branch taken goes

@@ -5802,3 +5802,146 @@ TEST_F(VMFastFormsTest, RandomBlocksOfFunctionsWithTheirOwnLocalsCountsEndAlikeW
         if (HasFailure()) break;
     }
 }
+
+// push.b left; push.b right; and or or; bt or bf past `return 1`; return 0.
+Assembler BoolsCombined(int32_t left, int32_t right, uint32_t logic, bool onTrue)
+{
+    Assembler code;
+    code.PushB(left).PushB(right).Op(logic, VM_TYPE_BOOL, VM_TYPE_BOOL);
+    (onTrue ? code.Bt("skip") : code.Bf("skip")).PushValue(1).Ret(VM_TYPE_VARIABLE);
+    code.Label("skip").PushValue(0).Ret(VM_TYPE_VARIABLE);
+    return code;
+}
+
+TEST_F(VMFastFormsTest, TwoBoolsCombinedAndBranchedOnTakeTheBranchTheHandlerWould)
+{
+    // A bool holds for and and or only when it is 1, whatever else it
+    // holds: 2 and -1 are false as 0 is.
+    for (const uint32_t logic : {OP_AND, OP_OR})
+        for (const int32_t left : {0, 1, 2, -1})
+            for (const int32_t right : {0, 1, 2})
+                for (const bool onTrue : {false, true})
+                {
+                    SCOPED_TRACE(std::string(logic == OP_AND ? "and" : "or") + " " + std::to_string(left) +
+                                 " " + std::to_string(right) + (onTrue ? " bt" : " bf"));
+                    const Assembler code = BoolsCombined(left, right, logic, onTrue);
+                    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLogicTest), 1);
+                    ExpectAlikeWithTheFastFormsOnOrOff(code);
+                    const bool holds = logic == OP_AND ? left == 1 && right == 1 : left == 1 || right == 1;
+                    g_VM.fastForms = true;
+                    EXPECT_EQ(RunCode(code).real, holds == onTrue ? 0.0 : 1.0);
+                }
+}
+
+TEST_F(VMFastFormsTest, ABoolCombinedAloneIsPushedAsTheHandlerWouldPushIt)
+{
+    // (a first b) second c, then bf: the first combination's bool pushed by
+    // a form of its own, 0 or 1 whatever a and b hold, and taken by the
+    // second's test.
+    for (const uint32_t first : {OP_AND, OP_OR})
+        for (const uint32_t second : {OP_AND, OP_OR})
+            for (const int32_t a : {0, 1, 2})
+                for (const int32_t b : {0, 1, -1})
+                    for (const int32_t c : {0, 1})
+                    {
+                        SCOPED_TRACE(std::to_string(first) + " " + std::to_string(second) + " " +
+                                     std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+                        Assembler code;
+                        code.PushB(a).PushB(b).Op(first, VM_TYPE_BOOL, VM_TYPE_BOOL);
+                        code.PushB(c).Op(second, VM_TYPE_BOOL, VM_TYPE_BOOL).Bf("skip");
+                        code.PushValue(1)
+                            .Ret(VM_TYPE_VARIABLE)
+                            .Label("skip")
+                            .PushValue(0)
+                            .Ret(VM_TYPE_VARIABLE);
+                        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLogic), 1);
+                        ExpectAlikeWithTheFastFormsOnOrOff(code);
+                        const auto combine = [](uint32_t logic, bool x, bool y)
+                        { return logic == OP_AND ? x && y : x || y; };
+                        const bool holds = combine(second, combine(first, a == 1, b == 1), c == 1);
+                        g_VM.fastForms = true;
+                        EXPECT_EQ(RunCode(code).real, holds ? 1.0 : 0.0);
+                    }
+}
+
+TEST_F(VMFastFormsTest, AnAndOrOrOfOtherEntriesGoesThePlainWay)
+{
+    const auto combined =
+        [](const std::function<void(Assembler&)>& push, uint32_t rightType, uint32_t leftType)
+    {
+        Assembler code;
+        push(code);
+        code.Op(OP_AND, rightType, leftType).Bf("skip").PushValue(1).Ret(VM_TYPE_VARIABLE);
+        code.Label("skip").PushValue(0).Ret(VM_TYPE_VARIABLE);
+        return code;
+    };
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int forms;
+    } kCases[] = {
+        // Typed as bools, the one under not one: the handler reports it.
+        {"a whole value under a bool",
+         combined([](Assembler& a) { a.PushValue(1).PushB(1); }, VM_TYPE_BOOL, VM_TYPE_BOOL), 1},
+        {"a bool alone", combined([](Assembler& a) { a.PushB(1); }, VM_TYPE_BOOL, VM_TYPE_BOOL), 1},
+        // Not typed as two bools: no form.
+        {"two int32s", combined([](Assembler& a) { a.PushI(3).PushI(1); }, VM_TYPE_INT32, VM_TYPE_INT32), 0},
+        {"a bool and an int32",
+         combined([](Assembler& a) { a.PushI(1).PushB(1); }, VM_TYPE_BOOL, VM_TYPE_INT32), 0},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kLogicTest), kase.forms);
+        ExpectAlikeWithTheFastFormsOnOrOff(kase.code);
+    }
+}
+
+// count = 0; for (n = 2; n < 1000; n += 1) { k = 2;
+//     while ((n mod k) != 0 <logic> k * k <= n) k += 1; if (k * k > n) count += 1; }
+// return count * 1000 + k: with and, the primes below 1000 counted, over
+// enough branches to pump the window.
+Assembler TrialDivisions(uint32_t logic, const Expr& divisor)
+{
+    constexpr int32_t count = 0, n = 1, k = 2;
+    Source s;
+    s.SetLocal(count, S::Int(0));
+    s.For(n, S::Int(2), S::Int(1000),
+          [&](Assembler&)
+          {
+              s.SetLocal(k, divisor);
+              s.While(
+                  S::Binary(logic,
+                            S::Compare(kNotEqual, S::Binary(OP_MOD, S::Local(n), S::Local(k)), S::Int(0)),
+                            S::Compare(kLessEqual, S::Binary(OP_MUL, S::Local(k), S::Local(k)), S::Local(n))),
+                  [&](Assembler&) { s.AddToLocal(k, S::Int(1)); });
+              s.If(S::Compare(kGreater, S::Binary(OP_MUL, S::Local(k), S::Local(k)), S::Local(n)),
+                   [&](Assembler&) { s.AddToLocal(count, S::Int(1)); });
+          });
+    s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(count), S::Int(1000)), S::Local(k)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AComparisonCombinedWithTheBoolUnderItIsBranchedOnInOneStep)
+{
+    // The loop's test: the first comparison's bool pushed by a form of its
+    // own, the second compared, combined with it and branched on in one.
+    const Assembler primes = TrialDivisions(OP_AND, S::Int(2));
+    EXPECT_EQ(ShapesIn(primes, VMJoinedShape::kCompare), 1);
+    EXPECT_EQ(ShapesIn(primes, VMJoinedShape::kCompareLogicTest), 1);
+    ExpectAlikeWithTheFastFormsOnOrOff(primes);
+    g_VM.fastForms = true;
+    // 168 primes below 1000; the last n, 999, leaves k at 3.
+    EXPECT_EQ(RunCode(primes).real, 168003.0);
+    // An or, a divisor of another kind (a real, a text: the comparison goes
+    // the plain way and reports), and a divisor of 0 (a mod by 0 reported).
+    for (const auto& [logic, divisor] :
+         {std::pair{OP_OR, S::Int(2)}, std::pair{OP_AND, S::Real(2.5)},
+          std::pair{OP_AND, S::Whole(S::Text(1))}, std::pair{OP_AND, S::Int(0)}})
+    {
+        const Assembler code = TrialDivisions(logic, divisor);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCompareLogicTest), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
