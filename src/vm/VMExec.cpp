@@ -368,8 +368,8 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
-    if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
+    const ScriptValue* argument = VM_RealArgumentTaken(sp, static_cast<uint32_t>(step.argument), view);
+    if (argument == nullptr) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
         const bool holds = VM_CompareByDifference(VM_ComparisonKind(step.word),
@@ -389,7 +389,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
+    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
     if (argument == nullptr) return FormTaken::kNo;
     if (step.takesNext == VMJoinedNext::kLocalStore && argument->Kind() == VALUE_KIND_REAL &&
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
@@ -412,7 +412,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
 [[gnu::always_inline]] inline FormTaken TakeArgumentReturn(const VMJoinedStep& step, int32_t& pc,
                                                            const VMFrame* frame)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
+    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
     if (argument == nullptr || frame->depth == 0) return FormTaken::kNo;
     VM_CountArgumentCopy(*argument);
     pc = step.next;
