@@ -212,6 +212,9 @@ enum class FormTaken
     // A kArgumentReturn whose argument goes straight back to the caller,
     // its copy counted and the pc at the return that follows it.
     kReturnsArgument,
+    // An arithmetic form whose whole real, on top, the return that follows
+    // it (at the pc) hands back to the caller.
+    kReturnsValue,
 };
 
 // The index a form reads from its index local (VM_OffsetIndexOf).
@@ -338,28 +341,34 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
 // off down to `end`: stored at once into the local, the element or the cell
 // of the store that follows the form, as that store's own form would store
 // it, or else pushed as the form's instructions push it, for the
-// instruction after them.
-[[gnu::always_inline]] inline void LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                  double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
-                                                  const VMFrame* frame, const VMStackView* view)
+// instruction after them; a called level's return after the form then
+// closes the level on it at once (kReturnsValue), as the return's own case
+// would.
+[[gnu::always_inline]] inline FormTaken LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
+                                                       const VMFrame* frame, const VMStackView* view)
 {
-    // The two element stores are the last of the kinds.
-    if (step.takesNext >= VMJoinedNext::kElementStore &&
-        StoreComputedReal(step, table, value, end, pc, frame, view))
+    // The three stores are the last of the kinds, the local's first.
+    if (step.takesNext >= VMJoinedNext::kLocalStore)
     {
-        sp = end;
-        return;
-    }
-    if (step.takesNext == VMJoinedNext::kLocalStore)
-    {
-        const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), ScriptValue::Real(value));
-        sp = end;
-        pc = store.next;
-        return;
+        if (step.takesNext == VMJoinedNext::kLocalStore)
+        {
+            const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+            VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), ScriptValue::Real(value));
+            sp = end;
+            pc = store.next;
+            return FormTaken::kStepped;
+        }
+        if (StoreComputedReal(step, table, value, end, pc, frame, view))
+        {
+            sp = end;
+            return FormTaken::kStepped;
+        }
     }
     sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
     pc = step.next;
+    return step.takesNext == VMJoinedNext::kReturn && frame->depth != 0 ? FormTaken::kReturnsValue
+                                                                        : FormTaken::kStepped;
 }
 
 // An argument that a constant's arithmetic or comparison takes at once (a
@@ -368,8 +377,8 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
-    if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
+    const ScriptValue* argument = VM_RealArgumentTaken(sp, static_cast<uint32_t>(step.argument), view);
+    if (argument == nullptr) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
         const bool holds = VM_CompareByDifference(VM_ComparisonKind(step.word),
@@ -378,8 +387,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
         return FormTaken::kBranched;
     }
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), argument->real, step.constant);
-    LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
-    return FormTaken::kStepped;
+    return LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
 }
 
 // An argument pushed alone, as push.b's own fast path pushes it; a real
@@ -389,7 +397,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
+    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
     if (argument == nullptr) return FormTaken::kNo;
     if (step.takesNext == VMJoinedNext::kLocalStore && argument->Kind() == VALUE_KIND_REAL &&
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
@@ -412,7 +420,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
 [[gnu::always_inline]] inline FormTaken TakeArgumentReturn(const VMJoinedStep& step, int32_t& pc,
                                                            const VMFrame* frame)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(step.argument);
+    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
     if (argument == nullptr || frame->depth == 0) return FormTaken::kNo;
     VM_CountArgumentCopy(*argument);
     pc = step.next;
@@ -545,8 +553,7 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
         !VM_RealOperandsTaken(VM_Opcode(step.word), slot->real, step.constant))
         return FormTaken::kNo;
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
-    LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
-    return FormTaken::kStepped;
+    return LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
 }
 
 // An element's access with its index converted and checked in the same
@@ -809,8 +816,8 @@ template <bool kLocalIndex>
     }
     const uint32_t opcode = VM_Opcode(step.word);
     if (!VM_RealOperandsTaken(opcode, left.real, right.real)) return FormTaken::kNo;
-    LeaveWholeReal(step, table, VM_RealOperation(opcode, left.real, right.real), sp, sp, pc, frame, view);
-    return FormTaken::kStepped;
+    return LeaveWholeReal(step, table, VM_RealOperation(opcode, left.real, right.real), sp, sp, pc, frame,
+                          view);
 }
 
 // The right operand of a kOperand form as the push's fast path would push
@@ -853,11 +860,7 @@ template <bool kLocalIndex>
     if (!VM_RealOperandsTaken(opcode, left.value, right.value)) return FormTaken::kNo;
     const double value = VM_RealOperation(opcode, left.value, right.value);
     uint8_t* end = sp + left.size;
-    if (left.variable || right.variable)
-    {
-        LeaveWholeReal(step, table, value, end, sp, pc, frame, view);
-        return FormTaken::kStepped;
-    }
+    if (left.variable || right.variable) return LeaveWholeReal(step, table, value, end, sp, pc, frame, view);
     sp = VM_Push(view, end, value, VM_TYPE_DOUBLE);
     pc = step.next;
     return FormTaken::kStepped;
@@ -881,8 +884,7 @@ template <bool kLocalIndex>
         return FormTaken::kStepped;
     }
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), left.value, step.constant);
-    LeaveWholeReal(step, table, value, sp + left.size, sp, pc, frame, view);
-    return FormTaken::kStepped;
+    return LeaveWholeReal(step, table, value, sp + left.size, sp, pc, frame, view);
 }
 
 // A switch's case tests (kCaseTest forms) one after another on the whole
@@ -1054,9 +1056,8 @@ template <StoredInto kInto>
         !VM_ReadNumberEntry(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
         !VM_RealOperandsTaken(opcode, left.value, right.value))
         return FormTaken::kNo;
-    LeaveWholeReal(step, table, VM_RealOperation(opcode, left.value, right.value),
-                   sp + 2 * sizeof(ScriptValue), sp, pc, frame, view);
-    return FormTaken::kStepped;
+    return LeaveWholeReal(step, table, VM_RealOperation(opcode, left.value, right.value),
+                          sp + 2 * sizeof(ScriptValue), sp, pc, frame, view);
 }
 
 // An arithmetic expression evaluated in one step (kExpression), its whole
@@ -1074,8 +1075,7 @@ template <StoredInto kInto>
         holds = VM_CompareByDifference(VM_ComparisonKind(step.word), value.value);
         return FormTaken::kBranched;
     }
-    LeaveWholeReal(step, table, value.value, sp, sp, pc, frame, view);
-    return FormTaken::kStepped;
+    return LeaveWholeReal(step, table, value.value, sp, sp, pc, frame, view);
 }
 
 // The run after a built-in called from a form: the branch count taken
@@ -1441,7 +1441,8 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                 if (taken == FormTaken::kNo) break;
                 if (taken == FormTaken::kHandled) [[unlikely]]
                     goto handled;
-                if (taken == FormTaken::kReturnsArgument) goto returnsArgument;
+                // The two returns are the last of the kinds.
+                if (taken >= FormTaken::kReturnsArgument) goto returnsFromForm;
                 if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
                 here = VM_JoinedStepAt(state.joined, pc);
             }
@@ -1570,6 +1571,8 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             if (frame->depth == 0 || !VM_ReturnsWholeValue(word) ||
                 !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
                 break;
+        returnsValue:
+            // The whole value on top, the return at pc's, goes back.
             frame->current = pc;
             sp = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
             if constexpr (kDebug) g_VM.currentFrame = frame;
@@ -1605,7 +1608,8 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         state = LoopState(frame, pc, kForms);
         if (frame->stopped) break;
         continue;
-    returnsArgument:
+    returnsFromForm:
+        if (here->shape != VMJoinedShape::kArgumentReturn) goto returnsValue;
         // The return at pc of the argument the form before it read, handed
         // back from where it lies: its copy is kept before the level lets
         // go of its arguments.

@@ -228,8 +228,7 @@ template <VMExpressionOperand kOperand>
     }
     else if constexpr (kOperand == VMExpressionOperand::kArgument)
     {
-        const ScriptValue* argument = VM_ArgumentInPlace(static_cast<int32_t>(step.slot));
-        return argument != nullptr && argument->Kind() == VALUE_KIND_REAL ? argument : nullptr;
+        return VM_RealArgument(step.slot);
     }
     else
     {

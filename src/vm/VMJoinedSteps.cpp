@@ -114,17 +114,22 @@ int32_t ArgumentPushLength(const CodeWords& words, int32_t at, uint32_t pushB, i
     return argument >= 0 ? length : 0;
 }
 
+// Whether the instruction at `at` is a script's return of a whole value.
+bool ReturnsWholeValueAt(const CodeWords& words, int32_t at)
+{
+    uint32_t ret = 0;
+    return words.ShortAt(at, ret) && VM_Opcode(ret) == OP_RET && VM_ReturnsWholeValue(ret);
+}
+
 // push.b of an argument alone, or with the script's return of it.
 VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
     const int32_t length = ArgumentPushLength(words, at, pushB, step.argument);
     if (length == 0) return {};
-    step.shape = VMJoinedShape::kArgumentPush;
+    step.shape = ReturnsWholeValueAt(words, at + length) ? VMJoinedShape::kArgumentReturn
+                                                         : VMJoinedShape::kArgumentPush;
     step.next = at + length;
-    uint32_t after = 0;
-    if (words.ShortAt(step.next, after) && VM_Opcode(after) == OP_RET && VM_ReturnsWholeValue(after))
-        step.shape = VMJoinedShape::kArgumentReturn;
     return step;
 }
 
@@ -1566,6 +1571,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         if ((LeavesWholeReal(step) || step.shape == VMJoinedShape::kArgumentPush) &&
             after.shape == VMJoinedShape::kLocalStore)
             step.takesNext = VMJoinedNext::kLocalStore;
+        else if (LeavesWholeReal(step) && ReturnsWholeValueAt(words, step.next))
+            step.takesNext = VMJoinedNext::kReturn;
         else if (LeavesWholeReal(step) && StoresElementOf(after, VM_TYPE_VARIABLE))
             step.takesNext = VMJoinedNext::kElementStore;
         else if (step.shape == VMJoinedShape::kInt32Constant && StoresElementOf(after, VM_TYPE_INT32))

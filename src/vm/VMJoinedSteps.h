@@ -216,6 +216,10 @@ enum class VMJoinedNext : uint8_t
     // A step back whose b lands on its variable's kVariableTest (at
     // `target`): the test.
     kTestAtTarget,
+    // An arithmetic form that a script's return of a whole value (ret.v)
+    // follows: the level closes on its whole real from the form, without a
+    // step of the loop for the return.
+    kReturn,
     // An arithmetic form or a kArgumentPush that the kLocalStore at `next`
     // follows: a whole real it computes or reads goes straight into that
     // local, never pushed.

@@ -26,21 +26,41 @@ constexpr uint32_t kVMRefInstanceInWord = 1u << 29;
 constexpr uint32_t kVMRefAddInstanceBase = 1u << 30;
 constexpr uint32_t kVMRefNoArrayIndex = 1u << 31;
 
-// Argument `number` of the running script, when a copy of it is all the
-// argument's getter would answer: the script was given it and it is no
-// array (whose read may first take ownership of it). Null sends the read to
-// the getter.
-[[gnu::always_inline]] inline const ScriptValue* VM_ArgumentInPlace(int32_t number)
+// Argument `number` of the running level, when the level was given it;
+// null past its arguments. A number below 0 arrives here as one past every
+// count, so that one comparison, made wide enough for any count, keeps both
+// bounds. The block is always there: a run places its arguments on its own
+// stack before its first instruction (even none of them), each level it
+// opens or goes back to points at its own arguments there, and code that
+// points elsewhere on the way (a routine's script, called with no block)
+// puts the run's block back before the run goes on.
+[[gnu::always_inline]] inline const ScriptValue* VM_GivenArgument(uint32_t number)
 {
-    if (number < 0 || number >= g_ArgumentCount || g_ArgumentValues == nullptr) return nullptr;
-    const ScriptValue* argument = &g_ArgumentValues[number];
-    return argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
+    if (int64_t{number} >= g_ArgumentCount) return nullptr;
+    return &g_ArgumentValues[number];
+}
+
+// The same, when a copy of it is all the argument's getter would answer:
+// it is no array (whose read may first take ownership of it). Null sends
+// the read to the getter.
+[[gnu::always_inline]] inline const ScriptValue* VM_ArgumentInPlace(uint32_t number)
+{
+    const ScriptValue* argument = VM_GivenArgument(number);
+    return argument == nullptr || argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
+}
+
+// The given argument `number` when it holds a real, the one kind a form
+// takes in one go; null for any other kind or a number past the count.
+[[gnu::always_inline]] inline const ScriptValue* VM_RealArgument(uint32_t number)
+{
+    const ScriptValue* argument = VM_GivenArgument(number);
+    return argument != nullptr && argument->Kind() == VALUE_KIND_REAL ? argument : nullptr;
 }
 
 // The same for the argument an argument row reads.
 inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
 {
-    return VM_ArgumentInPlace(row.argument);
+    return VM_ArgumentInPlace(static_cast<uint32_t>(row.argument));
 }
 
 // The number of the argument (argument0, argument1, ...) whose row push.b's
@@ -148,19 +168,20 @@ template <typename Run>
     return argument != nullptr ? VM_PushArgument(sp, *argument, view) : nullptr;
 }
 
-// An argument pushed by push.b and at once taken, through a push of an
-// int32 constant after it, as the left operand (T2 a whole value) of that
-// constant's classic arithmetic or comparison, a shape found once for the
-// code (VMJoinedSteps.h): apart, the two push the argument's copy and the
-// constant, which the third reads back. Only a real is taken in one go, its
-// copy never stored, and only with the room the two pushes' fast paths need,
-// so that the stack ends as theirs would; every other argument goes the
-// separate way.
+// Argument `number` when push.b pushes it and at once hands it, through a
+// push of an int32 constant after it, as the left operand (T2 a whole
+// value) to that constant's classic arithmetic or comparison, a shape found
+// once for the code (VMJoinedSteps.h): apart, the two push the argument's
+// copy and the constant, which the third reads back. Only a real is taken
+// in one go, its copy never stored, and only with the room the two pushes'
+// fast paths need, so that the stack ends as theirs would; null sends every
+// other argument the separate way.
 template <typename Run>
-[[gnu::always_inline]] inline bool VM_RealArgumentTaken(const uint8_t* sp, const ScriptValue& argument,
-                                                        const Run* view)
+[[gnu::always_inline]] inline const ScriptValue* VM_RealArgumentTaken(const uint8_t* sp, uint32_t number,
+                                                                      const Run* view)
 {
-    return argument.Kind() == VALUE_KIND_REAL && VM_RoomFor(view, sp, sizeof(ScriptValue) + 8);
+    const ScriptValue* argument = VM_RealArgument(number);
+    return argument != nullptr && VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ? argument : nullptr;
 }
 
 // The int32 entry at `at` (an element index or an instance code), stepping

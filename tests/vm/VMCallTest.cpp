@@ -576,6 +576,56 @@ TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
     }
 }
 
+TEST_F(VMCallTest, AScriptRunWithACountButNoArgumentsReadsNoneGiven)
+{
+    // A script run by index with a count of arguments but no block of them
+    // runs with none: its reads (an argument stepped, in an expression,
+    // pushed alone, returned) find none given whether the forms are on or
+    // off, and the caller's arguments stand again after the run.
+    Assembler stepped;
+    stepped.PushBuiltin(argument1_)
+        .PushShort(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Ret(VM_TYPE_VARIABLE);
+    Assembler expression;
+    expression.PushBuiltin(argument0_).PushBuiltin(argument1_).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    expression.PushShort(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    Assembler pushed;
+    pushed.PushBuiltin(argument0_).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
+    pushed.PushLocal(kUserVariableBase).Ret(VM_TYPE_VARIABLE);
+    Assembler returned;
+    returned.PushBuiltin(argument1_).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts(
+        {{"stepped", stepped}, {"expression", expression}, {"pushed", pushed}, {"returned", returned}});
+    g_Code.maxLocalsCount = 1;
+    ScriptValue callers[] = {ScriptValue::Real(3), ScriptValue::Real(4)};
+    g_ArgumentValues = callers;
+    g_ArgumentCount = 2;
+    // What each would answer from the caller's arguments.
+    const double kFromCallers[] = {5, 13, 3, 4};
+    const bool savedForms = g_VM.fastForms;
+    for (int script = 0; script < 4; ++script)
+    {
+        SCOPED_TRACE(script);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            UnitValue result = UnitValue(ScriptValue::Real(-1));
+            EXPECT_TRUE(Script_Execute(script, nullptr, nullptr, 2, &result, nullptr));
+            outcomes[forms] =
+                std::to_string(result.Kind()) + " " + std::to_string(result.real) + " " + Error_LastText();
+            EXPECT_FALSE(result.Kind() == VALUE_KIND_REAL && result.real == kFromCallers[script]);
+            EXPECT_EQ(g_ArgumentValues, callers);
+            EXPECT_EQ(g_ArgumentCount, 2);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+    g_ArgumentValues = nullptr;
+    g_ArgumentCount = 0;
+    g_VM.fastForms = savedForms;
+}
+
 TEST_F(VMCallTest, ArgumentRowsAnswerTheCallsArgumentsWhole)
 {
     // Script 0 answers its argument 1: a number, a string that only the held

@@ -4261,6 +4261,121 @@ TEST_F(VMFastFormsTest, AnArgumentStoredIntoALocalGoesStraightIntoIt)
     EXPECT_EQ(handedOn[0].takesNext, VMJoinedNext::kNothing);
 }
 
+// Scripts that hand back a value they compute from their arguments, as a
+// compiler writes `return ...`, and the form that computes it.
+enum ReturningScript
+{
+    kAffine,     // argument0 * argument1 + argument2
+    kDifference, // argument0 - argument1
+    kNext,       // argument0 + 1
+    kHalved,     // var h = argument0; return h / 2
+    kOptional,   // argument0, plus argument1 and argument2 when given; twice that, less 1
+};
+
+std::vector<std::pair<const char*, Assembler>> ReturningScripts()
+{
+    const Expr a = ArgumentNumbered(0), b = ArgumentNumbered(1), c = ArgumentNumbered(2);
+    const Expr count = S::Argument(Variable_BuiltIn_Find("argument_count"));
+    Source halved;
+    halved.SetLocal(0, a).Return(S::Binary(OP_DIV, S::Local(0), S::Int(2)));
+    Source optional;
+    optional.SetLocal(0, a);
+    for (const std::pair<int16_t, Expr>& given : {std::pair{int16_t{1}, b}, std::pair{int16_t{2}, c}})
+        optional.If(S::Compare(kGreater, count, S::Int(given.first)),
+                    [&](Assembler&) { optional.AddToLocal(0, given.second); });
+    optional.Return(S::Binary(OP_SUB, S::Binary(OP_MUL, S::Local(0), S::Int(2)), S::Int(1)));
+    return {{"affine", Source().Return(S::Binary(OP_ADD, S::Binary(OP_MUL, a, b), c)).code()},
+            {"difference", Source().Return(S::Binary(OP_SUB, a, b)).code()},
+            {"next", Source().Return(S::Binary(OP_ADD, a, S::Int(1))).code()},
+            {"halved", halved.code()},
+            {"optional", optional.code()}};
+}
+
+TEST_F(VMFastFormsTest, AComputedValueGoesBackWithTheReturnAfterIt)
+{
+    // The arithmetic form before each script's return of a whole value
+    // takes the return; before a return of an int32 entry, none does.
+    const VMJoinedShape kComputing[] = {VMJoinedShape::kExpression, VMJoinedShape::kExpression,
+                                        VMJoinedShape::kArgumentStep, VMJoinedShape::kVariableConstant,
+                                        VMJoinedShape::kExpression};
+    const std::vector<std::pair<const char*, Assembler>> scripts = ReturningScripts();
+    for (size_t k = 0; k < scripts.size(); ++k)
+    {
+        SCOPED_TRACE(scripts[k].first);
+        int returning = 0;
+        for (const VMJoinedStep& step : FormsOf(scripts[k].second))
+            returning += step.takesNext == VMJoinedNext::kReturn && step.shape == kComputing[k];
+        EXPECT_EQ(returning, 1);
+    }
+    Assembler int32Return;
+    int32Return.PushBuiltin(Variable_BuiltIn_Find("argument0")).PushShort(1);
+    int32Return.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32);
+    int32Return.Ret(VM_TYPE_INT32);
+    for (const VMJoinedStep& step : FormsOf(int32Return))
+        EXPECT_NE(step.takesNext, VMJoinedNext::kReturn);
+}
+
+TEST_F(VMFastFormsTest, AComputedReturnEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Called with reals, fractions, a text, fewer arguments than they read
+    // and calls of each other among their arguments, and under entries of
+    // their caller: the value each hands back, or the report it makes, is
+    // the same both ways. At the run's first level the return goes its own
+    // way.
+    BytecodeScripts scripts(ReturningScripts(), kLocals);
+    const auto call = [](ReturningScript script, std::initializer_list<Expr> arguments)
+    { return S::Call(ScriptIndex(script), arguments); };
+    const Expr text = S::Whole(S::Text(1));
+    const struct
+    {
+        const char* name;
+        Expr value;
+        std::optional<double> expected; // none where a report ends the run
+    } kCases[] = {
+        {"a product and a sum", call(kAffine, {S::Int(5), S::Int(3), S::Int(4)}), 19},
+        {"fractions", call(kAffine, {S::Real(2.5), S::Real(-1.5), S::Real(0.25)}), -3.5},
+        {"a text among the factors", call(kAffine, {S::Int(5), text, S::Int(4)}), std::nullopt},
+        {"a text added", call(kAffine, {S::Int(5), S::Int(3), text}), std::nullopt},
+        {"an argument not given", call(kAffine, {S::Int(5), S::Int(3)}), std::nullopt},
+        {"a difference", call(kDifference, {S::Real(9.5), S::Int(4)}), 5.5},
+        {"one more", call(kNext, {S::Int(41)}), 42},
+        {"one more than a text", call(kNext, {text}), std::nullopt},
+        {"a local halved", call(kHalved, {S::Int(9)}), 4.5},
+        {"a text halved", call(kHalved, {text}), std::nullopt},
+        {"an infinite difference", call(kDifference, {S::Binary(OP_DIV, S::Real(1), S::Real(0)), S::Int(1)}),
+         std::numeric_limits<double>::infinity()},
+        {"one of three optional arguments", call(kOptional, {S::Int(5)}), 9},
+        {"two of three optional arguments", call(kOptional, {S::Int(5), S::Int(3)}), 15},
+        {"every optional argument", call(kOptional, {S::Int(5), S::Int(3), S::Int(4)}), 23},
+        {"a fourth argument past those read", call(kOptional, {S::Int(5), S::Int(3), S::Int(4), text}), 23},
+        {"optional texts", call(kOptional, {text, text}), std::nullopt},
+        {"computed returns as arguments",
+         call(kAffine, {call(kNext, {S::Int(2)}), call(kDifference, {S::Int(9), S::Int(4)}),
+                        call(kHalved, {S::Int(10)})}),
+         20},
+        {"under an entry of the caller",
+         S::Binary(OP_ADD, S::Int(100), call(kAffine, {S::Int(5), S::Int(3), S::Int(4)})), 119},
+        {"computed at the first level", S::Binary(OP_MUL, S::Local(0), S::Int(7)), 42},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = Source().SetLocal(0, S::Int(6)).Return(kase.value).code();
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+            if (kase.expected)
+            {
+                EXPECT_EQ(RunCode(code).real, *kase.expected);
+            }
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_EQ(outcomes[1].find(" report  branches") == std::string::npos, !kase.expected) << outcomes[1];
+    }
+}
+
 // var k = 0; var d = 1; var s = 0;
 // while (k < 5000) { if (k mod 3 == 0) s += 2; else s -= 1; k += d; } return s;
 // the loop's way back after a step by another local and the if's skip past
