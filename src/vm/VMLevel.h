@@ -294,14 +294,38 @@ template <typename Run>
         VM_ReleaseEntries(frame, from, to);
 }
 
-// Releases a level's arguments, whole values from `args` to `end`, as
+// Releases a level's `count` arguments, whole values from `args` on, as
 // VM_ReleaseRange does, but steps by value without reading their tags: every
 // call checks that its arguments are whole values before it opens the level,
 // and nothing the callee does retags them (its own entries lie below its
 // record, and a write to an argument writes a value in place). Whatever
 // holds something goes to VM_ReleaseEntries, which reads the tags again.
-[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, uint8_t* args, const uint8_t* end)
+// Arguments are mostly reals, whose kind is 0: their kinds are gathered
+// first, each of the usual few tested once for whether it is there,
+// so that a level of reals is passed by one test.
+[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, uint8_t* args, int32_t count)
 {
+    const auto kindAt = [args](int32_t k)
+    { return VM_Read<ScriptValue>(args + size_t{static_cast<uint32_t>(k)} * kVMValueSize).kind; };
+    uint8_t* const end = VM_ArgumentsEnd(args, count);
+    uint32_t kinds = 0;
+    if (count > 0)
+    {
+        kinds = kindAt(0);
+        if (count > 1)
+        {
+            kinds |= kindAt(1);
+            if (count > 2)
+            {
+                kinds |= kindAt(2);
+                for (int32_t k = 3; k < count; ++k)
+                    kinds |= kindAt(k);
+            }
+        }
+    }
+    static_assert(VALUE_KIND_REAL == 0, "reals gather to no kind");
+    if ((kinds & VALUE_KIND_MASK) == VALUE_KIND_REAL) [[likely]]
+        return;
     for (uint8_t* at = args; at != end; at += kVMValueSize)
         if (VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
         {
@@ -347,8 +371,9 @@ template <typename Run>
     view->record = frame->record;
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
-    uint8_t* const argsEnd = VM_ArgumentsEnd(args, g_ArgumentCount);
-    VM_ReleaseArguments(frame, args, argsEnd);
+    const int32_t argc = g_ArgumentCount;
+    uint8_t* const argsEnd = VM_ArgumentsEnd(args, argc);
+    VM_ReleaseArguments(frame, args, argc);
     g_ArgumentValues = VM_LevelArguments(frame->record);
     g_ArgumentCount = record.callerArgCount;
 

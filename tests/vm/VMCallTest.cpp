@@ -1008,6 +1008,55 @@ TEST_F(VMCallTest, AReturnLetsGoOfWhatItsLevelLeftAndOfItsArguments)
     }
 }
 
+// A text or an array given among reals, first, last or between, is let go
+// of when the callee returns, whatever the call's argument count, with the
+// forms on and off.
+TEST_F(VMCallTest, AReturnLetsGoOfAHeldArgumentWhereverItStandsAmongReals)
+{
+    s_held = {UnitValue("text"), UnitValue()};
+    const double elements[] = {4.0, 5.0};
+    s_held[1].MakeRealArray(2, elements);
+    Assembler callee;
+    callee.PushValue(5).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"answers", callee}});
+    struct Case
+    {
+        const char* name;
+        int16_t count;    // the call's arguments
+        int16_t position; // the held one's argument number
+        int16_t held;     // which held value
+    };
+    const Case cases[] = {
+        {"the only text", 1, 0, 0},          {"a text first of three", 3, 0, 0},
+        {"an array last of three", 3, 2, 1}, {"a text between five", 5, 2, 0},
+        {"an array last of five", 5, 4, 1},  {"an array first of two", 2, 0, 1},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler main;
+        // The last pushed is argument 0.
+        for (int16_t k = static_cast<int16_t>(c.count - 1); k >= 0; --k)
+        {
+            if (k == c.position)
+                PushHeld(main, c.held);
+            else
+                main.PushValue(static_cast<int16_t>(k + 1));
+        }
+        main.Call(ScriptIndex(0), c.count).Ret(VM_TYPE_VARIABLE);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms ? "fast forms on" : "fast forms off");
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(main).real, 5.0);
+            EXPECT_EQ(s_held[0].str->refCount, 1);
+            EXPECT_EQ(s_held[1].arr->refCount, 1);
+        }
+    }
+    g_VM.fastForms = savedForms;
+}
+
 TEST_F(VMCallTest, AReturnLetsGoOfWhatTheCalleeStoredInItsArguments)
 {
     // Given two numbers, the callee stores a held string in argument 0 and a
