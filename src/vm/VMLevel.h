@@ -115,6 +115,11 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     };
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
+    // The depth and the record are stored here, apart from the end and the
+    // code beside them in the frame: stored together, the compiler packs
+    // each pair into a vector store, which takes more instructions.
+    ++frame->depth;
+    frame->record = at;
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
     const VMBuffer* buffer = code->bytecode;
@@ -129,8 +134,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     frame->code = resume.code;
     frame->levelCode = code;
     frame->end = resume.end;
-    frame->record = at;
-    ++frame->depth;
     // A level given neither locals nor a this object makes its own locals
     // when it first uses them, or here when its forms name any.
     if (locals == nullptr && thisObject == nullptr)
@@ -354,6 +357,9 @@ template <typename Run>
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
     if (frame->locals != nullptr && !frame->localsGiven) VM_ReleaseLevelLocals(frame);
+    // Apart from the code, as VM_OpenLevel stores it.
+    frame->record = recordAt + record.callerRecord;
+    view->record = frame->record;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->levelCode = record.callerCode;
@@ -367,8 +373,6 @@ template <typename Run>
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;
     frame->end = resume.end;
-    frame->record = recordAt + record.callerRecord;
-    view->record = frame->record;
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     const int32_t argc = g_ArgumentCount;
