@@ -115,6 +115,11 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     };
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
+    // The depth and the record are stored here, apart from the end and the
+    // code beside them in the frame: stored together, the compiler packs
+    // each pair into a vector store, which takes more instructions.
+    ++frame->depth;
+    frame->record = at;
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
     const VMBuffer* buffer = code->bytecode;
@@ -129,8 +134,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     frame->code = resume.code;
     frame->levelCode = code;
     frame->end = resume.end;
-    frame->record = at;
-    ++frame->depth;
     // A level given neither locals nor a this object makes its own locals
     // when it first uses them, or here when its forms name any.
     if (locals == nullptr && thisObject == nullptr)
@@ -294,14 +297,38 @@ template <typename Run>
         VM_ReleaseEntries(frame, from, to);
 }
 
-// Releases a level's arguments, whole values from `args` to `end`, as
+// Releases a level's `count` arguments, whole values from `args` on, as
 // VM_ReleaseRange does, but steps by value without reading their tags: every
 // call checks that its arguments are whole values before it opens the level,
 // and nothing the callee does retags them (its own entries lie below its
 // record, and a write to an argument writes a value in place). Whatever
 // holds something goes to VM_ReleaseEntries, which reads the tags again.
-[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, uint8_t* args, const uint8_t* end)
+// Arguments are mostly reals, whose kind is 0: their kinds are gathered
+// first, each of the usual few tested once for whether it is there,
+// so that a level of reals is passed by one test.
+[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, uint8_t* args, int32_t count)
 {
+    const auto kindAt = [args](int32_t k)
+    { return VM_Read<ScriptValue>(args + size_t{static_cast<uint32_t>(k)} * kVMValueSize).kind; };
+    uint8_t* const end = VM_ArgumentsEnd(args, count);
+    uint32_t kinds = 0;
+    if (count > 0)
+    {
+        kinds = kindAt(0);
+        if (count > 1)
+        {
+            kinds |= kindAt(1);
+            if (count > 2)
+            {
+                kinds |= kindAt(2);
+                for (int32_t k = 3; k < count; ++k)
+                    kinds |= kindAt(k);
+            }
+        }
+    }
+    static_assert(VALUE_KIND_REAL == 0, "reals gather to no kind");
+    if ((kinds & VALUE_KIND_MASK) == VALUE_KIND_REAL) [[likely]]
+        return;
     for (uint8_t* at = args; at != end; at += kVMValueSize)
         if (VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
         {
@@ -330,6 +357,9 @@ template <typename Run>
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
     if (frame->locals != nullptr && !frame->localsGiven) VM_ReleaseLevelLocals(frame);
+    // Apart from the code, as VM_OpenLevel stores it.
+    frame->record = recordAt + record.callerRecord;
+    view->record = frame->record;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->levelCode = record.callerCode;
@@ -343,12 +373,11 @@ template <typename Run>
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;
     frame->end = resume.end;
-    frame->record = recordAt + record.callerRecord;
-    view->record = frame->record;
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
-    uint8_t* const argsEnd = VM_ArgumentsEnd(args, g_ArgumentCount);
-    VM_ReleaseArguments(frame, args, argsEnd);
+    const int32_t argc = g_ArgumentCount;
+    uint8_t* const argsEnd = VM_ArgumentsEnd(args, argc);
+    VM_ReleaseArguments(frame, args, argc);
     g_ArgumentValues = VM_LevelArguments(frame->record);
     g_ArgumentCount = record.callerArgCount;
 

@@ -406,6 +406,41 @@ TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTh
     ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
 }
 
+TEST_F(VMCallTest, ARecursiveScriptOfFourArgumentsAndThreeLocalsAnswersAlikeWithTheFormsOnOrOff)
+{
+    // walk(a, b, c, d): var s = b + c; var t = d - b; var u = (s + t) mod 5;
+    // if (a < 2) return u + 1; return walk(a - 1, t, u, s) + walk(a - 2, u, c, 1);
+    // Its arguments come back in other orders, from locals, arguments and
+    // constants, and its locals go negative.
+    const int32_t argument2 = Variable_BuiltIn_Find("argument2");
+    const int32_t argument3 = Variable_BuiltIn_Find("argument3");
+    ASSERT_GE(argument3, 0);
+    using S = Source;
+    constexpr int32_t sum = 0, difference = 1, rest = 2;
+    Source walk;
+    walk.SetLocal(sum, S::Binary(OP_ADD, S::Argument(argument1_), S::Argument(argument2)));
+    walk.SetLocal(difference, S::Binary(OP_SUB, S::Argument(argument3), S::Argument(argument1_)));
+    walk.SetLocal(rest, S::Binary(OP_MOD, S::Binary(OP_ADD, S::Local(sum), S::Local(difference)), S::Int(5)));
+    walk.If(S::Compare(compare::kLess, S::Argument(argument0_), S::Int(2)),
+            [&](Assembler&) { walk.Return(S::Binary(OP_ADD, S::Local(rest), S::Int(1))); });
+    walk.Return(S::Binary(OP_ADD,
+                          S::Call(ScriptIndex(0), {S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1)),
+                                                   S::Local(difference), S::Local(rest), S::Local(sum)}),
+                          S::Call(ScriptIndex(0), {S::Binary(OP_SUB, S::Argument(argument0_), S::Int(2)),
+                                                   S::Local(rest), S::Argument(argument2), S::Int(1)})));
+    Source main;
+    main.Return(S::Call(ScriptIndex(0), {S::Int(12), S::Int(1), S::Int(2), S::Int(3)}));
+    const auto worked = [](const auto& self, double a, double b, double c, double d) -> double
+    {
+        const double s = b + c, t = d - b, u = std::fmod(s + t, 5.0);
+        if (a < 2) return u + 1;
+        return self(self, a - 1, t, u, s) + self(self, a - 2, u, c, 1);
+    };
+    g_Code.maxLocalsCount = 8;
+    BytecodeScripts scripts({{"walk", walk.code()}}, 8);
+    ExpectEndsAsWorkedOutWithThePoolClear(main.code(), worked(worked, 12, 1, 2, 3));
+}
+
 // A level that stores into its last local gives a written bound of its
 // whole count: its locals, a text among them held across the recursion, go
 // back to the pool with every slot clear, with the forms on or off.
@@ -1056,6 +1091,55 @@ TEST_F(VMCallTest, AReturnLetsGoOfWhatItsLevelLeftAndOfItsArguments)
         EXPECT_EQ(s_held[1].arr->refCount, 1);
         EXPECT_EQ(g_VM.nesting, 0);
     }
+}
+
+// A text or an array given among reals, first, last or between, is let go
+// of when the callee returns, whatever the call's argument count, with the
+// forms on and off.
+TEST_F(VMCallTest, AReturnLetsGoOfAHeldArgumentWhereverItStandsAmongReals)
+{
+    s_held = {UnitValue("text"), UnitValue()};
+    const double elements[] = {4.0, 5.0};
+    s_held[1].MakeRealArray(2, elements);
+    Assembler callee;
+    callee.PushValue(5).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"answers", callee}});
+    struct Case
+    {
+        const char* name;
+        int16_t count;    // the call's arguments
+        int16_t position; // the held one's argument number
+        int16_t held;     // which held value
+    };
+    const Case cases[] = {
+        {"the only text", 1, 0, 0},          {"a text first of three", 3, 0, 0},
+        {"an array last of three", 3, 2, 1}, {"a text between five", 5, 2, 0},
+        {"an array last of five", 5, 4, 1},  {"an array first of two", 2, 0, 1},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler main;
+        // The last pushed is argument 0.
+        for (int16_t k = static_cast<int16_t>(c.count - 1); k >= 0; --k)
+        {
+            if (k == c.position)
+                PushHeld(main, c.held);
+            else
+                main.PushValue(static_cast<int16_t>(k + 1));
+        }
+        main.Call(ScriptIndex(0), c.count).Ret(VM_TYPE_VARIABLE);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms ? "fast forms on" : "fast forms off");
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(main).real, 5.0);
+            EXPECT_EQ(s_held[0].str->refCount, 1);
+            EXPECT_EQ(s_held[1].arr->refCount, 1);
+        }
+    }
+    g_VM.fastForms = savedForms;
 }
 
 TEST_F(VMCallTest, AReturnLetsGoOfWhatTheCalleeStoredInItsArguments)
