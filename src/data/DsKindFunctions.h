@@ -10,14 +10,28 @@
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "data/DsHandles.h"
 
 // A stored list element, map value or key handed to a script: a copy with the
 // upper byte of its kind word cleared, so no nested mark leaves the structure.
-inline void Ds_CopyOut(ScriptValue& result, const ScriptValue& stored)
+// An answer that holds nothing yet, what every call hands in, takes the
+// bits in place (a text's holder gaining its reference), without a call;
+// an array, which learns its owner, and anything over a held value take the
+// full assignment.
+[[gnu::always_inline]] inline void Ds_CopyOut(ScriptValue& result, const ScriptValue& stored)
 {
-    result = stored;
-    result.kind &= VALUE_KIND_MASK;
+    const uint32_t kind = stored.kind & VALUE_KIND_MASK;
+    if (result.NeedsRelease() || kind == VALUE_KIND_ARRAY) [[unlikely]]
+    {
+        result = stored;
+        result.kind &= VALUE_KIND_MASK;
+        return;
+    }
+    if (kind == VALUE_KIND_STRING && stored.str != nullptr) ++stored.str->refCount;
+    result.v64 = stored.v64;
+    result.flags = stored.flags & ~uint32_t{VALUE_FLAG_OWNED};
+    result.kind = kind;
 }
 
 // A copy of a stack, queue, priority or grid slot, kind word whole; nothing

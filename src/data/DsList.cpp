@@ -28,12 +28,6 @@ void CDS_List::GrowTo(int64_t capacity)
     capacity_ = static_cast<int32_t>(capacity);
 }
 
-ScriptValue* CDS_List::GetAt(int index)
-{
-    if (index < 0 || index >= count_) return nullptr;
-    return &items_[index];
-}
-
 void CDS_List::Grow()
 {
     int32_t step = capacity_ / 8;

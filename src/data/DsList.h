@@ -26,8 +26,9 @@ class CDS_List
     CDS_List(const CDS_List&) = delete;
     CDS_List& operator=(const CDS_List&) = delete;
 
-    // Null outside 0..count-1.
-    ScriptValue* GetAt(int index);
+    // Null outside 0..count-1. Inline: the element read of every list
+    // built-in, a check and an address.
+    ScriptValue* GetAt(int index) { return index >= 0 && index < count_ ? &items_[index] : nullptr; }
     int Size() const { return count_; }
     bool Empty() const { return count_ == 0; }
 

@@ -63,16 +63,25 @@ void GiveHolder(ScriptValue& result, SharedString* holder)
 // blocks made and freed apiece. The table keeps a reference to each holder
 // for good, so no answer's release frees one, and none is ever edited in
 // place (only a holder of count 1 is).
-SharedString* OneCharacterHolder(unsigned char character)
+SharedString* g_oneCharacterHolders[0x80] = {};
+
+// The holder of `character` the first time it is answered.
+[[gnu::noinline]] SharedString* MakeOneCharacterHolder(unsigned char character)
 {
-    static SharedString* holders[0x80] = {};
-    SharedString*& holder = holders[character];
-    if (holder == nullptr)
-    {
-        const char text[2] = {static_cast<char>(character), '\0'};
-        holder = new SharedString(text);
-        holder->MarkOneByte();
-    }
+    const char text[2] = {static_cast<char>(character), '\0'};
+    SharedString* holder = new SharedString(text);
+    holder->MarkOneByte();
+    g_oneCharacterHolders[character] = holder;
+    return holder;
+}
+
+// Always inlined: a holder made before, what nearly every answer finds, is
+// then a load and a count, without a call.
+[[gnu::always_inline]] inline SharedString* OneCharacterHolder(unsigned char character)
+{
+    SharedString* holder = g_oneCharacterHolders[character];
+    if (holder == nullptr) [[unlikely]]
+        holder = MakeOneCharacterHolder(character);
     ++holder->refCount;
     return holder;
 }

@@ -160,6 +160,8 @@ struct VMBuiltInCalled
         result.Free();
         return {sp, false};
     }
-    sp = VM_Push(frame, sp, result, VM_TYPE_VARIABLE);
-    return {sp, VM_RunsAsItWas(frame, resumeAt, edits)};
+    // Asked before the push, whose stores could be to anything, so that
+    // what was just read is not read again.
+    const bool runsAsItWas = VM_RunsAsItWas(frame, resumeAt, edits);
+    return {VM_Push(frame, sp, result, VM_TYPE_VARIABLE), runsAsItWas};
 }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/Code.h"
 #include "core/Console.h"
@@ -1107,56 +1108,56 @@ template <StoredInto kInto>
     return AfterBuiltIn(called, step, sp, pc, branches);
 }
 
-// The whole locals that a kLocalsBuiltInCall form hands to its built-in,
-// in argument order; false when one holds a value that VM_CopyableValue
-// does not take. A count known here unrolls the reads.
-template <int32_t kArgc>
-[[gnu::always_inline]] inline bool FindLocalArguments(const VMJoinedStep& step, const VMFrame* frame,
-                                                      const ScriptValue* (&slots)[kArgc])
+// Where the value of a kLocalsBuiltInCall form's argument lies; false when
+// it is a local's that VM_CopyableValue does not take.
+[[gnu::always_inline]] inline bool FindCallArgument(const VMCallArgument& argument, uintptr_t locals,
+                                                    const ScriptValue*& source)
 {
-    // The local pushed last is the first argument, nearest the top.
-    slots[0] = &VM_LocalSlot(frame, kArgc > 1 ? step.indexSlot : step.slot);
-    if constexpr (kArgc > 1) slots[1] = &VM_LocalSlot(frame, step.slot);
-    for (const ScriptValue* slot : slots)
-        if (!VM_CopyableValue(*slot)) return false;
-    return true;
+    source = reinterpret_cast<const ScriptValue*>((locals & argument.localsMask) + argument.place);
+    // A real without marks, what an argument mostly is, in one test.
+    return source->kind == VALUE_KIND_REAL || VM_CopyableValue(*source);
 }
 
-// A built-in's call on copies of `kArgc` locals from its form, never
-// pushed. Anything else goes the way of the push at `pc` alone, as its own
-// form.
-template <int32_t kArgc>
-[[gnu::always_inline]] inline FormTaken
-TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8_t*& sp, int32_t& pc,
-                      VMFrame* frame, const VMStackView* view, uint32_t& branches)
+// The values a kLocalsBuiltInCall form hands to its built-in, in argument
+// order; false when a local holds one that VM_CopyableValue does not take.
+template <size_t... kArgument>
+[[gnu::always_inline]] inline bool FindCallArguments(std::index_sequence<kArgument...>,
+                                                     const VMCallArguments& arguments, const VMFrame* frame,
+                                                     const ScriptValue** sources)
 {
-    BuiltInFunction* record = VM_InlineBuiltIn(step.constant);
-    const ScriptValue* slots[kArgc];
+    // Every form hands over a local: the level's forms run with its locals.
+    const auto locals = reinterpret_cast<uintptr_t>(frame->locals->slots);
+    return (FindCallArgument(arguments.items[kArgument], locals, sources[kArgument]) && ...);
+}
+
+// The built-in's call on copies of the form's arguments, made as the
+// pushes make them (a text's holder gains a reference), never pushed.
+template <size_t... kArgument>
+[[gnu::always_inline]] inline VMBuiltInCalled
+CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const ScriptValue* const* sources,
+             uint8_t* sp, VMFrame* frame)
+{
+    ScriptValue args[] = {*sources[kArgument]...};
+    return VM_CallBuiltInOn(record, static_cast<int32_t>(sizeof...(kArgument)), args, sp, frame);
+}
+
+// A built-in's call on `kArgc` arguments from its form. Anything else goes
+// the plain way from the first push.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline FormTaken TakeLocalsBuiltInCall(const VMJoinedStep& step, uint8_t*& sp,
+                                                              int32_t& pc, VMFrame* frame,
+                                                              const VMStackView* view, uint32_t& branches)
+{
+    BuiltInFunction* record = VM_InlineBuiltIn(step.argument);
+    const ScriptValue* sources[kArgc];
     if (record == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
-        !FindLocalArguments(step, frame, slots)) [[unlikely]]
-    {
-        VMJoinedStep push;
-        push.shape = VMJoinedShape::kLocalPush;
-        push.slot = step.slot;
-        push.next = pc + step.length;
-        return TakeLocalPush<StoredInto::kStack>(push, table, sp, pc, frame, view);
-    }
+        !FindCallArguments(std::make_index_sequence<kArgc>(), *step.arguments, frame, sources)) [[unlikely]]
+        return FormTaken::kNo;
     frame->current = step.target;
     frame->pc = step.next;
     g_VM.branchCount = branches;
-    // Copies made in place as the pushes make them: a text's holder gains a
-    // reference.
-    VMBuiltInCalled called;
-    if constexpr (kArgc == 1)
-    {
-        ScriptValue args[] = {*slots[0]};
-        called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
-    }
-    else
-    {
-        ScriptValue args[] = {*slots[0], *slots[1]};
-        called = VM_CallBuiltInOn(record, kArgc, args, sp, frame);
-    }
+    const VMBuiltInCalled called =
+        CallOnCopies(std::make_index_sequence<kArgc>(), record, sources, sp, frame);
     return AfterBuiltIn(called, step, sp, pc, branches);
 }
 
@@ -1320,9 +1321,16 @@ TakeLocalsBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table, uint8
     case VMJoinedShape::kBuiltInCall:
         return TakeBuiltInCall(step, sp, pc, frame, branches);
     case VMJoinedShape::kLocalsBuiltInCall:
-        if ((step.word & 0xFFFF) == 1)
-            return TakeLocalsBuiltInCall<1>(step, table, sp, pc, frame, view, branches);
-        return TakeLocalsBuiltInCall<2>(step, table, sp, pc, frame, view, branches);
+        static_assert(kVMMostCallArguments == 3, "a count for each number of arguments");
+        switch (step.word & 0xFFFF)
+        {
+        case 1:
+            return TakeLocalsBuiltInCall<1>(step, sp, pc, frame, view, branches);
+        case 2:
+            return TakeLocalsBuiltInCall<2>(step, sp, pc, frame, view, branches);
+        default:
+            return TakeLocalsBuiltInCall<3>(step, sp, pc, frame, view, branches);
+        }
     // A value stored straight into the cell of the store after it.
     case VMJoinedShape::kInt32ConstantToCell:
         if (StoreInElement<true>(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))

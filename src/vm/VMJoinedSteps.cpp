@@ -1066,25 +1066,33 @@ VMJoinedStep BuiltInCallAt(const CodeWords& words, int32_t at, uint32_t call)
     return step;
 }
 
+// Whether a form pushes a value a kLocalsBuiltInCall form can hand over.
+bool PushesCallArgument(const VMJoinedStep& step)
+{
+    return step.shape == VMJoinedShape::kLocalPush || step.shape == VMJoinedShape::kWholeConstant;
+}
+
 // The kLocalsBuiltInCall form of `push` when it starts a run of kLocalPush
-// forms, one for each argument of the kBuiltInCall that ends it; none
-// otherwise.
+// and kWholeConstant forms, one for each argument of the kBuiltInCall that
+// ends it; none otherwise. Its arguments are read where the forms are made
+// (MakeCallArguments).
 VMJoinedStep LocalsBuiltInCallFrom(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& push,
                                    int32_t size)
 {
-    constexpr int32_t kMostArguments = 2;
-    if (push.shape != VMJoinedShape::kLocalPush) return {};
-    uint32_t slots[kMostArguments] = {push.slot, 0};
+    if (!PushesCallArgument(push)) return {};
     int32_t pushes = 1;
+    bool local = push.shape == VMJoinedShape::kLocalPush;
     int32_t at = push.next;
-    while (at < size && steps[static_cast<size_t>(at / 4)].shape == VMJoinedShape::kLocalPush)
+    while (at < size && PushesCallArgument(steps[static_cast<size_t>(at / 4)]))
     {
-        if (pushes == kMostArguments) return {};
-        const VMJoinedStep& pushed = steps[static_cast<size_t>(at / 4)];
-        slots[pushes++] = pushed.slot;
-        at = pushed.next;
+        if (pushes == kVMMostCallArguments) return {};
+        ++pushes;
+        local |= steps[static_cast<size_t>(at / 4)].shape == VMJoinedShape::kLocalPush;
+        at = steps[static_cast<size_t>(at / 4)].next;
     }
-    if (at >= size) return {};
+    // Constants alone go the plain way: code that names no local may run
+    // without locals, which the form reads.
+    if (at >= size || !local) return {};
     const VMJoinedStep& call = steps[static_cast<size_t>(at / 4)];
     if (call.shape != VMJoinedShape::kBuiltInCall || static_cast<int32_t>(call.word & 0xFFFF) != pushes)
         return {};
@@ -1092,9 +1100,7 @@ VMJoinedStep LocalsBuiltInCallFrom(const std::vector<VMJoinedStep>& steps, const
     step.shape = VMJoinedShape::kLocalsBuiltInCall;
     step.length = push.length;
     step.word = call.word;
-    step.slot = slots[0];
-    step.indexSlot = slots[1];
-    step.constant = call.argument;
+    step.argument = call.argument;
     step.target = at;
     step.next = call.next;
     return step;
@@ -1712,6 +1718,49 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
     }
 }
 
+// The arguments of each kLocalsBuiltInCall form of `size` bytes of code,
+// its pushes found again where the forms found them: the last pushed is
+// the first argument. A run that is found otherwise now goes the plain way.
+void MakeCallArguments(VMJoinedForms& forms, const uint8_t* code, int32_t size)
+{
+    const auto isCall = [](const VMJoinedStep& step)
+    { return step.shape == VMJoinedShape::kLocalsBuiltInCall; };
+    forms.callArguments.reserve(
+        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isCall)));
+    const CodeWords words{code, size};
+    for (size_t k = 0; k < forms.steps.size(); ++k)
+    {
+        VMJoinedStep& step = forms.steps[k];
+        if (!isCall(step)) continue;
+        VMCallArguments& arguments = forms.callArguments.emplace_back();
+        const auto count = static_cast<int32_t>(step.word & 0xFFFF);
+        int32_t pushes = 0;
+        auto at = static_cast<int32_t>(4 * k);
+        for (; at < step.target && pushes < count; ++pushes)
+        {
+            const VMJoinedStep push = JoinedStepAt(words, at, VM_Read<uint32_t>(code + at));
+            if (!PushesCallArgument(push)) break;
+            VMCallArgument& argument = arguments.items[count - 1 - pushes];
+            if (push.shape == VMJoinedShape::kLocalPush)
+            {
+                argument = {~uintptr_t{0}, uintptr_t{push.slot} * sizeof(ScriptValue)};
+            }
+            else
+            {
+                arguments.constants[pushes] = ScriptValue::Real(push.constant);
+                argument = {0, reinterpret_cast<uintptr_t>(&arguments.constants[pushes])};
+            }
+            at = push.next;
+        }
+        if (pushes != count || at != step.target)
+        {
+            step.shape = VMJoinedShape::kNone;
+            continue;
+        }
+        step.arguments = &arguments;
+    }
+}
+
 std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
 {
     const size_t digest = DigestOf(code, size);
@@ -1729,6 +1778,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     MakeConstantTexts(*fresh);
     MakeExpressions(*fresh, code, size);
     MakeCaseTables(*fresh, code, size);
+    MakeCallArguments(*fresh, code, size);
     fresh->writtenSlots = VM_WrittenSlotBound(code, size);
     fresh->namedLocals = VM_NamedLocalBound(code, size);
     // An expression reads the locals of its leaves without a check too.

@@ -160,11 +160,12 @@ enum class VMJoinedShape : uint8_t
     // side of it run on without a stop while the call leaves the run as it
     // was.
     kBuiltInCall,
-    // push.l of one whole local or two (kLocalPush forms) that are every
-    // argument of the kBuiltInCall after them: the locals' copies handed to
-    // the built-in from the form, never pushed (`slot` the local pushed
-    // first, `indexSlot` the one pushed second, `constant` the built-in's
-    // index, `target` the call's position).
+    // Pushes of whole locals or of whole int32 constants (kLocalPush or
+    // kWholeConstant forms), up to kVMMostCallArguments, that are every
+    // argument of the kBuiltInCall after them (`ds_list_add(l, 5)`,
+    // `string_copy(s, i, 1)`): the values handed to the built-in from the
+    // form, never pushed (`arguments` them in argument order, `argument`
+    // the built-in's index, `target` the call's position).
     kLocalsBuiltInCall,
     // The first of two kCaseTest forms or more, one after the other, each
     // an equality with a whole constant and a bt: a switch's chain of
@@ -261,6 +262,28 @@ struct SharedString;
 
 struct VMCaseTable;
 
+// The most arguments a kLocalsBuiltInCall form hands to its built-in.
+constexpr int32_t kVMMostCallArguments = 3;
+
+// An argument a kLocalsBuiltInCall form hands over: the copy of a whole
+// local or of one of the form's own constants, both found alike, with no
+// branch on which it is: at `place` past the level's locals masked by
+// `localsMask`, all ones for a local (`place` its slot's bytes), 0 for a
+// constant (`place` its address).
+struct VMCallArgument
+{
+    uintptr_t localsMask = 0;
+    uintptr_t place = 0;
+};
+
+// A kLocalsBuiltInCall form's arguments, in argument order, and the whole
+// reals of its int32 constants.
+struct VMCallArguments
+{
+    VMCallArgument items[kVMMostCallArguments];
+    ScriptValue constants[kVMMostCallArguments];
+};
+
 // The holder a kConstantText form pushes, and the string-table entry it
 // copied: a table that names other text since is not shared from.
 struct VMConstantText
@@ -315,6 +338,9 @@ struct VMJoinedStep
         const VMExpression* expression;
         // A kCaseTable form's table (none in a table made for a census).
         const VMCaseTable* cases;
+        // A kLocalsBuiltInCall form's arguments (none in a table made for
+        // a census).
+        const VMCallArguments* arguments;
         struct
         {
             // The constant, a kLocalElementAccess's or a
@@ -373,6 +399,9 @@ struct VMJoinedForms
     // The tables of the kCaseTable forms, which the forms point into: it
     // never grows once they do.
     std::vector<VMCaseTable> caseTables;
+    // The arguments of the kLocalsBuiltInCall forms, which the forms point
+    // into: it never grows once they do.
+    std::vector<VMCallArguments> callArguments;
     // The locals slots below which every store of the code lies (see
     // VM_WrittenSlotBound); every slot until found.
     int32_t writtenSlots = INT32_MAX;

@@ -1,6 +1,7 @@
 // The ds_list_* built-ins through the function table.
 
 #include "DsTestSupport.h"
+#include "core/SharedString.h"
 #include "data/DsList.h"
 
 namespace
@@ -19,6 +20,27 @@ TEST_F(DsListFunctionsTest, FindValueAnswersUndefinedOutsideTheList)
     EXPECT_EQ(CallBuiltIn("ds_list_find_value", {R(l), R(1)}).Text(), "x");
     EXPECT_EQ(CallBuiltIn("ds_list_find_index", {R(l), S("x")}).Real(), 1.0);
     EXPECT_FALSE(Missing());
+}
+
+// The answer shares the stored text, one reference more, whether it held
+// nothing before or a text of its own, which it lets go.
+TEST_F(DsListFunctionsTest, FindValueSharesTheStoredTextOverAnyAnswer)
+{
+    int index = -1;
+    ASSERT_TRUE(Function_Find("ds_list_find_value", &index));
+    const BuiltInRoutine findValue = Function_Record(index)->routine;
+    double l = CallBuiltIn("ds_list_create").Real();
+    CallBuiltIn("ds_list_add", {R(l), S("x")});
+    const SharedString* stored = g_Ds.lists.Get(static_cast<int32_t>(l))->GetAt(0)->str;
+    ASSERT_EQ(stored->refCount, 1);
+    for (HeldValue answer : {HeldValue(), S("old"), R(4)})
+    {
+        RunBuiltIn(findValue, {R(l), R(0)}, answer);
+        EXPECT_EQ(answer.Text(), "x");
+        EXPECT_EQ(answer.str, stored);
+        EXPECT_EQ(stored->refCount, 2);
+    }
+    EXPECT_EQ(stored->refCount, 1);
 }
 
 TEST_F(DsListFunctionsTest, AddWithoutValuesReportsEvenForAnExistingList)

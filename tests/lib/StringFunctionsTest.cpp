@@ -72,6 +72,30 @@ TEST_F(StringFunctionsTest, Conversions)
     EXPECT_EQ(reinterpret_cast<void*>(0xff), p.ptr);
 }
 
+// Every one-character answer of a one-byte character shares one holder,
+// each answer counted on it, and the last answer's release frees nothing:
+// the next answer finds the holder as it was.
+TEST_F(StringFunctionsTest, OneCharacterAnswersShareAHolderThatOutlivesThem)
+{
+    const SharedString* holder = nullptr;
+    int32_t count = 0;
+    {
+        const HeldValue first = CallBuiltIn(F_StringCharAt, {"xyz", 1.0});
+        const HeldValue second = CallBuiltIn(F_StringCopy, {"axb", 2.0, 1.0});
+        const HeldValue third = CallBuiltIn(F_Chr, {120.0});
+        holder = first.str;
+        count = holder->refCount;
+        EXPECT_EQ(second.str, holder);
+        EXPECT_EQ(third.str, holder);
+        EXPECT_GE(count, 3);
+    }
+    EXPECT_EQ(holder->refCount, count - 3);
+    const HeldValue again = CallBuiltIn(F_StringCharAt, {"x", 1.0});
+    EXPECT_EQ(again.str, holder);
+    EXPECT_EQ(again.Text(), "x");
+    EXPECT_TRUE(holder->IsOneByte());
+}
+
 TEST_F(StringFunctionsTest, CharactersAndBytes)
 {
     const char* e = "\xC3\xA9";

@@ -2080,6 +2080,33 @@ struct BuiltInCallProgram
     bool reports;
 };
 
+// Its three arguments read as the digits of a number, the first the
+// hundreds: any argument out of its place changes the answer.
+void FastForms_Digits(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(100 * args[0].real + 10 * args[1].real + args[2].real);
+}
+
+// count += 1 for each i in 0..4 where string_copy(t, i, 1) == "a", t = "a":
+// i = 0 and i = 1 both copy the text's first character.
+Assembler CopiesOfAText(const Expr& length)
+{
+    constexpr int32_t count = 0, i = 1, text = 2;
+    const int32_t copy = BuiltInIndex("test_copy", F_StringCopy);
+    const Expr piece = Source::Call(copy, {Source::Local(text), Source::Local(i), length});
+    Source s;
+    s.SetLocal(text, Source::Text(1));
+    s.SetLocal(count, Source::Int(0));
+    s.For(i, Source::Int(0), Source::Int(5),
+          [&](Assembler&)
+          {
+              s.If(Source::Compare(compare::kEqual, piece, Source::Text(1)),
+                   [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
+          });
+    s.Return(Source::Local(count));
+    return s.code();
+}
+
 // Built-ins called from loops as a compiler writes them, with numbers, no
 // arguments and texts, answering a number or a text that is compared; a
 // built-in that runs code of its own (whose branches pump the window), one
@@ -2173,6 +2200,35 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
          return s.code();
      },
      2, false},
+    {"three arguments from locals and a constant, in their order",
+     []
+     {
+         const int32_t digits = BuiltInIndex("test_digits", FastForms_Digits);
+         return SumOfCalls(10, Source::Call(digits, {Source::Int(3), Source::Local(1), Source::Local(0)}));
+     },
+     // sum += 300 + 10 * i + sum for i = 0..9
+     317030, false},
+    {"constants alone, in code that names no local",
+     []
+     {
+         Source s;
+         s.Return(Source::Call(BuiltInIndex("test_digits", FastForms_Digits),
+                               {Source::Int(1), Source::Int(2), Source::Int(3)}));
+         return s.code();
+     },
+     123, false},
+    {"a text local, a counter and a constant length", [] { return CopiesOfAText(Source::Int(1)); }, 2, false},
+    {"a text local, a counter and a negative constant length", [] { return CopiesOfAText(Source::Int(-1)); },
+     0, false},
+    {"a constant that is no number for a number argument",
+     []
+     {
+         const int32_t copy = BuiltInIndex("test_copy", F_StringCopy);
+         return SumOfCalls(
+             3, Source::Call(BuiltInIndex("test_chr", F_Chr),
+                             {Source::Call(copy, {Source::Int(7), Source::Local(1), Source::Int(1)})}));
+     },
+     0, true},
     {"a local as the argument of a built-in that throws",
      [] { return SumOfCalls(3, Source::Call(BuiltInIndex("@@throw@@", F_JS_Throw), {Source::Local(1)})); }, 0,
      true},
@@ -2257,15 +2313,37 @@ TEST_F(VMFastFormsTest, ABuiltInTakesItsArgumentsFromLocalsWhenOnlyLocalsArePush
          [](int32_t f) {
              return Source::Call(f, {Source::Local(0), Source::Local(1), Source::Local(2)});
          },
-         0},
+         1},
         {"a local and a constant",
          [](int32_t f) {
              return Source::Call(f, {Source::Local(0), Source::Int(1)});
          },
-         0},
+         1},
         {"a constant and a local",
          [](int32_t f) {
              return Source::Call(f, {Source::Int(1), Source::Local(0)});
+         },
+         1},
+        {"a constant alone", [](int32_t f) { return Source::Call(f, {Source::Int(1)}); }, 0},
+        {"a constant past 16 bits",
+         [](int32_t f) {
+             return Source::Call(f, {Source::Local(0), Source::Big(100000)});
+         },
+         1},
+        {"four locals",
+         [](int32_t f) {
+             return Source::Call(f, {Source::Local(0), Source::Local(1), Source::Local(2), Source::Local(3)});
+         },
+         0},
+        {"a text constant",
+         [](int32_t f) {
+             return Source::Call(f, {Source::Local(0), Source::Text(1)});
+         },
+         0},
+        {"a sum of locals",
+         [](int32_t f) {
+             return Source::Call(
+                 f, {Source::Local(0), Source::Binary(OP_ADD, Source::Local(1), Source::Int(1))});
          },
          0},
     };
