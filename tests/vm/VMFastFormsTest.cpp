@@ -5745,9 +5745,11 @@ TEST_F(VMFastFormsTest, EachFunctionOfABlockTakesItsFormsByTheLocalsItsOwnCodeNa
 TEST_F(VMFastFormsTest, AFunctionOfABlockReadingPastItsOwnLocalsFailsAlike)
 {
     // narrow reads slot 3, which it does not hold but the block names:
-    // straight on, or only in the catch block an exception resumes at,
-    // where its code's own paths do not lead.
+    // straight on, only where a branch, a case of a switch or a with-block
+    // that finds no instance goes, or only in the catch block an exception
+    // resumes at, where its code's own paths do not lead.
     using S = Source;
+    const Expr n = S::Argument(Argument0());
     const int32_t tryHook = BuiltInIndex("@@try_hook@@", F_JS_TryHook);
     const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
     const auto caughtAt = [&](int32_t catchAt)
@@ -5770,6 +5772,27 @@ TEST_F(VMFastFormsTest, AFunctionOfABlockReadingPastItsOwnLocalsFailsAlike)
     };
     const Case cases[] = {
         {"in its own code", ThreeFunctionBlock([](Source& s) { s.Return(S::Local(3)); })},
+        {"past a branch", ThreeFunctionBlock(
+                              [&](Source& s)
+                              {
+                                  s.If(S::Compare(compare::kLess, n, S::Int(1)),
+                                       [&](Assembler&) { s.Return(S::Local(0)); });
+                                  s.Return(S::Local(3));
+                              })},
+        {"in a case of a switch",
+         ThreeFunctionBlock(
+             [&](Source& s)
+             {
+                 s.Switch(n, {{1, [&](Assembler&) { s.Return(S::Local(3)); }}}, nullptr);
+                 s.Return(S::Local(0));
+             })},
+        {"past a with-block that finds no instance", ThreeFunctionBlock(
+                                                         [&](Source& s)
+                                                         {
+                                                             s.With(0, [&](Assembler&)
+                                                                    { s.Return(S::Local(0)); });
+                                                             s.Return(S::Local(3));
+                                                         })},
         {"in a catch block", ThreeFunctionBlock(caughtAt(ThreeFunctionBlock(caughtAt(0)).Offset("caught")))},
     };
     g_Code.maxLocalsCount = kBlockNamedLocals;
