@@ -1809,7 +1809,7 @@ const VMJoinedTable* VM_RemakeJoinedTable(VMFrame* frame)
 const VMJoinedStep* VM_NarrowedLevelForms(VMFrame* frame, const VMJoinedTable* table, int32_t pc)
 {
     const VMEntryLocals& entry = table->entry;
-    const size_t k = static_cast<uint32_t>(pc - entry.reachedFrom) / 4;
+    const size_t k = (static_cast<uint32_t>(pc) - static_cast<uint32_t>(entry.reachedFrom)) / 4;
     if (k < entry.reached.size() && entry.reached[k]) return VM_LevelForms(frame, table);
     return VM_LevelFormsNaming(frame, table->steps, table->forms->namedLocals);
 }
