@@ -1789,7 +1789,11 @@ VMJoinedForms::~VMJoinedForms()
         text.holder->Release();
 }
 
-const VMJoinedTable* VM_RemakeJoinedTable(VMFrame* frame)
+namespace
+{
+
+// The table of the frame's code made anew, as VM_JoinedStepsAt makes it.
+const VMJoinedTable* RemadeTable(VMFrame* frame)
 {
     VMBuffer* buffer = frame->levelCode->bytecode;
     if (buffer->data != frame->code || buffer->size != frame->end || Debug_IsConnected()) return nullptr;
@@ -1806,10 +1810,22 @@ const VMJoinedTable* VM_RemakeJoinedTable(VMFrame* frame)
     return made;
 }
 
-const VMJoinedStep* VM_NarrowedLevelForms(VMFrame* frame, const VMJoinedTable* table, int32_t pc)
+// Whether the code of `entry` runs at `pc`.
+bool EntryReaches(const VMEntryLocals& entry, int32_t pc)
 {
-    const VMEntryLocals& entry = table->entry;
+    if (!entry.narrowed) return true;
     const size_t k = (static_cast<uint32_t>(pc) - static_cast<uint32_t>(entry.reachedFrom)) / 4;
-    if (k < entry.reached.size() && entry.reached[k]) return VM_LevelForms(frame, table);
-    return VM_LevelFormsNaming(frame, table->steps, table->forms->namedLocals);
+    return k < entry.reached.size() && entry.reached[k];
+}
+
+} // namespace
+
+const VMJoinedStep* VM_JoinedStepsAt(VMFrame* frame, int32_t pc)
+{
+    const VMJoinedTable* table = VM_StandingTable(frame->levelCode->bytecode, frame->code, frame->end);
+    if (table == nullptr) table = RemadeTable(frame);
+    if (table == nullptr) return nullptr;
+    const int32_t named =
+        EntryReaches(table->entry, pc) ? table->entry.namedLocals : table->forms->namedLocals;
+    return VM_LevelFormsNaming(frame, table->steps, named);
 }

@@ -485,25 +485,12 @@ VM_LevelFormsNaming(VMFrame* frame, const VMJoinedStep* steps, int32_t named)
     return VM_LevelFormsNaming(frame, table->steps, table->entry.namedLocals);
 }
 
-// The same for a level at `pc` of a narrowed entry: by the entry's bound
-// where its code runs, else by the whole block's.
-[[gnu::noinline]] const VMJoinedStep* VM_NarrowedLevelForms(VMFrame* frame, const VMJoinedTable* table,
-                                                            int32_t pc);
-
-// The forms of `table` for a level at `pc`.
-[[gnu::always_inline]] inline const VMJoinedStep* VM_LevelFormsAt(VMFrame* frame, const VMJoinedTable* table,
-                                                                  int32_t pc)
-{
-    if (table->entry.narrowed) [[unlikely]]
-        return VM_NarrowedLevelForms(frame, table, pc);
-    return VM_LevelForms(frame, table);
-}
-
-// The table of the frame's code made anew, for the entry of the level's
-// code object; null when the frame runs bytes other than its whole
-// buffer's, or while the debugger is connected, whose breakpoints come and
-// go.
-[[gnu::noinline]] const VMJoinedTable* VM_RemakeJoinedTable(VMFrame* frame);
+// The forms of the frame's code for a level at `pc`, its table made anew
+// for the entry of the level's code object when none stands: by the
+// entry's bound where the entry's code runs, else by the whole block's.
+// Null when the frame runs bytes other than its whole buffer's, or while
+// the debugger is connected, whose breakpoints come and go.
+[[gnu::noinline]] const VMJoinedStep* VM_JoinedStepsAt(VMFrame* frame, int32_t pc);
 
 // The table `buffer` keeps for its `size` bytes at `code`, when it was made
 // for them and no code edit has come since; null when it must be made anew.
@@ -532,12 +519,12 @@ inline int32_t VM_LevelWrittenSlots(const VMFrame* frame)
 // the fast forms are switched off, when there is none, or when the level's
 // positions, of which `pc` is one, are not multiples of 4 (its instructions
 // and branches all are, so a level keeps its alignment), or when its locals
-// hold fewer slots than its code names (VM_LevelFormsAt).
+// hold fewer slots than its code names (VM_JoinedStepsAt).
 inline const VMJoinedStep* VM_JoinedSteps(VMFrame* frame, int32_t pc)
 {
     const VMBuffer* buffer = frame->levelCode->bytecode;
     if (!g_VM.fastForms || buffer == nullptr || (pc & 3) != 0) return nullptr;
     const VMJoinedTable* table = VM_StandingTable(buffer, frame->code, frame->end);
-    if (table == nullptr) table = VM_RemakeJoinedTable(frame);
-    return table != nullptr ? VM_LevelFormsAt(frame, table, pc) : nullptr;
+    if (table != nullptr && !table->entry.narrowed) return VM_LevelForms(frame, table);
+    return VM_JoinedStepsAt(frame, pc);
 }
