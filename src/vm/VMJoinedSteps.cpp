@@ -1511,6 +1511,82 @@ bool OperandSlotAt(const CodeWords& words, int32_t at, uint32_t word, int64_t& s
     return true;
 }
 
+// The bound of locals slots that takes in the local named by the
+// instruction `word` at `at`, a push.l or a pop into a local, whatever its
+// reference's kind (the variable forms take a push.l by its id alone):
+// every slot for an id below the user variables; `bound` for any other
+// instruction.
+int64_t NamedLocalBoundWith(const CodeWords& words, int32_t at, uint32_t word, int64_t bound)
+{
+    const bool namesLocal = VM_Opcode(word) == OP_PUSH_LOCAL ||
+                            (VM_Opcode(word) == OP_POP && VM_Immediate16(word) == kTargetLocal);
+    int64_t slot = 0;
+    if (!namesLocal || !OperandSlotAt(words, at, word, slot)) return bound;
+    return slot < 0 ? INT32_MAX : std::max(bound, slot + 1);
+}
+
+int32_t BoundOfSlots(uint64_t bound)
+{
+    return static_cast<int32_t>(std::min<uint64_t>(bound, INT32_MAX));
+}
+
+// The code a level entered at a position runs, walked as VM_EntryLocals
+// tells: the positions it reached and the bound of locals its forms name
+// there; false when its paths cannot be followed.
+class EntryWalk
+{
+  public:
+    EntryWalk(const VMJoinedForms& forms, const CodeWords& words)
+        : forms_(forms), words_(words), reached_(static_cast<size_t>(words.size / 4))
+    {
+    }
+
+    bool From(int32_t start)
+    {
+        pending_.push_back(start);
+        while (!pending_.empty())
+        {
+            const int32_t at = pending_.back();
+            pending_.pop_back();
+            if (!RunFrom(at)) return false;
+        }
+        return true;
+    }
+
+    int32_t Bound() const { return BoundOfSlots(static_cast<uint64_t>(bound_)); }
+    const std::vector<bool>& Reached() const { return reached_; }
+
+  private:
+    // The instructions from `at` on, up to the end of the code, one already
+    // reached, a branch that always goes, or a level's end.
+    bool RunFrom(int32_t at)
+    {
+        uint32_t word = 0;
+        // A position outside the code ends the run there, as a word past
+        // its end does.
+        while (at >= 0 && words_.At(at, word) && !reached_[static_cast<size_t>(at / 4)])
+        {
+            if (word == kBreakpointWord) return false;
+            reached_[static_cast<size_t>(at / 4)] = true;
+            bound_ = NamedLocalBoundWith(words_, at, word, bound_);
+            const VMJoinedStep& step = forms_.steps[static_cast<size_t>(at / 4)];
+            if (step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest)
+                bound_ = std::max<int64_t>(bound_, BoundOfSlots(step.expression->slotLimit));
+            const uint32_t opcode = VM_Opcode(word);
+            if (VM_TakesBranch(word)) pending_.push_back(at + 4 * VM_BranchWords(word));
+            if (opcode == OP_B || opcode == OP_RET || opcode == OP_EXIT) return true;
+            at += static_cast<int32_t>(VM_InstructionSize(word));
+        }
+        return true;
+    }
+
+    const VMJoinedForms& forms_;
+    const CodeWords& words_;
+    std::vector<bool> reached_;
+    std::vector<int32_t> pending_;
+    int64_t bound_ = 0;
+};
+
 } // namespace
 
 int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size)
@@ -1533,18 +1609,28 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size)
     const CodeWords words{code, size};
     int64_t bound = 0;
     uint32_t word = 0;
-    for (int32_t at = 0; words.At(at, word); at += 4)
-    {
-        const bool namesLocal = VM_Opcode(word) == OP_PUSH_LOCAL ||
-                                (VM_Opcode(word) == OP_POP && VM_Immediate16(word) == kTargetLocal);
-        // Whatever its reference's kind: the variable forms take a push.l
-        // by its id alone.
-        int64_t slot = 0;
-        if (!namesLocal || !OperandSlotAt(words, at, word, slot)) continue;
-        if (slot < 0) return INT32_MAX;
-        bound = std::max(bound, slot + 1);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
+    for (int32_t at = 0; words.At(at, word) && bound < INT32_MAX; at += 4)
+        bound = NamedLocalBoundWith(words, at, word, bound);
+    return BoundOfSlots(static_cast<uint64_t>(bound));
+}
+
+VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, int32_t size, int32_t start)
+{
+    VMEntryLocals entry;
+    entry.namedLocals = forms.namedLocals;
+    const CodeWords words{code, size};
+    EntryWalk walk(forms, words);
+    if ((start & 3) != 0 || !walk.From(start) || walk.Bound() >= forms.namedLocals) return entry;
+    // Only the stretch the walk reached is kept: a block's other entries
+    // keep theirs.
+    const std::vector<bool>& reached = walk.Reached();
+    const auto first = std::find(reached.begin(), reached.end(), true);
+    const auto last = std::find(reached.rbegin(), reached.rend(), true).base();
+    entry.namedLocals = walk.Bound();
+    entry.narrowed = true;
+    entry.reachedFrom = static_cast<int32_t>(4 * (first - reached.begin()));
+    entry.reached.assign(first, last);
+    return entry;
 }
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -1799,7 +1885,11 @@ VMJoinedForms::~VMJoinedForms()
         text.holder->Release();
 }
 
-const VMJoinedStep* VM_RemakeJoinedSteps(VMFrame* frame)
+namespace
+{
+
+// The table of the frame's code made anew, as VM_JoinedStepsAt makes it.
+const VMJoinedTable* RemadeTable(VMFrame* frame)
 {
     VMBuffer* buffer = frame->levelCode->bytecode;
     if (buffer->data != frame->code || buffer->size != frame->end || Debug_IsConnected()) return nullptr;
@@ -1809,8 +1899,29 @@ const VMJoinedStep* VM_RemakeJoinedSteps(VMFrame* frame)
     table->edits = g_VM.codeEdits;
     table->forms = SharedFormsOf(buffer->data, buffer->size);
     table->steps = table->forms->steps.data();
-    table->namedLocals = table->forms->namedLocals;
+    const auto start = static_cast<int32_t>(std::min<uint32_t>(frame->levelCode->startOffset, INT32_MAX));
+    table->entry = VM_EntryLocals(*table->forms, buffer->data, buffer->size, start);
     const VMJoinedTable* made = table.get();
     buffer->derived = std::move(table);
-    return VM_LevelForms(frame, made);
+    return made;
+}
+
+// Whether the code of `entry` runs at `pc`.
+bool EntryReaches(const VMEntryLocals& entry, int32_t pc)
+{
+    if (!entry.narrowed) return true;
+    const size_t k = (static_cast<uint32_t>(pc) - static_cast<uint32_t>(entry.reachedFrom)) / 4;
+    return k < entry.reached.size() && entry.reached[k];
+}
+
+} // namespace
+
+const VMJoinedStep* VM_JoinedStepsAt(VMFrame* frame, int32_t pc)
+{
+    const VMJoinedTable* table = VM_StandingTable(frame->levelCode->bytecode, frame->code, frame->end);
+    if (table == nullptr) table = RemadeTable(frame);
+    if (table == nullptr) return nullptr;
+    const int32_t named =
+        EntryReaches(table->entry, pc) ? table->entry.namedLocals : table->forms->namedLocals;
+    return VM_LevelFormsNaming(frame, table->steps, named);
 }

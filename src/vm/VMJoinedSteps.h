@@ -420,7 +420,25 @@ static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scal
     return reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(table) + pc * kScale);
 }
 
-// A buffer's table, and the bytes and code edits it was made for.
+// What the code one entry of a block runs names: the code a level entered
+// at `start` reaches on every path but an exception's (see
+// VM_EntryLocals).
+struct VMEntryLocals
+{
+    // The locals slots below which lies every local the forms of that code
+    // reach without a check; the whole block's (the forms' namedLocals)
+    // when its paths cannot be followed.
+    int32_t namedLocals = INT32_MAX;
+    // Whether namedLocals is below the whole block's, and so holds only
+    // where that code runs: at each position from `reachedFrom` on, by 4
+    // bytes, that `reached` marks.
+    bool narrowed = false;
+    int32_t reachedFrom = 0;
+    std::vector<bool> reached;
+};
+
+// A buffer's table, and the bytes and code edits it was made for. A buffer
+// is one code object's, whose entry the table's bound of locals is for.
 struct VMJoinedTable final : VMBufferDerived
 {
     const uint8_t* code = nullptr;
@@ -428,8 +446,8 @@ struct VMJoinedTable final : VMBufferDerived
     uint32_t edits = 0;
     std::shared_ptr<const VMJoinedForms> forms;
     const VMJoinedStep* steps = nullptr; // the forms' first entry
-    // The forms' namedLocals, kept here where a call reads the table.
-    int32_t namedLocals = INT32_MAX;
+    // Its namedLocals kept here, where a call reads the table.
+    VMEntryLocals entry;
 };
 
 // The length of a push of an int32 constant whose word alone gives it (the
@@ -474,15 +492,25 @@ int32_t VM_WrittenSlotBound(const uint8_t* code, int32_t size);
 // VM_WrittenSlotBound reads them.
 int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size);
 
-// The forms of `table` for the current level, which reach the locals they
-// name without a check: taken when the level's locals hold every slot its
-// code names, made here for a level that has none yet, as its first use of
-// one would make them. Null, the level going the plain way, when they hold
-// fewer (lent locals, or a count below what the code names).
-[[gnu::always_inline]] inline const VMJoinedStep* VM_LevelForms(VMFrame* frame, const VMJoinedTable* table)
+// The locals slots the code of a level of `forms` entered at `start` can
+// name, and the positions it runs: the walk follows every instruction on,
+// every branch's target (b, bt, bf, pushenv, popenv) and a call's next
+// instruction, and stops at ret and exit. A code that runs a breakpoint,
+// whose instruction is elsewhere, or an entry that is no 4-byte position
+// of the code, gives the whole block's bound. A handler that catches an
+// exception resumes where the code's own numbers say: such a position is
+// not followed, and VM_JoinedSteps gives it the whole block's bound.
+VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, int32_t size, int32_t start);
+
+// The forms `steps`, which reach the first `named` locals slots without a
+// check, for the current level: taken when its locals hold them, made here
+// for a level that has none yet, as its first use of one would make them.
+// Null, the level going the plain way, when they hold fewer (lent locals,
+// or a count below what the code names).
+[[gnu::always_inline]] inline const VMJoinedStep*
+VM_LevelFormsNaming(VMFrame* frame, const VMJoinedStep* steps, int32_t named)
 {
-    const int32_t named = table->namedLocals;
-    if (named == 0) return table->steps;
+    if (named == 0) return steps;
     const ZxObjectBase* locals = frame->locals;
     if (locals == nullptr)
     {
@@ -491,13 +519,22 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size);
         frame->locals = ObjectPool_TakeLocals(count);
         locals = frame->locals;
     }
-    return locals->slotCount >= named ? table->steps : nullptr;
+    return locals->slotCount >= named ? steps : nullptr;
 }
 
-// The table of the frame's code made anew, its forms as VM_LevelForms
-// takes them; null when the frame runs bytes other than its whole buffer's,
-// or while the debugger is connected, whose breakpoints come and go.
-[[gnu::noinline]] const VMJoinedStep* VM_RemakeJoinedSteps(VMFrame* frame);
+// The forms of `table` for a level at its entry, which its entry's bound
+// of locals covers.
+[[gnu::always_inline]] inline const VMJoinedStep* VM_LevelForms(VMFrame* frame, const VMJoinedTable* table)
+{
+    return VM_LevelFormsNaming(frame, table->steps, table->entry.namedLocals);
+}
+
+// The forms of the frame's code for a level at `pc`, its table made anew
+// for the entry of the level's code object when none stands: by the
+// entry's bound where the entry's code runs, else by the whole block's.
+// Null when the frame runs bytes other than its whole buffer's, or while
+// the debugger is connected, whose breakpoints come and go.
+[[gnu::noinline]] const VMJoinedStep* VM_JoinedStepsAt(VMFrame* frame, int32_t pc);
 
 // The table `buffer` keeps for its `size` bytes at `code`, when it was made
 // for them and no code edit has come since; null when it must be made anew.
@@ -526,12 +563,12 @@ inline int32_t VM_LevelWrittenSlots(const VMFrame* frame)
 // the fast forms are switched off, when there is none, or when the level's
 // positions, of which `pc` is one, are not multiples of 4 (its instructions
 // and branches all are, so a level keeps its alignment), or when its locals
-// hold fewer slots than its code names (VM_LevelForms).
+// hold fewer slots than its code names (VM_JoinedStepsAt).
 inline const VMJoinedStep* VM_JoinedSteps(VMFrame* frame, int32_t pc)
 {
     const VMBuffer* buffer = frame->levelCode->bytecode;
     if (!g_VM.fastForms || buffer == nullptr || (pc & 3) != 0) return nullptr;
-    if (const VMJoinedTable* table = VM_StandingTable(buffer, frame->code, frame->end))
-        return VM_LevelForms(frame, table);
-    return VM_RemakeJoinedSteps(frame);
+    const VMJoinedTable* table = VM_StandingTable(buffer, frame->code, frame->end);
+    if (table != nullptr && !table->entry.narrowed) return VM_LevelForms(frame, table);
+    return VM_JoinedStepsAt(frame, pc);
 }

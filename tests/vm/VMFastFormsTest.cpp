@@ -6138,3 +6138,217 @@ TEST_F(VMFastFormsTest, AComparisonCombinedWithTheBoolUnderItIsBranchedOnInOneSt
         ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
+
+// One block of three functions, as a compiler writes a script with
+// several, each with its own count of locals:
+//   wide(n)    { var w = n * 2; return w + 1; }          w in slot 5: six
+//   narrow(n)  { var k = n + 1; var t = "a"; if (n < -1000) k = 0;
+//                return `back`; }                          two
+//   branchy(n) { if (n < 10) return n; var u = n - 10; return u; }
+//                u in slot 2, named only past the branch: three
+// `back` is narrow's answer (k unless given); "quiet" marks the store that
+// never runs. The block's forms name six slots.
+struct BlockFunction
+{
+    const char* label;
+    uint32_t locals;
+};
+constexpr BlockFunction kBlockFunctions[] = {{"wide", 6}, {"narrow", 2}, {"branchy", 3}};
+constexpr int32_t kBlockNamedLocals = 6;
+
+Assembler ThreeFunctionBlock(const std::function<void(Source&)>& back = nullptr)
+{
+    using S = Source;
+    const Expr n = S::Argument(Argument0());
+    Source block;
+    block.code().Label("wide");
+    block.SetLocal(5, S::Binary(OP_MUL, n, S::Int(2)));
+    block.Return(S::Binary(OP_ADD, S::Local(5), S::Int(1)));
+    block.code().Label("narrow");
+    block.SetLocal(0, S::Binary(OP_ADD, n, S::Int(1)));
+    block.SetLocal(1, S::Text(1));
+    block.If(S::Compare(compare::kLess, n, S::Int(-1000)),
+             [&](Assembler& a)
+             {
+                 a.Label("quiet");
+                 block.SetLocal(0, S::Int(0));
+             });
+    if (back)
+        back(block);
+    else
+        block.Return(S::Local(0));
+    block.code().Label("branchy");
+    block.If(S::Compare(compare::kLess, n, S::Int(10)), [&](Assembler&) { block.Return(n); });
+    block.SetLocal(2, S::Binary(OP_SUB, n, S::Int(10)));
+    block.Return(S::Local(2));
+    return block.code();
+}
+
+// The block's functions as scripts 0 to 2, each entered at its label with
+// its own count of locals.
+struct BlockScriptsOf
+{
+    explicit BlockScriptsOf(const Assembler& block)
+        : scripts({{"wide", block}, {"narrow", block}, {"branchy", block}}, kBlockNamedLocals)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            CCode* code = Script_Data(k)->code;
+            code->startOffset = static_cast<uint32_t>(block.Offset(kBlockFunctions[k].label));
+            code->localsCount = kBlockFunctions[k].locals;
+        }
+    }
+    BytecodeScripts scripts;
+};
+
+// total += wide(i) + narrow(i) + branchy(i) for i below 20: 700 when
+// narrow answers i + 1.
+Assembler CallsOfTheBlock()
+{
+    using S = Source;
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(0), S::Int(20),
+             [&](Assembler&)
+             {
+                 for (int k = 0; k < 3; ++k)
+                     main.AddToLocal(total, S::Call(ScriptIndex(k), {S::Local(i)}));
+             });
+    main.Return(S::Local(total));
+    return main.code();
+}
+
+const VMJoinedTable* TableOfScript(int k)
+{
+    return dynamic_cast<const VMJoinedTable*>(Script_Data(k)->code->bytecode->derived.get());
+}
+
+TEST_F(VMFastFormsTest, EachFunctionOfABlockTakesItsFormsByTheLocalsItsOwnCodeNames)
+{
+    const Assembler block = ThreeFunctionBlock();
+    g_Code.maxLocalsCount = kBlockNamedLocals;
+    BlockScriptsOf functions(block);
+    const Assembler main = CallsOfTheBlock();
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(main).real, 700.0);
+        EXPECT_STREQ(Error_LastText(), "");
+    }
+    ExpectAlikeWithTheFastFormsOnOrOff(main, false);
+    // Each function's own count takes its forms: narrow and branchy name
+    // no more slots than they hold, wherever the rest of the block reaches.
+    for (int k = 0; k < 3; ++k)
+    {
+        const BlockFunction& function = kBlockFunctions[k];
+        SCOPED_TRACE(function.label);
+        const VMJoinedTable* table = TableOfScript(k);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->entry.namedLocals, static_cast<int32_t>(function.locals));
+        EXPECT_EQ(table->entry.narrowed, function.locals < kBlockNamedLocals);
+        VMFrame level;
+        level.depth = 1;
+        level.levelCode = Script_Data(k)->code;
+        level.locals = ObjectPool_TakeLocals(static_cast<int32_t>(function.locals));
+        EXPECT_NE(VM_LevelForms(&level, table), nullptr);
+        ObjectPool_Release(level.locals);
+    }
+}
+
+TEST_F(VMFastFormsTest, AFunctionOfABlockReadingPastItsOwnLocalsFailsAlike)
+{
+    // narrow reads slot 3, which it does not hold but the block names:
+    // straight on, only where a branch, a case of a switch or a with-block
+    // that finds no instance goes, or only in the catch block an exception
+    // resumes at, where its code's own paths do not lead.
+    using S = Source;
+    const Expr n = S::Argument(Argument0());
+    const int32_t tryHook = BuiltInIndex("@@try_hook@@", F_JS_TryHook);
+    const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
+    const auto caughtAt = [&](int32_t catchAt)
+    {
+        return [=](Source& s)
+        {
+            s.code().PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+            s.code().PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+            s.code().Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
+            s.Discard(S::Call(throwValue, {S::Int(5)}));
+            s.Return(S::Local(0));
+            s.code().Label("caught").Popz(VM_TYPE_VARIABLE);
+            s.Return(S::Local(3));
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        Assembler block;
+    };
+    const Case cases[] = {
+        {"in its own code", ThreeFunctionBlock([](Source& s) { s.Return(S::Local(3)); })},
+        {"past a branch", ThreeFunctionBlock(
+                              [&](Source& s)
+                              {
+                                  s.If(S::Compare(compare::kLess, n, S::Int(1)),
+                                       [&](Assembler&) { s.Return(S::Local(0)); });
+                                  s.Return(S::Local(3));
+                              })},
+        {"in a case of a switch",
+         ThreeFunctionBlock(
+             [&](Source& s)
+             {
+                 s.Switch(n, {{1, [&](Assembler&) { s.Return(S::Local(3)); }}}, nullptr);
+                 s.Return(S::Local(0));
+             })},
+        {"past a with-block that finds no instance", ThreeFunctionBlock(
+                                                         [&](Source& s)
+                                                         {
+                                                             s.With(0, [&](Assembler&)
+                                                                    { s.Return(S::Local(0)); });
+                                                             s.Return(S::Local(3));
+                                                         })},
+        {"in a catch block", ThreeFunctionBlock(caughtAt(ThreeFunctionBlock(caughtAt(0)).Offset("caught")))},
+    };
+    g_Code.maxLocalsCount = kBlockNamedLocals;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BlockScriptsOf functions(c.block);
+        const Assembler main = CallsOfTheBlock();
+        ExpectAlikeWithTheFastFormsOnOrOff(main, false);
+        g_VM.fastForms = true;
+        RunCode(main);
+        EXPECT_STRNE(Error_LastText(), "");
+        Error_ResetState();
+    }
+}
+
+TEST_F(VMFastFormsTest, AFunctionOfABlockBoundsItsLocalsAnewAfterACodeEdit)
+{
+    // A breakpoint word in narrow's code, whose instruction is elsewhere,
+    // leaves its paths unknown: it takes the block's bound until the word
+    // goes out again.
+    const Assembler block = ThreeFunctionBlock();
+    g_Code.maxLocalsCount = kBlockNamedLocals;
+    BlockScriptsOf functions(block);
+    const Assembler main = CallsOfTheBlock();
+    g_VM.fastForms = true;
+    const auto narrowBoundAfterARun = [&]
+    {
+        EXPECT_EQ(RunCode(main).real, 700.0);
+        const VMJoinedTable* table = TableOfScript(1);
+        EXPECT_EQ(table->edits, g_VM.codeEdits);
+        return table->entry.namedLocals;
+    };
+    EXPECT_EQ(narrowBoundAfterARun(), 2);
+    ++g_VM.codeEdits;
+    EXPECT_EQ(narrowBoundAfterARun(), 2);
+    auto* narrow = const_cast<uint8_t*>(Script_Data(1)->code->bytecode->data);
+    VM_SetBreakpoint(narrow + block.Offset("quiet"));
+    VM_InsertBreakpoints();
+    EXPECT_EQ(narrowBoundAfterARun(), kBlockNamedLocals);
+    VM_RemoveBreakpoints();
+    VM_ClearBreakpoints();
+    EXPECT_EQ(narrowBoundAfterARun(), 2);
+}
