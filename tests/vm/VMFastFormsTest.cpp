@@ -6352,3 +6352,169 @@ TEST_F(VMFastFormsTest, AFunctionOfABlockBoundsItsLocalsAnewAfterACodeEdit)
     VM_ClearBreakpoints();
     EXPECT_EQ(narrowBoundAfterARun(), 2);
 }
+
+TEST_F(VMFastFormsTest, RandomLogicReturnsAndTextStoresEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Loops whose ifs test and/or trees of comparisons and of bools that
+    // hold 0, 1, 2 or -1, whose bodies add what scripts hand back (computed
+    // from their arguments, some inside a switch whose value is still on the
+    // stack, some given too few arguments or a text) and store texts into
+    // elements of an array owned or shared (ASan sees a reference lost or
+    // released twice).
+    std::mt19937 random(2727);
+    int combined = 0;
+    int returning = 0;
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    constexpr int kFunctions = 3;
+    constexpr int32_t total = 0, i = 1, text = 2, a = 3, b = 4, flag = 5;
+    for (int program = 0; program < 300; ++program)
+    {
+        const auto operand = [&](int f) -> Expr
+        {
+            switch (pick(5))
+            {
+            case 0:
+                return S::Int(static_cast<int16_t>(pick(9) - 3));
+            case 1:
+                return S::Real(0.5 * (pick(9) - 4));
+            default:
+                return ArgumentNumbered(pick(f + 1));
+            }
+        };
+        std::vector<std::pair<const char*, Assembler>> functions;
+        static const char* kNames[] = {"f0", "f1", "f2"};
+        for (int f = 0; f < kFunctions; ++f)
+        {
+            Source s;
+            const uint32_t op = std::array{OP_ADD, OP_SUB, OP_MUL, OP_DIV}[static_cast<size_t>(pick(4))];
+            switch (pick(4))
+            {
+            case 0:
+                s.Return(S::Binary(op, operand(f), operand(f)));
+                break;
+            case 1:
+                // Returns inside a switch, its value still on the stack.
+                s.Switch(S::Binary(OP_MOD, ArgumentNumbered(0), S::Int(3)),
+                         {{1, [&, op](Assembler&) { s.Return(S::Binary(op, operand(f), S::Int(2))); }},
+                          {2, [&](Assembler&) { s.Return(S::Binary(OP_MUL, operand(f), operand(f))); }}},
+                         nullptr);
+                s.Return(S::Binary(OP_SUB, operand(f), S::Int(1)));
+                break;
+            case 2:
+                s.SetLocal(0, operand(f))
+                    .Return(S::Binary(op, S::Local(0), S::Int(static_cast<int16_t>(pick(5)))));
+                break;
+            default:
+                s.Return(S::Binary(OP_ADD, S::Binary(op, operand(f), operand(f)), operand(f)));
+            }
+            functions.emplace_back(kNames[f], s.code());
+        }
+        BytecodeScripts scripts(functions, kLocals);
+        const auto value = [&]() -> Expr
+        {
+            switch (pick(8))
+            {
+            case 0:
+                return pick(10) == 0 ? S::Local(text) : S::Local(flag);
+            case 1:
+                return S::Real(0.5 * pick(7));
+            case 2:
+                return S::Element(a, S::Int(static_cast<int16_t>(pick(4))));
+            case 3:
+            {
+                const int f = pick(kFunctions);
+                std::vector<Expr> args;
+                const int count = pick(8) == 0 ? pick(4) : 3;
+                for (int k = 0; k < count; ++k)
+                    args.push_back(pick(25) == 0
+                                       ? S::Local(text)
+                                       : S::Binary(OP_ADD, S::Local(i), S::Int(static_cast<int16_t>(k))));
+                switch (count)
+                {
+                case 0:
+                    return S::Call(ScriptIndex(f), {});
+                case 1:
+                    return S::Call(ScriptIndex(f), {args[0]});
+                case 2:
+                    return S::Call(ScriptIndex(f), {args[0], args[1]});
+                default:
+                    return S::Call(ScriptIndex(f), {args[0], args[1], args[2]});
+                }
+            }
+            case 4:
+                return S::Int(static_cast<int16_t>(pick(20) - 5));
+            default:
+                return S::Binary(OP_MOD, S::Local(i), S::Int(static_cast<int16_t>(2 + pick(5))));
+            }
+        };
+        const auto condition = [&](int depth, const auto& self) -> Expr
+        {
+            switch (depth <= 0 ? pick(3) : pick(6))
+            {
+            case 0:
+            {
+                const int32_t held = std::array{0, 1, 2, -1}[static_cast<size_t>(pick(4))];
+                return [held](Assembler& code)
+                {
+                    code.PushB(held);
+                    return uint32_t{VM_TYPE_BOOL};
+                };
+            }
+            case 1:
+                return S::Compare(static_cast<uint32_t>(1 + pick(6)), S::Local(flag),
+                                  S::Int(static_cast<int16_t>(pick(3))));
+            case 2:
+            case 3:
+                return S::Compare(static_cast<uint32_t>(1 + pick(6)), value(), value());
+            default:
+                return S::Binary(pick(2) == 0 ? OP_AND : OP_OR, self(depth - 1, self), self(depth - 1, self));
+            }
+        };
+        Source main;
+        main.SetLocal(total, S::Int(0)).SetLocal(text, S::Whole(S::Text(1))).SetLocal(flag, S::Int(1));
+        for (int16_t k = 0; k < 4; ++k)
+            main.SetElement(a, S::Int(k), pick(3) == 0 ? S::Text(1) : S::Int(k));
+        if (pick(2) == 0)
+            main.SetLocal(b, S::Local(a));
+        else
+            for (int16_t k = 0; k < 3; ++k)
+                main.SetElement(b, S::Int(k), pick(2) == 0 ? S::Text(1) : S::Int(k));
+        main.For(i, S::Int(0), S::Int(static_cast<int16_t>(20 + pick(200))),
+                 [&](Assembler&)
+                 {
+                     for (int n = 1 + pick(4); n > 0; --n)
+                     {
+                         switch (pick(5))
+                         {
+                         case 0:
+                             main.SetElement(pick(2) == 0 ? a : b, S::Binary(OP_MOD, S::Local(i), S::Int(5)),
+                                             pick(2) == 0 ? S::Text(1) : S::Local(text));
+                             break;
+                         case 1:
+                             main.SetLocal(flag, S::Binary(OP_MOD, S::Local(i), S::Int(3)));
+                             break;
+                         default:
+                             main.If(
+                                 condition(3, condition),
+                                 [&](Assembler&) { main.AddToLocal(total, value()); },
+                                 [&](Assembler&)
+                                 { main.SetLocal(total, S::Binary(OP_SUB, S::Local(total), S::Int(1))); });
+                         }
+                     }
+                 });
+        main.SetGlobal(0, S::Element(a, S::Int(static_cast<int16_t>(pick(4)))));
+        main.SetGlobal(1, S::Element(b, S::Int(static_cast<int16_t>(pick(3)))));
+        main.Return(S::Local(total));
+        combined += ShapesIn(main.code(), VMJoinedShape::kCompareLogicTest) +
+                    ShapesIn(main.code(), VMJoinedShape::kLogic) +
+                    ShapesIn(main.code(), VMJoinedShape::kLogicTest);
+        for (const auto& function : functions)
+            for (const VMJoinedStep& step : FormsOf(function.second))
+                returning += step.takesNext == VMJoinedNext::kReturn;
+        SCOPED_TRACE(program);
+        ExpectAlikeWithTheFastFormsOnOrOff(main.code());
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(combined, 100);
+    EXPECT_GT(returning, 100);
+}
