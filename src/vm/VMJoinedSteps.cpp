@@ -1766,42 +1766,48 @@ void MakeConstantTexts(VMJoinedForms& forms)
     }
 }
 
+// Gives each form of `forms` that `takes` answers for its side entry in
+// `items`, made by `make` for the form at its position: `items` is
+// reserved for them all first, so the forms can point into it.
+template <typename Items, typename Takes, typename Make>
+void MakeSideEntries(VMJoinedForms& forms, Items& items, Takes takes, Make make)
+{
+    items.reserve(static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), takes)));
+    for (size_t k = 0; k < forms.steps.size(); ++k)
+        if (takes(forms.steps[k])) make(forms.steps[k], static_cast<int32_t>(4 * k));
+}
+
 // The program of each kExpression and kExpressionTest form of `size`
 // bytes of code, translated again where the forms found it.
 void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
 {
-    const auto isExpression = [](const VMJoinedStep& step)
-    { return step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest; };
-    forms.expressions.reserve(
-        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isExpression)));
     const CodeWords words{code, size};
-    for (size_t k = 0; k < forms.steps.size(); ++k)
-    {
-        VMJoinedStep& step = forms.steps[k];
-        if (!isExpression(step)) continue;
-        VMExpression& program = forms.expressions.emplace_back();
-        ExpressionAt(words, static_cast<int32_t>(4 * k), &program);
-        step.expression = &program;
-    }
+    MakeSideEntries(
+        forms, forms.expressions,
+        [](const VMJoinedStep& step)
+        { return step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest; },
+        [&](VMJoinedStep& step, int32_t at)
+        {
+            VMExpression& program = forms.expressions.emplace_back();
+            ExpressionAt(words, at, &program);
+            step.expression = &program;
+        });
 }
 
 // The table of each kCaseTable form of `size` bytes of code, its chain's
 // first test found again where the forms found it.
 void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
 {
-    const auto isTable = [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kCaseTable; };
-    forms.caseTables.reserve(
-        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isTable)));
     const CodeWords words{code, size};
-    for (size_t k = 0; k < forms.steps.size(); ++k)
-    {
-        VMJoinedStep& step = forms.steps[k];
-        if (!isTable(step)) continue;
-        const auto at = static_cast<int32_t>(4 * k);
-        VMJoinedStep head = CaseTestAt(words, at, VM_Read<uint32_t>(code + at));
-        head.length = step.length;
-        step.cases = &forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
-    }
+    MakeSideEntries(
+        forms, forms.caseTables,
+        [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kCaseTable; },
+        [&](VMJoinedStep& step, int32_t at)
+        {
+            VMJoinedStep head = CaseTestAt(words, at, VM_Read<uint32_t>(code + at));
+            head.length = step.length;
+            step.cases = &forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
+        });
 }
 
 // The arguments of each kLocalsBuiltInCall form of `size` bytes of code,
@@ -1809,42 +1815,38 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
 // the first argument. A run that is found otherwise now goes the plain way.
 void MakeCallArguments(VMJoinedForms& forms, const uint8_t* code, int32_t size)
 {
-    const auto isCall = [](const VMJoinedStep& step)
-    { return step.shape == VMJoinedShape::kLocalsBuiltInCall; };
-    forms.callArguments.reserve(
-        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isCall)));
     const CodeWords words{code, size};
-    for (size_t k = 0; k < forms.steps.size(); ++k)
-    {
-        VMJoinedStep& step = forms.steps[k];
-        if (!isCall(step)) continue;
-        VMCallArguments& arguments = forms.callArguments.emplace_back();
-        const auto count = static_cast<int32_t>(step.word & 0xFFFF);
-        int32_t pushes = 0;
-        auto at = static_cast<int32_t>(4 * k);
-        for (; at < step.target && pushes < count; ++pushes)
+    MakeSideEntries(
+        forms, forms.callArguments,
+        [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kLocalsBuiltInCall; },
+        [&](VMJoinedStep& step, int32_t at)
         {
-            const VMJoinedStep push = JoinedStepAt(words, at, VM_Read<uint32_t>(code + at));
-            if (!PushesCallArgument(push)) break;
-            VMCallArgument& argument = arguments.items[count - 1 - pushes];
-            if (push.shape == VMJoinedShape::kLocalPush)
+            VMCallArguments& arguments = forms.callArguments.emplace_back();
+            const auto count = static_cast<int32_t>(step.word & 0xFFFF);
+            int32_t pushes = 0;
+            for (; at < step.target && pushes < count; ++pushes)
             {
-                argument = {~uintptr_t{0}, uintptr_t{push.slot} * sizeof(ScriptValue)};
+                const VMJoinedStep push = JoinedStepAt(words, at, VM_Read<uint32_t>(code + at));
+                if (!PushesCallArgument(push)) break;
+                VMCallArgument& argument = arguments.items[count - 1 - pushes];
+                if (push.shape == VMJoinedShape::kLocalPush)
+                {
+                    argument = {~uintptr_t{0}, uintptr_t{push.slot} * sizeof(ScriptValue)};
+                }
+                else
+                {
+                    arguments.constants[pushes] = ScriptValue::Real(push.constant);
+                    argument = {0, reinterpret_cast<uintptr_t>(&arguments.constants[pushes])};
+                }
+                at = push.next;
             }
-            else
+            if (pushes != count || at != step.target)
             {
-                arguments.constants[pushes] = ScriptValue::Real(push.constant);
-                argument = {0, reinterpret_cast<uintptr_t>(&arguments.constants[pushes])};
+                step.shape = VMJoinedShape::kNone;
+                return;
             }
-            at = push.next;
-        }
-        if (pushes != count || at != step.target)
-        {
-            step.shape = VMJoinedShape::kNone;
-            continue;
-        }
-        step.arguments = &arguments;
-    }
+            step.arguments = &arguments;
+        });
 }
 
 std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
