@@ -23,6 +23,7 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
+#include "data/DsHandles.h"
 #include "lib/StringFunctions.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
@@ -5875,6 +5876,445 @@ struct RandomLoopWriter
         }
     }
 };
+
+// A built-in's call on one to three arguments given as a list.
+Expr CallOn(int32_t function, const std::vector<Expr>& arguments)
+{
+    switch (arguments.size())
+    {
+    case 1:
+        return Source::Call(function, {arguments[0]});
+    case 2:
+        return Source::Call(function, {arguments[0], arguments[1]});
+    default:
+        return Source::Call(function, {arguments[0], arguments[1], arguments[2]});
+    }
+}
+
+// The index of a registered built-in of the library.
+int32_t LibraryIndex(const char* name)
+{
+    int index = -1;
+    if (Function_Find(name, &index)) return index;
+    if (!Function_Find("ds_list_create", &index)) InitDSFunctions();
+    if (!Function_Find("string_copy", &index)) InitFunctions_String();
+    if (!Function_Find(name, &index)) ADD_FAILURE() << name;
+    return index;
+}
+
+// Texts with multi-byte characters, an empty one and one-byte ones.
+const std::vector<const char*> kRandomTexts = {
+    "", "a", "h\xC3\xA9llo", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9Ex", "aXa", "abc"};
+
+constexpr int32_t kRandomLibraryCounter = kLocals;
+
+// Random statements calling text, list and map built-ins on one to three
+// arguments, each a local or a whole constant, mostly of the kind the
+// built-in reads: locals 0-2 hold texts, 3-5 numbers, 6 a list and 7 a map,
+// alone or in short loops counted by a local of their own.
+// The answer joins what every local, the list and the map hold.
+Assembler RandomLibraryCalls(std::mt19937& random)
+{
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    enum Kind : char
+    {
+        T = 't',
+        N = 'n',
+        L = 'l',
+        M = 'm',
+        A = 'a'
+    };
+    constexpr int32_t list = 6, map = 7;
+    const struct
+    {
+        const char* name;
+        const char* arguments; // the kind each argument is read as
+    } kFunctions[] = {
+        {"string_copy", "tnn"},
+        {"string_delete", "tnn"},
+        {"string_insert", "ttn"},
+        {"string_char_at", "tn"},
+        {"string_ord_at", "tn"},
+        {"string_byte_at", "tn"},
+        {"string_set_byte_at", "tnn"},
+        {"string_pos", "tt"},
+        {"string_replace", "ttt"},
+        {"string_replace_all", "ttt"},
+        {"string_count", "tt"},
+        {"string_repeat", "tn"},
+        {"string_length", "t"},
+        {"chr", "n"},
+        {"ord", "t"},
+        {"ds_list_add", "la"},
+        {"ds_list_find_value", "ln"},
+        {"ds_list_set", "lna"},
+        {"ds_list_insert", "lna"},
+        {"ds_list_delete", "ln"},
+        {"ds_list_size", "l"},
+        {"ds_list_find_index", "la"},
+        {"ds_map_add", "maa"},
+        {"ds_map_set", "maa"},
+        {"ds_map_find_value", "ma"},
+        {"ds_map_delete", "ma"},
+        {"ds_map_exists", "ma"},
+        {"ds_map_size", "m"},
+        {"ds_list_destroy", "l"},
+        {"ds_list_clear", "l"},
+        {"ds_map_destroy", "m"},
+    };
+    const auto localOf = [&](char kind) -> int32_t
+    {
+        switch (kind)
+        {
+        case T:
+            return pick(0, 2);
+        case N:
+            return pick(3, 5);
+        case L:
+            return list;
+        case M:
+            return map;
+        default:
+            return pick(0, 7);
+        }
+    };
+    const auto argumentOf = [&](char kind) -> Expr
+    {
+        const int choice = pick(0, 19);
+        if (choice < 12) return Source::Local(localOf(kind));
+        if (choice < 18 && kind != T) return Source::Int(static_cast<int16_t>(pick(-2, 7)));
+        if (choice == 18) return Source::Big(pick(0, 1) == 0 ? 100000 : -1);
+        return Source::Local(pick(0, 7));
+    };
+    Source s;
+    for (int32_t slot = 0; slot < 6; ++slot)
+    {
+        const int choice = pick(0, 9);
+        if (choice == 0) continue; // never set
+        if (slot < 3 || choice == 1)
+            s.SetLocal(slot, Source::Whole(Source::Text(static_cast<uint32_t>(pick(0, 5)))));
+        else if (choice == 2)
+            s.SetLocal(slot, Source::Real(pick(-2, 6) + 0.5));
+        else if (choice == 3)
+            s.SetLocal(slot, Source::Real(std::numeric_limits<double>::quiet_NaN()));
+        else
+            s.SetLocal(slot, Source::Int(static_cast<int16_t>(pick(-2, 7))));
+    }
+    s.SetLocal(list, Source::Call(LibraryIndex("ds_list_create"), {}));
+    s.SetLocal(map, Source::Call(LibraryIndex("ds_map_create"), {}));
+    const int statements = pick(1, 12);
+    for (int k = 0; k < statements; ++k)
+    {
+        const auto& f = kFunctions[pick(0, static_cast<int>(std::size(kFunctions)) - 1)];
+        std::vector<Expr> arguments;
+        for (const char* kind = f.arguments; *kind != '\0'; ++kind)
+            arguments.push_back(argumentOf(*kind));
+        const Expr call = CallOn(LibraryIndex(f.name), arguments);
+        const int into = pick(0, 8);
+        const auto statement = [&](Assembler&)
+        {
+            if (into >= 6)
+                s.Discard(call);
+            else
+                s.SetLocal(into, call);
+        };
+        if (pick(0, 3) == 0)
+            s.For(kRandomLibraryCounter, Source::Int(0), Source::Int(static_cast<int16_t>(pick(1, 4))),
+                  statement);
+        else
+            statement(s.code());
+    }
+    const int32_t text = LibraryIndex("string");
+    Expr joined = Source::Whole(Source::Text(0));
+    for (int32_t slot = 0; slot < 6; ++slot)
+        joined = Source::Binary(OP_ADD, joined, Source::Call(text, {Source::Local(slot)}));
+    for (int16_t at = 0; at < 4; ++at)
+        joined = Source::Binary(OP_ADD, joined,
+                                Source::Call(text, {Source::Call(LibraryIndex("ds_list_find_value"),
+                                                                 {Source::Local(list), Source::Int(at)})}));
+    joined =
+        Source::Binary(OP_ADD, joined,
+                       Source::Call(text, {Source::Call(LibraryIndex("ds_map_size"), {Source::Local(map)})}));
+    s.Return(joined);
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomLibraryCallsOnLocalsAndConstantsEndAlikeWithTheFastFormsOnOrOff)
+{
+    g_Code.strings = kRandomTexts;
+    g_Code.maxLocalsCount = kRandomLibraryCounter + 1;
+    std::mt19937 random(29);
+    int taken = 0;
+    for (int program = 0; program < 3000; ++program)
+    {
+        SCOPED_TRACE(program);
+        const Assembler code = RandomLibraryCalls(random);
+        taken += ShapesIn(code, VMJoinedShape::kLocalsBuiltInCall);
+        BytecodeScripts scripts({{"random library calls", code}}, kRandomLibraryCounter + 1);
+        Source caller;
+        caller.SetLocal(0, Source::Call(ScriptIndex(0), {}));
+        caller.Return(Source::Local(0));
+        const Assembler called = caller.code();
+        for (const Assembler* run : {&code, &called})
+        {
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                Ds_ResetAll();
+                g_VM.fastForms = forms;
+                outcomes[forms] = FastFormsOutcome(*run, FreshVariables(true));
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+            if (outcomes[0] != outcomes[1]) return Ds_ResetAll();
+        }
+    }
+    Ds_ResetAll();
+    EXPECT_GT(taken, 3000);
+}
+
+// Text built-ins on one to three arguments, each a local or a whole
+// constant, as the call form hands them over: positions count characters
+// of multi-byte texts, from 1, below 1 and past the end.
+TEST_F(VMFastFormsTest, TextBuiltInsOnLocalsAndConstantsCountCharacters)
+{
+    g_Code.strings = {"", "h\xC3\xA9llo", "\xE6\x97\xA5", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9Ex"};
+    constexpr int kEmpty = 0, kHello = 1, kSun = 2, kJapan = 3;
+    // An argument: a text local ('t', the string's index), a number local
+    // ('n') or a whole constant ('c'); argument k lies in local k.
+    struct Argument
+    {
+        char kind;
+        int16_t value;
+    };
+    const struct
+    {
+        const char* function;
+        std::vector<Argument> arguments;
+        const char* expected;
+    } kCases[] = {
+        {"string_copy", {{'t', kHello}, {'n', 2}, {'c', 3}}, "\xC3\xA9ll"},
+        {"string_copy", {{'t', kHello}, {'n', 2}, {'c', 1}}, "\xC3\xA9"},
+        {"string_copy", {{'t', kHello}, {'n', 0}, {'c', 2}}, "h\xC3\xA9"},
+        {"string_copy", {{'t', kHello}, {'n', -3}, {'c', 1}}, "h"},
+        {"string_copy", {{'t', kHello}, {'n', 4}, {'c', 10}}, "lo"},
+        {"string_copy", {{'t', kHello}, {'n', 6}, {'c', 1}}, ""},
+        {"string_copy", {{'t', kHello}, {'c', 99}, {'n', 1}}, ""},
+        {"string_copy", {{'t', kHello}, {'n', 2}, {'c', -1}}, ""},
+        {"string_copy", {{'t', kEmpty}, {'c', 1}, {'n', 1}}, ""},
+        {"string_copy", {{'t', kJapan}, {'n', 4}, {'c', 1}}, "x"},
+        {"string_delete", {{'t', kHello}, {'c', 2}, {'n', 1}}, "hllo"},
+        {"string_delete", {{'t', kHello}, {'c', 0}, {'n', 1}}, "h\xC3\xA9llo"},
+        {"string_delete", {{'t', kHello}, {'n', 6}, {'c', 1}}, "h\xC3\xA9llo"},
+        {"string_delete", {{'t', kHello}, {'n', 5}, {'c', 10}}, "h\xC3\xA9ll"},
+        {"string_delete", {{'t', kHello}, {'n', 2}, {'c', 0}}, "h\xC3\xA9llo"},
+        {"string_delete", {{'t', kJapan}, {'c', 1}, {'n', 2}}, "\xE8\xAA\x9Ex"},
+        {"string_insert", {{'t', kSun}, {'t', kHello}, {'c', 2}}, "h\xE6\x97\xA5\xC3\xA9llo"},
+        {"string_insert", {{'t', kSun}, {'t', kHello}, {'n', 0}}, "\xE6\x97\xA5h\xC3\xA9llo"},
+        {"string_insert", {{'t', kSun}, {'t', kHello}, {'c', 6}}, "h\xC3\xA9llo\xE6\x97\xA5"},
+        {"string_insert", {{'t', kSun}, {'t', kHello}, {'n', 99}}, "h\xC3\xA9llo\xE6\x97\xA5"},
+        {"string_insert", {{'t', kEmpty}, {'t', kHello}, {'c', 3}}, "h\xC3\xA9llo"},
+        {"string_insert", {{'t', kSun}, {'t', kEmpty}, {'c', 5}}, "\xE6\x97\xA5"},
+        {"string_char_at", {{'t', kHello}, {'c', 2}}, "\xC3\xA9"},
+        {"string_char_at", {{'t', kHello}, {'n', 0}}, "h"},
+        {"string_char_at", {{'t', kHello}, {'c', -5}}, "h"},
+        {"string_char_at", {{'t', kHello}, {'n', 6}}, ""},
+        {"string_char_at", {{'t', kJapan}, {'c', 4}}, "x"},
+        {"string_char_at", {{'t', kEmpty}, {'c', 1}}, ""},
+        {"string_repeat", {{'t', kSun}, {'c', 2}}, "\xE6\x97\xA5\xE6\x97\xA5"},
+        {"chr", {{'n', 120}}, "x"},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(std::string(test.function) + " expecting " + test.expected);
+        Source s;
+        std::vector<Expr> arguments;
+        for (int32_t k = 0; k < static_cast<int32_t>(test.arguments.size()); ++k)
+        {
+            const Argument& argument = test.arguments[static_cast<size_t>(k)];
+            if (argument.kind == 't')
+                s.SetLocal(k, Source::Whole(Source::Text(static_cast<uint32_t>(argument.value))));
+            else if (argument.kind == 'n')
+                s.SetLocal(k, Source::Int(argument.value));
+            arguments.push_back(argument.kind == 'c' ? Source::Int(argument.value) : Source::Local(k));
+        }
+        s.Return(CallOn(LibraryIndex(test.function), arguments));
+        const Assembler code = s.code();
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLocalsBuiltInCall), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            UnitValue result = RunCode(code);
+            EXPECT_EQ(TextOf(result), test.expected) << forms;
+        }
+    }
+}
+
+// List and map built-ins called from the form on handles that are bad in
+// every way (never made, destroyed, negative, huge, not a number, a text)
+// and positions outside the list, and a text read out of a list that held
+// its only reference and is destroyed before the text is used.
+TEST_F(VMFastFormsTest, ListAndMapBuiltInsOnBadHandlesAnswerAndReportAlike)
+{
+    g_Code.strings = {"", "h\xC3\xA9", "key"};
+    constexpr int32_t list = 0, map = 1, handle = 2, text = 3;
+    const auto call = [](const char* name, std::initializer_list<Expr> arguments)
+    { return Source::Call(LibraryIndex(name), arguments); };
+    // list = [h\xC3\xA9h\xC3\xA9, 7], map = {key: h\xC3\xA9h\xC3\xA9}; `handle` as given;
+    // then the statement's answer.
+    const auto program = [&](const Expr& handleValue, const Expr& answer)
+    {
+        Source s;
+        s.SetLocal(list, call("ds_list_create", {}));
+        s.SetLocal(map, call("ds_map_create", {}));
+        s.SetLocal(text, call("string_repeat", {Source::Whole(Source::Text(1)), Source::Int(2)}));
+        s.Discard(call("ds_list_add", {Source::Local(list), Source::Local(text)}));
+        s.Discard(call("ds_list_add", {Source::Local(list), Source::Int(7)}));
+        s.Discard(
+            call("ds_map_set", {Source::Local(map), Source::Whole(Source::Text(2)), Source::Local(text)}));
+        s.SetLocal(text, Source::Int(0)); // the list and the map hold the text alone
+        s.SetLocal(handle, handleValue);
+        s.Return(answer);
+        return s.code();
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        const char* expected; // the answer's kind and bits, as FastFormsOutcome writes them
+        bool reports;
+    } kCases[] = {
+        {"a text read out, its list destroyed, then a character of it",
+         [&]
+         {
+             Source s;
+             s.SetLocal(list, call("ds_list_create", {}));
+             s.SetLocal(text, call("string_repeat", {Source::Whole(Source::Text(1)), Source::Int(2)}));
+             s.Discard(call("ds_list_add", {Source::Local(list), Source::Local(text)}));
+             s.SetLocal(text, Source::Int(0));
+             s.SetLocal(text, call("ds_list_find_value", {Source::Local(list), Source::Int(0)}));
+             s.Discard(call("ds_list_destroy", {Source::Local(list)}));
+             s.Return(call("string_char_at", {Source::Local(text), Source::Int(4)}));
+             return s.code();
+         }(),
+         "1 \xC3\xA9", false},
+        {"a map's text read out, the map destroyed",
+         [&]
+         {
+             Source s;
+             s.SetLocal(map, call("ds_map_create", {}));
+             s.SetLocal(text, call("string_repeat", {Source::Whole(Source::Text(1)), Source::Int(2)}));
+             s.Discard(call("ds_map_set", {Source::Local(map), Source::Int(3), Source::Local(text)}));
+             s.SetLocal(text, Source::Int(0));
+             s.SetLocal(text, call("ds_map_find_value", {Source::Local(map), Source::Int(3)}));
+             s.Discard(call("ds_map_destroy", {Source::Local(map)}));
+             s.Return(call("string_copy", {Source::Local(text), Source::Int(2), Source::Int(2)}));
+             return s.code();
+         }(),
+         "1 \xC3\xA9h", false},
+        {"an element of a good list",
+         program(Source::Int(0), call("ds_list_find_value", {Source::Local(list), Source::Int(0)})),
+         "1 h\xC3\xA9h\xC3\xA9", false},
+        {"a position past the end",
+         program(Source::Int(0), call("ds_list_find_value", {Source::Local(list), Source::Int(2)})), "5 0",
+         false},
+        {"a negative position",
+         program(Source::Int(0), call("ds_list_find_value", {Source::Local(handle), Source::Int(-1)})), "5 0",
+         false},
+        {"a list never made",
+         program(Source::Int(5), call("ds_list_find_value", {Source::Local(handle), Source::Int(0)})), "0 0",
+         true},
+        {"a negative handle", program(Source::Int(-1), call("ds_list_size", {Source::Local(handle)})), "0 0",
+         true},
+        {"a huge handle",
+         program(Source::Big(100000), call("ds_list_find_value", {Source::Local(handle), Source::Int(0)})),
+         "0 0", true},
+        {"a handle not a number reads as list 0",
+         program(Source::Real(nan), call("ds_list_find_value", {Source::Local(handle), Source::Int(1)})),
+         "0 4619567317775286272", false},
+        {"a text for a handle reads as the number it spells, list 0",
+         program(Source::Whole(Source::Text(2)), call("ds_list_size", {Source::Local(handle)})),
+         "0 4611686018427387904", false},
+        {"a destroyed list",
+         program(Source::Int(0),
+                 Source::Binary(OP_ADD, call("ds_list_destroy", {Source::Local(list)}),
+                                call("ds_list_find_value", {Source::Local(list), Source::Int(0)}))),
+         "", true},
+        {"a map's value by a constant key",
+         program(Source::Int(0), call("ds_map_exists", {Source::Local(map), Source::Int(3)})), "0 0", false},
+        {"a map never made",
+         program(Source::Int(4), call("ds_map_find_value", {Source::Local(handle), Source::Int(3)})), "",
+         true},
+        {"ds_map_set on a bad handle",
+         program(Source::Int(-2),
+                 call("ds_map_set", {Source::Local(handle), Source::Int(1), Source::Int(2)})),
+         "", true},
+        {"ds_list_set on a list at a constant position past the end",
+         program(Source::Int(3), Source::Binary(OP_ADD,
+                                                call("ds_list_set", {Source::Local(list),
+                                                                     Source::Local(handle), Source::Int(9)}),
+                                                call("ds_list_size", {Source::Local(list)}))),
+         "", false},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        EXPECT_GE(ShapesIn(test.code, VMJoinedShape::kLocalsBuiltInCall), 1);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            Ds_ResetAll();
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(test.code, FreshVariables(true));
+        }
+        Ds_ResetAll();
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_EQ(outcomes[1].find(" report  branches") == std::string::npos, test.reports) << outcomes[1];
+        if (test.expected[0] != '\0')
+        {
+            EXPECT_EQ(outcomes[1].rfind(std::string(test.expected) + " report", 0), 0u) << outcomes[1];
+        }
+    }
+}
+
+// Three arguments, a constant between two locals, handed from the form to
+// built-ins that leave the run otherwise: one that edits the code, one that
+// runs code of its own, one that ends the run, one that moves it back to its
+// call and one that throws.
+TEST_F(VMFastFormsTest, ThreeArgumentsWithAConstantToBuiltInsThatLeaveTheRunEndAlike)
+{
+    const struct
+    {
+        const char* name;
+        BuiltInRoutine routine;
+        int16_t passes;
+        std::optional<double> expected; // none for a run that reports
+    } kCases[] = {
+        {"test_edit_code_of_three", FastForms_EditCode, 300, 44850},
+        {"test_nested_loop", FastForms_NestedLoop, 3, 9000},
+        {"test_end_run", FastForms_EndRun, 3, 0},
+        {"test_count_down_here", FastForms_CountDownHere, 3, std::nullopt},
+        {"@@throw@@", F_JS_Throw, 3, std::nullopt},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        const int32_t index = BuiltInIndex(test.name, test.routine);
+        ASSERT_EQ(Function_Record(index)->routine, test.routine);
+        const Assembler code = SumOfCalls(
+            test.passes, Source::Call(index, {Source::Local(1), Source::Int(2), Source::Local(0)}));
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLocalsBuiltInCall), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        if (!test.expected) continue;
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(code).real, *test.expected) << forms;
+        }
+    }
+}
 
 } // namespace
 
