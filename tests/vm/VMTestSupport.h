@@ -54,12 +54,17 @@ inline UnitValue RunCode(const std::vector<uint8_t>& bytes, uint32_t start = 0)
 }
 
 // The index of a built-in, registered under `name` the first time it is asked for.
-// Registrations outlive the test that made them, so a name stands for one
-// routine in the whole suite: a second routine under it would never run.
+// Registrations outlive the test that made them: a name asked for again
+// takes the routine it is asked with, so that two tests that register one
+// name each run their own routine, whatever order the tests run in.
 inline int32_t BuiltInIndex(const char* name, BuiltInRoutine routine)
 {
     int index = -1;
-    if (Function_Find(name, &index)) return index;
+    if (Function_Find(name, &index))
+    {
+        Function_Replace(name, routine);
+        return index;
+    }
     Function_Add(name, routine, -1, 0);
     Function_Find(name, &index);
     return index;
