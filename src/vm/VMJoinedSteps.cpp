@@ -271,11 +271,19 @@ VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
     return step;
 }
 
+// Whether a push of a variable is followed by its reference word alone, as
+// the forms read it: a compiler writes no other, but the plain way steps
+// over an operand as long as the word's first type says.
+bool TakesReferenceWord(uint32_t push)
+{
+    return (push & kVMOperandFollows) != 0 && VM_InstructionSize(push) == 8;
+}
+
 // Whether the reference bits of a push.l name a whole local by the word.
 bool IsWholeLocalPush(uint32_t push, uint32_t bits)
 {
-    return VM_Opcode(push) == OP_PUSH_LOCAL && (push & kVMOperandFollows) != 0 &&
-           VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
+    return VM_Opcode(push) == OP_PUSH_LOCAL && TakesReferenceWord(push) && VM_IsReferenceInWord(bits) &&
+           (bits & kVMRefNoArrayIndex) != 0;
 }
 
 // Whether `word` adds an int32 constant to a whole value or takes it away
@@ -1326,9 +1334,9 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_PUSH_BUILTIN:
         return ArgumentUseAt(words, at, word);
     case OP_PUSH_LOCAL:
-        return LocalUseAt(words, at, word);
+        return TakesReferenceWord(word) ? LocalUseAt(words, at, word) : VMJoinedStep{};
     case OP_PUSH_GLOBAL:
-        return GlobalPushAt(words, at, word);
+        return TakesReferenceWord(word) ? GlobalPushAt(words, at, word) : VMJoinedStep{};
     case OP_SET:
         return CompareBranchAt(words, at, word);
     case OP_AND:
@@ -1572,12 +1580,29 @@ class EntryWalk
             const VMJoinedStep& step = forms_.steps[static_cast<size_t>(at / 4)];
             if (step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest)
                 bound_ = std::max<int64_t>(bound_, BoundOfSlots(step.expression->slotLimit));
+            if (step.shape != VMJoinedShape::kNone) FollowForm(step);
             const uint32_t opcode = VM_Opcode(word);
             if (VM_TakesBranch(word)) pending_.push_back(at + 4 * VM_BranchWords(word));
             if (opcode == OP_B || opcode == OP_RET || opcode == OP_EXIT) return true;
             at += static_cast<int32_t>(VM_InstructionSize(word));
         }
         return true;
+    }
+
+    // Where the form starting at a reached position goes on: the forms
+    // read instructions as the plain way does in code a compiler writes, but
+    // malformed code can step them elsewhere (an operand the form reads
+    // shorter than the plain way), and a level narrowed to this walk's
+    // bound runs its forms there too.
+    void FollowForm(const VMJoinedStep& step)
+    {
+        pending_.push_back(step.next);
+        // A form that never branches leaves its target 0.
+        if (step.target != 0) pending_.push_back(step.target);
+        if (step.shape != VMJoinedShape::kCaseTable || step.cases == nullptr) return;
+        pending_.push_back(step.cases->missed.target);
+        for (const VMCaseExit& exit : step.cases->exits)
+            pending_.push_back(exit.target);
     }
 
     const VMJoinedForms& forms_;
@@ -1625,6 +1650,8 @@ VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, in
     // keep theirs.
     const std::vector<bool>& reached = walk.Reached();
     const auto first = std::find(reached.begin(), reached.end(), true);
+    // An entry at or past the code's end runs off it at once, naming none.
+    if (first == reached.end()) return entry;
     const auto last = std::find(reached.rbegin(), reached.rend(), true).base();
     entry.namedLocals = walk.Bound();
     entry.narrowed = true;
