@@ -316,7 +316,13 @@ bool Code_IsSound(const uint8_t* code, uint32_t length, uint32_t start)
         const uint32_t word = WordAt(code + at);
         const uint32_t size = VM_InstructionSize(word);
         if (size > length - at) return false;
-        if (VM_Opcode(word) == OP_PUSH)
+        // The pushes of a local, a global and a built-in read their
+        // variable's reference after their word whatever the word says.
+        const uint32_t opcode = VM_Opcode(word);
+        if ((opcode == OP_PUSH_LOCAL || opcode == OP_PUSH_GLOBAL || opcode == OP_PUSH_BUILTIN) &&
+            length - at - 4 < 4)
+            return false;
+        if (opcode == OP_PUSH)
         {
             if (VM_PushReadSize(word) > length - at - 4) return false;
             if (VM_Type1(word) == VM_TYPE_STRING && WordAt(code + at + 4) >= g_Code.strings.size())

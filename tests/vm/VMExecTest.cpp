@@ -872,6 +872,26 @@ TEST_F(VMExecTest, InstructionsThatTakeMissingEntriesEndTheRun)
     }
 }
 
+TEST_F(VMExecTest, APushOfAVariableWithNoReferenceLeftInTheCodeIsRefused)
+{
+    // A push of a local, a global or a built-in reads its variable's
+    // reference after its word whatever the word says: as the code's last
+    // word it would read past the code, so the loader refuses it there,
+    // and takes it where a word follows.
+    for (const uint32_t opcode : {OP_PUSH_LOCAL, OP_PUSH_GLOBAL, OP_PUSH_BUILTIN})
+    {
+        SCOPED_TRACE(opcode);
+        Assembler last;
+        last.PushValue(1).Popz(VM_TYPE_VARIABLE).Word(SingleTypeWord(opcode, VM_TYPE_VARIABLE));
+        const std::vector<uint8_t> lastBytes = last.Bytes();
+        EXPECT_FALSE(Code_IsSound(lastBytes.data(), static_cast<uint32_t>(lastBytes.size()), 0));
+        Assembler followed;
+        followed.Word(SingleTypeWord(opcode, VM_TYPE_VARIABLE)).PushValue(1).Popz(VM_TYPE_VARIABLE);
+        const std::vector<uint8_t> followedBytes = followed.Bytes();
+        EXPECT_TRUE(Code_IsSound(followedBytes.data(), static_cast<uint32_t>(followedBytes.size()), 0));
+    }
+}
+
 TEST_F(VMExecTest, ARuntimeErrorEndsTheRunAtOnce)
 {
     // The division reports; the push after it never runs.
