@@ -6410,3 +6410,29 @@ TEST_F(VMFastFormsTest, AnEntryAtOrPastTheEndOfItsBlockRunsOffItAlike)
         }
     }
 }
+
+TEST_F(VMFastFormsTest, ALocalsPushWithALongerOperandStepsAsThePlainWayWhateverTheLevelsCount)
+{
+    // push.l whose first type is a double: its operand is eight bytes, the
+    // local's reference and the word after it, which is a push.l of slot
+    // 5 read as an instruction only by a step of eight bytes; the plain
+    // way goes on at the word past both. The loader takes the code. A
+    // level holding one local, which is all its entry's own paths name,
+    // must not run the word inside the operand and read a slot past its
+    // count; one holding six must run alike too.
+    using S = Source;
+    Source s;
+    s.SetLocal(0, S::Int(3));
+    s.code()
+        .Word(SingleTypeWord(OP_PUSH_LOCAL, VM_TYPE_DOUBLE) | kVMOperandFollows)
+        .Operand(Assembler::Ref(kUserVariableBase));
+    s.code().PushLocal(kUserVariableBase + 5).Ret(VM_TYPE_VARIABLE);
+    const std::vector<uint8_t> bytes = s.code().Bytes();
+    ASSERT_TRUE(Code_IsSound(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
+    for (const int32_t locals : {1, 6})
+    {
+        SCOPED_TRACE(locals);
+        g_Code.maxLocalsCount = locals;
+        ExpectAlikeWithTheFastFormsOnOrOff(bytes, false);
+    }
+}
