@@ -872,6 +872,24 @@ TEST_F(VMExecTest, InstructionsThatTakeMissingEntriesEndTheRun)
     }
 }
 
+TEST_F(VMExecTest, APushWithoutItsOperandLastInTheCodeReadsNothingPastIt)
+{
+    // The loader takes a push of a variable whose word says no operand
+    // follows as the code's last word; its handler reads an operand all
+    // the same. The run must end without reading past the code (the
+    // checked build sees any read there).
+    for (const uint32_t opcode : {OP_PUSH_LOCAL, OP_PUSH_GLOBAL, OP_PUSH_BUILTIN})
+    {
+        SCOPED_TRACE(opcode);
+        Assembler code;
+        code.PushValue(1).Popz(VM_TYPE_VARIABLE).Word(SingleTypeWord(opcode, VM_TYPE_VARIABLE));
+        const std::vector<uint8_t> bytes = code.Bytes();
+        ASSERT_TRUE(Code_IsSound(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
+        RunCode(bytes);
+        Error_ResetState();
+    }
+}
+
 TEST_F(VMExecTest, ARuntimeErrorEndsTheRunAtOnce)
 {
     // The division reports; the push after it never runs.
