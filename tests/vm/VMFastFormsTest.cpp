@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -6957,4 +6958,87 @@ TEST_F(VMFastFormsTest, RandomLogicReturnsAndTextStoresEndAlikeWithTheFastFormsO
     }
     EXPECT_GT(combined, 100);
     EXPECT_GT(returning, 100);
+}
+
+// What `run` answers; NaN, with a failure, when an exception escapes the
+// interpreter, whose unwinding then skipped the run's own ending: what it
+// left behind is cleared, so that the tests after it do not take it up.
+template <typename Run> double AnswerOrThrown(const Run& run)
+{
+    ZxObjectBase* const scope = g_CurrentScope;
+    ScriptValue* const arguments = g_ArgumentValues;
+    const int32_t count = g_ArgumentCount;
+    try
+    {
+        return run();
+    }
+    catch (const std::exception& error)
+    {
+        ADD_FAILURE() << "the run threw " << error.what();
+    }
+    g_VM.currentFrame = nullptr;
+    g_VM.catchingFrame = nullptr;
+    g_VM.nesting = 0;
+    g_CurrentScope = scope;
+    g_ArgumentValues = arguments;
+    g_ArgumentCount = count;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST_F(VMFastFormsTest, AnEntryAtOrPastTheEndOfItsBlockRunsOffItAlike)
+{
+    // The loader takes a code object whose start lies at or past the end of
+    // its block (an empty function last in it): its run reaches no
+    // instruction and answers 0, whatever the rest of the block names, run
+    // on its own or called beside the block's other function.
+    using S = Source;
+    Source block;
+    block.SetLocal(3, S::Argument(Argument0()));
+    block.Return(S::Local(3));
+    const std::vector<uint8_t> bytes = block.code().Bytes();
+    Source main;
+    main.Return(
+        S::Binary(OP_ADD, S::Call(ScriptIndex(1), {S::Int(5)}), S::Call(ScriptIndex(0), {S::Int(7)})));
+    for (const uint32_t start :
+         {static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size() + 4)})
+    {
+        SCOPED_TRACE(start);
+        BytecodeScripts scripts({{"named", block.code()}, {"empty", block.code()}});
+        Script_Data(1)->code->startOffset = start;
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms);
+            g_VM.fastForms = forms;
+            EXPECT_EQ(AnswerOrThrown([&] { return RunCode(main.code()).real; }), 7.0);
+            EXPECT_EQ(AnswerOrThrown([&] { return RunCode(bytes, start).real; }), 0.0);
+            EXPECT_STREQ(Error_LastText(), "");
+            Error_ResetState();
+        }
+    }
+}
+
+TEST_F(VMFastFormsTest, ALocalsPushWithALongerOperandStepsAsThePlainWayWhateverTheLevelsCount)
+{
+    // push.l whose first type is a double: its operand is eight bytes, the
+    // local's reference and the word after it, which is a push.l of slot
+    // 5 read as an instruction only by a step of eight bytes; the plain
+    // way goes on at the word past both. The loader takes the code. A
+    // level holding one local, which is all its entry's own paths name,
+    // must not run the word inside the operand and read a slot past its
+    // count; one holding six must run alike too.
+    using S = Source;
+    Source s;
+    s.SetLocal(0, S::Int(3));
+    s.code()
+        .Word(SingleTypeWord(OP_PUSH_LOCAL, VM_TYPE_DOUBLE) | kVMOperandFollows)
+        .Operand(Assembler::Ref(kUserVariableBase));
+    s.code().PushLocal(kUserVariableBase + 5).Ret(VM_TYPE_VARIABLE);
+    const std::vector<uint8_t> bytes = s.code().Bytes();
+    ASSERT_TRUE(Code_IsSound(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
+    for (const int32_t locals : {1, 6})
+    {
+        SCOPED_TRACE(locals);
+        g_Code.maxLocalsCount = locals;
+        ExpectAlikeWithTheFastFormsOnOrOff(bytes, false);
+    }
 }
