@@ -2089,24 +2089,33 @@ void FastForms_Digits(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
     result.SetReal(100 * args[0].real + 10 * args[1].real + args[2].real);
 }
 
+// The slots of CountAnswersOfA's locals.
+constexpr int32_t kAnswersCount = 0, kAnswersIndex = 1, kAnswersText = 2;
+
+// var t = "a"; for (i = 0; i < 5; i += 1) if (answer == "a") count += 1;
+// return count; with t, i and count in the slots above.
+Assembler CountAnswersOfA(const Expr& answer)
+{
+    Source s;
+    s.SetLocal(kAnswersText, Source::Text(1));
+    s.SetLocal(kAnswersCount, Source::Int(0));
+    s.For(kAnswersIndex, Source::Int(0), Source::Int(5),
+          [&](Assembler&)
+          {
+              s.If(Source::Compare(compare::kEqual, answer, Source::Text(1)),
+                   [&](Assembler&) { s.AddToLocal(kAnswersCount, Source::Int(1)); });
+          });
+    s.Return(Source::Local(kAnswersCount));
+    return s.code();
+}
+
 // count += 1 for each i in 0..4 where string_copy(t, i, 1) == "a", t = "a":
 // i = 0 and i = 1 both copy the text's first character.
 Assembler CopiesOfAText(const Expr& length)
 {
-    constexpr int32_t count = 0, i = 1, text = 2;
     const int32_t copy = BuiltInIndex("test_copy", F_StringCopy);
-    const Expr piece = Source::Call(copy, {Source::Local(text), Source::Local(i), length});
-    Source s;
-    s.SetLocal(text, Source::Text(1));
-    s.SetLocal(count, Source::Int(0));
-    s.For(i, Source::Int(0), Source::Int(5),
-          [&](Assembler&)
-          {
-              s.If(Source::Compare(compare::kEqual, piece, Source::Text(1)),
-                   [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
-          });
-    s.Return(Source::Local(count));
-    return s.code();
+    return CountAnswersOfA(
+        Source::Call(copy, {Source::Local(kAnswersText), Source::Local(kAnswersIndex), length}));
 }
 
 // Built-ins called from loops as a compiler writes them, with numbers, no
@@ -2186,20 +2195,9 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
      []
      {
          // var t = "a"; for (i = 0; i < 5; i += 1) if (string_char_at(t, i) == "a") count += 1;
-         constexpr int32_t count = 0, i = 1, text = 2;
          const int32_t charAt = BuiltInIndex("test_char_at", F_StringCharAt);
-         const Expr character = Source::Call(charAt, {Source::Local(text), Source::Local(i)});
-         Source s;
-         s.SetLocal(text, Source::Text(1));
-         s.SetLocal(count, Source::Int(0));
-         s.For(i, Source::Int(0), Source::Int(5),
-               [&](Assembler&)
-               {
-                   s.If(Source::Compare(compare::kEqual, character, Source::Text(1)),
-                        [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
-               });
-         s.Return(Source::Local(count));
-         return s.code();
+         return CountAnswersOfA(
+             Source::Call(charAt, {Source::Local(kAnswersText), Source::Local(kAnswersIndex)}));
      },
      2, false},
     {"three arguments from locals and a constant, in their order",
