@@ -936,10 +936,13 @@ TEST_F(GLDeviceTest, VertexBufferDiscardedBetweenDrawsDrawsBothSets)
 
 // A texture page dropped in the middle of a frame, after it was drawn, gives
 // its storage back without waiting for the frame's end: a room that drops its
-// pages and makes them again must not hold both sets at once. The driver's
-// rasteriser threads let the storage go when they have drawn what was handed
-// to them, which a loaded machine may delay by some milliseconds; a storage
-// kept to the frame's end is never let go here, however long the wait.
+// pages and makes them again must not hold both sets at once. The driver lets
+// the storage go once its rasteriser threads have drawn what was handed to
+// them and a later batch of draws is handed over; on a loaded machine the
+// threads may finish only after the next draw has begun its batch, so the
+// frame goes on here dropping small pages, each of which hands a batch over.
+// A storage kept to the frame's end is never let go here, however long the
+// wait.
 TEST_F(GLDeviceTest, ADrawnTextureReleasedGivesItsStorageBackBeforeTheFrameEnds)
 {
     constexpr uint32_t kPageEdge = 2048;
@@ -961,11 +964,19 @@ TEST_F(GLDeviceTest, ADrawnTextureReleasedGivesItsStorageBackBeforeTheFrameEnds)
     Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
     device_->SetTexture(0, nullptr);
     page->Release();
-    // The frame goes on, as a room's first draws do after its pages were dropped.
-    Quad(0, 0, float(kWidth), float(kHeight), 0xFF00FF00u);
     const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (mallinfo2().hblkhd >= before + kPageBytes && std::chrono::steady_clock::now() < givenUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Few draws in all: a batch that fills up is handed over whatever the
+    // release does, which would hide a storage kept to the frame's end.
+    do
+    {
+        Quad(0, 0, float(kWidth), float(kHeight), 0xFF00FF00u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Texture* small = MakeTexture(1, 1, {0xFF112233u});
+        device_->SetTexture(0, small);
+        Quad(0, 0, 1, 1, 0xFFFFFFFFu);
+        device_->SetTexture(0, nullptr);
+        small->Release();
+    } while (mallinfo2().hblkhd >= before + kPageBytes && std::chrono::steady_clock::now() < givenUp);
     EXPECT_LT(mallinfo2().hblkhd, before + kPageBytes);
 }
 
