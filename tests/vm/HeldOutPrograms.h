@@ -10,8 +10,11 @@
 // three arguments that counts a tower's moves, a count of numbers by the
 // sums of their digits, running sums kept in a second array, a count of a
 // text's letters through text routines, a queue served through the
-// data-structure routines, the best path down a grid through max, and a
-// sum of greatest common divisors by a recursive script. They judge
+// data-structure routines, the best path down a grid through max, a
+// sum of greatest common divisors by a recursive script, square roots by
+// Newton's steps, the lengths of a text's words found by its spaces, and
+// a count of a number's partitions by a recursive script with a loop of
+// its own. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -823,6 +826,104 @@ inline Assembler DivisorScript(int32_t self)
     return s.code();
 }
 
+// var total = 0;
+// for (v = 1; v < count; v += 1) { var x = v;
+//     while (abs(x * x - v) > 0.001) x = (x + v / x) / 2;
+//     total += floor(x * 1000); }
+// return total;
+inline std::vector<uint8_t> NewtonRoots(int32_t count)
+{
+    constexpr int32_t total = 0, v = 1, x = 2;
+    Source s;
+    s.SetLocal(total, Int(0));
+    s.For(v, Int(1), S::Big(count),
+          [&](Assembler&)
+          {
+              s.SetLocal(x, L(v));
+              s.While(S::Compare(compare::kGreater, Call("abs", {Sub(S::Binary(OP_MUL, L(x), L(x)), L(v))}),
+                                 S::Real(0.001)),
+                      [&](Assembler&) {
+                          s.SetLocal(x, S::Binary(OP_DIV, Add(L(x), S::Binary(OP_DIV, L(v), L(x))), Int(2)));
+                      });
+              s.AddToLocal(total, Call("floor", {S::Binary(OP_MUL, L(x), Int(1000))}));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// var seed = 3; var space = chr(32); var t = "a";
+// for (i = 1; i < n; i += 1) { seed = next(seed);
+//     if (seed mod 6 == 0) t += space; else t += chr(97 + seed mod 26); }
+// var total = 0;
+// for (r = 0; r < 10; r += 1) { var rest = t + space; var p = string_pos(space, rest);
+//     while (p > 0) { total += (p - 1) * (p - 1); rest = string_delete(rest, 1, p);
+//         p = string_pos(space, rest); }
+//     total = (total + string_length(rest)) mod 1000003; }
+// return total;
+inline std::vector<uint8_t> WordLengths(int16_t n)
+{
+    constexpr int32_t seed = 0, space = 1, t = 2, i = 3, total = 4, r = 5, rest = 6, p = 7;
+    Source s;
+    s.SetLocal(seed, Int(3)).SetLocal(space, Call("chr", {Int(32)})).SetLocal(t, Call("chr", {Int(97)}));
+    s.For(i, Int(1), Int(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.If(
+                  S::Compare(compare::kEqual, Mod(L(seed), Int(6)), Int(0)),
+                  [&](Assembler&) { s.AddToLocal(t, L(space)); },
+                  [&](Assembler&) { s.AddToLocal(t, Call("chr", {Add(Int(97), Mod(L(seed), Int(26)))})); });
+          });
+    s.SetLocal(total, Int(0));
+    s.For(r, Int(0), Int(10),
+          [&](Assembler&)
+          {
+              s.SetLocal(rest, Add(L(t), L(space)));
+              s.SetLocal(p, Call("string_pos", {L(space), L(rest)}));
+              s.While(S::Compare(compare::kGreater, L(p), Int(0)),
+                      [&](Assembler&)
+                      {
+                          s.AddToLocal(total, S::Binary(OP_MUL, Sub(L(p), Int(1)), Sub(L(p), Int(1))));
+                          s.SetLocal(rest, Call("string_delete", {L(rest), Int(1), L(p)}));
+                          s.SetLocal(p, Call("string_pos", {L(space), L(rest)}));
+                      });
+              s.SetLocal(total, Mod(Add(L(total), Call("string_length", {L(rest)})), S::Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// return parts(n, n);
+inline std::vector<uint8_t> PartitionCount(int32_t partsScript, int16_t n)
+{
+    Source s;
+    s.Return(S::Call(partsScript, {Int(n), Int(n)}));
+    return s.code().Bytes();
+}
+
+// Script parts (at function index `self`): the ways of writing argument0
+// as a sum of parts none larger than argument1.
+// var n = argument0; var k = argument1; if (n == 0) return 1;
+// var top = k; if (top > n) top = n; var ways = 0;
+// for (j = 1; j <= top; j += 1) ways += parts(n - j, j);
+// return ways;
+inline Assembler PartsScript(int32_t self)
+{
+    constexpr int32_t n = 0, k = 1, top = 2, ways = 3, j = 4;
+    Source s;
+    s.SetLocal(n, Argument(0)).SetLocal(k, Argument(1));
+    s.If(S::Compare(compare::kEqual, L(n), Int(0)), [&](Assembler&) { s.Return(Int(1)); });
+    s.SetLocal(top, L(k));
+    s.If(S::Compare(compare::kGreater, L(top), L(n)), [&](Assembler&) { s.SetLocal(top, L(n)); });
+    s.SetLocal(ways, Int(0));
+    s.For(j, Int(1), Add(L(top), Int(1)),
+          [&](Assembler&) {
+              s.AddToLocal(ways, S::Call(self, {Sub(L(n), L(j)), L(j)}));
+          });
+    s.Return(L(ways));
+    return s.code();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -831,7 +932,8 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
             {"best", BestScript(ScriptIndex(firstScript + 1))},
             {"entry", EntryScript()},
             {"moves", MovesScript(ScriptIndex(firstScript + 3))},
-            {"divisor", DivisorScript(ScriptIndex(firstScript + 4))}};
+            {"divisor", DivisorScript(ScriptIndex(firstScript + 4))},
+            {"parts", PartsScript(ScriptIndex(firstScript + 5))}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
@@ -862,6 +964,9 @@ struct Sizes
     Sized queueService;
     Sized bestPath;
     Sized divisorSum;
+    Sized newtonRoots;
+    Sized wordLengths;
+    Sized partitionCount;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -872,13 +977,15 @@ constexpr Sizes kBenchSizes{{200000, 484828}, {40, 370},       {3000, 215015},
                             {50, -108375},    {30000, 3245},   {300, 22.182339205804947},
                             {1000, 170608},   {100000, 85762}, {30000, 999613},
                             {18, 262143},     {4000, 374579},  {100000, 11597188},
-                            {250, 3422},      {250, 223665}};
+                            {250, 3422},      {250, 223665},   {50000, 7453422918},
+                            {12000, 70417},   {45, 89134}};
 constexpr Sizes kCheckedSizes{{20000, 50621}, {12, 58},      {300, 14151},
                               {2000, 591735}, {24, 720367},  {15, 111},
                               {12, -1428},    {3000, 430},   {40, 14.141473540478476},
                               {200, 808530},  {10000, 8557}, {3000, 500242},
                               {10, 1023},     {400, 513271}, {10000, 1161043},
-                              {25, 314},      {25, 1336}};
+                              {25, 314},      {25, 1336},    {5000, 235664192},
+                              {1500, 130620}, {25, 1958}};
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
@@ -887,6 +994,7 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
     const int32_t entry = ScriptIndex(firstScript + 2);
     const int32_t moves = ScriptIndex(firstScript + 3);
     const int32_t divisor = ScriptIndex(firstScript + 4);
+    const int32_t parts = ScriptIndex(firstScript + 5);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -917,6 +1025,12 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
         {"best_path", [n = side(sizes.bestPath)] { return BestPath(n); }, sizes.bestPath.expected},
         {"divisor_sum", [divisor, n = side(sizes.divisorSum)] { return DivisorSum(divisor, n); },
          sizes.divisorSum.expected},
+        {"newton_roots", [count = sizes.newtonRoots.size] { return NewtonRoots(count); },
+         sizes.newtonRoots.expected},
+        {"word_lengths", [n = side(sizes.wordLengths)] { return WordLengths(n); },
+         sizes.wordLengths.expected},
+        {"partition_count", [parts, n = side(sizes.partitionCount)] { return PartitionCount(parts, n); },
+         sizes.partitionCount.expected},
     };
 }
 

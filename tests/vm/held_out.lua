@@ -533,6 +533,69 @@ function programs.divisor_sum(n)
   return total
 end
 
+function programs.newton_roots(count)
+  count = count or 50000
+  local total = 0
+  local v = 1
+  while v < count do
+    local x = v
+    while math.abs(x * x - v) > 0.001 do
+      x = (x + v / x) / 2
+    end
+    total = total + math.floor(x * 1000)
+    v = v + 1
+  end
+  return total
+end
+
+function programs.word_lengths(n)
+  n = n or 12000
+  local seed = 3
+  local space = " "
+  local t = "a"
+  local i = 1
+  while i < n do
+    seed = step_seed(seed)
+    if seed % 6 == 0 then
+      t = t .. space
+    else
+      t = t .. string.char(97 + seed % 26)
+    end
+    i = i + 1
+  end
+  local total = 0
+  local r = 0
+  while r < 10 do
+    local rest = t .. space
+    local p = string.find(rest, space, 1, true) or 0
+    while p > 0 do
+      total = total + (p - 1) * (p - 1)
+      rest = string.sub(rest, p + 1)
+      p = string.find(rest, space, 1, true) or 0
+    end
+    total = (total + #rest) % 1000003
+    r = r + 1
+  end
+  return total
+end
+
+local function parts(n, k)
+  if n == 0 then return 1 end
+  local top = k
+  if top > n then top = n end
+  local ways = 0
+  local j = 1
+  while j < top + 1 do
+    ways = ways + parts(n - j, j)
+    j = j + 1
+  end
+  return ways
+end
+
+function programs.partition_count(n)
+  return parts(n or 45, n or 45)
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
