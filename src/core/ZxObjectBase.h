@@ -76,6 +76,10 @@ class ZxObjectBase : public CInstanceBase
     // call level that made it may then have written any of its slots.
     // Cleared when pooled.
     bool lentAsLocals = false;
+    // For a call level's own locals: how many of the first slots its code
+    // can write, as the level found when it took them; its release clears
+    // no slot past these.
+    int32_t levelWrittenSlots = INT32_MAX;
 };
 
 // Whether `self` is an instance. The object model runs code with its own
