@@ -476,6 +476,37 @@ TEST_F(VMCallTest, LocalsStoredUpToTheirCountGoBackToThePoolClear)
     ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
 }
 
+// A code edit in the middle of a level leaves the bound its locals were
+// taken with: the slots it stores after the edit, a text among them, still
+// go back to the pool clear, and the next level of the same code finds them
+// unset.
+TEST_F(VMCallTest, LocalsStoredAfterACodeEditInTheirLevelGoBackToThePoolClear)
+{
+    // edits(n): var a = n + 1; test_edit_code(a); var t = "a"; var b = a * 3;
+    // return b; summed over a loop of the caller.
+    using S = Source;
+    constexpr int32_t a = 0, text = 3, b = 5;
+    g_Code.strings = {"a"};
+    const int32_t editCode = BuiltInIndex("test_edit_code", F_EditCode);
+    Source edits;
+    edits.SetLocal(a, S::Binary(OP_ADD, S::Argument(argument0_), S::Int(1)));
+    edits.code().Call(editCode, 0).Popz(VM_TYPE_VARIABLE);
+    edits.SetLocal(text, S::Text(0));
+    edits.SetLocal(b, S::Binary(OP_MUL, S::Local(a), S::Int(3)));
+    edits.Return(S::Local(b));
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(0), S::Int(40),
+             [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Local(i)})); });
+    main.Return(S::Local(total));
+    // The sum of 3(i + 1) over i below 40.
+    constexpr double expected = 3 * (40 * 41 / 2);
+    g_Code.maxLocalsCount = 8;
+    BytecodeScripts scripts({{"edits", edits.code()}}, 8);
+    ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
+}
+
 TEST_F(VMCallTest, AFunctionWithFewerLocalsThanItsBlockNamesEndsAlikeAndLeavesThePoolClear)
 {
     // One block of two functions, as a compiler writes a script with two:
