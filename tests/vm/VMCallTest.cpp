@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1168,6 +1169,62 @@ TEST_F(VMCallTest, AReturnLetsGoOfAHeldArgumentWhereverItStandsAmongReals)
             EXPECT_EQ(RunCode(main).real, 5.0);
             EXPECT_EQ(s_held[0].str->refCount, 1);
             EXPECT_EQ(s_held[1].arr->refCount, 1);
+        }
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// A text its caller joined is let go of with the level it was given to:
+// freed where the argument held its last reference, only a reference less
+// where something else still holds it. A second run takes no more memory
+// than the first left, with the forms on and off.
+TEST_F(VMCallTest, AReturnFreesTheTextsOnlyItsArgumentsHeld)
+{
+    using S = Source;
+    g_Code.strings = {"left", "right"};
+    const Expr joined = S::Binary(OP_ADD, S::Text(0), S::Text(1));
+    constexpr int32_t kept = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Source&)> write;
+    };
+    const Case cases[] = {
+        {"the only argument", [&](Source& s) { s.Return(S::Call(ScriptIndex(0), {joined})); }},
+        {"among reals, in the middle",
+         [&](Source& s) {
+             s.Return(S::Call(ScriptIndex(0), {S::Int(1), joined, S::Int(3)}));
+         }},
+        {"two of them, the last after reals",
+         [&](Source& s) {
+             s.Return(S::Call(ScriptIndex(0), {joined, S::Int(2), S::Int(3), joined}));
+         }},
+        {"one a local holds too, given twice",
+         [&](Source& s)
+         {
+             s.SetLocal(kept, joined);
+             s.Return(S::Call(ScriptIndex(0), {S::Local(kept), S::Int(2), S::Local(kept)}));
+         }},
+    };
+    Assembler callee;
+    callee.PushValue(5).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"answers", callee}});
+    g_Code.maxLocalsCount = 1;
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Source main;
+        c.write(main);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms ? "fast forms on" : "fast forms off");
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(main.code()).real, 5.0);
+            const size_t bytesBefore = MemoryManager::BytesInUse();
+            EXPECT_EQ(RunCode(main.code()).real, 5.0);
+            EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+            EXPECT_STREQ(Error_LastText(), "");
         }
     }
     g_VM.fastForms = savedForms;
