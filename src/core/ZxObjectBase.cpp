@@ -506,9 +506,10 @@ void ObjectPool_Release(ZxObjectBase* object)
 
 void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written)
 {
-    if (object->lentAsLocals || object->objectClass != 0) [[unlikely]]
+    // Locals in a slot table have escaped their level: released the
+    // general way, which takes them out of it.
+    if (object->lentAsLocals || object->objectClass != 0 || object->objectId >= 0) [[unlikely]]
         return ObjectPool_Release(object);
-    ClearTableEntry(*object);
     // A bound at or past the count, as a level that stores into its last
     // local gives, clears the count's slots: the rest are the take's.
     if (!ClearedPlainSlots(*object, object->slots + std::min(written, object->slotCount))) return;

@@ -76,6 +76,10 @@ class ZxObjectBase : public CInstanceBase
     // call level that made it may then have written any of its slots.
     // Cleared when pooled.
     bool lentAsLocals = false;
+    // For a call level's own locals: how many of the first slots its code
+    // can write, as the level found when it took them; its release clears
+    // no slot past these.
+    int32_t levelWrittenSlots = INT32_MAX;
 };
 
 // Whether `self` is an instance. The object model runs code with its own
@@ -117,8 +121,10 @@ ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
 // needs them there, until they escape the level (ZxObjectBase_Enter).
 // Inline where the pooled object has just the width, mostly that of the
 // last level of the same code: its slots are unset already, and none lies
-// past the count.
-inline ZxObjectBase* ObjectPool_TakeLocals(int32_t n)
+// past the count. Always inlined: the dispatch loop, which takes a level's
+// locals as it opens the level, is past the size at which the compiler
+// inlines on its own.
+[[gnu::always_inline]] inline ZxObjectBase* ObjectPool_TakeLocals(int32_t n)
 {
     ZxObjectBase* const object = g_ObjectPool;
     if (object == nullptr || n != object->slotCapacity) [[unlikely]]

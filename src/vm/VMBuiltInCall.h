@@ -17,23 +17,6 @@
 #include "vm/VMHandlers.h"
 #include "vm/VMLevel.h"
 
-// Releases a whole value that is no real, its bytes at `at`.
-void VM_ReleaseArgument(const uint8_t* at);
-
-// Releases the whole value at `at`. A real, what an argument mostly is,
-// holds nothing, and a text that something else still holds, what a text
-// argument mostly is, only loses this reference.
-[[gnu::always_inline]] inline void VM_ReleaseArgumentAt(const uint8_t* at)
-{
-    const uint32_t kind = VM_Read<uint32_t>(at + 12) & VALUE_KIND_MASK;
-    if (kind == VALUE_KIND_REAL) return;
-    auto* text = kind == VALUE_KIND_STRING ? VM_Read<SharedString*>(at) : nullptr;
-    if (text != nullptr && text->refCount > 1)
-        --text->refCount;
-    else
-        VM_ReleaseArgument(at);
-}
-
 // Releases `argc` whole values from `args`: the usual few at fixed places
 // rather than in a loop.
 [[gnu::always_inline]] inline void VM_ReleaseArguments(const uint8_t* args, int32_t argc)

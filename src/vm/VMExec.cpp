@@ -1738,13 +1738,17 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
 
 ZxObjectBase* VM_Locals(VMFrame* frame)
 {
-    if (frame->locals == nullptr) frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame));
+    if (frame->locals == nullptr)
+    {
+        frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame));
+        frame->locals->levelWrittenSlots = VM_LevelWrittenSlots(frame);
+    }
     return frame->locals;
 }
 
 void VM_ReleaseLevelLocals(const VMFrame* frame)
 {
-    if (OwnsItsLocals(frame)) ObjectPool_ReleaseLocals(frame->locals, VM_LevelWrittenSlots(frame));
+    if (OwnsItsLocals(frame)) ObjectPool_ReleaseLocals(frame->locals, frame->locals->levelWrittenSlots);
 }
 
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)

@@ -148,7 +148,7 @@ inline const char* VM_CodeName(const CCode* code)
 
 // The slots the current level's locals object is made with: the bottom
 // level's as its run was given, a called level's as its code says.
-inline int32_t VM_LevelSlotCount(const VMFrame* frame)
+[[gnu::always_inline]] inline int32_t VM_LevelSlotCount(const VMFrame* frame)
 {
     return frame->depth == 0 ? frame->bottomLocalsSlotCount
                              : static_cast<int32_t>(frame->levelCode->localsCount);

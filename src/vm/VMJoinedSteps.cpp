@@ -1928,6 +1928,7 @@ const VMJoinedTable* RemadeTable(VMFrame* frame)
     table->edits = g_VM.codeEdits;
     table->forms = SharedFormsOf(buffer->data, buffer->size);
     table->steps = table->forms->steps.data();
+    table->writtenSlots = table->forms->writtenSlots;
     const auto start = static_cast<int32_t>(std::min<uint32_t>(frame->levelCode->startOffset, INT32_MAX));
     table->entry = VM_EntryLocals(*table->forms, buffer->data, buffer->size, start);
     const VMJoinedTable* made = table.get();
@@ -1952,5 +1953,5 @@ const VMJoinedStep* VM_JoinedStepsAt(VMFrame* frame, int32_t pc)
     if (table == nullptr) return nullptr;
     const int32_t named =
         EntryReaches(table->entry, pc) ? table->entry.namedLocals : table->forms->namedLocals;
-    return VM_LevelFormsNaming(frame, table->steps, named);
+    return VM_LevelFormsNaming(frame, table, named);
 }

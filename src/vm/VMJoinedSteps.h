@@ -448,6 +448,8 @@ struct VMJoinedTable final : VMBufferDerived
     const VMJoinedStep* steps = nullptr; // the forms' first entry
     // Its namedLocals kept here, where a call reads the table.
     VMEntryLocals entry;
+    // The forms' writtenSlots, which every take of a level's locals keeps.
+    int32_t writtenSlots = INT32_MAX;
 };
 
 // The length of a push of an int32 constant whose word alone gives it (the
@@ -502,31 +504,33 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size);
 // not followed, and VM_JoinedSteps gives it the whole block's bound.
 VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, int32_t size, int32_t start);
 
-// The forms `steps`, which reach the first `named` locals slots without a
-// check, for the current level: taken when its locals hold them, made here
-// for a level that has none yet, as its first use of one would make them.
+// The forms of `table`, which reach the first `named` locals slots without
+// a check, for the current level: taken when its locals hold them, made
+// here for a level that has none yet, as its first use of one would make
+// them, with the table's bound of the slots its code can write.
 // Null, the level going the plain way, when they hold fewer (lent locals,
 // or a count below what the code names).
 [[gnu::always_inline]] inline const VMJoinedStep*
-VM_LevelFormsNaming(VMFrame* frame, const VMJoinedStep* steps, int32_t named)
+VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 {
-    if (named == 0) return steps;
-    const ZxObjectBase* locals = frame->locals;
+    if (named == 0) return table->steps;
+    ZxObjectBase* locals = frame->locals;
     if (locals == nullptr)
     {
         const int32_t count = VM_LevelSlotCount(frame);
         if (count < named) return nullptr;
-        frame->locals = ObjectPool_TakeLocals(count);
-        locals = frame->locals;
+        locals = ObjectPool_TakeLocals(count);
+        locals->levelWrittenSlots = table->writtenSlots;
+        frame->locals = locals;
     }
-    return locals->slotCount >= named ? steps : nullptr;
+    return locals->slotCount >= named ? table->steps : nullptr;
 }
 
 // The forms of `table` for a level at its entry, which its entry's bound
 // of locals covers.
 [[gnu::always_inline]] inline const VMJoinedStep* VM_LevelForms(VMFrame* frame, const VMJoinedTable* table)
 {
-    return VM_LevelFormsNaming(frame, table->steps, table->entry.namedLocals);
+    return VM_LevelFormsNaming(frame, table, table->entry.namedLocals);
 }
 
 // The forms of the frame's code for a level at `pc`, its table made anew

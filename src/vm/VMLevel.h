@@ -18,6 +18,7 @@
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "core/ZxObjectBase.h"
 #include "vm/VMExec.h"
 #include "vm/VMFrame.h"
@@ -297,20 +298,35 @@ template <typename Run>
         VM_ReleaseEntries(frame, from, to);
 }
 
+// Releases a whole value that is no real, its bytes at `at`.
+void VM_ReleaseArgument(const uint8_t* at);
+
+// Releases the whole value at `at`. A real, what an argument mostly is,
+// holds nothing, and a text that something else still holds, what a text
+// argument mostly is, only loses this reference.
+[[gnu::always_inline]] inline void VM_ReleaseArgumentAt(const uint8_t* at)
+{
+    const uint32_t kind = VM_Read<uint32_t>(at + 12) & VALUE_KIND_MASK;
+    if (kind == VALUE_KIND_REAL) return;
+    auto* text = kind == VALUE_KIND_STRING ? VM_Read<SharedString*>(at) : nullptr;
+    if (text != nullptr && text->refCount > 1)
+        --text->refCount;
+    else
+        VM_ReleaseArgument(at);
+}
+
 // Releases a level's `count` arguments, whole values from `args` on, as
-// VM_ReleaseRange does, but steps by value without reading their tags: every
-// call checks that its arguments are whole values before it opens the level,
-// and nothing the callee does retags them (its own entries lie below its
-// record, and a write to an argument writes a value in place). Whatever
-// holds something goes to VM_ReleaseEntries, which reads the tags again.
+// VM_ReleaseRange would, but value by value without reading their tags:
+// every call checks that its arguments are whole values before it opens the
+// level, and nothing the callee does retags them (its own entries lie below
+// its record, and a write to an argument writes a value in place).
 // Arguments are mostly reals, whose kind is 0: their kinds are gathered
 // first, each of the usual few tested once for whether it is there,
 // so that a level of reals is passed by one test.
-[[gnu::always_inline]] inline void VM_ReleaseArguments(VMFrame* frame, uint8_t* args, int32_t count)
+[[gnu::always_inline]] inline void VM_ReleaseLevelArguments(const uint8_t* args, int32_t count)
 {
     const auto kindAt = [args](int32_t k)
     { return VM_Read<ScriptValue>(args + size_t{static_cast<uint32_t>(k)} * kVMValueSize).kind; };
-    uint8_t* const end = VM_ArgumentsEnd(args, count);
     uint32_t kinds = 0;
     if (count > 0)
     {
@@ -329,12 +345,8 @@ template <typename Run>
     static_assert(VALUE_KIND_REAL == 0, "reals gather to no kind");
     if ((kinds & VALUE_KIND_MASK) == VALUE_KIND_REAL) [[likely]]
         return;
-    for (uint8_t* at = args; at != end; at += kVMValueSize)
-        if (VM_NeedsRelease(VM_Read<ScriptValue>(at))) [[unlikely]]
-        {
-            VM_ReleaseEntries(frame, at, end);
-            return;
-        }
+    for (int32_t k = 0; k < count; ++k)
+        VM_ReleaseArgumentAt(args + size_t{static_cast<uint32_t>(k)} * kVMValueSize);
 }
 
 // Leaves the current level, `kept` going back to the caller in place of the
@@ -377,7 +389,7 @@ template <typename Run>
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     const int32_t argc = g_ArgumentCount;
     uint8_t* const argsEnd = VM_ArgumentsEnd(args, argc);
-    VM_ReleaseArguments(frame, args, argc);
+    VM_ReleaseLevelArguments(args, argc);
     g_ArgumentValues = VM_LevelArguments(frame->record);
     g_ArgumentCount = record.callerArgCount;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -473,6 +474,37 @@ TEST_F(VMCallTest, LocalsStoredUpToTheirCountGoBackToThePoolClear)
     const double expected = 50 * kAddedByLevels + 49 * 50 / 2;
     g_Code.maxLocalsCount = 3;
     BytecodeScripts scripts({{"label", label.code()}}, 3);
+    ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
+}
+
+// A code edit in the middle of a level leaves the bound its locals were
+// taken with: the slots it stores after the edit, a text among them, still
+// go back to the pool clear, and the next level of the same code finds them
+// unset.
+TEST_F(VMCallTest, LocalsStoredAfterACodeEditInTheirLevelGoBackToThePoolClear)
+{
+    // edits(n): var a = n + 1; test_edit_code(a); var t = "a"; var b = a * 3;
+    // return b; summed over a loop of the caller.
+    using S = Source;
+    constexpr int32_t a = 0, text = 3, b = 5;
+    g_Code.strings = {"a"};
+    const int32_t editCode = BuiltInIndex("test_edit_code", F_EditCode);
+    Source edits;
+    edits.SetLocal(a, S::Binary(OP_ADD, S::Argument(argument0_), S::Int(1)));
+    edits.code().Call(editCode, 0).Popz(VM_TYPE_VARIABLE);
+    edits.SetLocal(text, S::Text(0));
+    edits.SetLocal(b, S::Binary(OP_MUL, S::Local(a), S::Int(3)));
+    edits.Return(S::Local(b));
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(0), S::Int(40),
+             [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Local(i)})); });
+    main.Return(S::Local(total));
+    // The sum of 3(i + 1) over i below 40.
+    constexpr double expected = 3 * (40 * 41 / 2);
+    g_Code.maxLocalsCount = 8;
+    BytecodeScripts scripts({{"edits", edits.code()}}, 8);
     ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
 }
 
@@ -1137,6 +1169,62 @@ TEST_F(VMCallTest, AReturnLetsGoOfAHeldArgumentWhereverItStandsAmongReals)
             EXPECT_EQ(RunCode(main).real, 5.0);
             EXPECT_EQ(s_held[0].str->refCount, 1);
             EXPECT_EQ(s_held[1].arr->refCount, 1);
+        }
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// A text its caller joined is let go of with the level it was given to:
+// freed where the argument held its last reference, only a reference less
+// where something else still holds it. A second run takes no more memory
+// than the first left, with the forms on and off.
+TEST_F(VMCallTest, AReturnFreesTheTextsOnlyItsArgumentsHeld)
+{
+    using S = Source;
+    g_Code.strings = {"left", "right"};
+    const Expr joined = S::Binary(OP_ADD, S::Text(0), S::Text(1));
+    constexpr int32_t kept = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Source&)> write;
+    };
+    const Case cases[] = {
+        {"the only argument", [&](Source& s) { s.Return(S::Call(ScriptIndex(0), {joined})); }},
+        {"among reals, in the middle",
+         [&](Source& s) {
+             s.Return(S::Call(ScriptIndex(0), {S::Int(1), joined, S::Int(3)}));
+         }},
+        {"two of them, the last after reals",
+         [&](Source& s) {
+             s.Return(S::Call(ScriptIndex(0), {joined, S::Int(2), S::Int(3), joined}));
+         }},
+        {"one a local holds too, given twice",
+         [&](Source& s)
+         {
+             s.SetLocal(kept, joined);
+             s.Return(S::Call(ScriptIndex(0), {S::Local(kept), S::Int(2), S::Local(kept)}));
+         }},
+    };
+    Assembler callee;
+    callee.PushValue(5).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"answers", callee}});
+    g_Code.maxLocalsCount = 1;
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Source main;
+        c.write(main);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms ? "fast forms on" : "fast forms off");
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(main.code()).real, 5.0);
+            const size_t bytesBefore = MemoryManager::BytesInUse();
+            EXPECT_EQ(RunCode(main.code()).real, 5.0);
+            EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+            EXPECT_STREQ(Error_LastText(), "");
         }
     }
     g_VM.fastForms = savedForms;
