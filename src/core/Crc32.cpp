@@ -45,19 +45,17 @@ uint32_t LittleEndianWord(const uint8_t* bytes)
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// Up to four bytes in one step: each byte's table is the one for the bytes
-// still to follow it, and the register bits past the step shift down.
-uint32_t ShortStep(const CrcTables& t, uint32_t crc, const uint8_t* bytes, int n)
+// Four bytes in one step: each byte's table is the one for the bytes still
+// to follow it, and the whole register shifts out.
+uint32_t WordStep(const CrcTables& t, uint32_t crc, const uint8_t* bytes)
 {
-    uint32_t mixed = crc;
-    for (int i = 0; i < n; ++i)
-        mixed ^= static_cast<uint32_t>(bytes[i]) << (8 * i);
-    uint32_t next = n < 4 ? crc >> (8 * n) : 0;
-    for (int i = 0; i < n; ++i)
-        next ^= t[n - 1 - i][(mixed >> (8 * i)) & 0xFF];
-    return next;
+    const uint32_t mixed = LittleEndianWord(bytes) ^ crc;
+    return t[3][mixed & 0xFF] ^ t[2][(mixed >> 8) & 0xFF] ^ t[1][(mixed >> 16) & 0xFF] ^ t[0][mixed >> 24];
 }
 
+// Eight bytes a step, then four, then the last few one at a time: names and
+// map keys are mostly a few bytes long, and a step over a count of bytes
+// known only at run time costs more per byte than each byte's own lookup.
 uint32_t Update(uint32_t crc, const uint8_t* bytes, size_t n)
 {
     const CrcTables& t = Tables();
@@ -70,11 +68,13 @@ uint32_t Update(uint32_t crc, const uint8_t* bytes, size_t n)
     }
     if (n >= 4)
     {
-        crc = ShortStep(t, crc, bytes, 4);
+        crc = WordStep(t, crc, bytes);
         bytes += 4;
         n -= 4;
     }
-    return n > 0 ? ShortStep(t, crc, bytes, static_cast<int>(n)) : crc;
+    for (; n > 0; --n, ++bytes)
+        crc = (crc >> 8) ^ t[0][(crc ^ *bytes) & 0xFF];
+    return crc;
 }
 } // namespace
 

@@ -72,14 +72,10 @@ void SharedString::Destroy()
     MemoryManager::Free(this);
 }
 
-bool SharedString::IsOneByte() const
+void SharedString::MeasureChars() const
 {
-    if (chars_ == Chars::Unmeasured)
-    {
-        const auto size = static_cast<size_t>(length);
-        chars_ = UTF8_OneByteRun(text, size) == size ? Chars::OneByte : Chars::Longer;
-    }
-    return chars_ == Chars::OneByte;
+    const auto size = static_cast<size_t>(length);
+    chars_ = UTF8_OneByteRun(text, size) == size ? Chars::OneByte : Chars::Longer;
 }
 
 void SharedString_Append(SharedString* holder, const char* tail, int32_t n)

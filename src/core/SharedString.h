@@ -39,8 +39,14 @@ struct SharedString
     // built-ins need not walk the text to reach one. Measured the first time
     // it is asked and kept: a holder's text is written when the holder is
     // made, before anyone asks, and SharedString_Append, the one edit of a
-    // made text, keeps the mark true to the text.
-    bool IsOneByte() const;
+    // made text, keeps the mark true to the text. Inline: the string
+    // built-ins ask it of their texts on every call, and once measured the
+    // answer is a load.
+    bool IsOneByte() const
+    {
+        if (chars_ == Chars::Unmeasured) MeasureChars();
+        return chars_ == Chars::OneByte;
+    }
     // For a maker that knows the text it wrote holds only one-byte
     // characters without measuring it (a piece of a text known to): the
     // text is then never measured. A mark untrue to the text gives wrong
@@ -67,6 +73,8 @@ struct SharedString
     friend void SharedString_Append(SharedString* holder, const char* tail, int32_t n);
 
     const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
+    // Marks whether the text holds only one-byte characters.
+    void MeasureChars() const;
 
     mutable Chars chars_ = Chars::Unmeasured;
     bool sharesBlock_ = false; // made by WithRoom: the holder lies in a manager block

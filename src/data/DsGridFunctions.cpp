@@ -15,11 +15,6 @@ namespace
 
 const char* const kResizeText = "Error: Can not resize a grid with a dimension of <=0\n";
 
-CDS_Grid* GridArg(const ScriptValue* args)
-{
-    return Ds_Lookup(g_Ds.grids, ZXGI32(args, 0));
-}
-
 } // namespace
 
 template <> CDS_Grid* Ds_NewFromArgs<CDS_Grid>(int, ScriptValue* args)
@@ -49,18 +44,18 @@ void F_DsGridResize(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
 void F_DsGridWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
-    if (CDS_Grid* grid = GridArg(args)) result = ScriptValue::Real(grid->Width());
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args)) result = ScriptValue::Real(grid->Width());
 }
 
 void F_DsGridHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
-    if (CDS_Grid* grid = GridArg(args)) result = ScriptValue::Real(grid->Height());
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args)) result = ScriptValue::Real(grid->Height());
 }
 
 void F_DsGridClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) grid->Clear(args[1]);
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args)) grid->Clear(args[1]);
 }
 
 // ---- cell accessors, bounds-checked ----
@@ -164,7 +159,7 @@ template <GridCellOp Op> void F_DsGridOperateAt(ScriptValue&, CInstance*, CInsta
 template <GridCellOp Op>
 void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args))
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args))
     {
         grid->OperateRegion(Op, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
     }
@@ -173,7 +168,7 @@ void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValu
 template <GridCellOp Op>
 void F_DsGridOperateDisk(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args))
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args))
     {
         grid->OperateDisk(Op, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
     }
@@ -208,7 +203,7 @@ namespace
 template <RegionQuery Query>
 void F_DsGridQueryRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args))
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args))
     {
         (grid->*Query)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
     }
@@ -217,13 +212,14 @@ void F_DsGridQueryRegion(ScriptValue& result, CInstance*, CInstance*, int, Scrip
 template <DiskQuery Query>
 void F_DsGridQueryDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) (grid->*Query)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3));
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args))
+        (grid->*Query)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3));
 }
 
 template <RegionSearch Search>
 void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args))
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args))
     {
         (grid->*Search)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
     }
@@ -232,7 +228,7 @@ void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, int, Scri
 template <DiskSearch Search>
 void F_DsGridSearchDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args))
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args))
     {
         (grid->*Search)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
     }
@@ -240,12 +236,12 @@ void F_DsGridSearchDisk(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 void F_DsGridShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) grid->Shuffle();
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args)) grid->Shuffle();
 }
 
 void F_DsGridSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) grid->Sort(ZXGI32(args, 1), ZXGB(args, 2) ? 1 : -1);
+    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args)) grid->Sort(ZXGI32(args, 1), ZXGB(args, 2) ? 1 : -1);
 }
 
 const FunctionTableEntry kGridFunctions[] = {

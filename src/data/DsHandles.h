@@ -67,8 +67,10 @@ bool Ds_Exists(int32_t handle, int32_t kind);
 extern const char* const kDsMissingText; // "Data structure with index does not exist."
 void Ds_ReportMissing();
 
-// Looks a handle up; reports it when it does not exist.
-template <typename T> T* Ds_Lookup(const DsHandleTable<T>& table, int32_t handle)
+// Looks a handle up; reports it when it does not exist. Always inlined: a
+// check and a load that every ds built-in makes on each call.
+template <typename T>
+[[gnu::always_inline]] inline T* Ds_Lookup(const DsHandleTable<T>& table, int32_t handle)
 {
     T* structure = table.Get(handle);
     if (structure == nullptr) Ds_ReportMissing();

@@ -131,7 +131,11 @@ template <> CDS_Map* Ds_NewFromArgs<CDS_Map>(int argc, ScriptValue* args);
 template <> CDS_Grid* Ds_NewFromArgs<CDS_Grid>(int argc, ScriptValue* args);
 
 // The structure that the first argument names; a handle naming none reports.
-template <typename T> T* Ds_KindArg(const ScriptValue* args, DsHandleArg form = DsHandleArg::Converted)
+// Always inlined: nearly every ds built-in reads its structure here on each
+// call, and the handle's read is a few instructions.
+template <typename T>
+[[gnu::always_inline]] inline T* Ds_KindArg(const ScriptValue* args,
+                                            DsHandleArg form = DsHandleArg::Converted)
 {
     return Ds_Lookup(Ds_TableOf<T>(), Ds_HandleArg(args, 0, form));
 }

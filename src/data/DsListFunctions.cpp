@@ -12,12 +12,6 @@
 namespace
 {
 
-// Always inlined: every list built-in reads its list here on each call.
-[[gnu::always_inline]] inline CDS_List* ListArg(const ScriptValue* args)
-{
-    return Ds_Lookup(g_Ds.lists, ZXGI32(args, 0));
-}
-
 void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_List* list = argc >= 2 ? g_Ds.lists.Get(ZXGI32(args, 0)) : nullptr;
@@ -32,22 +26,22 @@ void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* ar
 
 void F_DsListInsert(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) list->Insert(ZXGI32(args, 1), args[2]);
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) list->Insert(ZXGI32(args, 1), args[2]);
 }
 
 void F_DsListReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) list->Replace(ZXGI32(args, 1), args[2]);
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) list->Replace(ZXGI32(args, 1), args[2]);
 }
 
 void F_DsListSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) list->Set(ZXGI32(args, 1), args[2]);
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) list->Set(ZXGI32(args, 1), args[2]);
 }
 
 void F_DsListSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) list->Set(ZXGI32(args, 1), args[2], &result);
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) list->Set(ZXGI32(args, 1), args[2], &result);
 }
 
 void F_DsListSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -60,17 +54,17 @@ void F_DsListSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 
 void F_DsListDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) list->Delete(ZXGI32(args, 1));
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) list->Delete(ZXGI32(args, 1));
 }
 
 void F_DsListFindIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) result = ScriptValue::Real(list->FindIndex(args[1]));
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) result = ScriptValue::Real(list->FindIndex(args[1]));
 }
 
 void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    CDS_List* list = ListArg(args);
+    CDS_List* list = Ds_KindArg<CDS_List>(args);
     if (list == nullptr) return;
     if (ScriptValue* element = list->GetAt(ZXGI32(args, 1)))
         Ds_CopyOut(result, *element);
@@ -99,17 +93,17 @@ void F_DsListMarkAsList(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 void F_DsListMarkAsMap(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    MarkElement(result, ListArg(args), ZXGI32(args, 1), KIND_FLAG_DS_MAP);
+    MarkElement(result, Ds_KindArg<CDS_List>(args), ZXGI32(args, 1), KIND_FLAG_DS_MAP);
 }
 
 void F_DsListSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) list->Sort(ZXGB(args, 1));
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) list->Sort(ZXGB(args, 1));
 }
 
 void F_DsListShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_List* list = ListArg(args)) list->Shuffle();
+    if (CDS_List* list = Ds_KindArg<CDS_List>(args)) list->Shuffle();
 }
 
 } // namespace

@@ -20,11 +20,6 @@ namespace
 const char* const kInvalidListText = "Invalid list index for value";
 const char* const kInvalidMapText = "Invalid map index for value";
 
-CDS_Map* MapArg(const ScriptValue* args)
-{
-    return Ds_Lookup(g_Ds.maps, ZXGI32(args, 0));
-}
-
 } // namespace
 
 template <> CDS_Map* Ds_NewFromArgs<CDS_Map>(int argc, ScriptValue* args)
@@ -38,29 +33,31 @@ namespace
 void F_DsMapAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
-    if (CDS_Map* map = MapArg(args)) result = ScriptValue::Real(map->Add(args[1], args[2]) ? 1.0 : 0.0);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args))
+        result = ScriptValue::Real(map->Add(args[1], args[2]) ? 1.0 : 0.0);
 }
 
 void F_DsMapSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) map->Set(args[1], args[2]);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) map->Set(args[1], args[2]);
 }
 
 void F_DsMapSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) map->Set(args[1], args[2], &result);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) map->Set(args[1], args[2], &result);
 }
 
 void F_DsMapSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = args[2];
-    if (CDS_Map* map = MapArg(args)) map->Set(args[1], args[2]);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) map->Set(args[1], args[2]);
 }
 
 void F_DsMapReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
-    if (CDS_Map* map = MapArg(args)) result = ScriptValue::Real(map->Replace(args[1], args[2]) ? 1.0 : 0.0);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args))
+        result = ScriptValue::Real(map->Replace(args[1], args[2]) ? 1.0 : 0.0);
 }
 
 // The nesting built-ins: the value must be a plain real naming an existing
@@ -69,7 +66,7 @@ template <uint32_t Mark, bool Replace>
 void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
-    CDS_Map* map = MapArg(args);
+    CDS_Map* map = Ds_KindArg<CDS_Map>(args);
     if (map == nullptr) return;
     const ScriptValue& value = args[2];
     int32_t handle = Ds_TruncToIndex(value.real);
@@ -89,12 +86,13 @@ void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* 
 
 void F_DsMapDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) map->Delete(args[1]);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) map->Delete(args[1]);
 }
 
 void F_DsMapExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) result = ScriptValue::Real(map->Exists(args[1]) ? 1.0 : 0.0);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args))
+        result = ScriptValue::Real(map->Exists(args[1]) ? 1.0 : 0.0);
 }
 
 void AnswerEntry(ScriptValue& result, const CDS_MapPair* entry, bool key)
@@ -113,22 +111,22 @@ void F_DsMapFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
 
 void F_DsMapFindNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindNext(args[1]), true);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) AnswerEntry(result, map->FindNext(args[1]), true);
 }
 
 void F_DsMapFindPrevious(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindPrevious(args[1]), true);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) AnswerEntry(result, map->FindPrevious(args[1]), true);
 }
 
 void F_DsMapFindFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindFirst(), true);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) AnswerEntry(result, map->FindFirst(), true);
 }
 
 void F_DsMapFindLast(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindLast(), true);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) AnswerEntry(result, map->FindLast(), true);
 }
 
 } // namespace

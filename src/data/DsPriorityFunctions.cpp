@@ -10,49 +10,45 @@
 namespace
 {
 
-CDS_Priority* PriorityArg(const ScriptValue* args)
-{
-    return Ds_Lookup(g_Ds.priorities, ZXGI32(args, 0));
-}
-
 void F_DsPriorityAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) queue->Add(args[1], args[2]);
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args)) queue->Add(args[1], args[2]);
 }
 
 void F_DsPriorityChangePriority(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) queue->ChangePriority(args[1], args[2]);
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args)) queue->ChangePriority(args[1], args[2]);
 }
 
 void F_DsPriorityFindPriority(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) Ds_AnswerSlot(result, queue->FindPriority(args[1]));
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args))
+        Ds_AnswerSlot(result, queue->FindPriority(args[1]));
 }
 
 void F_DsPriorityDeleteValue(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) queue->DeleteValue(args[1]);
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args)) queue->DeleteValue(args[1]);
 }
 
 void F_DsPriorityDeleteMin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) queue->DeleteMin(result);
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args)) queue->DeleteMin(result);
 }
 
 void F_DsPriorityFindMin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) Ds_AnswerSlot(result, queue->FindMin());
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args)) Ds_AnswerSlot(result, queue->FindMin());
 }
 
 void F_DsPriorityDeleteMax(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) queue->DeleteMax(result);
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args)) queue->DeleteMax(result);
 }
 
 void F_DsPriorityFindMax(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Priority* queue = PriorityArg(args)) Ds_AnswerSlot(result, queue->FindMax());
+    if (CDS_Priority* queue = Ds_KindArg<CDS_Priority>(args)) Ds_AnswerSlot(result, queue->FindMax());
 }
 
 const FunctionTableEntry kPriorityFunctions[] = {

@@ -15,16 +15,11 @@
 namespace
 {
 
-CDS_Queue* QueueArg(const ScriptValue* args)
-{
-    return Ds_Lookup(g_Ds.queues, ZXGI32(args, 0));
-}
-
 void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     // Unlike ds_stack_push, a call without values is silently nothing.
     if (argc < 2) return;
-    CDS_Queue* queue = QueueArg(args);
+    CDS_Queue* queue = Ds_KindArg<CDS_Queue>(args);
     if (queue == nullptr) return;
     for (int i = 1; i < argc; ++i)
         queue->Enqueue(args[i]);
@@ -32,17 +27,17 @@ void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValu
 
 void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Dequeue());
+    if (CDS_Queue* queue = Ds_KindArg<CDS_Queue>(args)) Ds_AnswerSlot(result, queue->Dequeue());
 }
 
 void F_DsQueueHead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Head());
+    if (CDS_Queue* queue = Ds_KindArg<CDS_Queue>(args)) Ds_AnswerSlot(result, queue->Head());
 }
 
 void F_DsQueueTail(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Tail());
+    if (CDS_Queue* queue = Ds_KindArg<CDS_Queue>(args)) Ds_AnswerSlot(result, queue->Tail());
 }
 
 } // namespace

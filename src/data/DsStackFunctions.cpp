@@ -10,11 +10,6 @@
 namespace
 {
 
-CDS_Stack* StackArg(const ScriptValue* args)
-{
-    return Ds_Lookup(g_Ds.stacks, ZXGI32(args, 0));
-}
-
 void F_DsStackPush(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_Stack* stack = argc >= 2 ? g_Ds.stacks.Get(ZXGI32(args, 0)) : nullptr;
@@ -29,12 +24,12 @@ void F_DsStackPush(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* 
 
 void F_DsStackPop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Stack* stack = StackArg(args)) Ds_AnswerSlot(result, stack->Pop());
+    if (CDS_Stack* stack = Ds_KindArg<CDS_Stack>(args)) Ds_AnswerSlot(result, stack->Pop());
 }
 
 void F_DsStackTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Stack* stack = StackArg(args)) Ds_AnswerSlot(result, stack->Top());
+    if (CDS_Stack* stack = Ds_KindArg<CDS_Stack>(args)) Ds_AnswerSlot(result, stack->Top());
 }
 
 const FunctionTableEntry kStackFunctions[] = {
