@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "ValueTestSupport.h"
 #include "core/BuiltInArguments.h"
@@ -72,6 +75,42 @@ TEST_F(ValueConvertTest, ZXGI32)
     for (Case& c : cases)
         c.arg.Clear(); // the cases hold copies
     twelve.Clear();
+}
+
+// The inline truncation of a real and the full conversion must give one
+// answer for every real: at the edges of int32's range, signed zeros and
+// halves, NaN and infinities, and random bit patterns and magnitudes.
+TEST_F(ValueConvertTest, ZXGI32GivesTheFullConversionsAnswerForEveryReal)
+{
+    std::vector<double> reals = {0.0,           -0.0,         0.5,           -0.5,          1.0 - 0x1p-53,
+                                 2147483647.0,  2147483647.5, 2147483648.0,  -2147483648.0, -2147483648.5,
+                                 -2147483649.0, 4294967296.0, -4294967296.0, 1e300,         -1e300,
+                                 kInf,          -kInf,        kNaN,          -kNaN,         0x1p-1074};
+    for (const double edge : {2147483648.0, -2147483649.0, -2147483648.0, 2147483647.0})
+    {
+        reals.push_back(std::nextafter(edge, 0.0));
+        reals.push_back(std::nextafter(edge, edge * 2));
+    }
+    std::mt19937_64 random(103);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const uint64_t bits = random();
+        double real = 0.0;
+        std::memcpy(&real, &bits, sizeof real);
+        reals.push_back(real);
+        reals.push_back(std::ldexp(static_cast<double>(static_cast<int64_t>(random())),
+                                   -static_cast<int>(random() % 64)));
+    }
+    for (const double real : reals)
+    {
+        const ScriptValue arg = ScriptValue::Real(real);
+        EXPECT_EQ(ZXGI32(&arg, 0), Arg_ConvertInt32(&arg, 0)) << std::hexfloat << real;
+        const int32_t expected = std::isfinite(real) && real > -2147483649.0 && real < 2147483648.0
+                                     ? static_cast<int32_t>(real)
+                                     : (std::isfinite(real) ? INT32_MIN : 0);
+        EXPECT_EQ(ZXGI32(&arg, 0), expected) << std::hexfloat << real;
+    }
+    EXPECT_EQ(TakeRaised(), "");
 }
 
 TEST_F(ValueConvertTest, ZXGRAndZXGFReadEveryNumberKind)

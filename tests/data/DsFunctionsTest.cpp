@@ -4,6 +4,10 @@
 #include "data/DsList.h"
 #include "data/DsMap.h"
 
+#include <iterator>
+#include <limits>
+#include <string>
+
 namespace
 {
 
@@ -139,6 +143,81 @@ TEST_F(DsFunctionsTest, EveryKindReportsBadHandlesAndLeavesTheResultUndefined)
     CallBuiltIn("ds_stack_destroy", {R(0)});
     CallBuiltIn("ds_stack_destroy", {R(0)});
     EXPECT_TRUE(Missing());
+}
+
+// Each kind's built-ins read their structure's handle through one
+// conversion: a real outside int32's range, a destroyed or never-made slot
+// and a handle of another kind report; NaN, infinities, halves towards zero
+// and a text holding a number name the handle they convert to.
+TEST_F(DsFunctionsTest, EveryKindReadsItsHandleAsTheWholeNumberItConvertsTo)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* prefix;
+        const char* answer; // what structure 0 answers: its size, or a grid's width
+        double expected;
+    } kinds[] = {
+        {"ds_stack", "ds_stack_size", 0},       {"ds_queue", "ds_queue_size", 0},
+        {"ds_list", "ds_list_size", 0},         {"ds_map", "ds_map_size", 0},
+        {"ds_priority", "ds_priority_size", 0}, {"ds_grid", "ds_grid_width", 3},
+    };
+    const struct
+    {
+        HeldValue handle;
+        bool names0;
+    } handles[] = {
+        {R(1), false},
+        {R(2), false},
+        {R(-1), false},
+        {R(1e10), false},
+        {R(-1e10), false},
+        {R(2147483647.5), false},
+        {R(2147483648.0), false},
+        {R(-2147483648.0), false},
+        {R(-2147483648.5), false},
+        {R(-2147483649.0), false},
+        {R(1.9), false},
+        {S("1"), false},
+        {R(kNaN), true},
+        {R(kInf), true},
+        {R(-kInf), true},
+        {R(-0.0), true},
+        {R(-0.5), true},
+        {R(0.5), true},
+        {R(0.9999), true},
+        {S("0"), true},
+    };
+    for (const auto& kind : kinds)
+    {
+        Ds_ResetAll();
+        const std::string prefix = kind.prefix;
+        // Handle 2 exists in another kind's table only.
+        const char* other = prefix == "ds_map" ? "ds_list_create" : "ds_map_create";
+        for (int i = 0; i < 3; ++i)
+            CallBuiltIn(other);
+        for (int i = 0; i < 2; ++i)
+            CallBuiltIn((prefix + "_create").c_str(), {R(3), R(2)});
+        CallBuiltIn((prefix + "_destroy").c_str(), {R(1)});
+        ASSERT_FALSE(Missing()) << prefix;
+        for (size_t i = 0; i < std::size(handles); ++i)
+        {
+            const HeldValue answer = CallBuiltIn(kind.answer, {handles[i].handle});
+            EXPECT_EQ(Missing(), !handles[i].names0) << kind.answer << ", handle case " << i;
+            if (handles[i].names0)
+                EXPECT_EQ(answer.Real(), kind.expected) << kind.answer << ", handle case " << i;
+            else if (prefix == "ds_grid") // the grid's sizes answer 0 for a missing grid
+                EXPECT_EQ(answer.Real(), 0.0) << kind.answer << ", handle case " << i;
+            else
+                EXPECT_EQ(answer.kind, VALUE_KIND_UNDEFINED) << kind.answer << ", handle case " << i;
+        }
+        // A value that is no number is an argument error.
+        CallBuiltIn(kind.answer, {HeldValue(ScriptValue::Undefined())});
+        const std::string error =
+            std::string(kind.answer) + " argument 1 incorrect type (5) expecting a Number";
+        EXPECT_TRUE(Reported(error.c_str())) << kind.answer;
+    }
 }
 
 TEST_F(DsFunctionsTest, SetPrecisionStoresTheMagnitude)
