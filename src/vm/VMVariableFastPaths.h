@@ -238,9 +238,7 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     {
         // A slot without a string, array or pointer to let go of takes the
         // real as the assignment gives it, without the call.
-        slot.v64 = value.v64;
-        slot.flags = value.flags & ~uint32_t{VALUE_FLAG_OWNED};
-        slot.kind = value.kind;
+        slot.CopyWithoutOwnedMark(value);
     }
     else
     {
@@ -465,9 +463,7 @@ template <typename Run>
     ScriptValue* element = VM_OwnElementAt(slot, index);
     if (element == nullptr || element->Kind() != VALUE_KIND_STRING) return false;
     SharedString* replaced = element->str;
-    element->v64 = text.v64;
-    element->flags = text.flags & ~uint32_t{VALUE_FLAG_OWNED};
-    element->kind = text.kind;
+    element->CopyWithoutOwnedMark(text);
     SharedString_ReleaseIfAny(replaced);
     return true;
 }
