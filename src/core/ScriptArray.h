@@ -64,9 +64,7 @@ void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, 
         r.length = column + 1; // the room past the length reads as real 0
     else if (element.Kind() != VALUE_KIND_REAL && element.NeedsRelease())
         return false;
-    element.v64 = plain.v64;
-    element.flags = plain.flags & ~uint32_t{VALUE_FLAG_OWNED};
-    element.kind = plain.kind;
+    element.CopyWithoutOwnedMark(plain);
     return true;
 }
 

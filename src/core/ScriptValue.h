@@ -202,6 +202,23 @@ struct ScriptValue
         return k - 1u < 2u || (k == VALUE_KIND_POINTER && (flags & VALUE_FLAG_OWNED) != 0);
     }
 
+    // Takes the source's bits with the owned mark dropped, the one way every
+    // copy drops it: the payload, then the flags and kind words as one
+    // 64-bit word, masked and stored once, which a value made in registers
+    // folds into its stores. Bits only: the caller has let go of what this
+    // value held and takes the reference a string or array needs itself.
+    void CopyWithoutOwnedMark(const ScriptValue& source)
+    {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "flags are the low half of the word");
+        uint64_t flagsAndKind;
+        __builtin_memcpy(&flagsAndKind, reinterpret_cast<const char*>(&source) + offsetof(ScriptValue, flags),
+                         sizeof(flagsAndKind));
+        v64 = source.v64;
+        flagsAndKind &= ~uint64_t{VALUE_FLAG_OWNED};
+        __builtin_memcpy(reinterpret_cast<char*>(this) + offsetof(ScriptValue, flags), &flagsAndKind,
+                         sizeof(flagsAndKind));
+    }
+
   private:
     static bool SharesContent(uint32_t kindWord) { return (kindWord & VALUE_KIND_MASK) - 1u < 2u; }
     // A real with no marks in its kind word and no owned mark in its flags:
@@ -214,16 +231,6 @@ struct ScriptValue
         __builtin_memcpy(&flagsAndKind, reinterpret_cast<const char*>(this) + offsetof(ScriptValue, flags),
                          sizeof(flagsAndKind));
         return (flagsAndKind & kKindAndOwnedMarkBits) == 0;
-    }
-    // Takes the source's 16 bytes as one vector with the owned mark masked
-    // out: a load, a mask and a store, with no second write of the flags.
-    void CopyWithoutOwnedMark(const ScriptValue& source)
-    {
-        using RecordBits = uint32_t __attribute__((vector_size(16)));
-        RecordBits bits;
-        __builtin_memcpy(&bits, static_cast<const void*>(&source), sizeof(bits));
-        bits &= RecordBits{~0u, ~0u, ~uint32_t(VALUE_FLAG_OWNED), ~0u}; // payload, flags, kind
-        __builtin_memcpy(static_cast<void*>(this), &bits, sizeof(bits));
     }
     // The arithmetic compares the whole kind word: a value marked by a data
     // structure is no real there.
@@ -315,15 +322,9 @@ inline ScriptValue& ScriptValue::operator=(const ScriptValue& source)
     }
     if (this == &source) return *this; // an owned pointer keeps its mark
     if (!NeedsRelease() && !SharesContent(source.kind))
-    {
-        v64 = source.v64;
-        flags = source.flags & ~uint32_t(VALUE_FLAG_OWNED);
-        kind = source.kind;
-    }
+        CopyWithoutOwnedMark(source);
     else
-    {
         AssignSlow(source);
-    }
     return *this;
 }
 

@@ -29,8 +29,7 @@
         return;
     }
     if (kind == VALUE_KIND_STRING && stored.str != nullptr) ++stored.str->refCount;
-    result.v64 = stored.v64;
-    result.flags = stored.flags & ~uint32_t{VALUE_FLAG_OWNED};
+    result.CopyWithoutOwnedMark(stored);
     result.kind = kind;
 }
 

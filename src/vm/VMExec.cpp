@@ -222,7 +222,7 @@ enum class FormTaken
 [[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
                                                 int32_t& index)
 {
-    return VM_OffsetIndexOf(&VM_LocalSlot(frame, step.indexSlot), step.offset, index);
+    return VM_OffsetIndexOf(VM_LocalSlot(frame, step.indexSlot), step.offset, index);
 }
 
 // The scope of an element form's instance code (VM_FastScopeOf): the

@@ -162,7 +162,7 @@ struct VMExpression
                                                                       const ZxObjectBase* locals)
 {
     int32_t index = 0;
-    if (!VM_OffsetIndexOf(&locals->slots[step.indexSlot], step.offset, index)) return nullptr;
+    if (!VM_OffsetIndexOf(locals->slots[step.indexSlot], step.offset, index)) return nullptr;
     const ScriptValue* element = VM_ElementAt(locals->slots[step.slot], index);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
     // As the element's push leaves it.
@@ -177,8 +177,8 @@ struct VMExpression
 {
     int32_t row = 0;
     int32_t column = 0;
-    if (!VM_OffsetIndexOf(&locals->slots[step.indexSlot], step.offset, row) ||
-        !VM_OffsetIndexOf(&locals->slots[step.columnSlot], step.columnOffset, column))
+    if (!VM_OffsetIndexOf(locals->slots[step.indexSlot], step.offset, row) ||
+        !VM_OffsetIndexOf(locals->slots[step.columnSlot], step.columnOffset, column))
         return nullptr;
     const ScriptValue* cell = VM_CellAt(locals->slots[step.slot], row, column);
     if (cell == nullptr || cell->Kind() != VALUE_KIND_REAL) return nullptr;

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/Script.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
@@ -238,9 +242,7 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     {
         // A slot without a string, array or pointer to let go of takes the
         // real as the assignment gives it, without the call.
-        slot.v64 = value.v64;
-        slot.flags = value.flags & ~uint32_t{VALUE_FLAG_OWNED};
-        slot.kind = value.kind;
+        slot.CopyWithoutOwnedMark(value);
     }
     else
     {
@@ -284,7 +286,11 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     if (holder.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner == nullptr ||
         row >= array->rowCount || column >= array->rows[row].length)
         return nullptr;
-    return &array->rows[row].items[column];
+    const ScriptValue* cell = &array->rows[row].items[column];
+    // Told, not tested: a set element has an address, so the caller's test
+    // of the answer is the test of the checks above alone.
+    if (cell == nullptr) __builtin_unreachable();
+    return cell;
 }
 
 // The same for element `index`, its row and column in one number.
@@ -331,12 +337,21 @@ template <typename Run>
 
 // The index of a row a real names when the conversion to int32 and the
 // index check pass it: its truncation lies in the row exactly when the real
-// lies strictly between -1 and the row length, so one pair of comparisons
-// (false for NaN) stands for the conversion's range and the check.
+// lies strictly between -1 and the row length.
 [[gnu::always_inline]] inline bool VM_CheckedRealIndex(double real, int32_t& index)
 {
+#if defined(__SSE2__)
+    // The processor's truncation answers INT32_MIN for NaN and for a real
+    // outside the int32 range, so one unsigned comparison of its answer
+    // stands for the conversion's range and the check.
+    const int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(real));
+    if (static_cast<uint32_t>(truncated) >= uint32_t{kVMArrayRowLength}) return false;
+    index = truncated;
+#else
+    // One pair of comparisons (false for NaN) does the same.
     if (!(real > -1.0 && real < static_cast<double>(kVMArrayRowLength))) return false;
     index = static_cast<int32_t>(real);
+#endif
     // Told, not tested: the element's row and column follow without a
     // division.
     if (static_cast<uint32_t>(index) >= uint32_t{kVMArrayRowLength}) __builtin_unreachable();
@@ -352,11 +367,11 @@ template <typename Run>
 
 // The index a form reads from a whole local holding a real, its constant
 // offset added as the add's fast path adds it, when the conversion to int32
-// and the index check pass it; false for a missing slot or any other kind.
-[[gnu::always_inline]] inline bool VM_OffsetIndexOf(const ScriptValue* local, int16_t offset, int32_t& index)
+// and the index check pass it; false for any other kind.
+[[gnu::always_inline]] inline bool VM_OffsetIndexOf(const ScriptValue& local, int16_t offset, int32_t& index)
 {
-    return local != nullptr && local->Kind() == VALUE_KIND_REAL &&
-           VM_CheckedRealIndex(local->real + static_cast<double>(offset), index);
+    return local.Kind() == VALUE_KIND_REAL &&
+           VM_CheckedRealIndex(local.real + static_cast<double>(offset), index);
 }
 
 // Pushes the copy of the value a push.v reads, a variable's whole or one
@@ -465,9 +480,7 @@ template <typename Run>
     ScriptValue* element = VM_OwnElementAt(slot, index);
     if (element == nullptr || element->Kind() != VALUE_KIND_STRING) return false;
     SharedString* replaced = element->str;
-    element->v64 = text.v64;
-    element->flags = text.flags & ~uint32_t{VALUE_FLAG_OWNED};
-    element->kind = text.kind;
+    element->CopyWithoutOwnedMark(text);
     SharedString_ReleaseIfAny(replaced);
     return true;
 }

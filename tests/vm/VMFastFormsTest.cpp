@@ -2693,9 +2693,10 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
 TEST_F(VMFastFormsTest, IndexesAtTheEdgesOfARowEndAlikeWithTheFastFormsOnOrOff)
 {
     // An index passes when its truncation lies in the row: reals just
-    // inside and just outside either end, and none of NaN or the infinities,
-    // each as a local's index alone, with an offset, as a row and as a
-    // column.
+    // inside and just outside either end, at and past the ends of the int32
+    // range (2^32 + 3 would name element 3 were it wrapped to 32 bits), and
+    // none of NaN or the infinities, each as a local's index alone, with an
+    // offset, as a row and as a column.
     using S = Source;
     const double inf = std::numeric_limits<double>::infinity();
     const double kIndexes[] = {-1.0,
@@ -2706,6 +2707,12 @@ TEST_F(VMFastFormsTest, IndexesAtTheEdgesOfARowEndAlikeWithTheFastFormsOnOrOff)
                                31999.999,
                                32000.0,
                                32000.5,
+                               2147483647.5,
+                               2147483648.0,
+                               -2147483648.0,
+                               -2147483649.0,
+                               4294967296.0,
+                               4294967299.0,
                                -1e10,
                                1e10,
                                -inf,
