@@ -7047,3 +7047,176 @@ TEST_F(VMFastFormsTest, ALocalsPushWithALongerOperandStepsAsThePlainWayWhateverT
         ExpectAlikeWithTheFastFormsOnOrOff(bytes, false);
     }
 }
+
+// An element of the first variable of `target` (a local's, a global's or
+// self's array) read as a compiler reads it: the instance code, then the
+// index converted and checked.
+Expr ElementOf(int16_t target, const Expr& index)
+{
+    return [target, index](Assembler& code)
+    {
+        code.PushShort(target);
+        const uint32_t type = index(code);
+        if (type != VM_TYPE_INT32) code.Conv(type, VM_TYPE_INT32);
+        code.Break(kIndexCheck).PushElement(kFirst);
+        return uint32_t{VM_TYPE_VARIABLE};
+    };
+}
+
+Expr Typed(uint32_t type, const std::function<void(Assembler&)>& push)
+{
+    return [type, push](Assembler& code)
+    {
+        push(code);
+        return type;
+    };
+}
+
+// Random programs over arrays in locals, a global and self, indexed by
+// locals that hold reals at the edges of a row and of the int32 range,
+// alone, with an offset and as rows and columns, the elements and the
+// variables given every kind a compiler pushes (and each other's copies,
+// and their own).
+Assembler RandomElementsAndCopies(std::mt19937& random)
+{
+    using S = Source;
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double kIndexes[] = {0.0,
+                               1.0,
+                               2.5,
+                               -0.0,
+                               -0.5,
+                               -0.999,
+                               31999.999,
+                               -1.0,
+                               32000.0,
+                               2147483648.0,
+                               -2147483648.0,
+                               4294967296.0,
+                               4294967299.0,
+                               1e300,
+                               -inf,
+                               inf,
+                               std::numeric_limits<double>::quiet_NaN()};
+    constexpr int32_t kArrays = 2, kIndexLocals = 2, i = kArrays, k = kArrays + kIndexLocals + 1;
+    const int16_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
+    Source s;
+    for (const int16_t target : kTargets)
+        for (const int16_t index : {0, 1, 2})
+            SetElementOf(s, target, S::Int(index), S::Int(static_cast<int16_t>(index + 1)));
+    s.SetElement(1, S::Int(0), S::Whole(S::Text(1)));
+    for (int32_t slot = i; slot <= k; ++slot)
+        s.SetLocal(slot, S::Int(1));
+    // Mostly an index in the row, so that runs go on past their first
+    // index; the rest end in the index's report.
+    const auto real = [&]
+    {
+        constexpr int kInRow = 7;
+        return kIndexes[pick(0, 2) == 0 ? pick(kInRow, static_cast<int>(std::size(kIndexes)) - 1)
+                                        : pick(0, kInRow - 1)];
+    };
+    const auto index = [&]() -> Expr
+    {
+        const Expr local = S::Local(i + pick(0, kIndexLocals - 1));
+        switch (pick(0, 2))
+        {
+        case 0:
+            return local;
+        case 1:
+            return S::Binary(pick(0, 1) ? OP_ADD : OP_SUB, local, S::Int(static_cast<int16_t>(pick(0, 2))));
+        default:
+            return S::Int(static_cast<int16_t>(pick(-1, 3)));
+        }
+    };
+    // A value for an element takes no variable's copy, which may be an
+    // array (an array held in its own element never ends printing).
+    const auto value = [&](bool forElement) -> Expr
+    {
+        const int kind = pick(0, 12);
+        switch (forElement && kind >= 6 && kind <= 8 ? 9 : kind)
+        {
+        case 0:
+            return S::Int(static_cast<int16_t>(pick(-2, 5)));
+        case 1:
+            return S::Real(real());
+        case 2:
+            return S::Whole(S::Text(1));
+        case 3:
+            return S::Binary(OP_ADD, S::Whole(S::Text(1)), S::Whole(S::Text(1)));
+        case 4:
+            return Typed(VM_TYPE_INT64, [](Assembler& a) { a.PushL(int64_t{1} << 40); });
+        case 5:
+            return Typed(VM_TYPE_BOOL, [](Assembler& a) { a.PushB(1); });
+        case 6:
+            return S::Local(pick(0, k - 1));
+        case 7:
+            return S::Global(0);
+        case 8:
+            return S::Instance(kTargetSelf, 0);
+        case 9:
+        case 10:
+            return S::Element(pick(0, kArrays - 1), index(), pick(0, 1) ? index() : nullptr);
+        case 11:
+            return ElementOf(kTargets[pick(0, 2)], index());
+        default:
+        {
+            // Elements read as an expression's leaves.
+            const uint32_t opcodes[] = {OP_ADD, OP_SUB, OP_MUL};
+            const Expr left = S::Element(pick(0, kArrays - 1), index(), pick(0, 1) ? index() : nullptr);
+            const Expr right = S::Element(pick(0, kArrays - 1), index(), pick(0, 1) ? index() : nullptr);
+            return S::Binary(opcodes[pick(0, 2)], left, S::Binary(OP_MUL, right, S::Int(2)));
+        }
+        }
+    };
+    const auto statement = [&]()
+    {
+        switch (pick(0, 6))
+        {
+        case 0:
+            s.SetLocal(i + pick(0, kIndexLocals - 1), S::Real(real()));
+            break;
+        case 1:
+            s.SetLocal(pick(0, k - 1), value(false));
+            break;
+        case 2:
+            s.SetGlobal(pick(0, 1), value(false));
+            break;
+        case 3:
+            s.SetInstance(kTargetSelf, pick(0, 1), value(false));
+            break;
+        case 4:
+            SetElementOf(s, kTargets[pick(0, 2)], index(), value(true));
+            break;
+        default:
+        {
+            const int32_t array = pick(0, kArrays - 1);
+            const Expr row = index();
+            s.SetElement(array, row, value(true), pick(0, 1) ? index() : nullptr);
+        }
+        }
+    };
+    const int statements = pick(2, 8);
+    for (int n = 0; n < statements; ++n)
+    {
+        if (pick(0, 2) == 0)
+            s.For(k, S::Int(0), S::Int(static_cast<int16_t>(pick(1, 3))), [&](Assembler&) { statement(); });
+        else
+            statement();
+    }
+    s.SetInstance(kTargetSelf, 1, S::Local(pick(0, kArrays - 1)));
+    s.Return(S::Local(pick(0, k - 1)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomElementsAndCopiesEndAlikeWithTheFastFormsOnOrOff)
+{
+    std::mt19937 random(3303);
+    for (int program = 0; program < 4000; ++program)
+    {
+        SCOPED_TRACE(program);
+        ExpectAlikeWithTheFastFormsOnOrOff(RandomElementsAndCopies(random));
+        if (HasFailure()) break;
+    }
+}
