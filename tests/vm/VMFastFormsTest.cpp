@@ -7220,3 +7220,56 @@ TEST_F(VMFastFormsTest, RandomElementsAndCopiesEndAlikeWithTheFastFormsOnOrOff)
         if (HasFailure()) break;
     }
 }
+
+// a[0..3] and g[0..3, 0..3] filled; var i = index; var j = 1;
+// return a[i] + a[i + 1] * 2 + g[i, j] * 3 + g[j, i - 1]; elements and
+// cells read only by an expression's leaves, each index a local alone or
+// with an offset, and no store before them that would report the index.
+Assembler ElementsReadByAnExpression(double index)
+{
+    constexpr int32_t a = 0, g = 1, i = 2, j = 3;
+    using S = Source;
+    Source s;
+    for (int16_t k = 0; k < 4; ++k)
+    {
+        s.SetElement(a, S::Int(k), S::Int(static_cast<int16_t>(k + 1)));
+        for (int16_t c = 0; c < 4; ++c)
+            s.SetElement(g, S::Int(k), S::Int(static_cast<int16_t>(k * 10 + c)), S::Int(c));
+    }
+    s.SetLocal(i, S::Real(index)).SetLocal(j, S::Int(1));
+    const Expr offsetElement = S::Element(a, S::Binary(OP_ADD, S::Local(i), S::Int(1)));
+    const Expr offsetCell = S::Element(g, S::Local(j), S::Binary(OP_SUB, S::Local(i), S::Int(1)));
+    const Expr cell = S::Element(g, S::Local(i), S::Local(j));
+    s.Return(S::Binary(
+        OP_ADD, S::Binary(OP_ADD, S::Element(a, S::Local(i)), S::Binary(OP_MUL, offsetElement, S::Int(2))),
+        S::Binary(OP_ADD, S::Binary(OP_MUL, cell, S::Int(3)), offsetCell)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, IndexesAtTheEdgesReadByAnExpressionEndAlikeWithTheFastFormsOnOrOff)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double kIndexes[] = {1.0,
+                               -0.5,
+                               -0.0,
+                               -1.0,
+                               2.999,
+                               31999.999,
+                               32000.0,
+                               2147483648.0,
+                               -2147483648.0,
+                               -2147483649.0,
+                               4294967296.0,
+                               4294967297.0,
+                               4294967299.0,
+                               1e300,
+                               -inf,
+                               inf,
+                               std::numeric_limits<double>::quiet_NaN()};
+    ASSERT_GT(ShapesIn(ElementsReadByAnExpression(1.0), VMJoinedShape::kExpression), 0);
+    for (const double index : kIndexes)
+    {
+        SCOPED_TRACE(index);
+        ExpectAlikeWithTheFastFormsOnOrOff(ElementsReadByAnExpression(index));
+    }
+}
