@@ -1,6 +1,9 @@
 #include "data/DsFunctions.h"
 
 #include "DsTestSupport.h"
+#include "core/ScriptArray.h"
+#include "core/SharedString.h"
+#include "data/DsKindFunctions.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
 
@@ -305,6 +308,84 @@ TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
     CallBuiltIn("ds_grid_create", {R(2), R(2)});
     EXPECT_NE(DsGrid_GetTable(&count), nullptr);
     EXPECT_EQ(count, 1);
+}
+
+struct CountedObject : ScriptOwnedObject
+{
+    explicit CountedObject(int* deletions) : deletions_(deletions) {}
+    ~CountedObject() override { ++*deletions_; }
+    int* deletions_;
+};
+
+// What a structure hands a script is the full assignment's copy with the
+// structure's marks cleared, whatever it stores and whatever the answer
+// held: the in-place copy of bits a fresh answer takes must agree with it
+// on the payload, the flags (never the owned mark), the kind and the text's
+// and the array's references, and an owned pointer stays its holder's.
+TEST_F(DsFunctionsTest, ACopyOutIsTheFullAssignmentWithTheStructuresMarksCleared)
+{
+    constexpr uint32_t kNestedMark = 0x80000000u;
+    int deletions = 0;
+    const auto withMarks = [](ScriptValue v, uint32_t flags, uint32_t marks)
+    {
+        v.flags = flags;
+        v.kind |= marks;
+        return v;
+    };
+    ScriptValue array;
+    array.MakeRealArray({1, 2});
+    // Made in place: an initializer list's copies would drop the owned
+    // mark and keep references no one lets go of.
+    ScriptValue stored[] = {
+        ScriptValue::Real(2.5),
+        withMarks(ScriptValue::Real(-0.0), VALUE_FLAGS_NEW_VARIABLE | VALUE_FLAG_OWNED, kNestedMark),
+        ScriptValue::Int32(-7),
+        ScriptValue::Int64(int64_t{1} << 40),
+        ScriptValue::Bool(true),
+        ScriptValue::Undefined(),
+        ScriptValue::Null(),
+        ScriptValue::Pointer(&deletions),
+        ScriptValue::OwnedPointer(new CountedObject(&deletions)),
+        withMarks(ScriptValue::String("text"), VALUE_FLAGS_NEW_VARIABLE, kNestedMark),
+        ScriptValue::String("plain"),
+        withMarks(array, 0, kNestedMark),
+    };
+    ScriptValue befores[] = {ScriptValue::Undefined(), ScriptValue::Real(1), ScriptValue::String("old")};
+    for (const ScriptValue& value : stored)
+    {
+        for (const ScriptValue& before : befores)
+        {
+            SCOPED_TRACE(std::to_string(value.kind) + " over " + std::to_string(before.kind));
+            ScriptValue expected = before;
+            expected = value;
+            expected.kind &= VALUE_KIND_MASK;
+            ScriptValue answer = before;
+            Ds_CopyOut(answer, value);
+            EXPECT_EQ(answer.v64, expected.v64);
+            EXPECT_EQ(answer.flags, expected.flags);
+            EXPECT_EQ(answer.kind, expected.kind);
+            EXPECT_EQ(answer.flags & VALUE_FLAG_OWNED, 0u);
+            // The holder's, the expected copy's and the answer's (and the
+            // array's first holder's).
+            if (value.Kind() == VALUE_KIND_STRING)
+            {
+                EXPECT_EQ(value.str->refCount, 3);
+            }
+            if (value.Kind() == VALUE_KIND_ARRAY)
+            {
+                EXPECT_EQ(value.arr->refCount, 4);
+            }
+            answer.Free();
+            expected.Free();
+        }
+    }
+    EXPECT_EQ(deletions, 0);
+    for (ScriptValue& value : stored)
+        value.Free();
+    for (ScriptValue& value : befores)
+        value.Free();
+    array.Free();
+    EXPECT_EQ(deletions, 1);
 }
 
 } // namespace
