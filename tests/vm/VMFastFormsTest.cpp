@@ -168,6 +168,19 @@ class VMFastFormsTest : public VMTest
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
 
+    // Runs `count` programs that `draw` makes from one random sequence
+    // seeded with `seed`, each both ways, up to the first that differs.
+    template <typename Draw> void ExpectRandomProgramsAlike(uint32_t seed, int count, Draw draw)
+    {
+        std::mt19937 random(seed);
+        for (int program = 0; program < count; ++program)
+        {
+            SCOPED_TRACE(program);
+            ExpectAlikeWithTheFastFormsOnOrOff(draw(random));
+            if (HasFailure()) break;
+        }
+    }
+
   private:
     codetest::World world_;
     int nextInstanceId_ = 100000;
@@ -5753,13 +5766,7 @@ Assembler RandomElementStores(std::mt19937& random)
 
 TEST_F(VMFastFormsTest, RandomElementAndCellStoresEndAlikeWithTheFastFormsOnOrOff)
 {
-    std::mt19937 random(20261217);
-    for (int round = 0; round < 4000; ++round)
-    {
-        SCOPED_TRACE(round);
-        ExpectAlikeWithTheFastFormsOnOrOff(RandomElementStores(random));
-        if (HasFailure()) break;
-    }
+    ExpectRandomProgramsAlike(20261217, 4000, RandomElementStores);
 }
 
 } // namespace
@@ -7212,13 +7219,7 @@ Assembler RandomElementsAndCopies(std::mt19937& random)
 
 TEST_F(VMFastFormsTest, RandomElementsAndCopiesEndAlikeWithTheFastFormsOnOrOff)
 {
-    std::mt19937 random(3303);
-    for (int program = 0; program < 4000; ++program)
-    {
-        SCOPED_TRACE(program);
-        ExpectAlikeWithTheFastFormsOnOrOff(RandomElementsAndCopies(random));
-        if (HasFailure()) break;
-    }
+    ExpectRandomProgramsAlike(3303, 4000, RandomElementsAndCopies);
 }
 
 // a[0..3] and g[0..3, 0..3] filled; var i = index; var j = 1;
