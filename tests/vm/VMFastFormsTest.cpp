@@ -2150,20 +2150,9 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
     {"a text answer compared with a text",
      []
      {
-         // for (i = 0; i < 5; i += 1) if (string_char_at("a", i) == "a") count += 1; return count;
-         constexpr int32_t count = 0, i = 1;
+         // count += 1 for each i in 0..4 where string_char_at("a", i) == "a"
          const int32_t charAt = BuiltInIndex("test_char_at", F_StringCharAt);
-         const Expr character = Source::Call(charAt, {Source::Text(1), Source::Local(i)});
-         Source s;
-         s.SetLocal(count, Source::Int(0));
-         s.For(i, Source::Int(0), Source::Int(5),
-               [&](Assembler&)
-               {
-                   s.If(Source::Compare(compare::kEqual, character, Source::Text(1)),
-                        [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
-               });
-         s.Return(Source::Local(count));
-         return s.code();
+         return CountAnswersOfA(Source::Call(charAt, {Source::Text(1), Source::Local(kAnswersIndex)}));
      },
      2, false}, // an index below 1 reads the first character
     {"a built-in running code of its own",
