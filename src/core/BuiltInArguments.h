@@ -5,27 +5,13 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
+#include "core/ValueNumber.h"
 
 bool ZXGB(const ScriptValue* args, int n);
 // Every kind ZXGI32 takes, and its errors.
 int32_t Arg_ConvertInt32(const ScriptValue* args, int n);
-// A real truncated towards zero as the processor truncates it: INT32_MIN for
-// one out of int32's range or NaN, as for one that truncates to INT32_MIN.
-// On x86 one instruction both truncates and tells the range.
-[[gnu::always_inline]] inline int32_t Arg_TruncatedInt32(double real)
-{
-#if defined(__SSE2__)
-    return _mm_cvttsd_si32(_mm_set_sd(real));
-#else
-    return real > -2147483649.0 && real < 2147483648.0 ? static_cast<int32_t>(real) : INT32_MIN;
-#endif
-}
 // A real within int32's range, the kind nearly every call passes, is
 // truncated here without a call, in every caller (always inlined: a
 // compiler left to choose keeps a call in some); anything else, and a real
@@ -35,7 +21,7 @@ int32_t Arg_ConvertInt32(const ScriptValue* args, int n);
     const ScriptValue& value = args[n];
     if (value.Kind() == VALUE_KIND_REAL)
     {
-        const int32_t whole = Arg_TruncatedInt32(value.real);
+        const int32_t whole = Number_TruncatedInt32(value.real);
         if (whole != INT32_MIN) return whole;
     }
     return Arg_ConvertInt32(args, n);

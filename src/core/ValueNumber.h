@@ -5,7 +5,24 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct ScriptValue;
+
+// A real truncated towards zero as the processor truncates it: INT32_MIN for
+// NaN and for a real beyond the int32 range, as for one that truncates to
+// INT32_MIN. On x86 one instruction both truncates and tells the range, so a
+// caller's range test costs nothing beside the conversion.
+[[gnu::always_inline]] inline int32_t Number_TruncatedInt32(double real)
+{
+#if defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_set_sd(real));
+#else
+    return real > -2147483649.0 && real < 2147483648.0 ? static_cast<int32_t>(real) : INT32_MIN;
+#endif
+}
 
 // End of the longest decimal prefix at p: optional sign, digits with an
 // optional fraction, optional exponent. Answers p when there are no digits.

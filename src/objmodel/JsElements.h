@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/ScriptValue.h"
+#include "core/ValueNumber.h"
 #include "core/ZxObjectBase.h"
 #include "objmodel/JsObject.h"
 
@@ -53,19 +50,6 @@ constexpr uint32_t kJsMaxArrayLength = 1u << 24;
 // below the count writes the slot whole.
 bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count);
 
-// A real key truncated to an element index; a key that is NaN or beyond the
-// int32 range gives INT32_MIN, which no element count admits. On x86 that is
-// the conversion instruction's own answer, so the test of the range costs
-// nothing beside it.
-inline int32_t JS_TruncatedIndex(double key)
-{
-#if defined(__SSE2__)
-    return _mm_cvttsd_si32(_mm_set_sd(key));
-#else
-    return key >= -2147483648.0 && key < 2147483648.0 ? static_cast<int32_t>(key) : INT32_MIN;
-#endif
-}
-
 // Element reads and writes are the interpreter's hot path: the common case,
 // a whole real key below the element count of an object marked as an Array,
 // is served inline; every other case takes the full rules out of line.
@@ -83,9 +67,10 @@ inline ScriptValue* JS_DenseElement(const ScriptValue& objectValue, const Script
     const ScriptValue& held = object->slots[1];
     const ZxObjectBase* store = held.obj;
     if (held.Kind() != VALUE_KIND_OBJECT || store == nullptr) return nullptr;
-    // A negative index compares as a huge count; converting back tells
-    // whether the key was whole (and -0 names element 0).
-    const int32_t index = JS_TruncatedIndex(key.real);
+    // A negative index, and the INT32_MIN of a key that is NaN or beyond
+    // int32, compares as a huge count; converting back tells whether the key
+    // was whole (and -0 names element 0).
+    const int32_t index = Number_TruncatedInt32(key.real);
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(store->slotCount) ||
         static_cast<double>(index) != key.real)
         return nullptr;

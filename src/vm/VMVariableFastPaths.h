@@ -8,15 +8,12 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/Script.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "core/UserVariable.h"
+#include "core/ValueNumber.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
 #include "vm/VMFastPaths.h"
@@ -340,21 +337,12 @@ template <typename Run>
 // lies strictly between -1 and the row length.
 [[gnu::always_inline]] inline bool VM_CheckedRealIndex(double real, int32_t& index)
 {
-#if defined(__SSE2__)
-    // The processor's truncation answers INT32_MIN for NaN and for a real
-    // outside the int32 range, so one unsigned comparison of its answer
-    // stands for the conversion's range and the check.
-    const int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(real));
+    // The truncation answers INT32_MIN for NaN and for a real outside the
+    // int32 range, so one unsigned comparison of its answer stands for the
+    // conversion's range and the check.
+    const int32_t truncated = Number_TruncatedInt32(real);
     if (static_cast<uint32_t>(truncated) >= uint32_t{kVMArrayRowLength}) return false;
     index = truncated;
-#else
-    // One pair of comparisons (false for NaN) does the same.
-    if (!(real > -1.0 && real < static_cast<double>(kVMArrayRowLength))) return false;
-    index = static_cast<int32_t>(real);
-#endif
-    // Told, not tested: the element's row and column follow without a
-    // division.
-    if (static_cast<uint32_t>(index) >= uint32_t{kVMArrayRowLength}) __builtin_unreachable();
     return true;
 }
 
