@@ -797,6 +797,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "element-to-cell";
     case VMJoinedShape::kArgumentReturn:
         return "argument-return";
+    case VMJoinedShape::kConditionTest:
+        return "condition-test";
     }
     return "?";
 }

@@ -1305,6 +1305,13 @@ template <int32_t kArgc>
     case VMJoinedShape::kExpressionTest:
         if (TakeExpression(step, table, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         return BranchOn(step, holds, pc);
+    case VMJoinedShape::kConditionTest:
+    {
+        // The program leaves the condition's bool, 1 or 0.
+        const VMExpressionValue condition = VM_EvaluateExpression(*step.expression, frame, view, sp);
+        if (!condition.taken) return FormTaken::kNo;
+        return BranchOn(step, condition.value != 0, pc);
+    }
     case VMJoinedShape::kCellAccess:
         return TakeCellAccess(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementConstantTest:

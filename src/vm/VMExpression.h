@@ -5,13 +5,15 @@
 // writes it (pushes of its leaves, then add, sub, mul, div, mod or rem of
 // the entries they leave), translated once into a small program of
 // pre-decoded steps and evaluated in one go on doubles, without an entry
-// pushed for any of its parts. Every leaf's kind is checked as it is read: a
+// pushed for any of its parts; or a condition, comparisons of such
+// expressions joined by and and or, its bools 1 and 0. Every leaf's kind is checked as it is read: a
 // local, element, cell or argument holding anything but a real, an argument
 // the script was not given, an index the element's checks refuse, a divisor
 // the instructions' fast paths refuse, or a stack without the room the
 // pushes want stops the evaluation, and the instructions then run the plain
 // way from the start.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -94,27 +96,42 @@ constexpr uint32_t VM_PairOpcode(VMExpressionOperand operand)
 // The order of the operations in a step's code.
 constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
 
+// The codes of every operation with every operand; then those of the steps
+// of a condition, which take no operand but the value on top (a
+// comparison's difference made its bool, and and or of the two bools on
+// top), and of the step that ends a program.
+constexpr uint8_t kVMExpressionOperations = std::size(kVMExpressionOpcodes) * kVMExpressionOperands;
+constexpr uint8_t kVMExpressionHolds = kVMExpressionOperations;
+constexpr uint8_t kVMExpressionAnd = kVMExpressionOperations + 1;
+constexpr uint8_t kVMExpressionOr = kVMExpressionOperations + 2;
+constexpr uint8_t kVMExpressionEnd = kVMExpressionOperations + 3;
+
 // A step's operation and operand in one dense code, the index of the
 // evaluation's label that takes the step.
 constexpr uint8_t VM_ExpressionStepCode(uint32_t opcode, VMExpressionOperand operand)
 {
+    if (opcode == OP_BT) return kVMExpressionHolds;
+    if (opcode == OP_AND) return kVMExpressionAnd;
+    if (opcode == OP_OR) return kVMExpressionOr;
     uint8_t index = 0;
     while (kVMExpressionOpcodes[index] != opcode)
         ++index;
     return static_cast<uint8_t>(index * kVMExpressionOperands + static_cast<uint8_t>(operand));
 }
 
-// The code of the step that ends a program.
-constexpr uint8_t kVMExpressionEnd = std::size(kVMExpressionOpcodes) * kVMExpressionOperands;
-
 struct VMExpressionStep
 {
     // OP_PUSH for a leaf; the arithmetic's opcode, its left operand the
-    // value under the right one; OP_SET for a comparison's difference.
+    // value under the right one; OP_SET for a comparison's difference. In
+    // a condition, OP_BT for the bool, 1 or 0, of the difference on top by
+    // the comparison's `kind`, as a bt takes the set's; OP_AND or OP_OR for
+    // the join of the two bools on top.
     uint8_t opcode = 0;
     VMExpressionOperand operand = VMExpressionOperand::kTop;
     // The two in one (VM_ExpressionStepCode), or the end.
     uint8_t code = kVMExpressionEnd;
+    // An OP_BT step's comparison kind (1 to 6, as its set's word names it).
+    uint8_t kind = 0;
     uint32_t slot = 0;
     uint32_t indexSlot = 0;
     int16_t offset = 0;
@@ -142,7 +159,7 @@ inline int32_t VM_WholeDivisorOf(uint32_t opcode, double constant)
 struct VMExpression
 {
     // The steps' room, the end's step among them.
-    static constexpr int kMaxSteps = 16;
+    static constexpr int kMaxSteps = 24;
 
     uint8_t count = 0;
     // The stack room the instructions' pushes would want.
@@ -320,8 +337,8 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
     return true;
 }
 
-// An expression's value (a comparison's the difference of its operands),
-// or none where it was not taken.
+// An expression's value (a comparison's the difference of its operands, a
+// condition's its bool 1 or 0), or none where it was not taken.
 struct VMExpressionValue
 {
     bool taken;
@@ -379,10 +396,24 @@ struct VMExpressionValue
                                         *step, locals, top, under, count)) return {false, 0};                \
     ++step;                                                                                                  \
     goto* kSteps[step->code];
-    static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && end};
+    static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds, &&join_and,
+                                         &&join_or, &&end};
     static_assert(std::size(kSteps) == kVMExpressionEnd + 1, "a label for every code and the end");
     goto* kSteps[step->code];
     QB_EXPRESSION_CODES(QB_EXPRESSION_STEP)
+holds:
+    top = VM_CompareByDifference(step->kind, top);
+    ++step;
+    goto* kSteps[step->code];
+// Two bools, each 1 or 0: and is the lower, or the higher.
+join_and:
+    top = std::min(top, under[--count]);
+    ++step;
+    goto* kSteps[step->code];
+join_or:
+    top = std::max(top, under[--count]);
+    ++step;
+    goto* kSteps[step->code];
 end:
     return {true, top};
 #undef QB_EXPRESSION_STEP

@@ -67,6 +67,14 @@ bool IsClassicComparison(uint32_t set)
     return VM_Opcode(set) == OP_SET && (set & kVMOperandFollows) == 0 && kind >= 1 && kind <= 6;
 }
 
+// and or or of two bools, classic.
+bool IsBoolJoin(uint32_t logic)
+{
+    constexpr uint32_t kTwoBools = (uint32_t{VM_TYPE_BOOL} << 20) | (uint32_t{VM_TYPE_BOOL} << 16);
+    const uint32_t opcode = VM_Opcode(logic);
+    return (opcode == OP_AND || opcode == OP_OR) && (logic & (kVMOperandFollows | 0x00FF0F00u)) == kTwoBools;
+}
+
 // A constant, then a set with T1 int32 and bt or bf, or add, sub or mul
 // with T1 int32.
 VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
@@ -664,7 +672,7 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
     const uint32_t right = VM_Type1(word);
     const uint32_t left = VM_Type2(word);
     if (run.depth - 2 < run.floor || run.types[run.depth - 1] != right || run.types[run.depth - 2] != left ||
-        (left == VM_TYPE_INT32 && right == VM_TYPE_INT32))
+        (left == VM_TYPE_INT32 && right == VM_TYPE_INT32) || left == VM_TYPE_BOOL || right == VM_TYPE_BOOL)
         return false;
     VMExpressionStep& last = program.steps[program.count - 1];
     const bool fused = last.opcode == OP_PUSH;
@@ -675,7 +683,9 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
         program.steps[program.count++] = {static_cast<uint8_t>(VM_Opcode(word)), VMExpressionOperand::kTop};
     --run.depth;
     const bool whole = left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE;
-    run.types[run.depth - 1] = whole ? VM_TYPE_VARIABLE : VM_TYPE_DOUBLE;
+    run.types[run.depth - 1] = VM_Opcode(word) == OP_SET ? VM_TYPE_BOOL
+                               : whole                   ? VM_TYPE_VARIABLE
+                                                         : VM_TYPE_DOUBLE;
     run.at += 4;
     return true;
 }
@@ -794,6 +804,22 @@ int FewestOperations(const ExpressionRun& run)
     return run.readsArgument ? 1 : kExpressionOperations;
 }
 
+// The program a run translated, each step's code and divisor worked out.
+VMExpression ProgramOf(const ExpressionRun& run)
+{
+    VMExpression program = run.program;
+    program.room = run.room;
+    for (int k = 0; k < program.count; ++k)
+    {
+        VMExpressionStep& step = program.steps[k];
+        step.code = VM_ExpressionStepCode(step.opcode, step.operand);
+        if (step.operand == VMExpressionOperand::kConstant)
+            step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
+        program.slotLimit = std::max(program.slotLimit, LocalSlotLimitOf(step));
+    }
+    return program;
+}
+
 // The longest run at `at` of an expression's pushes and classic arithmetic
 // that leaves one whole value of its own, or that a comparison of its value
 // and a bt or bf end, after FewestOperations operations or more:
@@ -832,18 +858,74 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
         found = step;
         kept = run;
     }
-    if (found.shape == VMJoinedShape::kNone || program == nullptr) return found;
-    *program = kept.program;
-    program->room = kept.room;
-    for (int k = 0; k < program->count; ++k)
-    {
-        VMExpressionStep& step = program->steps[k];
-        step.code = VM_ExpressionStepCode(step.opcode, step.operand);
-        if (step.operand == VMExpressionOperand::kConstant)
-            step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
-        program->slotLimit = std::max(program->slotLimit, LocalSlotLimitOf(step));
-    }
+    if (found.shape != VMJoinedShape::kNone && program != nullptr) *program = ProgramOf(kept);
     return found;
+}
+
+// The classic comparison at the run's position taken into it, its
+// difference then made its bool, left as the run's top entry; false, with
+// the run as it was, for any other instruction, one
+// TakeExpressionOperation refuses, or a program without room for the two
+// steps.
+bool TakeComparison(const CodeWords& words, ExpressionRun& run)
+{
+    uint32_t set = 0;
+    VMExpression& program = run.program;
+    if (!words.ShortAt(run.at, set) || !IsClassicComparison(set) ||
+        program.count >= VMExpression::kMaxSteps - 2 || !TakeExpressionOperation(run, set))
+        return false;
+    VMExpressionStep& holds = program.steps[program.count++];
+    holds = {OP_BT, VMExpressionOperand::kTop};
+    holds.kind = static_cast<uint8_t>(VM_ComparisonKind(set));
+    return true;
+}
+
+// The join (and or or .b.b) at the run's position of the two bools on top
+// taken into it; false for any other instruction, other entries on top, or
+// a full program.
+bool TakeJoin(const CodeWords& words, ExpressionRun& run)
+{
+    uint32_t join = 0;
+    VMExpression& program = run.program;
+    if (!words.At(run.at, join) || !IsBoolJoin(join) || run.depth - 2 < run.floor ||
+        run.types[run.depth - 1] != VM_TYPE_BOOL || run.types[run.depth - 2] != VM_TYPE_BOOL ||
+        program.count == VMExpression::kMaxSteps - 1)
+        return false;
+    program.steps[program.count++] = {static_cast<uint8_t>(VM_Opcode(join)), VMExpressionOperand::kTop};
+    --run.depth;
+    run.at += 4;
+    return true;
+}
+
+// Comparisons of expressions joined by and or or at `at`, two comparisons
+// or more, up to the bt or bf that takes their one bool: `j >= 0 and a[j]
+// > key`, `x < 0 or x >= n or g[x, y] != 0`. `program`, when given, takes
+// their translation. The room the program wants counts each bool under a
+// comparison's pushes as a whole entry, more than the bool's own: a stack
+// near its end goes the plain way.
+VMJoinedStep ConditionAt(const CodeWords& words, int32_t at, VMExpression* program)
+{
+    ExpressionRun run;
+    run.at = at;
+    VMJoinedStep step;
+    for (;;)
+    {
+        if (TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run) ||
+            TakeComparison(words, run))
+            continue;
+        if (!TakeJoin(words, run)) return {};
+        if (run.depth == 1 && words.BranchAt(run.at, OP_BT, step)) break;
+    }
+    step.shape = VMJoinedShape::kConditionTest;
+    if (program != nullptr) *program = ProgramOf(run);
+    return step;
+}
+
+// Whether a form runs a program (see VMExpression.h).
+bool RunsProgram(const VMJoinedStep& step)
+{
+    return step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest ||
+           step.shape == VMJoinedShape::kConditionTest;
 }
 
 // A pop at `at` of an entry of `type` into a whole local named in the
@@ -1118,10 +1200,7 @@ VMJoinedStep LocalsBuiltInCallFrom(const std::vector<VMJoinedStep>& steps, const
 // it makes at once, or alone, its bool pushed.
 VMJoinedStep LogicAt(const CodeWords& words, int32_t at, uint32_t logic)
 {
-    constexpr uint32_t kTwoBools = (uint32_t{VM_TYPE_BOOL} << 20) | (uint32_t{VM_TYPE_BOOL} << 16);
-    const uint32_t opcode = VM_Opcode(logic);
-    if ((opcode != OP_AND && opcode != OP_OR) || (logic & (kVMOperandFollows | 0x00FF0F00u)) != kTwoBools)
-        return {};
+    if (!IsBoolJoin(logic)) return {};
     VMJoinedStep step;
     if (words.BranchAt(at + 4, OP_BT, step))
         step.shape = VMJoinedShape::kLogicTest;
@@ -1431,6 +1510,29 @@ void TakeExpressions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
     }
 }
 
+// A condition form at each position where one starts: it takes the place
+// of a step of the dispatch loop for each comparison and join at least,
+// whatever the forms found there, which stay for a run that falls back to
+// the plain way.
+void TakeConditions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
+{
+    // A condition ends after a join: none starts past the last.
+    int32_t lastJoin = -1;
+    uint32_t word = 0;
+    for (int32_t at = 0; words.At(at, word); at += 4)
+        if (IsBoolJoin(word)) lastJoin = at;
+    for (int32_t at = 0; at < lastJoin; at += 4)
+    {
+        VMJoinedStep& entry = steps[static_cast<size_t>(at / 4)];
+        VMJoinedStep condition = ConditionAt(words, at, nullptr);
+        if (condition.shape == VMJoinedShape::kNone || !Inside(condition.next, words.size) ||
+            !Inside(condition.target, words.size))
+            continue;
+        condition.length = entry.length;
+        entry = condition;
+    }
+}
+
 // Whether `step` pushes an element whose index it works out itself.
 bool PushesFormElement(const VMJoinedStep& step)
 {
@@ -1578,7 +1680,7 @@ class EntryWalk
             reached_[static_cast<size_t>(at / 4)] = true;
             bound_ = NamedLocalBoundWith(words_, at, word, bound_);
             const VMJoinedStep& step = forms_.steps[static_cast<size_t>(at / 4)];
-            if (step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest)
+            if (RunsProgram(step))
                 bound_ = std::max<int64_t>(bound_, BoundOfSlots(step.expression->slotLimit));
             if (step.shape != VMJoinedShape::kNone) FollowForm(step);
             const uint32_t opcode = VM_Opcode(word);
@@ -1675,6 +1777,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         entry.length = static_cast<uint8_t>(VM_InstructionSize(word));
     }
     TakeExpressions(words, steps);
+    TakeConditions(words, steps);
     TakeCaseChains(steps);
     // Every form's positions are inside the code, and a target at its very
     // end starts no form.
@@ -1804,21 +1907,21 @@ void MakeSideEntries(VMJoinedForms& forms, Items& items, Takes takes, Make make)
         if (takes(forms.steps[k])) make(forms.steps[k], static_cast<int32_t>(4 * k));
 }
 
-// The program of each kExpression and kExpressionTest form of `size`
-// bytes of code, translated again where the forms found it.
+// The program of each kExpression, kExpressionTest and kConditionTest form
+// of `size` bytes of code, translated again where the forms found it.
 void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
 {
     const CodeWords words{code, size};
-    MakeSideEntries(
-        forms, forms.expressions,
-        [](const VMJoinedStep& step)
-        { return step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest; },
-        [&](VMJoinedStep& step, int32_t at)
-        {
-            VMExpression& program = forms.expressions.emplace_back();
-            ExpressionAt(words, at, &program);
-            step.expression = &program;
-        });
+    MakeSideEntries(forms, forms.expressions, RunsProgram,
+                    [&](VMJoinedStep& step, int32_t at)
+                    {
+                        VMExpression& program = forms.expressions.emplace_back();
+                        if (step.shape == VMJoinedShape::kConditionTest)
+                            ConditionAt(words, at, &program);
+                        else
+                            ExpressionAt(words, at, &program);
+                        step.expression = &program;
+                    });
 }
 
 // The table of each kCaseTable form of `size` bytes of code, its chain's

@@ -194,6 +194,11 @@ enum class VMJoinedShape : uint8_t
     // push.b of an argument and a script's return of a whole value (ret.v)
     // after it: the argument goes straight back to the caller, never pushed.
     kArgumentReturn,
+    // Two comparisons or more of expressions of the same leaves, joined by
+    // and or or (.b.b) as a compiler writes `j >= 0 and a[j] > key`, then
+    // bt or bf: the comparisons' bools and their joins worked out by one
+    // program, none pushed.
+    kConditionTest,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -333,8 +338,8 @@ struct VMJoinedStep
         double real = 0; // a kOperand or kCaseTest form's constant, converted
         // A kConstantText form's holder (none in a table made for a census).
         const VMConstantText* text;
-        // A kExpression or kExpressionTest form's program (none in a table
-        // made for a census).
+        // A kExpression, kExpressionTest or kConditionTest form's program
+        // (none in a table made for a census).
         const VMExpression* expression;
         // A kCaseTable form's table (none in a table made for a census).
         const VMCaseTable* cases;
@@ -393,8 +398,8 @@ struct VMJoinedForms
     // The holders of the kConstantText forms, one per text, which the
     // forms point into: it never grows once they do.
     std::vector<VMConstantText> texts;
-    // The programs of the kExpression and kExpressionTest forms, which the
-    // forms point into: it never grows once they do.
+    // The programs of the kExpression, kExpressionTest and kConditionTest
+    // forms, which the forms point into: it never grows once they do.
     std::vector<VMExpression> expressions;
     // The tables of the kCaseTable forms, which the forms point into: it
     // never grows once they do.

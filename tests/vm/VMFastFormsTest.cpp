@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -7262,4 +7263,228 @@ TEST_F(VMFastFormsTest, IndexesAtTheEdgesReadByAnExpressionEndAlikeWithTheFastFo
         SCOPED_TRACE(index);
         ExpectAlikeWithTheFastFormsOnOrOff(ElementsReadByAnExpression(index));
     }
+}
+
+// a[k] = k * 1.5 and g[r, c] = r * 10 + c for k, r, c below 6; x = 1;
+// var bits = 0;
+// for (i = 0; i < 6; i += 1) { if (i == odd) a[3] = changed;
+//     if (condition) bits = bits * 2 + 1; else bits = bits * 2; }
+// return bits: the passes the condition held on, one bit each, and a pass
+// (`odd`) that first stores `changed`, when given, into a[3].
+Assembler PassesOfACondition(const Expr& condition, int16_t odd = 0, const Expr& changed = nullptr)
+{
+    constexpr int32_t a = 0, g = 1, i = 2, x = 3, bits = 4;
+    using S = Source;
+    Source s;
+    for (int16_t k = 0; k < 6; ++k)
+    {
+        s.SetElement(a, S::Int(k), S::Real(k * 1.5));
+        for (int16_t c = 0; c < 6; ++c)
+            s.SetElement(g, S::Int(k), S::Int(static_cast<int16_t>(k * 10 + c)), S::Int(c));
+    }
+    s.SetLocal(x, S::Int(1)).SetLocal(bits, S::Int(0));
+    const Expr twice = S::Binary(OP_MUL, S::Local(bits), S::Int(2));
+    s.For(i, S::Int(0), S::Int(6),
+          [&](Assembler&)
+          {
+              if (changed)
+                  s.If(S::Compare(compare::kEqual, S::Local(i), S::Int(odd)),
+                       [&](Assembler&) { s.SetElement(a, S::Int(3), changed); });
+              s.If(
+                  condition, [&](Assembler&) { s.SetLocal(bits, S::Binary(OP_ADD, twice, S::Int(1))); },
+                  [&](Assembler&) { s.SetLocal(bits, twice); });
+          });
+    s.Return(S::Local(bits));
+    return s.code();
+}
+
+Expr Both(const Expr& left, const Expr& right)
+{
+    return Source::Binary(OP_AND, left, right);
+}
+
+Expr Either(const Expr& left, const Expr& right)
+{
+    return Source::Binary(OP_OR, left, right);
+}
+
+TEST_F(VMFastFormsTest, ComparisonsJoinedByAndOrOrTakeOneFormAndHoldAsThePlainWay)
+{
+    // The local array a, the grid g, the loop's i and the local x of
+    // PassesOfACondition; each condition's passes as bits, pass 0 highest.
+    constexpr int32_t a = 0, g = 1, i = 2, x = 3;
+    using S = Source;
+    const Expr element = S::Element(a, S::Local(i));
+    const struct
+    {
+        const char* name;
+        Expr condition;
+        double bits;
+    } kCases[] = {
+        {"a bound and an element",
+         Both(S::Compare(compare::kGreaterEqual, S::Local(i), S::Int(1)),
+              S::Compare(compare::kGreater, element, S::Int(4))),
+         0b000111},
+        {"a bound or an element",
+         Either(S::Compare(compare::kLess, S::Local(i), S::Int(2)),
+                S::Compare(compare::kEqual, element, S::Int(6))),
+         0b110010},
+        {"three joined, the element before",
+         Both(Both(S::Compare(compare::kGreater, S::Local(i), S::Int(0)),
+                   S::Compare(compare::kLess, S::Local(i), S::Int(5))),
+              S::Compare(
+                  compare::kNotEqual,
+                  S::Element(a, S::Binary(OP_MOD, S::Binary(OP_ADD, S::Local(i), S::Int(1)), S::Int(6))),
+                  S::Int(3))),
+         0b001110},
+        {"an and inside an or",
+         Either(Both(S::Compare(compare::kGreaterEqual, element, S::Int(3)),
+                     S::Compare(compare::kLess, S::Binary(OP_MUL, S::Local(i), S::Int(2)), S::Int(9))),
+                S::Compare(compare::kEqual, S::Local(i), S::Int(0))),
+         0b101110},
+        {"an or of a cell and a sum inside an and",
+         Either(
+             S::Compare(compare::kEqual, S::Local(i), S::Int(5)),
+             Both(S::Compare(compare::kGreater,
+                             S::Element(g, S::Binary(OP_MOD, S::Local(i), S::Int(3)), S::Int(1)), S::Int(10)),
+                  S::Compare(compare::kLessEqual, S::Binary(OP_ADD, S::Local(x), S::Local(i)), S::Int(4)))),
+         0b011001},
+        {"two elements compared, then a local",
+         Both(
+             S::Compare(compare::kGreater, element, S::Element(a, S::Binary(OP_SUB, S::Int(5), S::Local(i)))),
+             S::Compare(compare::kNotEqual, S::Local(i), S::Int(2))),
+         0b000111},
+        {"a constant on the left",
+         Either(S::Compare(compare::kLess, S::Int(0), S::Local(i)),
+                S::Compare(compare::kLess, element, S::Real(-0.5))),
+         0b011111},
+        {"a fraction on the right",
+         Both(S::Compare(compare::kLessEqual, element, S::Real(4.5)),
+              S::Compare(compare::kGreaterEqual, element, S::Real(1.5))),
+         0b011100},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = PassesOfACondition(kase.condition);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kConditionTest), 1);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            EXPECT_EQ(AnswerOrThrown([&] { return RunCode(code).real; }), kase.bits);
+            EXPECT_STREQ(Error_LastText(), "");
+        }
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+TEST_F(VMFastFormsTest, AJoinedConditionOfKindsAndIndexesItDoesNotTakeEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // a[3] changed on pass 2 to what no leaf takes, and indexes before the
+    // first element, past the last, fractional or not a number: the
+    // condition goes the plain way, which reports the index or compares
+    // the kinds itself. A text constant is no leaf: no form takes its
+    // comparison.
+    constexpr int32_t a = 0, g = 1, i = 2;
+    using S = Source;
+    const Expr nan = S::Binary(OP_DIV, S::Real(0), S::Real(0));
+    const Expr text = S::Whole(S::Text(1));
+    const Expr bound = S::Compare(compare::kLess, S::Local(i), S::Int(6));
+    const auto elementAt = [&](const Expr& index)
+    { return S::Compare(compare::kGreater, S::Element(a, index), S::Int(2)); };
+    const auto changedElement = [&](const Expr& changed)
+    { return PassesOfACondition(Both(bound, elementAt(S::Local(i))), 2, changed); };
+    const struct
+    {
+        const char* name;
+        Assembler code;
+        int conditions = 1;
+    } kCases[] = {
+        {"a text element", changedElement(text)},
+        {"a value never set", changedElement(S::Local(6))},
+        {"an array element", changedElement(S::Local(g))},
+        {"a bool element", changedElement(WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); }))},
+        {"an element not a number", changedElement(nan)},
+        {"an index before the first",
+         PassesOfACondition(Both(bound, elementAt(S::Binary(OP_SUB, S::Local(i), S::Int(1)))))},
+        {"an index past the last",
+         PassesOfACondition(Either(bound, elementAt(S::Binary(OP_ADD, S::Local(i), S::Int(1)))))},
+        {"a fractional index",
+         PassesOfACondition(Both(bound, elementAt(S::Binary(OP_DIV, S::Local(i), S::Int(4)))))},
+        {"an index not a number",
+         PassesOfACondition(Both(bound, elementAt(S::Binary(OP_ADD, S::Local(i), nan))))},
+        {"a cell's column past its row",
+         PassesOfACondition(
+             Both(bound, S::Compare(compare::kGreater,
+                                    S::Element(g, S::Int(1), S::Binary(OP_ADD, S::Local(i), S::Int(3))),
+                                    S::Int(0))))},
+        {"a text constant compared",
+         PassesOfACondition(Both(bound, S::Compare(compare::kNotEqual, S::Element(a, S::Local(i)), text))),
+         0},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kConditionTest), kase.conditions);
+        ExpectAlikeWithTheFastFormsOnOrOff(kase.code);
+    }
+}
+
+TEST_F(VMFastFormsTest, AnInsertionIntoASortedArrayByAJoinedConditionEndsAsThePlainWay)
+{
+    // a[0] = -1; for (k = 1; k < 60; k += 1) { seed = (seed * 73 + 19) mod
+    // 1009; j = k; while (j > 1 and a[j - 1] > seed) { a[j] = a[j - 1]; j -=
+    // 1; } a[j] = seed; } then sum = (sum * 3 + a[k]) mod 30011 over the
+    // array: the loop's condition a bound and an element joined, read
+    // with the element past the bound's (a[0] stays under every key).
+    constexpr int32_t a = 0, k = 1, seed = 2, j = 3, sum = 4;
+    constexpr int16_t n = 60;
+    using S = Source;
+    const auto less = [](const Expr& value) { return S::Binary(OP_SUB, value, S::Int(1)); };
+    Source s;
+    s.SetElement(a, S::Int(0), S::Int(-1)).SetLocal(seed, S::Int(7)).SetLocal(sum, S::Int(0));
+    s.For(k, S::Int(1), S::Int(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(seed, S::Binary(OP_MOD,
+                                         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(seed), S::Int(73)),
+                                                   S::Int(19)),
+                                         S::Int(1009)));
+              s.SetLocal(j, S::Local(k));
+              s.While(Both(S::Compare(compare::kGreater, S::Local(j), S::Int(1)),
+                           S::Compare(compare::kGreater, S::Element(a, less(S::Local(j))), S::Local(seed))),
+                      [&](Assembler&)
+                      {
+                          s.SetElement(a, S::Local(j), S::Element(a, less(S::Local(j))));
+                          s.SetLocal(j, less(S::Local(j)));
+                      });
+              s.SetElement(a, S::Local(j), S::Local(seed));
+          });
+    s.For(k, S::Int(1), S::Int(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(sum, S::Binary(OP_MOD,
+                                        S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(sum), S::Int(3)),
+                                                  S::Element(a, S::Local(k))),
+                                        S::Int(30011)));
+          });
+    s.Return(S::Local(sum));
+    // The same in C++.
+    std::vector<double> sorted = {-1};
+    double key = 7;
+    for (int step = 1; step < n; ++step)
+    {
+        key = std::fmod(key * 73 + 19, 1009);
+        sorted.insert(std::upper_bound(sorted.begin() + 1, sorted.end(), key), key);
+    }
+    double expected = 0;
+    for (int at = 1; at < n; ++at)
+        expected = std::fmod(expected * 3 + sorted[static_cast<size_t>(at)], 30011);
+    EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kConditionTest), 1);
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        EXPECT_EQ(AnswerOrThrown([&] { return RunCode(s.code()).real; }), expected);
+    }
+    ExpectAlikeWithTheFastFormsOnOrOff(s.code());
 }
