@@ -105,6 +105,8 @@ constexpr uint8_t kVMExpressionHolds = kVMExpressionOperations;
 constexpr uint8_t kVMExpressionAnd = kVMExpressionOperations + 1;
 constexpr uint8_t kVMExpressionOr = kVMExpressionOperations + 2;
 constexpr uint8_t kVMExpressionEnd = kVMExpressionOperations + 3;
+// The code an expression starts at while it rests (VMExpression::startCode).
+constexpr uint8_t kVMExpressionRest = kVMExpressionEnd + 1;
 
 // A step's operation and operand in one dense code, the index of the
 // evaluation's label that takes the step.
@@ -171,6 +173,19 @@ struct VMExpression
     // which wraps to the largest slot.
     uint64_t slotLimit = 0;
     VMExpressionStep steps[kMaxSteps];
+    // An expression whose leaves keep holding what it does not take (a
+    // text or a bool in a local its condition compares, say) pays for
+    // every attempt before the instructions run the plain way. After
+    // kMissesToRest misses it rests for kRestingPasses evaluations, each
+    // of which goes the plain way at once, and then tries again afresh.
+    // The evaluation starts at `startCode`: the first step's code, or
+    // kVMExpressionRest while it rests, so that an expression that does
+    // not rest pays nothing for it.
+    static constexpr uint16_t kMissesToRest = 64;
+    static constexpr uint16_t kRestingPasses = 1024;
+    mutable uint8_t startCode = kVMExpressionEnd;
+    mutable uint16_t misses = 0;
+    mutable uint16_t restingPasses = 0;
 };
 
 // The real an element leaf reads, as the element's push would read it once
@@ -393,13 +408,13 @@ struct VMExpressionValue
 #define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,
 #define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
     take_##opcode##_##operand : if (!VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(            \
-                                        *step, locals, top, under, count)) return {false, 0};                \
+                                        *step, locals, top, under, count)) goto missed;                      \
     ++step;                                                                                                  \
     goto* kSteps[step->code];
     static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds, &&join_and,
-                                         &&join_or, &&end};
-    static_assert(std::size(kSteps) == kVMExpressionEnd + 1, "a label for every code and the end");
-    goto* kSteps[step->code];
+                                         &&join_or, &&end, &&rest};
+    static_assert(std::size(kSteps) == kVMExpressionRest + 1, "a label for every code, the end and the rest");
+    goto* kSteps[expression.startCode];
     QB_EXPRESSION_CODES(QB_EXPRESSION_STEP)
 holds:
     top = VM_CompareByDifference(step->kind, top);
@@ -416,6 +431,17 @@ join_or:
     goto* kSteps[step->code];
 end:
     return {true, top};
+missed:
+    if (++expression.misses == VMExpression::kMissesToRest)
+    {
+        expression.misses = 0;
+        expression.restingPasses = VMExpression::kRestingPasses;
+        expression.startCode = kVMExpressionRest;
+    }
+    return {false, 0};
+rest:
+    if (--expression.restingPasses == 0) expression.startCode = expression.steps[0].code;
+    return {false, 0};
 #undef QB_EXPRESSION_STEP
 #undef QB_EXPRESSION_LABEL
 #undef QB_EXPRESSION_CODES

@@ -817,6 +817,7 @@ VMExpression ProgramOf(const ExpressionRun& run)
             step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
         program.slotLimit = std::max(program.slotLimit, LocalSlotLimitOf(step));
     }
+    program.startCode = program.steps[0].code;
     return program;
 }
 

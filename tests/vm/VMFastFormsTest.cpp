@@ -7488,3 +7488,39 @@ TEST_F(VMFastFormsTest, AnInsertionIntoASortedArrayByAJoinedConditionEndsAsThePl
     }
     ExpectAlikeWithTheFastFormsOnOrOff(s.code());
 }
+
+TEST_F(VMFastFormsTest, AJoinedConditionThatRestsAfterItsMissesHoldsAsThePlainWayThroughEveryKindChange)
+{
+    // for (i = 0; i < 4000; i += 1) { if (i < 1000 or i >= 2500) a[0] = true;
+    //     else a[0] = i mod 2; if (i >= 10 and a[0] > 0) count += 1; }
+    // The element holds a bool, which the condition's form does not take,
+    // for a thousand passes, then reals, then a bool again: the form misses
+    // until it rests, comes back, and rests again, and every pass counts
+    // as the plain way counts it.
+    constexpr int32_t a = 0, i = 1, count = 2;
+    using S = Source;
+    const Expr isTrue = WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); });
+    Source s;
+    s.SetLocal(count, S::Int(0));
+    s.For(i, S::Int(0), S::Int(4000),
+          [&](Assembler&)
+          {
+              s.If(
+                  Either(S::Compare(compare::kLess, S::Local(i), S::Int(1000)),
+                         S::Compare(compare::kGreaterEqual, S::Local(i), S::Int(2500))),
+                  [&](Assembler&) { s.SetElement(a, S::Int(0), isTrue); },
+                  [&](Assembler&) { s.SetElement(a, S::Int(0), S::Binary(OP_MOD, S::Local(i), S::Int(2))); });
+              s.If(Both(S::Compare(compare::kGreaterEqual, S::Local(i), S::Int(10)),
+                        S::Compare(compare::kGreater, S::Element(a, S::Int(0)), S::Int(0))),
+                   [&](Assembler&) { s.SetLocal(count, S::Binary(OP_ADD, S::Local(count), S::Int(1))); });
+          });
+    s.Return(S::Local(count));
+    EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kConditionTest), 2);
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        EXPECT_EQ(AnswerOrThrown([&] { return RunCode(s.code()).real; }), 990 + 750 + 1500);
+        EXPECT_STREQ(Error_LastText(), "");
+    }
+    ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+}
