@@ -14,11 +14,22 @@
 namespace
 {
 // Worker threads (HTTP, audio loading, music decoding) allocate too, so the
-// totals are atomics and stay exact.
+// totals are atomic and stay exact. Both live in one word, the blocks in the
+// low half and the bytes in the high half, so that a block's allocation and
+// its release each cost one locked add, not two: the heaviest text loops
+// make and drop a block on nearly every step. The block count never nears
+// the low half's limit (each block takes more than 16 bytes of the heap),
+// and the byte count wraps at 32 bits, the width BytesInUse answers in.
+constexpr unsigned kBytesShift = 32;
+constexpr uint64_t kOneBlock = 1;
+constexpr uint64_t TotalsOf(uint32_t bytes)
+{
+    return uint64_t{bytes} << kBytesShift;
+}
+
 struct MemoryContext
 {
-    std::atomic<uint32_t> bytesInUse{0};
-    std::atomic<uint32_t> blocksInUse{0};
+    std::atomic<uint64_t> totals{0};
     std::atomic<bool> initialised{false};
     std::atomic<bool> outOfMemory{false};
 };
@@ -71,8 +82,7 @@ void* MemoryManager::Alloc(uint32_t size, const char* /*file*/, int /*line*/, bo
 
     auto* header = static_cast<BlockHeader*>(heapBlock);
     *header = {size, kGuard1, kGuard2, 0};
-    g_Memory.bytesInUse.fetch_add(size);
-    g_Memory.blocksInUse.fetch_add(1);
+    g_Memory.totals.fetch_add(TotalsOf(size) + kOneBlock);
     return header + 1;
 }
 
@@ -85,8 +95,7 @@ void MemoryManager::Free(void* block)
         return;
     }
     BlockHeader* header = HeaderOf(block);
-    g_Memory.bytesInUse.fetch_sub(header->size);
-    g_Memory.blocksInUse.fetch_sub(1);
+    g_Memory.totals.fetch_sub(TotalsOf(header->size) + kOneBlock);
     std::free(header);
 }
 
@@ -106,7 +115,7 @@ void* MemoryManager::Realloc(void* block, uint32_t size, const char* file, int l
     auto* header = static_cast<BlockHeader*>(std::realloc(HeaderOf(block), heapSize));
     if (header == nullptr) OutOfMemory(heapSize);
     header->size = size;
-    g_Memory.bytesInUse.fetch_add(size - oldSize);
+    g_Memory.totals.fetch_add(TotalsOf(size - oldSize));
     void* grown = header + 1;
     std::memset(static_cast<char*>(grown) + oldSize, 0, size - oldSize);
     return grown;
@@ -119,7 +128,7 @@ bool MemoryManager::IsAllocated(const void* pointer)
 
 void MemoryManager::DumpTotal()
 {
-    uint32_t bytes = g_Memory.bytesInUse.load();
+    uint32_t bytes = MemoryManager::BytesInUse();
     g_RunnerLog->Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(bytes),
                         static_cast<unsigned long>(bytes));
 }
@@ -162,12 +171,12 @@ void MemoryManager::OutOfMemory(uint64_t size)
 
 uint32_t MemoryManager::BytesInUse()
 {
-    return g_Memory.bytesInUse.load();
+    return static_cast<uint32_t>(g_Memory.totals.load() >> kBytesShift);
 }
 
 uint32_t MemoryManager::BlocksInUse()
 {
-    return g_Memory.blocksInUse.load();
+    return static_cast<uint32_t>(g_Memory.totals.load());
 }
 
 // Every allocation of the process made with new ends in the same out-of-memory

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -73,6 +75,46 @@ TEST(MemoryManager, BlockCarriesHeaderAndTotalsComeBackAfterFree)
     MemoryManager::Free(nullptr);
     EXPECT_EQ(MemoryManager::BytesInUse(), bytes);
     EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+}
+
+// Worker threads allocate beside the main one: the totals of blocks made,
+// grown and freed on several threads at once come back exact, and in
+// between count each live block and each of its bytes once.
+TEST(MemoryManager, TotalsStayExactAcrossThreads)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    constexpr uint32_t kKept = 8; // blocks each thread still holds when it is done
+    const uint32_t bytes = MemoryManager::BytesInUse();
+    const uint32_t blocks = MemoryManager::BlocksInUse();
+
+    std::vector<std::vector<void*>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [t, &kept]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    void* block = MemoryManager::Alloc(static_cast<uint32_t>(1 + round % 50), __FILE__,
+                                                       __LINE__, round % 2 == 0);
+                    block = MemoryManager::Realloc(block, 64, __FILE__, __LINE__);
+                    if (round < static_cast<int>(kKept))
+                        kept[static_cast<size_t>(t)].push_back(block);
+                    else
+                        MemoryManager::Free(block);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks + kThreads * kKept);
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes + kThreads * kKept * 64);
+    for (const std::vector<void*>& held : kept)
+        for (void* block : held)
+            MemoryManager::Free(block);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes);
 }
 
 TEST(MemoryManager, ReallocNeverShrinks)

@@ -2088,6 +2088,16 @@ void FastForms_NestedLoop(ScriptValue& result, CInstance*, CInstance*, int, Scri
     result.SetReal(passes.real);
 }
 
+// The references the holders of the text arguments have while the
+// built-in runs, summed: each copy handed over counts one.
+void FastForms_TextReferences(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    int32_t references = 0;
+    for (int k = 0; k < argc; ++k)
+        if (args[k].Kind() == VALUE_KIND_STRING) references += args[k].str->refCount;
+    result.SetReal(references);
+}
+
 struct BuiltInCallProgram
 {
     const char* name;
@@ -2203,6 +2213,28 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
              Source::Call(charAt, {Source::Local(kAnswersText), Source::Local(kAnswersIndex)}));
      },
      2, false},
+    {"a text local handed over twice, a reference for each copy given back after",
+     []
+     {
+         // var t = "a" + "a"; for (i = 0; i < 3; i += 1) sum += references(t, t); return sum;
+         // Both arguments share the local's holder, which each call sees
+         // with three references, the local's and one per copy (6 a call):
+         // a copy that took none, or a release that gave none back,
+         // changes the sum.
+         constexpr int32_t sum = 0, i = 1, text = 2;
+         const int32_t references = BuiltInIndex("test_text_references", FastForms_TextReferences);
+         Source s;
+         s.SetLocal(text,
+                    Source::Binary(OP_ADD, Source::Whole(Source::Text(1)), Source::Whole(Source::Text(1))));
+         s.SetLocal(sum, Source::Int(0));
+         s.For(i, Source::Int(0), Source::Int(3),
+               [&](Assembler&) {
+                   s.AddToLocal(sum, Source::Call(references, {Source::Local(text), Source::Local(text)}));
+               });
+         s.Return(Source::Local(sum));
+         return s.code();
+     },
+     18, false},
     {"three arguments from locals and a constant, in their order",
      []
      {
