@@ -2037,6 +2037,45 @@ TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// A call by index asks its slot for the script's code at each call, not
+// when the caller's forms were made: a script whose code is swapped, or
+// taken away, between two runs of the same code is seen by the next run's
+// call, either way.
+TEST_F(VMFastFormsTest, ACallRunsWhatItsScriptHoldsAtEachRun)
+{
+    BytecodeScripts scripts(CallScripts(), kLocals);
+    Assembler caller;
+    caller.PushValue(41).Call(ScriptIndex(kIncrementScript), 1).Ret(VM_TYPE_VARIABLE);
+    const std::vector<uint8_t> bytes = caller.Bytes();
+    CScript* script = Script_Data(kIncrementScript);
+    CCode* const increment = script->code;
+    const struct
+    {
+        const char* name;
+        CCode* code;
+        double expected;
+    } runs[] = {
+        {"the script as made", increment, 42},
+        {"its code swapped for echo's", Script_Data(kEchoScript)->code, 41},
+        {"its code taken away", nullptr, 0},
+        {"its code given back", increment, 42},
+    };
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        BytecodeCode run(bytes);
+        for (const auto& each : runs)
+        {
+            SCOPED_TRACE(std::string(each.name) + (forms ? ", forms on" : ", forms off"));
+            script->code = each.code;
+            UnitValue result;
+            VM_ExecCode(&run.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+            EXPECT_EQ(result.real, each.expected);
+        }
+        script->code = increment;
+    }
+}
+
 // The built-ins the calls below make, besides test_difference.
 void FastForms_Seven(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
