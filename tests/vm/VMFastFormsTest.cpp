@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/MathEpsilon.h"
+#include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
@@ -31,6 +32,7 @@
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/CalledScripts.h"
+#include "tests/support/CapturingConsole.h"
 #include "tests/vm/CompilerShapes.h"
 #include "tests/vm/HeldOutPrograms.h"
 #include "tests/vm/VMTestSupport.h"
@@ -2035,6 +2037,211 @@ TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
         VM_ExecCode(&run.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
         EXPECT_EQ(result.real, program.expected);
         EXPECT_EQ(g_ArgumentCount, 0);
+    }
+}
+
+// A call by index asks its slot for the script's code at each call, not
+// when the caller's forms were made: a script whose code is swapped, or
+// taken away, between two runs of the same code is seen by the next run's
+// call, either way.
+TEST_F(VMFastFormsTest, ACallRunsWhatItsScriptHoldsAtEachRun)
+{
+    BytecodeScripts scripts(CallScripts(), kLocals);
+    Assembler caller;
+    caller.PushValue(41).Call(ScriptIndex(kIncrementScript), 1).Ret(VM_TYPE_VARIABLE);
+    const std::vector<uint8_t> bytes = caller.Bytes();
+    CScript* script = Script_Data(kIncrementScript);
+    CCode* const increment = script->code;
+    const struct
+    {
+        const char* name;
+        CCode* code;
+        double expected;
+    } runs[] = {
+        {"the script as made", increment, 42},
+        {"its code swapped for echo's", Script_Data(kEchoScript)->code, 41},
+        {"its code taken away", nullptr, 0},
+        {"its code given back", increment, 42},
+    };
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        BytecodeCode run(bytes);
+        for (const auto& each : runs)
+        {
+            SCOPED_TRACE(std::string(each.name) + (forms ? ", forms on" : ", forms off"));
+            script->code = each.code;
+            UnitValue result;
+            VM_ExecCode(&run.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+            EXPECT_EQ(result.real, each.expected);
+        }
+        script->code = increment;
+    }
+}
+
+// Swaps the code of the increment script's slot for echo's and back, so
+// that the same call of that slot runs other code at its next pass.
+void FastForms_SwapIncrement(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    static CCode* swapped = nullptr;
+    CScript* increment = Script_Data(kIncrementScript);
+    CCode* echo = Script_Data(kEchoScript)->code;
+    if (swapped == nullptr)
+    {
+        swapped = increment->code;
+        increment->code = echo;
+    }
+    else
+    {
+        increment->code = swapped;
+        swapped = nullptr;
+    }
+    result.SetReal(0);
+}
+
+// Random loops and branches whose statements store, add or drop the answers
+// of script calls by index, among the forms of their arguments and of the
+// code around them: locals, constants and calls for arguments, the locals
+// numbers or a text, a slot that holds no script, and a built-in between
+// calls that swaps a slot's code.
+Assembler RandomScriptCalls(std::mt19937& random)
+{
+    using S = Source;
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    constexpr int32_t kData = 5, counter = kData;
+    const auto local = [&] { return S::Local(pick(0, kData - 1)); };
+    // Recursive scripts take a small constant or the loop's counter.
+    const auto small = [&]
+    { return pick(0, 1) == 0 ? S::Int(static_cast<int16_t>(pick(0, 6))) : S::Local(counter); };
+    const auto argument = [&]
+    {
+        switch (pick(0, 3))
+        {
+        case 0:
+            return S::Int(static_cast<int16_t>(pick(-3, 9)));
+        case 1:
+            return S::Call(ScriptIndex(kSevenScript), {});
+        default:
+            return local();
+        }
+    };
+    const auto call = [&]() -> Expr
+    {
+        switch (pick(0, 19))
+        {
+        case 0:
+            return S::Call(ScriptIndex(kFibScript), {small()});
+        case 1:
+            return S::Call(ScriptIndex(kCountDownScript), {small()});
+        case 2:
+            return S::Call(ScriptIndex(kRelayScript), {small()});
+        case 3:
+            return S::Call(ScriptIndex(kWeighScript), {argument(), argument(), argument()});
+        case 4:
+            return S::Call(ScriptIndex(kSumScript),
+                           {argument(), argument(), argument(), argument(), argument()});
+        case 5:
+            return S::Call(ScriptIndex(kSixScript), {});
+        case 6:
+            return S::Call(ScriptIndex(kLaterScript), {argument()});
+        case 7:
+            return S::Call(ScriptIndex(99), {argument()});
+        case 8:
+            return S::Call(ScriptIndex(kEchoScript), {argument()});
+        default:
+            return S::Call(ScriptIndex(kIncrementScript), {argument()});
+        }
+    };
+    S s;
+    s.SetLocal(counter, S::Int(0));
+    for (int32_t slot = 0; slot < kData; ++slot)
+        s.SetLocal(slot, pick(0, 11) == 0 ? S::Whole(S::Text(1)) : S::Int(static_cast<int16_t>(pick(-3, 6))));
+    const auto statement = [&]
+    {
+        const int32_t into = pick(0, kData - 1);
+        switch (pick(0, 4))
+        {
+        case 0:
+            s.Discard(call());
+            break;
+        case 1:
+            s.AddToLocal(into, call());
+            break;
+        case 2:
+            s.Discard(S::Call(BuiltInIndex("test_swap_increment", FastForms_SwapIncrement), {}));
+            break;
+        default:
+            s.SetLocal(into, call());
+        }
+    };
+    const int statements = pick(1, 5);
+    for (int k = 0; k < statements; ++k)
+    {
+        switch (pick(0, 2))
+        {
+        case 0:
+            s.For(counter, S::Int(0), S::Int(static_cast<int16_t>(pick(1, 6))),
+                  [&](Assembler&)
+                  {
+                      statement();
+                      statement();
+                  });
+            break;
+        case 1:
+            s.If(S::Compare(compare::kLess, local(), local()), [&](Assembler&) { statement(); });
+            break;
+        default:
+            statement();
+        }
+    }
+    s.Return(local());
+    return s.code();
+}
+
+// The call handler opens every level of a traced run: each random program,
+// run at the bottom and as a called script, ends as it does, whichever way
+// its calls are taken, forms on or off.
+TEST_F(VMFastFormsTest, RandomScriptCallsEndAsTheCallHandlerEndsThem)
+{
+    std::mt19937 random(32);
+    for (int program = 0; program < 300; ++program)
+    {
+        SCOPED_TRACE(program);
+        const Assembler code = RandomScriptCalls(random);
+        std::vector<std::pair<const char*, Assembler>> called = CallScripts();
+        const auto randomScript = static_cast<int32_t>(called.size());
+        called.emplace_back("random calls", code);
+        BytecodeScripts scripts(called, kLocals);
+        CCode* const increment = Script_Data(kIncrementScript)->code;
+        // for (i = 0; i < 3; i += 1) last = random_calls(); return last;
+        Source caller;
+        caller.For(1, Source::Int(0), Source::Int(3),
+                   [&](Assembler&) { caller.SetLocal(0, Source::Call(ScriptIndex(randomScript), {})); });
+        caller.Return(Source::Local(0));
+        const Assembler calling = caller.code();
+        for (const Assembler* run : {&code, &calling})
+        {
+            std::string outcomes[4];
+            for (int way = 0; way < 4; ++way)
+            {
+                g_VM.fastForms = (way & 1) != 0;
+                ConsoleCapture log(g_RunnerLog);
+                g_RunnerOptions.trace = (way & 2) != 0;
+                outcomes[way] = FastFormsOutcome(*run, FreshVariables(true));
+                g_RunnerOptions.trace = false;
+                // Each run starts from the scripts as made.
+                if (Script_Data(kIncrementScript)->code != increment)
+                {
+                    UnitValue unused;
+                    FastForms_SwapIncrement(unused, nullptr, nullptr, 0, nullptr);
+                }
+                EXPECT_EQ(g_VM.nesting, 0);
+                EXPECT_EQ(g_ArgumentCount, 0);
+            }
+            for (int way = 1; way < 4; ++way)
+                EXPECT_EQ(outcomes[0], outcomes[way]) << way;
+        }
     }
 }
 
