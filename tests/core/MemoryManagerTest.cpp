@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,10 +91,17 @@ TEST(MemoryManager, TotalsStayExactAcrossThreads)
 
     std::vector<std::vector<void*>> kept(kThreads);
     std::vector<std::thread> threads;
+    // Each thread waits for all the others before its first block: a thread
+    // started late would otherwise run its rounds alone, and a lost update
+    // of the totals would hardly ever show.
+    std::atomic<int> waiting{kThreads};
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back(
-            [t, &kept]
+            [t, &kept, &waiting]
             {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
                 for (int round = 0; round < kRounds; ++round)
                 {
                     void* block = MemoryManager::Alloc(static_cast<uint32_t>(1 + round % 50), __FILE__,
