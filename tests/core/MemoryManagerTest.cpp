@@ -125,6 +125,52 @@ TEST(MemoryManager, TotalsStayExactAcrossThreads)
     EXPECT_EQ(MemoryManager::BytesInUse(), bytes);
 }
 
+// The bytes in use are a 32-bit count that wraps past 4 GiB, as the log line
+// shows them, while the block count beside it stays exact: a carry out of
+// the bytes must never reach the blocks, nor a borrow reach back. The
+// blocks are left uncleared, so the heap maps their pages without touching
+// them.
+TEST(MemoryManager, BytesWrapPast4GiBAndTheBlockCountStaysExact)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint32_t> sizes;
+    } kCases[] = {
+        {"exactly 4 GiB", {0x80000000u, 0x80000000u}},
+        {"one byte past 4 GiB", {0xFFFFFFFFu, 2u}},
+        {"6 GiB", {0xC0000000u, 0xC0000000u}},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        const uint32_t bytes = MemoryManager::BytesInUse();
+        const uint32_t blocks = MemoryManager::BlocksInUse();
+        uint32_t wrapped = bytes;
+        std::vector<void*> made;
+        for (uint32_t size : test.sizes)
+        {
+            // A machine that cannot map that much leaves the wrap untested
+            // rather than ending the run out of memory.
+            void* probe = std::malloc(size_t{size} + MemoryManager::kHeaderSize);
+            if (probe == nullptr) break;
+            std::free(probe);
+            made.push_back(MemoryManager::Alloc(size, __FILE__, __LINE__, false));
+            wrapped += size;
+        }
+        if (made.size() == test.sizes.size())
+        {
+            EXPECT_EQ(MemoryManager::BytesInUse(), wrapped);
+            EXPECT_EQ(MemoryManager::BlocksInUse(), blocks + static_cast<uint32_t>(made.size()));
+        }
+        for (void* block : made)
+            MemoryManager::Free(block);
+        EXPECT_EQ(MemoryManager::BytesInUse(), bytes);
+        EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+        if (made.size() != test.sizes.size()) GTEST_SKIP() << "the heap cannot map " << test.name;
+    }
+}
+
 TEST(MemoryManager, ReallocNeverShrinks)
 {
     for (uint32_t size : {0u, 1u, 63u, 64u})
