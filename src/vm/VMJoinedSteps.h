@@ -519,8 +519,7 @@ VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
     {
         const int32_t count = VM_LevelSlotCount(frame);
         if (count < named) return nullptr;
-        locals = ObjectPool_TakeLocals(count);
-        locals->levelWrittenSlots = table->writtenSlots;
+        locals = ObjectPool_TakeLocals(count, table->writtenSlots);
         frame->locals = locals;
     }
     return locals->slotCount >= named ? table->steps : nullptr;
