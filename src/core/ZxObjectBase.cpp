@@ -48,17 +48,6 @@ void SetSlotKinds(ScriptValue* slots, int32_t from, int32_t to, uint32_t kind)
         slots[i].kind = kind;
 }
 
-// The kinds whose value may hold something to release (a string, an array,
-// a pointer) as bits, so that one test of a slot's kind passes every other
-// slot by; a kind past these bits that the test lets through is asked again.
-constexpr uint32_t kMayHoldKinds =
-    (1u << VALUE_KIND_STRING) | (1u << VALUE_KIND_ARRAY) | (1u << VALUE_KIND_POINTER);
-
-bool MayHold(uint32_t kind)
-{
-    return ((kMayHoldKinds >> (kind & 31u)) & 1u) != 0;
-}
-
 // A pooled object's slots all hold nothing, with payload and flags 0 and
 // the unset kind: the state a new object's slots start in, so that the
 // common take, a call level's locals after a level of the same code, writes
@@ -81,42 +70,9 @@ void ClearHeldSlots(ScriptValue* slot, const ScriptValue* end)
     const ScriptValue cleared = PooledSlot();
     for (; slot != end; ++slot)
     {
-        if (MayHold(slot->kind) && slot->NeedsRelease()) slot->Free();
+        if (ScriptValue_MayHold(slot->kind) && slot->NeedsRelease()) slot->Free();
         std::memcpy(static_cast<void*>(slot), &cleared, sizeof cleared);
     }
-}
-
-// The slots of the block left as PooledSlot up to a slot whose kind may
-// hold something, where it stops: answers that slot (any slot before it is
-// cleared), or `end` when every slot is cleared. A locals object comes here
-// at each return of its call level, so the loop calls nothing, keeps the
-// cleared slot in a register and tests four kinds before it clears their
-// four slots.
-[[gnu::always_inline]] inline ScriptValue* ClearPlainSlots(ScriptValue* slot, const ScriptValue* end)
-{
-    using SlotBits = uint32_t __attribute__((vector_size(16)));
-    const SlotBits cleared{0, 0, 0, VALUE_KIND_UNSET}; // payload, flags, kind
-    static_assert(sizeof(SlotBits) == sizeof(ScriptValue));
-    constexpr size_t kGroup = 4;
-    // The count taken unsigned (the end never lies before the first slot),
-    // so that the whole groups are a mask and not a signed division.
-    const size_t count = static_cast<size_t>(end - slot);
-    const ScriptValue* const groupsEnd = slot + (count & ~(kGroup - 1));
-    for (; slot != groupsEnd; slot += kGroup)
-    {
-        if (MayHold(slot[0].kind) || MayHold(slot[1].kind) || MayHold(slot[2].kind) || MayHold(slot[3].kind))
-            [[unlikely]]
-            return slot;
-        for (size_t i = 0; i < kGroup; ++i)
-            __builtin_memcpy(static_cast<void*>(slot + i), &cleared, sizeof cleared);
-    }
-    for (; slot != end; ++slot)
-    {
-        if (MayHold(slot->kind)) [[unlikely]]
-            return slot;
-        __builtin_memcpy(static_cast<void*>(slot), &cleared, sizeof cleared);
-    }
-    return slot;
 }
 
 ScriptValue* SlotsEnd(const ZxObjectBase& object)
@@ -343,10 +299,12 @@ namespace
 
 // A pooled object taken in any other way than the common one: its slots
 // first given back the undefined kind every released slot had before the
-// pool kept them unset, then grown and set as a take always did. Out of
-// line, so that the common take calls nothing.
+// pool kept them unset, then grown and set as a take always did, and
+// released the general way. Out of line, so that the common take calls
+// nothing.
 [[gnu::noinline]] void TakePooledInGeneral(ZxObjectBase& object, int32_t n, uint32_t initialKind)
 {
+    object.levelWrittenSlots = ZxObjectBase::kReleasedWhole;
     SetSlotKinds(object.slots, 0, object.slotCapacity, VALUE_KIND_UNDEFINED);
     if (n > object.slotCapacity) GrowSlots(object, n);
     object.slotCount = n > 0 ? n : 0;
@@ -367,12 +325,14 @@ namespace
 
 // Takes the pool's first object for `n` unset slots, within its capacity:
 // the slots in use are unset already (PooledSlot), and those past the count
-// take the undefined kind.
+// take the undefined kind. It is released the general way, whatever it was
+// last taken as.
 [[gnu::always_inline]] inline ZxObjectBase* TakeUnset(int32_t n)
 {
     ZxObjectBase* const object = g_ObjectPool;
     g_ObjectPool = object->next;
     object->next = nullptr;
+    object->levelWrittenSlots = ZxObjectBase::kReleasedWhole;
     object->slotCount = n > 0 ? n : 0;
     SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNDEFINED);
     return object;
@@ -448,6 +408,7 @@ ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n)
 void ZxObjectBase_Enter(ZxObjectBase* object)
 {
     if (object->objectId < 0) object->objectId = ObjectSlotTable_Add(g_ObjectSlotTable, object);
+    object->levelWrittenSlots = ZxObjectBase::kReleasedWhole;
 }
 
 namespace
@@ -458,24 +419,23 @@ namespace
 {
     object.outer = nullptr;
     object.modelMarks = 0;
-    object.lentAsLocals = false;
     object.next = g_ObjectPool;
     g_ObjectPool = &object;
 }
 
 // ObjectPool_Release past its common case, a plain object with no
 // properties whose slots hold nothing to release: the object deleted when it
-// is not plain, else its slots released from `held` on and its properties
-// emptied before it is pooled. Out of line, so that the common release
-// calls nothing.
-[[gnu::noinline]] void ReleaseInGeneral(ZxObjectBase& object, ScriptValue* held)
+// is not plain, else its slots released from `held` up to `end`, past which
+// none holds anything, and its properties emptied before it is pooled. Out
+// of line, so that the common release calls nothing.
+[[gnu::noinline]] void ReleaseInGeneral(ZxObjectBase& object, ScriptValue* held, const ScriptValue* end)
 {
     if (object.objectClass != 0)
     {
         delete &object;
         return;
     }
-    ClearHeldSlots(held, SlotsEnd(object));
+    ClearHeldSlots(held, end);
     if (object.properties->count > 0) object.properties->Clear();
     Pool(object);
 }
@@ -486,10 +446,10 @@ namespace
 // slot that holds something on.
 [[gnu::always_inline]] inline bool ClearedPlainSlots(ZxObjectBase& object, const ScriptValue* end)
 {
-    ScriptValue* const held = ClearPlainSlots(object.slots, end);
+    ScriptValue* const held = ObjectPool_ClearPlainSlots(object.slots, end);
     if (held == end && object.properties->count == 0) [[likely]]
         return true;
-    ReleaseInGeneral(object, held);
+    ReleaseInGeneral(object, held, end);
     return false;
 }
 
@@ -500,23 +460,14 @@ void ObjectPool_Release(ZxObjectBase* object)
     if (object == nullptr) return;
     ClearTableEntry(*object);
     if (object->objectClass != 0) [[unlikely]]
-        return ReleaseInGeneral(*object, object->slots);
+        return ReleaseInGeneral(*object, object->slots, SlotsEnd(*object));
     if (ClearedPlainSlots(*object, SlotsEnd(*object))) Pool(*object);
 }
 
-void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written)
+void ObjectPool_ReleaseLocalsInGeneral(ZxObjectBase* object, ScriptValue* held)
 {
-    // Locals in a slot table have escaped their level: released the
-    // general way, which takes them out of it.
-    if (object->lentAsLocals || object->objectClass != 0 || object->objectId >= 0) [[unlikely]]
-        return ObjectPool_Release(object);
-    // A bound at or past the count, as a level that stores into its last
-    // local gives, clears the count's slots: the rest are the take's.
-    if (!ClearedPlainSlots(*object, object->slots + std::min(written, object->slotCount))) return;
-    // The take gave the slots past the count the undefined kind, and
-    // nothing else touched them.
-    SetSlotKinds(object->slots, object->slotCount, object->slotCapacity, VALUE_KIND_UNSET);
-    Pool(*object);
+    if (held == nullptr) return ObjectPool_Release(object);
+    ReleaseInGeneral(*object, held, object->slots + object->levelWrittenSlots);
 }
 
 void ObjectPool_Clear()

@@ -72,14 +72,17 @@ class ZxObjectBase : public CInstanceBase
     // whether its property routines are the defaults), so hot paths need not
     // look them up by name; 0 when nothing is known. Cleared when pooled.
     int32_t modelMarks = 0;
-    // Set once a run is given the object as its locals: code other than the
-    // call level that made it may then have written any of its slots.
-    // Cleared when pooled.
-    bool lentAsLocals = false;
-    // For a call level's own locals: how many of the first slots its code
-    // can write, as the level found when it took them; its release clears
-    // no slot past these.
-    int32_t levelWrittenSlots = INT32_MAX;
+    // For a call level's own locals taken for their whole block: how many
+    // of the first slots its code can write, as the level found when it
+    // took them, never past the count. Their release clears these slots and
+    // no other, with nothing called. kReleasedWhole for every other object,
+    // and for such locals once a run is given them as its locals (its code
+    // may write any slot) or they enter the slot table: the release is then
+    // the general one. So the one word says at once that the object is a
+    // level's own, plain (the object model gives a class only to objects it
+    // makes), lent to no run and named by no table.
+    static constexpr int32_t kReleasedWhole = -1;
+    int32_t levelWrittenSlots = kReleasedWhole;
 };
 
 // Whether `self` is an instance. The object model runs code with its own
@@ -113,18 +116,19 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object);
 ZxObjectBase* ObjectPool_Alloc(int32_t slotCount, uint32_t initialKind);
 void ObjectPool_Release(ZxObjectBase* object);
 // ObjectPool_TakeLocals past its common case, the pool's first object of
-// another width or none.
+// another width or none: released the general way.
 ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
 // A call level's own locals: ObjectPool_Alloc's object of `n` unset slots
-// and no outer scope, entered in no slot table. Nothing outside the level
-// can name them, so neither the collector nor a look-up by address or id
-// needs them there, until they escape the level (ZxObjectBase_Enter).
+// and no outer scope, entered in no slot table, of which the level's code
+// can write only the first `written` slots. Nothing outside the level can
+// name them, so neither the collector nor a look-up by address or id needs
+// them there, until they escape the level (ZxObjectBase_Enter).
 // Inline where the pooled object has just the width, mostly that of the
 // last level of the same code: its slots are unset already, and none lies
 // past the count. Always inlined: the dispatch loop, which takes a level's
 // locals as it opens the level, is past the size at which the compiler
 // inlines on its own.
-[[gnu::always_inline]] inline ZxObjectBase* ObjectPool_TakeLocals(int32_t n)
+[[gnu::always_inline]] inline ZxObjectBase* ObjectPool_TakeLocals(int32_t n, int32_t written)
 {
     ZxObjectBase* const object = g_ObjectPool;
     if (object == nullptr || n != object->slotCapacity) [[unlikely]]
@@ -132,16 +136,87 @@ ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
     g_ObjectPool = object->next;
     object->next = nullptr;
     object->slotCount = n;
+    object->levelWrittenSlots = written < n ? written : n;
     return object;
 }
 // Enters the object in the slot table when it is in none: locals that
 // outlive their level, which the collector then keeps or releases.
 void ZxObjectBase_Enter(ZxObjectBase* object);
-// ObjectPool_Release of a call level's own locals, taken for the level's
-// slot count, of which only the first `written` slots can have been written
-// (a bound past the count is the count): the rest are as the take left them,
-// and are not looked at again.
-void ObjectPool_ReleaseLocals(ZxObjectBase* object, int32_t written);
+// Marks an object given to a run as its locals: whatever level took it
+// clears every slot as it lets it go.
+inline void ZxObjectBase_LendAsLocals(ZxObjectBase* object)
+{
+    object->levelWrittenSlots = ZxObjectBase::kReleasedWhole;
+}
+// ObjectPool_ReleaseLocals past its common case: from `held` on, the first
+// written slot that may hold something to release, the written slots
+// released (the others hold nothing) and the properties emptied; or, when
+// `held` is null, the object released the general way.
+void ObjectPool_ReleaseLocalsInGeneral(ZxObjectBase* object, ScriptValue* held);
+
+// The kinds whose value may hold something to release (a string, an array,
+// a pointer) as bits, so that one test of a slot's kind passes every other
+// slot by; a kind past these bits that the test lets through is asked again.
+constexpr uint32_t kMayHoldKinds =
+    (1u << VALUE_KIND_STRING) | (1u << VALUE_KIND_ARRAY) | (1u << VALUE_KIND_POINTER);
+inline bool ScriptValue_MayHold(uint32_t kind)
+{
+    return ((kMayHoldKinds >> (kind & 31u)) & 1u) != 0;
+}
+
+// The slots of the block left as a pooled object holds them (payload and
+// flags 0, the unset kind) up to a slot whose kind may hold something, where
+// it stops: answers that slot (any slot before it is cleared), or `end` when
+// every slot is cleared. A call level's locals come here at each return, so
+// the loop calls nothing, keeps the cleared slot in a register and tests
+// four kinds before it clears their four slots.
+[[gnu::always_inline]] inline ScriptValue* ObjectPool_ClearPlainSlots(ScriptValue* slot,
+                                                                      const ScriptValue* end)
+{
+    using SlotBits = uint32_t __attribute__((vector_size(16)));
+    const SlotBits cleared{0, 0, 0, VALUE_KIND_UNSET}; // payload, flags, kind
+    static_assert(sizeof(SlotBits) == sizeof(ScriptValue));
+    constexpr size_t kGroup = 4;
+    // The count taken unsigned (the end never lies before the first slot),
+    // so that the whole groups are a mask and not a signed division.
+    const size_t count = static_cast<size_t>(end - slot);
+    const ScriptValue* const groupsEnd = slot + (count & ~(kGroup - 1));
+    for (; slot != groupsEnd; slot += kGroup)
+    {
+        if (ScriptValue_MayHold(slot[0].kind) || ScriptValue_MayHold(slot[1].kind) ||
+            ScriptValue_MayHold(slot[2].kind) || ScriptValue_MayHold(slot[3].kind)) [[unlikely]]
+            return slot;
+        for (size_t i = 0; i < kGroup; ++i)
+            __builtin_memcpy(static_cast<void*>(slot + i), &cleared, sizeof cleared);
+    }
+    for (; slot != end; ++slot)
+    {
+        if (ScriptValue_MayHold(slot->kind)) [[unlikely]]
+            return slot;
+        __builtin_memcpy(static_cast<void*>(slot), &cleared, sizeof cleared);
+    }
+    return slot;
+}
+
+// ObjectPool_Release of a call level's own locals. Taken whole by
+// ObjectPool_TakeLocals and neither lent nor entered since, only their
+// written slots can hold anything, and the rest are as the take left them:
+// those are cleared and the object pooled, with nothing called while they
+// hold plain values. Any other object is released the general way.
+[[gnu::always_inline]] inline void ObjectPool_ReleaseLocals(ZxObjectBase* object)
+{
+    const int32_t written = object->levelWrittenSlots;
+    if (written < 0) [[unlikely]]
+        return ObjectPool_ReleaseLocalsInGeneral(object, nullptr);
+    const ScriptValue* const end = object->slots + written;
+    ScriptValue* const held = ObjectPool_ClearPlainSlots(object->slots, end);
+    if (held != end || object->properties->count != 0) [[unlikely]]
+        return ObjectPool_ReleaseLocalsInGeneral(object, held);
+    // Nothing outside the level could give them an outer scope or the
+    // object model's marks, which are as they were when they were pooled.
+    object->next = g_ObjectPool;
+    g_ObjectPool = object;
+}
 // Deletes every pooled object.
 void ObjectPool_Clear();
 // Empties the pool and the slot table and sets the table back to its start

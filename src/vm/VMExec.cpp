@@ -1746,16 +1746,16 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
 ZxObjectBase* VM_Locals(VMFrame* frame)
 {
     if (frame->locals == nullptr)
-    {
-        frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame));
-        frame->locals->levelWrittenSlots = VM_LevelWrittenSlots(frame);
-    }
+        frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame), VM_LevelWrittenSlots(frame));
     return frame->locals;
 }
 
 void VM_ReleaseLevelLocals(const VMFrame* frame)
 {
-    if (OwnsItsLocals(frame)) ObjectPool_ReleaseLocals(frame->locals, frame->locals->levelWrittenSlots);
+    ZxObjectBase* const locals = frame->locals;
+    // Locals with a written bound are their level's own, taken whole and
+    // neither lent nor entered since: only the others are asked.
+    if (locals->levelWrittenSlots >= 0 || OwnsItsLocals(frame)) ObjectPool_ReleaseLocals(locals);
 }
 
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
@@ -1763,7 +1763,7 @@ void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject
     frame->localsGiven = locals != nullptr;
     frame->locals = locals;
     // The level that made them must clear every slot when it lets them go.
-    if (locals != nullptr) locals->lentAsLocals = true;
+    if (locals != nullptr) ZxObjectBase_LendAsLocals(locals);
     if (!g_UserVariables.objectModelActive || thisObject == nullptr) return;
     locals = VM_Locals(frame);
     if (locals->slotCount > 0)

@@ -519,14 +519,14 @@ VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, in
 VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 {
     if (named == 0) return table->steps;
-    ZxObjectBase* locals = frame->locals;
+    const ZxObjectBase* const locals = frame->locals;
     if (locals == nullptr)
     {
         const int32_t count = VM_LevelSlotCount(frame);
         if (count < named) return nullptr;
-        locals = ObjectPool_TakeLocals(count);
-        locals->levelWrittenSlots = table->writtenSlots;
-        frame->locals = locals;
+        // A take holds just the count.
+        frame->locals = ObjectPool_TakeLocals(count, table->writtenSlots);
+        return table->steps;
     }
     return locals->slotCount >= named ? table->steps : nullptr;
 }

@@ -281,7 +281,7 @@ TEST_F(ZxObjectBaseTest, ReusedObjectShowsFreshSlotsWhateverItHeld)
 // have written: what those hold goes back, and the object taken again for
 // its whole capacity shows every slot unset, also those past the count the
 // level took, and those past the bound when the object was lent to another
-// run, whose code may have written them.
+// run, whose code may have written them, or entered in the slot table.
 TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
 {
     constexpr int kCapacity = 8;
@@ -289,44 +289,49 @@ TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
     {
         const char* name;
         int count;     // slots the level takes
-        int written;   // the bound given on release
-        int textAt;    // the slot given a shared text
+        int written;   // the bound given on the take
+        int textAt;    // the slot given a shared text, if any
         bool lent;     // given to another run as its locals
         bool property; // a named property holding the text too
+        bool entered;  // entered in the slot table
     };
     const Case cases[] = {
-        {"written slots of the whole capacity", kCapacity, 3, 1, false, false},
-        {"the last written slot", kCapacity, 5, 4, false, false},
-        {"fewer slots than the capacity", 4, 2, 0, false, false},
-        {"a bound of every slot", kCapacity, INT32_MAX, 7, false, false},
-        {"a bound past the count", 4, 6, 3, false, false},
-        {"a bound of just the count", 4, 4, 3, false, false},
-        {"lent, written past the bound", kCapacity, 2, 6, true, false},
-        {"a named property", kCapacity, 2, 1, false, true},
+        {"written slots of the whole capacity", kCapacity, 3, 1, false, false, false},
+        {"the last written slot", kCapacity, 5, 4, false, false, false},
+        {"the last slot of a whole group", kCapacity, 4, 3, false, false, false},
+        {"fewer slots than the capacity", 4, 2, 0, false, false, false},
+        {"a bound of every slot", kCapacity, INT32_MAX, 7, false, false, false},
+        {"a bound past the count", 4, 6, 3, false, false, false},
+        {"a bound of just the count", 4, 4, 3, false, false, false},
+        {"lent, written past the bound", kCapacity, 2, 6, true, false, false},
+        {"a named property", kCapacity, 2, 1, false, true, false},
+        {"a named property over plain slots", kCapacity, 2, -1, false, true, false},
+        {"entered, written past the bound", kCapacity, 2, 5, false, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ObjectPool_Reset();
-        Release(Alloc(kCapacity));
+        ObjectPool_Release(ObjectPool_TakeLocals(kCapacity, kCapacity));
         ScriptValue text = ScriptValue::String("held");
-        ZxObjectBase* locals = Alloc(c.count);
+        ZxObjectBase* locals = ObjectPool_TakeLocals(c.count, c.written);
         ASSERT_EQ(locals->slotCapacity, kCapacity);
         for (int i = 0; i < c.count && i < c.written; ++i)
             locals->slots[i] = ScriptValue::Real(i + 0.5);
-        locals->slots[c.textAt] = text;
+        if (c.textAt >= 0) locals->slots[c.textAt] = text;
         if (c.property) *locals->FindOrAddProperty("extra") = text;
-        locals->lentAsLocals = c.lent;
-        std::erase(live_, locals);
-        ObjectPool_ReleaseLocals(locals, c.written);
+        if (c.lent) ZxObjectBase_LendAsLocals(locals);
+        if (c.entered) ZxObjectBase_Enter(locals);
+        ObjectPool_ReleaseLocals(locals);
         EXPECT_EQ(text.str->refCount, 1);
         EXPECT_EQ(locals->properties->count, 0);
+        EXPECT_EQ(g_ObjectSlotTable.count, 0);
 
-        ZxObjectBase* again = Alloc(kCapacity);
+        ZxObjectBase* again = ObjectPool_TakeLocals(kCapacity, 1);
         ASSERT_EQ(again, locals);
-        EXPECT_FALSE(again->lentAsLocals);
+        EXPECT_EQ(again->objectId, -1);
         ExpectClearSlots(again, kCapacity);
-        Release(again);
+        ObjectPool_Release(again);
         text.Free();
     }
 }
@@ -341,8 +346,8 @@ TEST_F(ZxObjectBaseTest, LocalsEnterTheTableOnlyWhenTheyEscapeTheirLevel)
     for (const bool pooledFirst : {false, true})
     {
         SCOPED_TRACE(pooledFirst ? "taken from the pool" : "made anew");
-        if (pooledFirst) ObjectPool_Release(ObjectPool_TakeLocals(4));
-        ZxObjectBase* locals = ObjectPool_TakeLocals(3);
+        if (pooledFirst) ObjectPool_Release(ObjectPool_TakeLocals(4, 4));
+        ZxObjectBase* locals = ObjectPool_TakeLocals(3, 1);
         EXPECT_EQ(locals->objectId, -1);
         EXPECT_EQ(g_ObjectSlotTable.count, 1);
         EXPECT_EQ(ZxObjectBase_AtAddress(locals), nullptr);
@@ -360,10 +365,10 @@ TEST_F(ZxObjectBaseTest, LocalsEnterTheTableOnlyWhenTheyEscapeTheirLevel)
         EXPECT_EQ(g_ObjectSlotTable.count, 2);
         EXPECT_EQ(ZxObjectBase_AtAddress(locals), locals);
 
-        ObjectPool_ReleaseLocals(locals, 1);
+        ObjectPool_ReleaseLocals(locals);
         EXPECT_EQ(g_ObjectSlotTable.count, 1);
         EXPECT_EQ(g_ObjectSlotTable.items[id], nullptr);
-        ZxObjectBase* again = ObjectPool_TakeLocals(3);
+        ZxObjectBase* again = ObjectPool_TakeLocals(3, 1);
         ASSERT_EQ(again, locals);
         EXPECT_EQ(again->objectId, -1);
         EXPECT_EQ(again->slotCount, 3);

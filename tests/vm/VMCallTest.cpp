@@ -318,7 +318,9 @@ TEST_F(VMCallTest, ASlotALevelNeverStoredReadsUnsetInTheNextLevel)
 {
     // stores() sets slots 0 and 2 and lends its locals to a run that sets
     // slot 5; reads() then reads one of them in its own locals, made from
-    // the same pooled object, where it was never set.
+    // the same pooled object, where it was never set. stores() runs twice:
+    // the second level takes its locals with the bound its code's forms
+    // found on the first.
     const int32_t storeIntoCaller = BuiltInIndex("test_store_into_callers_locals", F_StoreIntoCallersLocals);
     g_Code.maxLocalsCount = 8;
     Assembler stores;
@@ -333,19 +335,21 @@ TEST_F(VMCallTest, ASlotALevelNeverStoredReadsUnsetInTheNextLevel)
         reads.PushLocal(kUserVariableBase + slot).Ret(VM_TYPE_VARIABLE);
         BytecodeScripts scripts({{"stores", stores}, {"reads", reads}}, 8);
         Assembler main;
-        main.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE).Call(ScriptIndex(1), 0);
+        main.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE).Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE);
+        main.Call(ScriptIndex(1), 0);
         RunCode(main);
         EXPECT_TRUE(Reported("not set before reading it."));
     }
 }
 
 // Every pooled object is as a take of locals expects it: no outer scope,
-// and every slot unset with nothing in it.
+// no named property, and every slot unset with nothing in it.
 void ExpectPooledObjectsClear()
 {
     for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
     {
         EXPECT_EQ(pooled->outer, nullptr);
+        EXPECT_EQ(pooled->properties->count, 0);
         for (int32_t k = 0; k < pooled->slotCapacity; ++k)
         {
             EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
@@ -552,9 +556,10 @@ TEST_F(VMCallTest, AFunctionWithFewerLocalsThanItsBlockNamesEndsAlikeAndLeavesTh
 TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
 {
     // kept(n): var d = n - 1; if (n == 0) return 0; <the case's stores into
-    // held>; var w = kept(d); return w + d; summed over a loop of the caller.
+    // held or past the count>; var w = kept(d); return w + d; summed over a loop
+    // of the caller.
     using S = Source;
-    constexpr int32_t d = 0, held = 1, w = 2;
+    constexpr int32_t d = 0, held = 1, w = 2, pastCount = 4;
     struct Case
     {
         const char* name;
@@ -570,6 +575,8 @@ TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
          [](Source& kept) { kept.SetLocal(held, S::Local(d)).SetLocal(held, joined()); }},
         {"an array an element store makes",
          [](Source& kept) { kept.SetElement(held, S::Int(1), S::Local(d)); }},
+        {"a text past the level's count, which a named property holds",
+         [](Source& kept) { kept.SetLocal(pastCount, joined()); }},
     };
     g_Code.strings = {"b"};
     g_Code.maxLocalsCount = 3;
