@@ -3830,6 +3830,28 @@ TEST_F(VMFastFormsTest, ElementsNestedInTheIndexesOfADeepExpressionEndAlikeWithT
     }
 }
 
+TEST_F(VMFastFormsTest, ElementsNestedInTheIndexesOfAnExpressionAsDeepAsItsRoomEndAlike)
+{
+    // The same sum with `depth` pushes of x around the program's room,
+    // whatever that room is: the x's steps fill it up to the last, and the
+    // two instance codes of a[a[i * 1]] lie on top of them.
+    constexpr int32_t a = 0, i = 1, x = 2;
+    constexpr int kRoom = VMExpression::kMaxSteps;
+    for (int depth = kRoom - 6; depth <= kRoom - 1; ++depth)
+    {
+        SCOPED_TRACE(depth);
+        Expr sum = S::Element(a, S::Element(a, S::Binary(OP_MUL, S::Local(i), S::Int(1))));
+        for (int k = 0; k < depth; ++k)
+            sum = S::Binary(OP_ADD, S::Local(x), sum);
+        Source s;
+        s.SetElement(a, S::Int(0), S::Real(0.5)).SetElement(a, S::Int(1), S::Int(0));
+        s.SetLocal(i, S::Int(1)).SetLocal(x, S::Int(2)).Return(sum);
+        g_VM.fastForms = true;
+        EXPECT_EQ(RunCode(s.code()).real, depth * 2 + 0.5);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    }
+}
+
 TEST_F(VMFastFormsTest, TwoLeavesReadAsOnePairGiveTheArithmeticsValue)
 {
     // var x = 3.5; var y = -2; return expression: each pair of a local and
