@@ -7785,3 +7785,194 @@ TEST_F(VMFastFormsTest, AJoinedConditionThatRestsAfterItsMissesHoldsAsThePlainWa
     }
     ExpectAlikeWithTheFastFormsOnOrOff(s.code());
 }
+
+// A loop over the passes of a random condition of comparisons joined by and
+// and or, as a compiler writes `if`, of locals, constants, elements and
+// cells and their arithmetic: v[0..11] hold reals around each other
+// (equal, apart by less than the epsilon, -0, NaN, the infinities) and, now
+// and then, a text, a bool or an int64; x, y and z are read from them on
+// each pass, and z turns to a bool or a text on some passes, so that a
+// condition's form misses, rests and comes back. Each pass's answer is one
+// digit of what the run returns.
+Assembler RandomJoinedCondition(std::mt19937& random)
+{
+    using S = Source;
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    constexpr int32_t v = 0, x = 1, y = 2, z = 3, i = 4, bits = 5, r = 6, zero = 7;
+    constexpr int16_t kValues = 12;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double kReals[] = {0.0,  -0.0, 1.0,   1.0 + 5e-6, 1.0 - 5e-6, 1e-6, -1e-6, 2.5,
+                             -2.5, 3.0,  1e300, -1e300,     inf,        -inf, nan,   0.5};
+    const auto real = [&] { return kReals[pick(0, static_cast<int>(std::size(kReals)) - 1)]; };
+    const auto stored = [&]() -> Expr
+    {
+        switch (pick(0, 24))
+        {
+        case 0:
+            return S::Whole(S::Text(1));
+        case 1:
+            return WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); });
+        case 2:
+            return Typed(VM_TYPE_INT64, [](Assembler& code) { code.PushL(3); });
+        case 3:
+            return S::Int(static_cast<int16_t>(pick(-2, 3)));
+        default:
+            return S::Real(real());
+        }
+    };
+    Source s;
+    for (int16_t k = 0; k < kValues; ++k)
+        s.SetElement(v, S::Int(k), stored());
+    s.SetLocal(bits, S::Int(0)).SetLocal(z, S::Real(real())).SetLocal(zero, S::Int(0));
+    const auto valueAt = [&](int16_t stride, int16_t shift)
+    {
+        return S::Element(
+            v, S::Binary(OP_MOD,
+                         S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(i), S::Int(stride)), S::Int(shift)),
+                         S::Int(kValues)));
+    };
+    // A leaf or an arithmetic of leaves, an element now and then read
+    // past the array's end on the last pass.
+    std::function<Expr(int)> operand = [&](int depth) -> Expr
+    {
+        switch (depth == 0 ? pick(0, 8) : pick(0, 11))
+        {
+        case 0:
+        case 1:
+            return S::Local(x + pick(0, 2));
+        case 2:
+            return S::Int(static_cast<int16_t>(pick(-2, 3)));
+        case 3:
+            return S::Real(real());
+        case 4:
+            return S::Element(v, S::Local(i));
+        case 5:
+            return S::Element(v, pick(0, 9) == 0 ? S::Binary(OP_ADD, S::Local(i), S::Int(1))
+                                                 : S::Binary(OP_SUB, S::Int(kValues - 1), S::Local(i)));
+        case 6:
+            return S::Local(i);
+        case 7:
+            // v read as the one row of a grid, by two locals or by its
+            // column worked out.
+            return S::Element(v, S::Local(zero), S::Local(i));
+        case 8:
+            return S::Element(
+                v, S::Int(0),
+                S::Binary(OP_MOD, S::Binary(OP_ADD, S::Local(i), S::Int(static_cast<int16_t>(pick(1, 5)))),
+                          S::Int(kValues)));
+        default:
+        {
+            const uint32_t opcodes[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM};
+            return S::Binary(opcodes[pick(0, 5)], operand(depth - 1), operand(depth - 1));
+        }
+        }
+    };
+    const auto comparison = [&]
+    { return S::Compare(static_cast<uint32_t>(pick(1, 6)), operand(pick(0, 2)), operand(pick(0, 1))); };
+    std::function<Expr(int)> condition = [&](int depth) -> Expr
+    {
+        if (depth == 0 || pick(0, 2) == 0) return comparison();
+        const Expr left = condition(depth - 1);
+        const Expr right = condition(depth - 1);
+        return pick(0, 1) ? Both(left, right) : Either(left, right);
+    };
+    const Expr joined = pick(0, 1) ? Both(condition(2), condition(2)) : Either(condition(2), condition(2));
+    // The passes z holds a text on, and the rounds: now and then enough
+    // for a form to miss until it rests, and to rest until it comes back.
+    const auto kinds = static_cast<int16_t>(pick(0, 3) == 0 ? pick(6, kValues) : pick(0, 3));
+    const auto rounds = static_cast<int16_t>(pick(0, 9) == 0 ? 120 : pick(1, 8));
+    const Expr changed = pick(0, 3) == 0 ? S::Whole(S::Text(1))
+                                         : WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); });
+    s.For(r, S::Int(0), S::Int(rounds),
+          [&](Assembler&)
+          {
+              s.For(i, S::Int(0), S::Int(kValues),
+                    [&](Assembler&)
+                    {
+                        s.SetLocal(x, valueAt(1, 0)).SetLocal(y, valueAt(7, 3));
+                        s.If(
+                            S::Compare(compare::kLess, S::Local(i), S::Int(kinds)),
+                            [&](Assembler&) { s.SetLocal(z, changed); },
+                            [&](Assembler&) { s.SetLocal(z, valueAt(5, 1)); });
+                        const Expr twice = S::Binary(OP_MUL, S::Local(bits), S::Int(3));
+                        s.If(
+                            joined,
+                            [&](Assembler&) {
+                                s.SetLocal(bits, S::Binary(OP_MOD, S::Binary(OP_ADD, twice, S::Int(1)),
+                                                           S::Big(999983)));
+                            },
+                            [&](Assembler&) { s.SetLocal(bits, S::Binary(OP_MOD, twice, S::Big(999983))); });
+                    });
+          });
+    s.Return(S::Local(bits));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomJoinedConditionsEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Many programs' conditions take the form; others are longer than its
+    // room or hold an instruction it does not take.
+    std::mt19937 census(77);
+    int taken = 0;
+    constexpr int kPrograms = 1500;
+    for (int program = 0; program < kPrograms; ++program)
+        taken += ShapesIn(RandomJoinedCondition(census), VMJoinedShape::kConditionTest) > 0;
+    EXPECT_GT(taken, kPrograms / 4);
+    const double savedEpsilon = g_MathEpsilon;
+    for (const double epsilon : {savedEpsilon, 0.0, 0.75})
+    {
+        SCOPED_TRACE(epsilon);
+        g_MathEpsilon = epsilon;
+        ExpectRandomProgramsAlike(77, kPrograms, RandomJoinedCondition);
+    }
+    g_MathEpsilon = savedEpsilon;
+}
+
+TEST_F(VMFastFormsTest, JoinedConditionsAroundTheFormsRoomHoldAsThePlainWay)
+{
+    // n comparisons, i's and a[i]'s in turn (a[i] = i * 1.5), joined by
+    // and (i != k for each k below n: true from pass n on) or by or (i ==
+    // k: true below pass n), nested to the left or to the right: the
+    // longest fit the form's room, the rest go the plain way, and every one
+    // holds on the same passes.
+    constexpr int32_t a = 0, i = 2;
+    using S = Source;
+    const auto comparison = [&](uint32_t kind, int k)
+    {
+        return k % 2 == 0 ? S::Compare(kind, S::Local(i), S::Int(static_cast<int16_t>(k)))
+                          : S::Compare(kind, S::Element(a, S::Local(i)), S::Real(k * 1.5));
+    };
+    for (const bool both : {true, false})
+        for (const bool toTheRight : {false, true})
+            for (int n = 2; n <= 9; ++n)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << (both ? "and" : "or") << (toTheRight ? " right " : " left ") << n);
+                const uint32_t kind = both ? compare::kNotEqual : compare::kEqual;
+                Expr condition = comparison(kind, toTheRight ? n - 1 : 0);
+                for (int k = 1; k < n; ++k)
+                {
+                    const Expr next = comparison(kind, toTheRight ? n - 1 - k : k);
+                    condition = toTheRight ? (both ? Both(next, condition) : Either(next, condition))
+                                           : (both ? Both(condition, next) : Either(condition, next));
+                }
+                double bits = 0;
+                for (int pass = 0; pass < 6; ++pass)
+                    bits = bits * 2 + ((pass >= n) == both ? 1 : 0);
+                const Assembler code = PassesOfACondition(condition);
+                // The short ones at least take the form.
+                if (n <= 4)
+                {
+                    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kConditionTest), 1);
+                }
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    EXPECT_EQ(AnswerOrThrown([&] { return RunCode(code).real; }), bits);
+                    EXPECT_STREQ(Error_LastText(), "");
+                }
+                ExpectAlikeWithTheFastFormsOnOrOff(code);
+            }
+}
