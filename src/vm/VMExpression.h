@@ -6,12 +6,12 @@
 // the entries they leave), translated once into a small program of
 // pre-decoded steps and evaluated in one go on doubles, without an entry
 // pushed for any of its parts; or a condition, comparisons of such
-// expressions joined by and and or, its bools 1 and 0. Every leaf's kind is checked as it is read: a
-// local, element, cell or argument holding anything but a real, an argument
-// the script was not given, an index the element's checks refuse, a divisor
-// the instructions' fast paths refuse, or a stack without the room the
-// pushes want stops the evaluation, and the instructions then run the plain
-// way from the start.
+// expressions joined by and and or, its bools 1 and 0. Every leaf's kind is
+// checked as it is read: a local, element, cell or argument holding
+// anything but a real, an argument the script was not given, an index the
+// element's checks refuse, a divisor the instructions' fast paths refuse,
+// or a stack without the room the pushes want stops the evaluation, and the
+// instructions then run the plain way from the start.
 
 #include <algorithm>
 #include <climits>
@@ -176,11 +176,14 @@ struct VMExpression
     // An expression whose leaves keep holding what it does not take (a
     // text or a bool in a local its condition compares, say) pays for
     // every attempt before the instructions run the plain way. After
-    // kMissesToRest misses it rests for kRestingPasses evaluations, each
-    // of which goes the plain way at once, and then tries again afresh.
-    // The evaluation starts at `startCode`: the first step's code, or
-    // kVMExpressionRest while it rests, so that an expression that does
-    // not rest pays nothing for it.
+    // kMissesToRest misses since it last rested it rests for
+    // kRestingPasses evaluations, each of which goes the plain way at
+    // once, and then tries again afresh. Only misses are counted, never
+    // the evaluations taken, so that a taken evaluation writes nothing: an
+    // expression that misses now and then rests for a while after every
+    // kMissesToRest of them, which costs it little. The evaluation starts
+    // at `startCode`: the first step's code, or kVMExpressionRest while it
+    // rests, so that an expression that does not rest pays nothing for it.
     static constexpr uint16_t kMissesToRest = 64;
     static constexpr uint16_t kRestingPasses = 1024;
     mutable uint8_t startCode = kVMExpressionEnd;
