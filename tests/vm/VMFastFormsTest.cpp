@@ -3815,29 +3815,15 @@ TEST_F(VMFastFormsTest, ElementsNestedInTheIndexesOfADeepExpressionEndAlikeWithT
 {
     // a[0] = 0.5; a[1] = 0; var i = 1; then x + (x + (... + a[a[i * 1]])) of
     // `depth` pushes of x: the elements' instance codes, which no step
-    // pushes, on top of as many entries as a program holds.
-    constexpr int32_t a = 0, i = 1, x = 2;
-    for (const int depth : {11, 12, 13, 14})
-    {
-        SCOPED_TRACE(depth);
-        Expr sum = S::Element(a, S::Element(a, S::Binary(OP_MUL, S::Local(i), S::Int(1))));
-        for (int k = 0; k < depth; ++k)
-            sum = S::Binary(OP_ADD, S::Local(x), sum);
-        Source s;
-        s.SetElement(a, S::Int(0), S::Real(0.5)).SetElement(a, S::Int(1), S::Int(0));
-        s.SetLocal(i, S::Int(1)).SetLocal(x, S::Int(2)).Return(sum);
-        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
-    }
-}
-
-TEST_F(VMFastFormsTest, ElementsNestedInTheIndexesOfAnExpressionAsDeepAsItsRoomEndAlike)
-{
-    // The same sum with `depth` pushes of x around the program's room,
-    // whatever that room is: the x's steps fill it up to the last, and the
-    // two instance codes of a[a[i * 1]] lie on top of them.
+    // pushes, on top of as many entries as a program holds, both at the
+    // depths of a 16-step room and up to the last step of the room there
+    // is, whatever it is.
     constexpr int32_t a = 0, i = 1, x = 2;
     constexpr int kRoom = VMExpression::kMaxSteps;
+    std::vector<int> depths = {11, 12, 13, 14};
     for (int depth = kRoom - 6; depth <= kRoom - 1; ++depth)
+        depths.push_back(depth);
+    for (const int depth : depths)
     {
         SCOPED_TRACE(depth);
         Expr sum = S::Element(a, S::Element(a, S::Binary(OP_MUL, S::Local(i), S::Int(1))));
