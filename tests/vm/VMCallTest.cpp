@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,21 @@ void F_MakeFunctionOnCallersLocals(ScriptValue& result, CInstance*, CInstance*, 
     const std::vector<uint8_t> make = Assembler{}.Call(kMake, 0).Ret(VM_TYPE_VARIABLE).Bytes();
     BytecodeCode code(make);
     VM_ExecCode(&code.code, nullptr, nullptr, &result, VM_Locals(g_VM.currentFrame), 0, nullptr, 0, nullptr);
+}
+
+// Runs code storing a text joined anew into the local slot its argument
+// names, in the calling level's locals lent to the run as the debugger's
+// evaluation lends them.
+void F_StoreTextIntoCallersLocals(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    Source store;
+    store.SetLocal(static_cast<int32_t>(args[0].real),
+                   Source::Binary(OP_ADD, Source::Text(0), Source::Text(0)));
+    const std::vector<uint8_t> bytes = store.code().Bytes();
+    BytecodeCode code(bytes);
+    UnitValue ignored;
+    VM_ExecCode(&code.code, nullptr, nullptr, &ignored, VM_Locals(g_VM.currentFrame), 0, nullptr, 0, nullptr);
+    result.SetReal(0.0);
 }
 
 class VMCallTest : public VMTest
@@ -612,6 +628,109 @@ TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
         }
     }
     g_VM.fastForms = savedForms;
+}
+
+// Random stores of a level's locals, as a compiler writes them: texts, reals
+// and array elements, into slots below its count and past it, texts a run
+// given its locals stores, and, with the object model, functions closing
+// over them; levels of two codes of other counts take their locals from one
+// pool. Each program answers as worked out with the forms on or off, takes
+// no more memory on a second run than the first left (without the object
+// model), and leaves the pool clear.
+TEST_F(VMCallTest, RandomStoresIntoALevelsLocalsLeaveThePoolClear)
+{
+    using S = Source;
+    const int32_t lendText =
+        BuiltInIndex("test_store_text_into_callers_locals", F_StoreTextIntoCallersLocals);
+    const int32_t makeFunction = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
+    bool objectModel = false;
+    g_Code.strings = {"b"};
+    g_Code.maxLocalsCount = 2;
+    // Stores into slots from 1 up to two past the count, where a named
+    // property holds the value.
+    const auto randomStores = [&](std::mt19937& random, Source& code, int32_t count, int32_t from)
+    {
+        const auto slot = [&] { return from + static_cast<int32_t>(random() % (count + 2 - from)); };
+        for (int k = static_cast<int>(random() % 5); k > 0; --k)
+        {
+            switch (random() % (objectModel ? 5 : 4))
+            {
+            case 0:
+                code.SetLocal(slot(), S::Binary(OP_ADD, S::Text(0), S::Text(0)));
+                break;
+            case 1:
+                code.SetLocal(slot(), S::Local(0));
+                break;
+            case 2:
+                code.SetElement(slot(), S::Int(static_cast<int16_t>(random() % 3)), S::Local(0));
+                break;
+            case 3:
+                code.Discard(S::Call(lendText, {S::Int(static_cast<int16_t>(slot()))}));
+                break;
+            default:
+                code.Discard(S::Call(makeFunction, {}));
+                break;
+            }
+        }
+    };
+    std::mt19937 random(36);
+    const bool savedForms = g_VM.fastForms;
+    for (int program = 0; program < 160 && !HasFailure(); ++program)
+    {
+        SCOPED_TRACE(program);
+        objectModel = program % 2 == 1;
+        g_UserVariables.objectModelActive = objectModel;
+        // r(n): var d = n - 1; if (n == 0) return 0; <stores>; q(d);
+        // var w = r(d); return w + d. q(n): var d = n; <stores>; return 0.
+        const auto rCount = static_cast<int32_t>(2 + random() % 7);
+        const auto qCount = static_cast<int32_t>(1 + random() % 8);
+        constexpr int32_t d = 0, w = 1;
+        Source r;
+        r.SetLocal(d, S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1)));
+        r.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+             [&](Assembler&) { r.Return(S::Int(0)); });
+        randomStores(random, r, rCount, 1);
+        r.Discard(S::Call(ScriptIndex(1), {S::Local(d)}));
+        r.SetLocal(w, S::Call(ScriptIndex(0), {S::Local(d)}));
+        r.Return(S::Binary(OP_ADD, S::Local(w), S::Local(d)));
+        Source q;
+        q.SetLocal(d, S::Argument(argument0_));
+        randomStores(random, q, qCount, 1);
+        q.Return(S::Int(0));
+        constexpr int32_t total = 0, i = 1;
+        Source main;
+        main.SetLocal(total, S::Int(0));
+        main.For(i, S::Int(0), S::Int(12),
+                 [&](Assembler&) {
+                     main.AddToLocal(total,
+                                     S::Call(ScriptIndex(0), {S::Binary(OP_MOD, S::Local(i), S::Int(5))}));
+                 });
+        main.Return(S::Local(total));
+        // r(n) adds n - 1, ..., 0; i mod 5 runs 0..4 twice, then 0 and 1.
+        constexpr double expected = 2 * (0 + 0 + 1 + 3 + 6) + 0 + 0;
+        BytecodeScripts scripts({{"r", r.code()}, {"q", q.code()}}, static_cast<uint32_t>(rCount));
+        Script_Data(1)->code->localsCount = static_cast<uint32_t>(qCount);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms);
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(main.code()).real, expected);
+            GC_Collect(nullptr);
+            const size_t bytesBefore = MemoryManager::BytesInUse();
+            EXPECT_EQ(RunCode(main.code()).real, expected);
+            GC_Collect(nullptr);
+            // The collector's objects go back to the pool grown to other
+            // widths: with them, the checked build tells a leak.
+            if (!objectModel)
+            {
+                EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+            }
+            EXPECT_STREQ(Error_LastText(), "");
+            ExpectPooledObjectsClear();
+        }
+    }
+    g_VM.fastForms = savedForms;
+    g_UserVariables.objectModelActive = false;
 }
 
 TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
