@@ -733,6 +733,68 @@ TEST_F(VMCallTest, RandomStoresIntoALevelsLocalsLeaveThePoolClear)
     g_UserVariables.objectModelActive = false;
 }
 
+// Levels ended by an error that stops the run, or by an exception nothing
+// catches, let go of their locals as a return does: the texts the levels
+// and a run given their locals stored go back, and the pool holds every
+// slot clear, with the forms on or off.
+TEST_F(VMCallTest, LevelsEndedByAnErrorOrAnExceptionLetGoOfTheirLocals)
+{
+    // deep(n): var d = n - 1; var t = "b" + "b"; <a lent run stores a text in
+    // slot 5, past the slots deep's code stores>; if (n == 0) <the case's
+    // end>; var w = deep(d); return w + d.
+    using S = Source;
+    const int32_t lendText =
+        BuiltInIndex("test_store_text_into_callers_locals", F_StoreTextIntoCallersLocals);
+    const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
+    constexpr int32_t d = 0, text = 1, w = 2, never = 3, lent = 5;
+    struct Case
+    {
+        const char* name;
+        bool objectModel;
+        Expr end;
+    };
+    const Case cases[] = {
+        {"an unset local read", false, S::Local(never)},
+        {"an exception nothing catches", true, S::Call(throwValue, {S::Int(5)})},
+    };
+    g_Code.strings = {"b"};
+    g_Code.maxLocalsCount = 2;
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_UserVariables.objectModelActive = c.objectModel;
+        Source deep;
+        deep.SetLocal(d, S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1)));
+        deep.SetLocal(text, S::Binary(OP_ADD, S::Text(0), S::Text(0)));
+        deep.Discard(S::Call(lendText, {S::Int(lent)}));
+        deep.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+                [&](Assembler&) { deep.Discard(c.end); });
+        deep.SetLocal(w, S::Call(ScriptIndex(0), {S::Local(d)}));
+        deep.Return(S::Binary(OP_ADD, S::Local(w), S::Local(d)));
+        Source main;
+        main.Return(S::Call(ScriptIndex(0), {S::Int(6)}));
+        BytecodeScripts scripts({{"deep", deep.code()}}, lent + 1);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms);
+            g_VM.fastForms = forms;
+            RunCode(main.code());
+            JS_ClearException();
+            const size_t bytesBefore = MemoryManager::BytesInUse();
+            const UnitValue ended = RunCode(main.code());
+            // The run ends there, answering nothing.
+            EXPECT_EQ(ended.Kind(), VALUE_KIND_UNSET);
+            JS_ClearException();
+            EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+            EXPECT_EQ(g_VM.nesting, 0);
+            ExpectPooledObjectsClear();
+        }
+    }
+    g_VM.fastForms = savedForms;
+    g_UserVariables.objectModelActive = false;
+}
+
 TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
 {
     // Script 0 takes one argument and calls script 1 with none; the caller
