@@ -151,6 +151,12 @@ void F_StoreTextIntoCallersLocals(ScriptValue& result, CInstance*, CInstance*, i
     result.SetReal(0.0);
 }
 
+// The function index of F_StoreTextIntoCallersLocals, registered anew.
+int32_t StoreTextIntoCallersLocalsIndex()
+{
+    return BuiltInIndex("test_store_text_into_callers_locals", F_StoreTextIntoCallersLocals);
+}
+
 class VMCallTest : public VMTest
 {
   protected:
@@ -640,8 +646,7 @@ TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
 TEST_F(VMCallTest, RandomStoresIntoALevelsLocalsLeaveThePoolClear)
 {
     using S = Source;
-    const int32_t lendText =
-        BuiltInIndex("test_store_text_into_callers_locals", F_StoreTextIntoCallersLocals);
+    const int32_t lendText = StoreTextIntoCallersLocalsIndex();
     const int32_t makeFunction = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
     bool objectModel = false;
     g_Code.strings = {"b"};
@@ -743,8 +748,7 @@ TEST_F(VMCallTest, LevelsEndedByAnErrorOrAnExceptionLetGoOfTheirLocals)
     // slot 5, past the slots deep's code stores>; if (n == 0) <the case's
     // end>; var w = deep(d); return w + d.
     using S = Source;
-    const int32_t lendText =
-        BuiltInIndex("test_store_text_into_callers_locals", F_StoreTextIntoCallersLocals);
+    const int32_t lendText = StoreTextIntoCallersLocalsIndex();
     const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
     constexpr int32_t d = 0, text = 1, w = 2, never = 3, lent = 5;
     struct Case
