@@ -466,7 +466,6 @@ void ObjectPool_Release(ZxObjectBase* object)
 
 void ObjectPool_ReleaseLocalsInGeneral(ZxObjectBase* object, ScriptValue* held)
 {
-    if (held == nullptr) return ObjectPool_Release(object);
     ReleaseInGeneral(*object, held, object->slots + object->levelWrittenSlots);
 }
 

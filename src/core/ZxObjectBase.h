@@ -148,10 +148,10 @@ inline void ZxObjectBase_LendAsLocals(ZxObjectBase* object)
 {
     object->levelWrittenSlots = ZxObjectBase::kReleasedWhole;
 }
-// ObjectPool_ReleaseLocals past its common case: from `held` on, the first
-// written slot that may hold something to release, the written slots
-// released (the others hold nothing) and the properties emptied; or, when
-// `held` is null, the object released the general way.
+// ObjectPool_ReleaseLocals of locals with a written bound past its common
+// case: from `held` on, the first written slot that may hold something to
+// release, the written slots released (the others hold nothing) and the
+// properties emptied.
 void ObjectPool_ReleaseLocalsInGeneral(ZxObjectBase* object, ScriptValue* held);
 
 // The kinds whose value may hold something to release (a string, an array,
@@ -207,7 +207,7 @@ inline bool ScriptValue_MayHold(uint32_t kind)
 {
     const int32_t written = object->levelWrittenSlots;
     if (written < 0) [[unlikely]]
-        return ObjectPool_ReleaseLocalsInGeneral(object, nullptr);
+        return ObjectPool_Release(object);
     const ScriptValue* const end = object->slots + written;
     ScriptValue* const held = ObjectPool_ClearPlainSlots(object->slots, end);
     if (held != end || object->properties->count != 0) [[unlikely]]
