@@ -56,8 +56,8 @@ void ResetResourceLists()
 }
 
 // A loop over int32, double and string arithmetic, a comparison and a
-// conversion, then calls and with-blocks, as the bytecode of the starting
-// inputs.
+// conversion, two comparisons joined by and, then calls and with-blocks, as
+// the bytecode of the starting inputs.
 std::vector<uint8_t> SeedBytecode()
 {
     vmtest::Assembler code;
@@ -79,6 +79,10 @@ std::vector<uint8_t> SeedBytecode()
         .Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING)
         .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
         .Popz(VM_TYPE_VARIABLE);
+    // 1.5 < 2.5 and 3.5 >= 0.5, a condition the fast forms take whole.
+    code.PushD(1.5).PushD(2.5).Set(1, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE);
+    code.PushD(3.5).PushD(0.5).Set(5, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE);
+    code.Op(OP_AND, VM_TYPE_BOOL, VM_TYPE_BOOL).Bt("joined").Label("joined");
     // Calls of a built-in (the function record's), a script and an
     // extension function.
     code.PushValue(-7).Call(0, 1).Popz(VM_TYPE_VARIABLE);
