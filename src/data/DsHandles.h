@@ -28,8 +28,12 @@ template <typename T> struct DsHandleTable
     int32_t NewIndex();
     // Puts a new structure in the lowest free slot; answers its handle.
     int32_t Add(T* structure);
-    // The structure of an existing handle, else null.
-    T* Get(int32_t handle) const { return (handle >= 0 && handle < count) ? slots[handle] : nullptr; }
+    // The structure of an existing handle, else null. A negative handle
+    // reads as unsigned above every count, so one comparison bounds both ends.
+    T* Get(int32_t handle) const
+    {
+        return static_cast<uint32_t>(handle) < static_cast<uint32_t>(count) ? slots[handle] : nullptr;
+    }
     // Empties a slot and deletes what it held; false when it held nothing.
     bool Destroy(int32_t handle);
 };

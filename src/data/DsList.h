@@ -28,7 +28,10 @@ class CDS_List
 
     // Null outside 0..count-1. Inline: the element read of every list
     // built-in, a check and an address.
-    ScriptValue* GetAt(int index) { return index >= 0 && index < count_ ? &items_[index] : nullptr; }
+    ScriptValue* GetAt(int index)
+    {
+        return static_cast<uint32_t>(index) < static_cast<uint32_t>(count_) ? &items_[index] : nullptr;
+    }
     int Size() const { return count_; }
     bool Empty() const { return count_ == 0; }
 
