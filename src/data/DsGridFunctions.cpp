@@ -41,16 +41,13 @@ void F_DsGridResize(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
     grid->Resize(width, height);
 }
 
-void F_DsGridWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+// ds_grid_width and ds_grid_height: the side the grid has, 0 for a handle
+// naming none; the answer is set once, after the lookup's report.
+template <int32_t (CDS_Grid::*kSide)() const>
+void F_DsGridSide(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result = ScriptValue::Real(0.0);
-    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args)) result = ScriptValue::Real(grid->Width());
-}
-
-void F_DsGridHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    result = ScriptValue::Real(0.0);
-    if (CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args)) result = ScriptValue::Real(grid->Height());
+    const CDS_Grid* grid = Ds_KindArg<CDS_Grid>(args);
+    result = ScriptValue::Real(grid != nullptr ? (grid->*kSide)() : 0.0);
 }
 
 void F_DsGridClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -249,8 +246,8 @@ const FunctionTableEntry kGridFunctions[] = {
     {"ds_grid_destroy", F_DsDestroy<CDS_Grid>, 1, 1},
     {"ds_grid_copy", F_DsCopy<CDS_Grid>, 2, 1},
     {"ds_grid_resize", F_DsGridResize, 3, 1},
-    {"ds_grid_width", F_DsGridWidth, 1, 1},
-    {"ds_grid_height", F_DsGridHeight, 1, 1},
+    {"ds_grid_width", F_DsGridSide<&CDS_Grid::Width>, 1, 1},
+    {"ds_grid_height", F_DsGridSide<&CDS_Grid::Height>, 1, 1},
     {"ds_grid_clear", F_DsGridClear, 2, 1},
     {"ds_grid_set", F_DsGridSet, 4, 1},
     {"ds_grid_set_pre", F_DsGridSetPre, 4, 1},

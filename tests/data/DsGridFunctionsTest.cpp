@@ -33,6 +33,43 @@ TEST_F(DsGridFunctionsTest, OutOfBoundsAccessLogsAndAnswersUndefined)
     EXPECT_TRUE(Missing());
 }
 
+// Each side of a grid, and 0 with the missing report for a handle that
+// names none, whichever answer the result held before the call.
+TEST_F(DsGridFunctionsTest, SidesAnswerTheGridsOrZeroWithTheReport)
+{
+    const double g = MakeGrid(4, 7);
+    CallBuiltIn("ds_grid_create", {R(2), R(2)});
+    CallBuiltIn("ds_grid_destroy", {R(g + 1)});
+    const struct
+    {
+        const char* function;
+        double handle;
+        double expected;
+        bool missing;
+    } kCases[] = {
+        {"ds_grid_width", g, 4.0, false},    {"ds_grid_height", g, 7.0, false},
+        {"ds_grid_width", 0.0, 1.0, false},  {"ds_grid_height", g + 0.9, 7.0, false},
+        {"ds_grid_width", g + 1, 0.0, true}, {"ds_grid_height", g + 1, 0.0, true},
+        {"ds_grid_width", 9.0, 0.0, true},   {"ds_grid_height", -1.0, 0.0, true},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(std::string(test.function) + " of " + std::to_string(test.handle));
+        int index = -1;
+        ASSERT_TRUE(Function_Find(test.function, &index));
+        for (const char* before : {"", "held text"})
+        {
+            ScriptValue result = before[0] != '\0' ? ScriptValue::String(before) : ScriptValue::Undefined();
+            ScriptValue args[] = {ScriptValue::Real(test.handle)};
+            Function_Record(index)->routine(result, nullptr, nullptr, 1, args);
+            EXPECT_EQ(result.kind, VALUE_KIND_REAL);
+            EXPECT_EQ(result.real, test.expected);
+            EXPECT_EQ(Missing(), test.missing);
+            result.Free();
+        }
+    }
+}
+
 TEST_F(DsGridFunctionsTest, SetterForms)
 {
     double g = MakeGrid(2, 2);
