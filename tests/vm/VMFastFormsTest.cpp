@@ -6401,6 +6401,41 @@ TEST_F(VMFastFormsTest, TextBuiltInsOnLocalsAndConstantsCountCharacters)
     }
 }
 
+// A built-in on locals called above entries of every width, among them a
+// 4-byte one that leaves the top off a value's alignment: the answer is the
+// same with the forms on or off, and the one expected.
+TEST_F(VMFastFormsTest, BuiltInsOnLocalsAboveEntriesOfEveryWidthAnswerAlike)
+{
+    g_Code.strings = {"", "h\xC3\xA9llo"};
+    const struct
+    {
+        Expr under;
+        double expected;
+    } kCases[] = {
+        {Source::Int(7), 12.0},
+        {Source::Big(100000), 100005.0},
+        {Source::Real(0.5), 5.5},
+        {Source::Local(1), 8.0},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.expected);
+        Source s;
+        s.SetLocal(0, Source::Whole(Source::Text(1)));
+        s.SetLocal(1, Source::Int(3));
+        s.Return(
+            Source::Binary(OP_ADD, test.under, CallOn(LibraryIndex("string_length"), {Source::Local(0)})));
+        const Assembler code = s.code();
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLocalsBuiltInCall), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(code).real, test.expected) << forms;
+        }
+    }
+}
+
 // List and map built-ins called from the form on handles that are bad in
 // every way (never made, destroyed, negative, huge, not a number, a text)
 // and positions outside the list, and a text read out of a list that held
