@@ -2136,4 +2136,112 @@ TEST_F(VMCallTest, ACallRunsTheCodeItsScriptHoldsAtThatCall)
     g_VM.fastForms = savedForms;
 }
 
+// Profiling switched on inside a level that opened without it, and off
+// inside one that opened with it: each level closes only the section it
+// opened, and only while profiling is still on, with the forms on or off.
+TEST_F(VMCallTest, ALevelClosesOnlyTheProfilerSectionItOpened)
+{
+    static std::vector<std::pair<uint32_t, uint32_t>> pushed;
+    static int32_t popped = 0;
+    ProfilerHooks noting;
+    noting.push = [](uint32_t kind, uint32_t id) { pushed.emplace_back(kind, id); };
+    noting.pop = [] { ++popped; };
+    const int32_t switchOn = BuiltInIndex("test_profiling_on",
+                                          [](ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+                                          {
+                                              g_ProfilingActive = true;
+                                              result.SetReal(0.0);
+                                          });
+    const int32_t switchOff = BuiltInIndex("test_profiling_off",
+                                           [](ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+                                           {
+                                               g_ProfilingActive = false;
+                                               result.SetReal(0.0);
+                                           });
+    // Each script calls its built-in, then answers its number.
+    const auto calling = [](int32_t builtIn, int16_t answer)
+    {
+        Assembler code;
+        code.Call(builtIn, 0).Popz(VM_TYPE_VARIABLE);
+        return code.PushValue(answer).Ret(VM_TYPE_VARIABLE);
+    };
+    BytecodeScripts scripts({{"turns on", calling(switchOn, 1)},
+                             {"plain", Assembler{}.PushValue(2).Ret(VM_TYPE_VARIABLE)},
+                             {"turns off", calling(switchOff, 3)}});
+    // s0() + s1() + s2()
+    Assembler main;
+    main.Call(ScriptIndex(0), 0).Call(ScriptIndex(1), 0).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    main.Call(ScriptIndex(2), 0).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    const auto codeOf = [](int k) { return static_cast<uint32_t>(Script_Data(k)->code->index); };
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {PROFILE_CODE, codeOf(1)}, {PROFILE_CODE, codeOf(2)}, {PROFILE_BUILTIN, uint32_t(switchOff)}};
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        pushed.clear();
+        popped = 0;
+        Profiler_SetHooks(noting);
+        const UnitValue answer = RunCode(main);
+        g_ProfilingActive = false;
+        VM_InstallCoreHooks();
+        EXPECT_EQ(answer.real, 6.0);
+        EXPECT_EQ(pushed, expected);
+        // Only the plain script's section closes: the last level's closes
+        // after profiling went off, as does the built-in's that turned it off.
+        EXPECT_EQ(popped, 1);
+        EXPECT_EQ(g_VM.nesting, 0);
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// f(a, b, c, d, e) = a < 1 ? b + c * d - e
+//                          : f(a - 1, c, b, e, d + 1) + f(a - 2, b, d, c, e):
+// five arguments passed on in other orders, returned from an expression
+// at the leaves; each start answers its value with the forms on and off.
+TEST_F(VMCallTest, AFiveArgumentRecursionShufflingItsArgumentsAnswersEveryWay)
+{
+    using S = Source;
+    std::vector<Expr> argument;
+    for (int k = 0; k < 5; ++k)
+        argument.push_back(S::Argument(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str())));
+    Source f;
+    f.If(S::Compare(compare::kLess, argument[0], S::Int(1)),
+         [&](Assembler&)
+         {
+             f.Return(S::Binary(OP_SUB,
+                                S::Binary(OP_ADD, argument[1], S::Binary(OP_MUL, argument[2], argument[3])),
+                                argument[4]));
+         });
+    f.Return(S::Binary(
+        OP_ADD,
+        S::Call(ScriptIndex(0), {S::Binary(OP_SUB, argument[0], S::Int(1)), argument[2], argument[1],
+                                 argument[4], S::Binary(OP_ADD, argument[3], S::Int(1))}),
+        S::Call(ScriptIndex(0), {S::Binary(OP_SUB, argument[0], S::Int(2)), argument[1], argument[3],
+                                 argument[2], argument[4]})));
+    BytecodeScripts scripts({{"f", f.code()}});
+    struct Case
+    {
+        int16_t start[5];
+        double expected;
+    };
+    const Case cases[] = {{{12, 1, 2, 3, 4}, 3638.0}, {{12, 2, 5, -1, 3}, 1877.0}};
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.expected << (forms ? ", forms" : ""));
+            g_VM.fastForms = forms;
+            Assembler main;
+            for (int k = 4; k >= 0; --k)
+                main.PushValue(c.start[k]);
+            main.Call(ScriptIndex(0), 5).Ret(VM_TYPE_VARIABLE);
+            EXPECT_EQ(RunCode(main).real, c.expected);
+            EXPECT_EQ(g_VM.nesting, 0);
+            EXPECT_EQ(g_ArgumentCount, 0);
+        }
+    g_VM.fastForms = savedForms;
+}
+
 } // namespace
