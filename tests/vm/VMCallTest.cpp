@@ -18,6 +18,7 @@
 #include "core/CallFrame.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
@@ -29,6 +30,7 @@
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/CompilerShapes.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/CoreHooks.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
 
@@ -1843,6 +1845,403 @@ TEST_F(VMCallTest, APointerIsNeverStoredAsARoutine)
         EXPECT_EQ(ThrownMessage(), "Invalid callv target #1");
         EXPECT_TRUE(Reported("Unable to find a handler for exception"));
     }
+}
+
+// Calls of every argument count up to 16, each argument weighed by its
+// place, by a script that sums them straight or keeps each weighed one in
+// a local first; the arguments start on a value's alignment or one word
+// off it. Each way (forms off, on, traced, profiled) answers the sum and
+// leaves every level closed; traced and profiled, each call is logged or
+// timed once.
+TEST_F(VMCallTest, CallsOfUpToSixteenArgumentsAnswerTheirWeighedSumEveryWay)
+{
+    using S = Source;
+    std::vector<int32_t> argumentRows;
+    for (int k = 0; k < 16; ++k)
+        argumentRows.push_back(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str()));
+    ASSERT_GE(*std::min_element(argumentRows.begin(), argumentRows.end()), 0);
+    const auto weighed = [&](int k)
+    { return S::Binary(OP_MUL, S::Argument(argumentRows[size_t(k)]), S::Int(static_cast<int16_t>(k + 1))); };
+    const auto callee = [&](int count, bool inLocals)
+    {
+        Source code;
+        Expr sum = S::Int(7);
+        for (int k = 0; k < count; ++k)
+        {
+            if (inLocals) code.SetLocal(k, weighed(k));
+            sum = S::Binary(OP_ADD, sum, inLocals ? S::Local(k) : weighed(k));
+        }
+        return code.Return(sum).code();
+    };
+    // Two calls, the second with every value one up, their answers added;
+    // off alignment, to the int32 1 pushed before them.
+    const auto caller = [](int count, bool offAlignment)
+    {
+        Assembler code;
+        if (offAlignment) code.PushE(1);
+        for (const int16_t step : {0, 1})
+        {
+            for (int k = count - 1; k >= 0; --k)
+                code.PushValue(static_cast<int16_t>(3 * k + 1 + step));
+            code.Call(ScriptIndex(0), static_cast<uint16_t>(count));
+        }
+        code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        if (offAlignment) code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_INT32);
+        return code.Ret(VM_TYPE_VARIABLE);
+    };
+    static std::vector<std::pair<uint32_t, uint32_t>> sections;
+    static int32_t openSections = 0;
+    ProfilerHooks noting;
+    noting.push = [](uint32_t kind, uint32_t id)
+    {
+        sections.emplace_back(kind, id);
+        ++openSections;
+    };
+    noting.pop = [] { --openSections; };
+    enum class Way
+    {
+        kPlain,
+        kForms,
+        kTraced,
+        kProfiled
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (int count = 0; count <= 16; ++count)
+        for (const bool inLocals : {false, true})
+            for (const bool offAlignment : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << count << " arguments" << (inLocals ? ", in locals" : "")
+                                                << (offAlignment ? ", off alignment" : ""));
+                double expected = offAlignment ? 1 : 0;
+                for (const int step : {0, 1})
+                {
+                    expected += 7;
+                    for (int k = 0; k < count; ++k)
+                        expected += (k + 1) * (3 * k + 1 + step);
+                }
+                BytecodeScripts scripts({{"weigh", callee(count, inLocals)}}, 17);
+                for (const Way way : {Way::kPlain, Way::kForms, Way::kTraced, Way::kProfiled})
+                {
+                    SCOPED_TRACE(static_cast<int>(way));
+                    g_VM.fastForms = way != Way::kPlain;
+                    g_RunnerOptions.trace = way == Way::kTraced;
+                    g_ProfilingActive = way == Way::kProfiled;
+                    sections.clear();
+                    if (way == Way::kProfiled) Profiler_SetHooks(noting);
+                    ConsoleCapture log(g_RunnerLog);
+                    const UnitValue answer = RunCode(caller(count, offAlignment));
+                    g_ProfilingActive = false;
+                    g_RunnerOptions.trace = false;
+                    VM_InstallCoreHooks();
+                    EXPECT_EQ(answer.Kind(), VALUE_KIND_REAL);
+                    EXPECT_EQ(answer.real, expected);
+                    EXPECT_EQ(g_VM.nesting, 0);
+                    EXPECT_EQ(g_ArgumentCount, 0);
+                    size_t logged = 0;
+                    for (size_t at = log.text.find("script call = weigh\n"); at != std::string::npos;
+                         at = log.text.find("script call = weigh\n", at + 1))
+                        ++logged;
+                    EXPECT_EQ(logged, way == Way::kTraced ? 2u : 0u);
+                    const uint32_t codeIndex = static_cast<uint32_t>(Script_Data(0)->code->index);
+                    const std::vector<std::pair<uint32_t, uint32_t>> timed(way == Way::kProfiled ? 2 : 0,
+                                                                           {PROFILE_CODE, codeIndex});
+                    EXPECT_EQ(sections, timed);
+                    EXPECT_EQ(openSections, 0);
+                }
+            }
+    g_VM.fastForms = savedForms;
+}
+
+// down(n) = n == 0 ? 0 : down(n - 1) + 1 opens n + 1 levels over the run:
+// every level up to the bound opens, the first past it stops the run with
+// the report of the overflow, whichever way the levels are opened.
+TEST_F(VMCallTest, RecursionRunsUpToTheNestingBoundAndStopsOnePast)
+{
+    using S = Source;
+    Source down;
+    down.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+            [&](Assembler&) { down.Return(S::Int(0)); });
+    down.Return(S::Binary(
+        OP_ADD, S::Call(ScriptIndex(0), {S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1))}), S::Int(1)));
+    BytecodeScripts scripts({{"down", down.code()}});
+    // The run itself counts once.
+    constexpr int16_t kDeepest = kVMMaxNesting - 2;
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+        for (const bool traced : {false, true})
+            for (const int16_t n : {kDeepest, static_cast<int16_t>(kDeepest + 1)})
+            {
+                SCOPED_TRACE(testing::Message() << "down(" << n << ")" << (forms ? ", forms" : "")
+                                                << (traced ? ", traced" : ""));
+                g_VM.fastForms = forms;
+                g_RunnerOptions.trace = traced;
+                ConsoleCapture log(g_RunnerLog);
+                Assembler main;
+                main.PushValue(n).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
+                const UnitValue answer = RunCode(main);
+                g_RunnerOptions.trace = false;
+                const bool overflows = n > kDeepest;
+                EXPECT_EQ(log.text.find("Stack overflow... down") != std::string::npos, overflows);
+                if (overflows)
+                {
+                    EXPECT_NE(answer.Kind(), VALUE_KIND_REAL);
+                }
+                else
+                {
+                    EXPECT_EQ(answer.real, static_cast<double>(n));
+                }
+                EXPECT_EQ(g_VM.nesting, 0);
+                EXPECT_EQ(g_VM.currentFrame, nullptr);
+                EXPECT_EQ(g_ArgumentCount, 0);
+            }
+    g_VM.fastForms = savedForms;
+}
+
+// dive(n) = n == 0 ? <the case's end> : dive(n - 1), run at several depths:
+// an error stops the run with the same report at every depth, an exception
+// nothing catches is reported, and one the run's own try block catches
+// comes back as its value, each level closed behind it.
+TEST_F(VMCallTest, AnErrorOrAnExceptionDeepInCallsEndsAlikeAtEveryDepth)
+{
+    using S = Source;
+    const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
+    const int32_t tryHook = BuiltInIndex("@@try_hook@@", F_JS_TryHook);
+    constexpr int32_t never = 3;
+    struct Case
+    {
+        const char* name;
+        Expr end;
+        bool objectModel;
+        bool caught;
+        const char* reported; // null: nothing is
+    };
+    const Case cases[] = {
+        {"an unset local read", S::Local(never), false, false, "not set before reading it."},
+        {"an exception nothing catches", S::Call(throwValue, {S::Int(5)}), true, false,
+         "Unable to find a handler for exception"},
+        {"an exception the run catches", S::Call(throwValue, {S::Int(5)}), true, true, nullptr},
+    };
+    // The run's try block catches at "catch", where the thrown value is on top.
+    const auto caller = [&](int16_t depth, bool guarded)
+    {
+        const auto build = [&](int32_t catchAt)
+        {
+            Assembler code;
+            if (guarded)
+            {
+                code.PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+                code.PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+                code.Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
+            }
+            code.PushValue(depth).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
+            return code.Label("catch").Ret(VM_TYPE_VARIABLE);
+        };
+        return build(build(0).Offset("catch"));
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_UserVariables.objectModelActive = c.objectModel;
+        Source dive;
+        dive.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+                [&](Assembler&) { dive.Discard(c.end); });
+        dive.Return(S::Call(ScriptIndex(0), {S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1))}));
+        BytecodeScripts scripts({{"dive", dive.code()}});
+        std::string firstReport;
+        for (const bool forms : {false, true})
+            for (const int16_t depth : {0, 1, 2, 7, 60})
+            {
+                SCOPED_TRACE(testing::Message() << "depth " << depth << (forms ? ", forms" : ""));
+                g_VM.fastForms = forms;
+                JS_ClearException();
+                Error_ResetState();
+                const UnitValue answer = RunCode(caller(depth, c.caught));
+                if (c.caught)
+                {
+                    EXPECT_EQ(answer.real, 5.0);
+                }
+                else
+                {
+                    EXPECT_NE(answer.Kind(), VALUE_KIND_REAL);
+                }
+                const std::string report = Error_LastText();
+                if (c.reported != nullptr)
+                {
+                    EXPECT_TRUE(Reported(c.reported));
+                    if (firstReport.empty()) firstReport = report;
+                    EXPECT_EQ(report, firstReport);
+                }
+                else
+                {
+                    EXPECT_EQ(report, "");
+                }
+                EXPECT_FALSE(JS_ExceptionUnwinding());
+                EXPECT_EQ(g_VM.nesting, 0);
+                EXPECT_EQ(g_VM.currentFrame, nullptr);
+                EXPECT_EQ(g_ArgumentCount, 0);
+            }
+        JS_ClearException();
+    }
+    g_VM.fastForms = savedForms;
+    g_UserVariables.objectModelActive = false;
+}
+
+// A run calls script 0, which then takes other code, and calls it again:
+// the second call runs the new code, and so does a call after the code is
+// swapped back, with the forms on and off.
+TEST_F(VMCallTest, ACallRunsTheCodeItsScriptHoldsAtThatCall)
+{
+    const auto answers = [](int16_t value)
+    {
+        Assembler code;
+        code.PushValue(value).Ret(VM_TYPE_VARIABLE);
+        return code;
+    };
+    const Assembler other = answers(20);
+    const std::vector<uint8_t> otherBytes = other.Bytes();
+    BytecodeScripts scripts({{"first", answers(1)}});
+    BytecodeCode swapped(otherBytes, 0, "second");
+    static CCode* s_codes[2] = {};
+    CScript* script = Script_Data(0);
+    s_codes[0] = script->code;
+    s_codes[1] = &swapped.code;
+    static CScript* s_script = nullptr;
+    s_script = script;
+    const int32_t swap = BuiltInIndex("test_swap_code",
+                                      [](ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+                                      {
+                                          s_script->code =
+                                              s_script->code == s_codes[0] ? s_codes[1] : s_codes[0];
+                                          result.SetReal(0.0);
+                                      });
+    // first() + 10 * second() + 100 * first()
+    Assembler main;
+    main.Call(ScriptIndex(0), 0);
+    main.Call(swap, 0).Popz(VM_TYPE_VARIABLE);
+    main.Call(ScriptIndex(0), 0).PushValue(10).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    main.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    main.Call(swap, 0).Popz(VM_TYPE_VARIABLE);
+    main.Call(ScriptIndex(0), 0).PushValue(100).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    main.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(main).real, 1.0 + 200.0 + 100.0);
+        EXPECT_EQ(script->code, s_codes[0]);
+        EXPECT_EQ(g_VM.nesting, 0);
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// Profiling switched on inside a level that opened without it, and off
+// inside one that opened with it: each level closes only the section it
+// opened, and only while profiling is still on, with the forms on or off.
+TEST_F(VMCallTest, ALevelClosesOnlyTheProfilerSectionItOpened)
+{
+    static std::vector<std::pair<uint32_t, uint32_t>> pushed;
+    static int32_t popped = 0;
+    ProfilerHooks noting;
+    noting.push = [](uint32_t kind, uint32_t id) { pushed.emplace_back(kind, id); };
+    noting.pop = [] { ++popped; };
+    const int32_t switchOn = BuiltInIndex("test_profiling_on",
+                                          [](ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+                                          {
+                                              g_ProfilingActive = true;
+                                              result.SetReal(0.0);
+                                          });
+    const int32_t switchOff = BuiltInIndex("test_profiling_off",
+                                           [](ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+                                           {
+                                               g_ProfilingActive = false;
+                                               result.SetReal(0.0);
+                                           });
+    // Each script calls its built-in, then answers its number.
+    const auto calling = [](int32_t builtIn, int16_t answer)
+    {
+        Assembler code;
+        code.Call(builtIn, 0).Popz(VM_TYPE_VARIABLE);
+        return code.PushValue(answer).Ret(VM_TYPE_VARIABLE);
+    };
+    BytecodeScripts scripts({{"turns on", calling(switchOn, 1)},
+                             {"plain", Assembler{}.PushValue(2).Ret(VM_TYPE_VARIABLE)},
+                             {"turns off", calling(switchOff, 3)}});
+    // s0() + s1() + s2()
+    Assembler main;
+    main.Call(ScriptIndex(0), 0).Call(ScriptIndex(1), 0).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    main.Call(ScriptIndex(2), 0).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    const auto codeOf = [](int k) { return static_cast<uint32_t>(Script_Data(k)->code->index); };
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {PROFILE_CODE, codeOf(1)}, {PROFILE_CODE, codeOf(2)}, {PROFILE_BUILTIN, uint32_t(switchOff)}};
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        pushed.clear();
+        popped = 0;
+        Profiler_SetHooks(noting);
+        const UnitValue answer = RunCode(main);
+        g_ProfilingActive = false;
+        VM_InstallCoreHooks();
+        EXPECT_EQ(answer.real, 6.0);
+        EXPECT_EQ(pushed, expected);
+        // Only the plain script's section closes: the last level's closes
+        // after profiling went off, as does the built-in's that turned it off.
+        EXPECT_EQ(popped, 1);
+        EXPECT_EQ(g_VM.nesting, 0);
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// f(a, b, c, d, e) = a < 1 ? b + c * d - e
+//                          : f(a - 1, c, b, e, d + 1) + f(a - 2, b, d, c, e):
+// five arguments passed on in other orders, returned from an expression
+// at the leaves; each start answers its value with the forms on and off.
+TEST_F(VMCallTest, AFiveArgumentRecursionShufflingItsArgumentsAnswersEveryWay)
+{
+    using S = Source;
+    std::vector<Expr> argument;
+    for (int k = 0; k < 5; ++k)
+        argument.push_back(S::Argument(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str())));
+    Source f;
+    f.If(S::Compare(compare::kLess, argument[0], S::Int(1)),
+         [&](Assembler&)
+         {
+             f.Return(S::Binary(OP_SUB,
+                                S::Binary(OP_ADD, argument[1], S::Binary(OP_MUL, argument[2], argument[3])),
+                                argument[4]));
+         });
+    f.Return(S::Binary(
+        OP_ADD,
+        S::Call(ScriptIndex(0), {S::Binary(OP_SUB, argument[0], S::Int(1)), argument[2], argument[1],
+                                 argument[4], S::Binary(OP_ADD, argument[3], S::Int(1))}),
+        S::Call(ScriptIndex(0), {S::Binary(OP_SUB, argument[0], S::Int(2)), argument[1], argument[3],
+                                 argument[2], argument[4]})));
+    BytecodeScripts scripts({{"f", f.code()}});
+    struct Case
+    {
+        int16_t start[5];
+        double expected;
+    };
+    const Case cases[] = {{{12, 1, 2, 3, 4}, 3638.0}, {{12, 2, 5, -1, 3}, 1877.0}};
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.expected << (forms ? ", forms" : ""));
+            g_VM.fastForms = forms;
+            Assembler main;
+            for (int k = 4; k >= 0; --k)
+                main.PushValue(c.start[k]);
+            main.Call(ScriptIndex(0), 5).Ret(VM_TYPE_VARIABLE);
+            EXPECT_EQ(RunCode(main).real, c.expected);
+            EXPECT_EQ(g_VM.nesting, 0);
+            EXPECT_EQ(g_ArgumentCount, 0);
+        }
+    g_VM.fastForms = savedForms;
 }
 
 } // namespace
