@@ -25,6 +25,7 @@
 #include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "core/ZxObjectBase.h"
@@ -224,7 +225,14 @@ void VM_ReleaseArgument(const uint8_t* at)
 {
     // Copied out to be released: the stack may hold it on a 4-byte boundary.
     ScriptValue argument = VM_Read<ScriptValue>(at);
-    if (VM_NeedsRelease(argument)) argument.Free();
+    if (!VM_NeedsRelease(argument)) return;
+    // An argument written through became its array's owner, by this
+    // address: the array forgets it, or the next value to lie here would
+    // write the array in place as though it owned it.
+    if (argument.Kind() == VALUE_KIND_ARRAY && argument.arr != nullptr &&
+        argument.arr->owner == reinterpret_cast<const ScriptValue*>(at))
+        argument.arr->owner = nullptr;
+    argument.Free();
 }
 
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,

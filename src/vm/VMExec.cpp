@@ -1929,10 +1929,7 @@ void VM_ReleaseEntries(VMFrame* frame, uint8_t* from, const uint8_t* to)
 void VM_ReleaseEntry(uint8_t* at, uint32_t type)
 {
     if (type == VM_TYPE_VARIABLE)
-    {
-        ScriptValue value = VM_Read<ScriptValue>(at);
-        if (value.NeedsRelease()) value.Free();
-    }
+        VM_ReleaseArgument(at);
     else if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING)
     {
         SharedString_ReleaseIfAny(VM_Read<SharedString*>(at));

@@ -298,7 +298,8 @@ template <typename Run>
         VM_ReleaseEntries(frame, from, to);
 }
 
-// Releases a whole value that is no real, its bytes at `at`.
+// Releases a whole value, its bytes at `at`, as an entry of the stack: an
+// array it owns by that address is left without an owner.
 void VM_ReleaseArgument(const uint8_t* at);
 
 // Releases the whole value at `at`. A real, what an argument mostly is,

@@ -10,6 +10,7 @@
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/Script.h"
+#include "core/ScriptArray.h"
 #include "core/ShellHooks.h"
 #include "platform/Headless.h"
 #include "vm/VMExec.h"
@@ -57,6 +58,21 @@ void Overflow(VMFrame* frame)
     g_RunnerLog->Output("Stack overflow... %s\n", name);
     if (!Platform_IsHeadless()) Shell_ShowMessage(name);
     VM_StopRun(frame);
+}
+
+// An argument written through owns its array by its address on the stack:
+// where the stack moved, each whole value in [from, to), the entries in use
+// at their new addresses, takes back the arrays it owned at its old one.
+void KeepArrayOwners(const VMFrame* frame, uint8_t* from, const uint8_t* to, ptrdiff_t displacement)
+{
+    for (; to - from >= static_cast<ptrdiff_t>(sizeof(ScriptValue)); from += 4)
+    {
+        if (*VM_TagAt(frame, from) != VM_TYPE_VARIABLE) continue;
+        const ScriptValue value = VM_Read<ScriptValue>(from);
+        if (value.Kind() == VALUE_KIND_ARRAY && value.arr != nullptr &&
+            value.arr->owner == reinterpret_cast<const ScriptValue*>(from - displacement))
+            value.arr->owner = reinterpret_cast<ScriptValue*>(from);
+    }
 }
 
 } // namespace
@@ -120,5 +136,6 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes)
     if (args >= oldBlock && args < oldBlock + oldSize)
         g_ArgumentValues = reinterpret_cast<ScriptValue*>(args + displacement);
     MemoryManager::Free(oldBlock);
+    KeepArrayOwners(frame, sp + displacement, newBlock + newSize, displacement);
     return sp + displacement;
 }

@@ -2244,4 +2244,77 @@ TEST_F(VMCallTest, AFiveArgumentRecursionShufflingItsArgumentsAnswersEveryWay)
     g_VM.fastForms = savedForms;
 }
 
+// An argument written through takes its own copy of the caller's array and
+// owns it by its address on the stack. It must go on owning it when a deep
+// call moves the stack, so that a write after the call reaches a local that
+// shares the array, as it does where the stack did not move.
+TEST_F(VMCallTest, AnArgumentKeepsOwningItsArrayWhenTheStackMoves)
+{
+    const double elements[] = {4.0, 5.0};
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+        for (const int16_t depth : {1, 400})
+        {
+            SCOPED_TRACE(testing::Message() << "forms " << forms << ", depth " << depth);
+            g_VM.fastForms = forms;
+            s_held = {UnitValue(), UnitValue()};
+            s_held[1].MakeRealArray(2, elements);
+            // argument0 = held; argument0[1] = 9; sum(depth); var kept = argument0;
+            // argument0[1] = 7; return kept;
+            Assembler owner;
+            PushHeld(owner, 1).PopV(VM_TYPE_VARIABLE, kTargetSelf, argument0_);
+            owner.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+            owner.PushValue(depth).Call(ScriptIndex(1), 1).Popz(VM_TYPE_VARIABLE);
+            Argument0(owner).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
+            owner.PushValue(7).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+            owner.PushLocal(kUserVariableBase).Ret(VM_TYPE_VARIABLE);
+            BytecodeScripts scripts({{"owner", owner}, {"sum", Sum(1)}});
+            Assembler main;
+            main.PushValue(3).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
+            const UnitValue kept = RunCode(main);
+            ASSERT_EQ(kept.Kind(), VALUE_KIND_ARRAY);
+            EXPECT_EQ(RealsOfFirstRow(kept), (std::vector<double>{4.0, 7.0}));
+            EXPECT_EQ(RealsOfFirstRow(s_held[1]), (std::vector<double>{4.0, 5.0}));
+        }
+    g_VM.fastForms = savedForms;
+}
+
+// An argument that owned its array lets go of it with its level: a value
+// the next call passes at the same stack address must not write the array
+// in place, which would change the caller's copy.
+TEST_F(VMCallTest, AnArgumentLetsGoOfItsArrayWithItsLevel)
+{
+    const double elements[] = {4.0, 5.0};
+    const bool savedForms = g_VM.fastForms;
+    s_held = {UnitValue(), UnitValue()};
+    s_held[1].MakeRealArray(2, elements);
+    // makes: argument0 = held; argument0[1] = 9; return argument0;
+    Assembler makes;
+    PushHeld(makes, 1).PopV(VM_TYPE_VARIABLE, kTargetSelf, argument0_);
+    makes.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+    Argument0(makes).Ret(VM_TYPE_VARIABLE);
+    // writes: argument0[1] = 5; return 0;
+    Assembler writes;
+    writes.PushValue(5).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+    writes.PushValue(0).Ret(VM_TYPE_VARIABLE);
+    // var r = makes(3); writes(r); return r;
+    Assembler outer;
+    outer.PushValue(3).Call(ScriptIndex(0), 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
+    outer.PushLocal(kUserVariableBase).Call(ScriptIndex(1), 1).Popz(VM_TYPE_VARIABLE);
+    outer.PushLocal(kUserVariableBase).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"makes", makes}, {"writes", writes}, {"outer", outer}});
+    Assembler main;
+    main.Call(ScriptIndex(2), 0).Ret(VM_TYPE_VARIABLE);
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        const UnitValue kept = RunCode(main);
+        ASSERT_EQ(kept.Kind(), VALUE_KIND_ARRAY);
+        EXPECT_EQ(RealsOfFirstRow(kept), (std::vector<double>{4.0, 9.0}));
+        EXPECT_EQ(RealsOfFirstRow(s_held[1]), (std::vector<double>{4.0, 5.0}));
+    }
+    g_VM.fastForms = savedForms;
+}
+
 } // namespace
