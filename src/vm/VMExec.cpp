@@ -917,10 +917,11 @@ template <bool kLocalIndex>
 
 // A switch's chain of case tests looked up in its table (kCaseTable): a
 // whole real in int32's range goes where the chain would go, the branches
-// of the tests the chain would run counted as TakeCaseTests counts them.
+// of the tests the chain would run (and of the jumps after it) counted as
+// TakeCaseTests and the jumps' forms count them.
 // The epsilon stays under 1, so no equality holds between two whole values
 // apart. Any other number, and a count that pumps the window before the
-// chain's last test, go the chain's own way.
+// exit's last branch, go the chain's own way.
 [[gnu::always_inline]] inline FormTaken TakeCaseTable(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       const uint8_t* sp, int32_t& pc, const VMStackView* view,
                                                       uint32_t& branches)
@@ -937,8 +938,8 @@ template <bool kLocalIndex>
     const VMCaseExit& exit = offset >= 0 && offset < static_cast<int64_t>(cases.exits.size())
                                  ? cases.exits[static_cast<size_t>(offset)]
                                  : cases.missed;
-    // The loop counts the last test's branch.
-    const auto before = static_cast<uint32_t>(exit.tests - 1);
+    // The loop counts the last branch.
+    const auto before = static_cast<uint32_t>(exit.branches - 1);
     if (PumpsWithin(branches, before)) return TakeCaseTests(cases.first, table, sp, pc, view, branches);
     branches += before;
     pc = exit.target;

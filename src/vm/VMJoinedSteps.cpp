@@ -1925,6 +1925,24 @@ void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
                     });
 }
 
+// The most jumps one after another that a case table's exit goes through.
+constexpr int32_t kMostJumpsAfterCases = 8;
+
+// A case table's exit that lands on a jump (a switch's way to its default
+// or past its end) goes where the jump goes, its branch counted with the
+// tests': through a few jumps one after another, so that a loop of them
+// still takes a step of the loop at each of its turns.
+void GoOnThroughJumps(const std::vector<VMJoinedStep>& steps, VMCaseExit& exit)
+{
+    for (int32_t passed = 0; passed < kMostJumpsAfterCases; ++passed)
+    {
+        const VMJoinedStep& landing = steps[static_cast<size_t>(exit.target / 4)];
+        if (landing.shape != VMJoinedShape::kJump) return;
+        exit.target = landing.target;
+        ++exit.branches;
+    }
+}
+
 // The table of each kCaseTable form of `size` bytes of code, its chain's
 // first test found again where the forms found it.
 void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
@@ -1937,7 +1955,11 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
         {
             VMJoinedStep head = CaseTestAt(words, at, VM_Read<uint32_t>(code + at));
             head.length = step.length;
-            step.cases = &forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
+            VMCaseTable& cases = forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
+            GoOnThroughJumps(forms.steps, cases.missed);
+            for (VMCaseExit& exit : cases.exits)
+                GoOnThroughJumps(forms.steps, exit);
+            step.cases = &cases;
         });
 }
 

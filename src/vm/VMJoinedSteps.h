@@ -361,11 +361,12 @@ struct VMJoinedStep
 };
 
 // Where a switch's chain of case tests (a kCaseTable form) goes for one
-// value, and how many of its tests it runs to get there.
+// value, and the branches it takes to get there: the tests it runs, and the
+// jumps it goes on through from where the chain leaves it.
 struct VMCaseExit
 {
     int32_t target = 0;
-    int32_t tests = 0;
+    int32_t branches = 0;
 };
 
 // A kCaseTable form's table: an exit for each whole value from `low` on,
