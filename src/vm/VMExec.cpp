@@ -915,6 +915,22 @@ template <bool kLocalIndex>
     }
 }
 
+// Where a switch's chain of cases goes for a whole value in int32's range,
+// as its table (VMCaseTable) tells.
+[[gnu::always_inline]] inline const VMCaseExit& CaseExitOf(const VMCaseTable& cases, int32_t whole)
+{
+    if (cases.exits.empty())
+    {
+        for (const VMCaseEntry& entry : cases.entries)
+            if (entry.constant == whole) return entry.exit;
+        return cases.missed;
+    }
+    const int64_t offset = int64_t{whole} - cases.low;
+    return offset >= 0 && offset < static_cast<int64_t>(cases.exits.size())
+               ? cases.exits[static_cast<size_t>(offset)]
+               : cases.missed;
+}
+
 // A switch's chain of case tests looked up in its table (kCaseTable): a
 // whole real in int32's range goes where the chain would go, the branches
 // of the tests the chain would run (and of the jumps after it) counted as
@@ -934,10 +950,7 @@ template <bool kLocalIndex>
         return FormTaken::kNo;
     if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
         return TakeCaseTests(cases.first, table, sp, pc, view, branches);
-    const int64_t offset = int64_t{whole} - cases.low;
-    const VMCaseExit& exit = offset >= 0 && offset < static_cast<int64_t>(cases.exits.size())
-                                 ? cases.exits[static_cast<size_t>(offset)]
-                                 : cases.missed;
+    const VMCaseExit& exit = CaseExitOf(cases, whole);
     // The loop counts the last branch.
     const auto before = static_cast<uint32_t>(exit.branches - 1);
     if (PumpsWithin(branches, before)) return TakeCaseTests(cases.first, table, sp, pc, view, branches);

@@ -8213,3 +8213,29 @@ TEST_F(VMFastFormsTest, ABreakpointOnACaseStopsTheSwitchAlikeWithTheFastFormsOnO
         }
     }
 }
+
+TEST_F(VMFastFormsTest, ASwitchOfFewCasesOrOfManyTakesTheCaseItsChainTakes)
+{
+    // A chain of a few constants compares them one by one, a longer one
+    // looks them up: either takes the first case of the value's constant in
+    // the chain's order, the default for any other, with the branches the
+    // chain counts.
+    const std::vector<int16_t> kFew = {6, 2, 6, -1, 2, 0, 7, 3, 5, 1};
+    const std::vector<int16_t> kMany = {9, -4, 3, 12, 9, 0, 7, 1, 2, 8, 5, -2, 11};
+    for (const auto* constants : {&kFew, &kMany})
+        for (int16_t value = -6; value <= 14; ++value)
+        {
+            SCOPED_TRACE(testing::Message() << constants->size() << " cases, " << value);
+            const auto found = std::find(constants->begin(), constants->end(), value);
+            const double expected =
+                found == constants->end() ? -1.0 : static_cast<double>(found - constants->begin() + 1);
+            const Assembler code = SwitchOnCases(S::Int(value), *constants);
+            EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTable), 1);
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                EXPECT_EQ(RunCode(code).real, expected);
+            }
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+        }
+}
