@@ -1184,10 +1184,15 @@ template <int32_t kArgc>
            VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
 }
 
-// A test form's branch on whether its comparison `holds`.
+// A test form's branch on whether its comparison `holds`: a branch of the
+// processor's too, never a select, so that it predicts where the run goes
+// and runs on into the next form before the comparison is worked out.
 [[gnu::always_inline]] inline FormTaken BranchOn(const VMJoinedStep& step, bool holds, int32_t& pc)
 {
-    pc = holds == step.onTrue ? step.target : step.next;
+    if (__builtin_expect(holds == step.onTrue, 0))
+        pc = step.target;
+    else
+        pc = step.next;
     return FormTaken::kBranched;
 }
 
