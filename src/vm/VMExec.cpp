@@ -915,12 +915,29 @@ template <bool kLocalIndex>
     }
 }
 
+// Where a switch's chain of cases goes for a whole value in int32's range,
+// as its table (VMCaseTable) tells.
+[[gnu::always_inline]] inline const VMCaseExit& CaseExitOf(const VMCaseTable& cases, int32_t whole)
+{
+    if (cases.exits.empty())
+    {
+        for (const VMCaseEntry& entry : cases.entries)
+            if (entry.constant == whole) return entry.exit;
+        return cases.missed;
+    }
+    const int64_t offset = int64_t{whole} - cases.low;
+    return offset >= 0 && offset < static_cast<int64_t>(cases.exits.size())
+               ? cases.exits[static_cast<size_t>(offset)]
+               : cases.missed;
+}
+
 // A switch's chain of case tests looked up in its table (kCaseTable): a
 // whole real in int32's range goes where the chain would go, the branches
-// of the tests the chain would run counted as TakeCaseTests counts them.
+// of the tests the chain would run (and of the jumps after it) counted as
+// TakeCaseTests and the jumps' forms count them.
 // The epsilon stays under 1, so no equality holds between two whole values
 // apart. Any other number, and a count that pumps the window before the
-// chain's last test, go the chain's own way.
+// exit's last branch, go the chain's own way.
 [[gnu::always_inline]] inline FormTaken TakeCaseTable(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       const uint8_t* sp, int32_t& pc, const VMStackView* view,
                                                       uint32_t& branches)
@@ -933,12 +950,9 @@ template <bool kLocalIndex>
         return FormTaken::kNo;
     if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
         return TakeCaseTests(cases.first, table, sp, pc, view, branches);
-    const int64_t offset = int64_t{whole} - cases.low;
-    const VMCaseExit& exit = offset >= 0 && offset < static_cast<int64_t>(cases.exits.size())
-                                 ? cases.exits[static_cast<size_t>(offset)]
-                                 : cases.missed;
-    // The loop counts the last test's branch.
-    const auto before = static_cast<uint32_t>(exit.tests - 1);
+    const VMCaseExit& exit = CaseExitOf(cases, whole);
+    // The loop counts the last branch.
+    const auto before = static_cast<uint32_t>(exit.branches - 1);
     if (PumpsWithin(branches, before)) return TakeCaseTests(cases.first, table, sp, pc, view, branches);
     branches += before;
     pc = exit.target;
@@ -1170,10 +1184,15 @@ template <int32_t kArgc>
            VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
 }
 
-// A test form's branch on whether its comparison `holds`.
+// A test form's branch on whether its comparison `holds`: a branch of the
+// processor's too, never a select, so that it predicts where the run goes
+// and runs on into the next form before the comparison is worked out.
 [[gnu::always_inline]] inline FormTaken BranchOn(const VMJoinedStep& step, bool holds, int32_t& pc)
 {
-    pc = holds == step.onTrue ? step.target : step.next;
+    if (__builtin_expect(holds == step.onTrue, 0))
+        pc = step.target;
+    else
+        pc = step.next;
     return FormTaken::kBranched;
 }
 
@@ -1358,18 +1377,19 @@ template <int32_t kArgc>
 // ---- the dispatch loop ----
 
 // What the loop keeps in registers of its run: reloaded after anything that
-// may switch the level, move the block, end the run or edit the code.
+// may switch the level, move the block, end the run or edit the code. The
+// stack's view is reloaded with it but kept apart: the fast paths are handed
+// its address, which would keep a whole that held it in memory, and these
+// with it.
 struct LoopState
 {
     const uint8_t* code;
     int32_t end;
-    VMStackView view;
     // The current level's fast forms; null when there are none to take.
     const VMJoinedStep* joined;
 
     LoopState(VMFrame* frame, int32_t pc, bool forms)
-        : code(frame->code), end(frame->end), view(VM_ViewOf(frame)),
-          joined(forms ? VM_JoinedSteps(frame, pc) : nullptr)
+        : code(frame->code), end(frame->end), joined(forms ? VM_JoinedSteps(frame, pc) : nullptr)
     {
     }
 };
@@ -1409,6 +1429,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
     constexpr bool kForms = !kDebug && kFast;
     int32_t pc = frame->pc;
     LoopState state(frame, pc, kForms);
+    VMStackView view = VM_ViewOf(frame);
     // The branch counter lives here while the loop runs and in the context
     // around every call out of it.
     uint32_t branches = g_VM.branchCount;
@@ -1435,6 +1456,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                 branches = g_VM.branchCount;
                 pc = frame->pc;
                 state = LoopState(frame, pc, kForms);
+                view = VM_ViewOf(frame);
                 if (!InsideCode(pc, state) || frame->stopped) break;
             }
         }
@@ -1451,8 +1473,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             here = VM_JoinedStepAt(state.joined, pc);
             for (;;)
             {
-                const FormTaken taken =
-                    TakeJoinedStep(*here, state.joined, sp, pc, frame, &state.view, branches);
+                const FormTaken taken = TakeJoinedStep(*here, state.joined, sp, pc, frame, &view, branches);
                 if (taken == FormTaken::kNo) break;
                 if (taken == FormTaken::kHandled) [[unlikely]]
                     goto handled;
@@ -1476,16 +1497,16 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         case OP_PUSH:
         case OP_PUSH_IMMEDIATE:
             // Both push forms take push's fast path, which tells them apart.
-            fast = TakeFastPath<OP_PUSH, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_PUSH_LOCAL:
-            fast = TakeFastPath<OP_PUSH_LOCAL, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_LOCAL, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_PUSH_GLOBAL:
-            fast = TakeFastPath<OP_PUSH_GLOBAL, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_GLOBAL, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_PUSH_BUILTIN:
-            fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_POP:
             // A level makes its locals when it first stores one: made here,
@@ -1493,46 +1514,46 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             if (kFast && frame->locals == nullptr && (word & kVMOperandFollows) != 0 &&
                 VM_IsLocalPop(word, VM_Read<uint32_t>(operand)))
                 VM_Locals(frame);
-            fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_DUP:
-            fast = TakeFastPath<OP_DUP, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_DUP, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_MUL:
-            fast = TakeFastPath<OP_MUL, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_MUL, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_ADD:
-            fast = TakeFastPath<OP_ADD, kFast>(word, sp, operand, frame, &state.view);
-            if (kFast && fast == nullptr) fast = JoinTexts(word, sp, frame, &state.view, here);
+            fast = TakeFastPath<OP_ADD, kFast>(word, sp, operand, frame, &view);
+            if (kFast && fast == nullptr) fast = JoinTexts(word, sp, frame, &view, here);
             break;
         case OP_SUB:
-            fast = TakeFastPath<OP_SUB, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_SUB, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_SET:
-            fast = TakeFastPath<OP_SET, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_SET, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_CONV:
-            fast = TakeFastPath<OP_CONV, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_CONV, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_DIV:
-            fast = TakeFastPath<OP_DIV, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_DIV, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_MOD:
-            fast = TakeFastPath<OP_MOD, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_MOD, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_REM:
-            fast = TakeFastPath<OP_REM, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_REM, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_POPZ:
         case OP_BREAK:
-            fast = TakeFastPath<OP_POPZ, kFast>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_POPZ, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_B:
         case OP_BT:
         case OP_BF:
         {
             bool taken = false;
-            if (!PopBranchCondition(word, sp, &state.view, taken))
+            if (!PopBranchCondition(word, sp, &view, taken))
             {
                 sp = MissingCondition(word, sp, frame);
                 pc = next;
@@ -1551,7 +1572,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             // level state.
             frame->current = pc;
             resume = {state.code, state.end, next, state.joined};
-            fast = VM_TakeScriptCall(word, sp, operand, frame, &state.view, next, resume);
+            fast = VM_TakeScriptCall(word, sp, operand, frame, &view, next, resume);
             if (fast == nullptr)
             {
                 // A built-in's call goes straight to it, and the loop reloads
@@ -1568,7 +1589,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             }
             if constexpr (kDebug) g_VM.currentFrame = frame;
             sp = fast;
-            state.view.record = fast;
+            view.record = fast;
             SwitchLevel(frame, resume, pc, state, kForms);
             continue;
         case OP_POPENV:
@@ -1583,13 +1604,12 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         case OP_RET:
             // So does a script's return of a whole value; only its releases
             // may run other code, which may end the run.
-            if (frame->depth == 0 || !VM_ReturnsWholeValue(word) ||
-                !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
+            if (frame->depth == 0 || !VM_ReturnsWholeValue(word) || !VM_EntryIs(&view, sp, VM_TYPE_VARIABLE))
                 break;
         returnsValue:
             // The whole value on top, the return at pc's, goes back.
             frame->current = pc;
-            sp = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
+            sp = VM_CloseLevel(frame, &view, sp, sp, kVMValueSize, resume);
             if constexpr (kDebug) g_VM.currentFrame = frame;
             SwitchLevel(frame, resume, pc, state, kForms);
             if (frame->stopped) goto leave;
@@ -1621,6 +1641,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         }
         pc = frame->pc;
         state = LoopState(frame, pc, kForms);
+        view = VM_ViewOf(frame);
         if (frame->stopped) break;
         continue;
     returnsFromForm:
@@ -1629,7 +1650,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         // back from where it lies: its copy is kept before the level lets
         // go of its arguments.
         frame->current = pc;
-        sp = VM_CloseLevelWith(frame, &state.view, sp, VMReturned(g_ArgumentValues[here->argument]), resume);
+        sp = VM_CloseLevelWith(frame, &view, sp, VMReturned(g_ArgumentValues[here->argument]), resume);
         SwitchLevel(frame, resume, pc, state, kForms);
         if (frame->stopped) goto leave;
         continue;
@@ -1642,6 +1663,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         branches = g_VM.branchCount;
         pc = frame->pc;
         state = LoopState(frame, pc, kForms);
+        view = VM_ViewOf(frame);
         if (frame->stopped) break;
     }
 leave:

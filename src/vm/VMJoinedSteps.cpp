@@ -1276,6 +1276,10 @@ bool TabulatesCase(const VMJoinedStep& test)
            test.real == std::trunc(test.real);
 }
 
+// The most constants of a chain of case tests that its table compares one
+// by one rather than looks up.
+constexpr size_t kMostComparedCases = 8;
+
 // The lowest and the highest constant of a chain of case tests.
 std::pair<int32_t, int32_t> ConstantsSpanOf(const std::vector<VMJoinedStep>& chain)
 {
@@ -1323,14 +1327,22 @@ VMCaseTable CaseTableOf(const std::vector<VMJoinedStep>& chain)
 {
     VMCaseTable table;
     table.first = chain.front();
+    table.missed = {chain.back().next, static_cast<int32_t>(chain.size())};
+    // In the chain's order, so that the first test of a constant wins.
+    for (size_t k = 0; k < chain.size(); ++k)
+    {
+        const auto constant = static_cast<int32_t>(chain[k].real);
+        if (std::none_of(table.entries.begin(), table.entries.end(),
+                         [constant](const VMCaseEntry& entry) { return entry.constant == constant; }))
+            table.entries.push_back({constant, {chain[k].target, static_cast<int32_t>(k + 1)}});
+    }
+    if (table.entries.size() <= kMostComparedCases) return table;
     const auto [low, high] = ConstantsSpanOf(chain);
     table.low = low;
-    table.missed = {chain.back().next, static_cast<int32_t>(chain.size())};
     table.exits.assign(static_cast<size_t>(int64_t{high} - low + 1), table.missed);
-    // From the last test back, so that the first test of a constant wins.
-    for (size_t k = chain.size(); k-- > 0;)
-        table.exits[static_cast<size_t>(int64_t{static_cast<int32_t>(chain[k].real)} - low)] = {
-            chain[k].target, static_cast<int32_t>(k + 1)};
+    for (const VMCaseEntry& entry : table.entries)
+        table.exits[static_cast<size_t>(int64_t{entry.constant} - low)] = entry.exit;
+    table.entries.clear();
     return table;
 }
 
@@ -1704,6 +1716,8 @@ class EntryWalk
         if (step.target != 0) pending_.push_back(step.target);
         if (step.shape != VMJoinedShape::kCaseTable || step.cases == nullptr) return;
         pending_.push_back(step.cases->missed.target);
+        for (const VMCaseEntry& entry : step.cases->entries)
+            pending_.push_back(entry.exit.target);
         for (const VMCaseExit& exit : step.cases->exits)
             pending_.push_back(exit.target);
     }
@@ -1925,6 +1939,24 @@ void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
                     });
 }
 
+// The most jumps one after another that a case table's exit goes through.
+constexpr int32_t kMostJumpsAfterCases = 8;
+
+// A case table's exit that lands on a jump (a switch's way to its default
+// or past its end) goes where the jump goes, its branch counted with the
+// tests': through a few jumps one after another, so that a loop of them
+// still takes a step of the loop at each of its turns.
+void GoOnThroughJumps(const std::vector<VMJoinedStep>& steps, VMCaseExit& exit)
+{
+    for (int32_t passed = 0; passed < kMostJumpsAfterCases; ++passed)
+    {
+        const VMJoinedStep& landing = steps[static_cast<size_t>(exit.target / 4)];
+        if (landing.shape != VMJoinedShape::kJump) return;
+        exit.target = landing.target;
+        ++exit.branches;
+    }
+}
+
 // The table of each kCaseTable form of `size` bytes of code, its chain's
 // first test found again where the forms found it.
 void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
@@ -1937,7 +1969,13 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
         {
             VMJoinedStep head = CaseTestAt(words, at, VM_Read<uint32_t>(code + at));
             head.length = step.length;
-            step.cases = &forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
+            VMCaseTable& cases = forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
+            GoOnThroughJumps(forms.steps, cases.missed);
+            for (VMCaseEntry& entry : cases.entries)
+                GoOnThroughJumps(forms.steps, entry.exit);
+            for (VMCaseExit& exit : cases.exits)
+                GoOnThroughJumps(forms.steps, exit);
+            step.cases = &cases;
         });
 }
 

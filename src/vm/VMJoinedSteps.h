@@ -361,21 +361,36 @@ struct VMJoinedStep
 };
 
 // Where a switch's chain of case tests (a kCaseTable form) goes for one
-// value, and how many of its tests it runs to get there.
+// value, and the branches it takes to get there: the tests it runs, and the
+// jumps it goes on through from where the chain leaves it.
 struct VMCaseExit
 {
     int32_t target = 0;
-    int32_t tests = 0;
+    int32_t branches = 0;
 };
 
-// A kCaseTable form's table: an exit for each whole value from `low` on,
-// dense over the chain's constants (the first test of a constant that
-// several share wins, as in the chain), and the exit past the chain for
-// any other whole value. The chain's first test stays beside it for a
-// value the table does not take, which the chain then compares itself.
+// One constant of a switch's short chain of cases and where the chain goes
+// for it.
+struct VMCaseEntry
+{
+    int32_t constant = 0;
+    VMCaseExit exit;
+};
+
+// A kCaseTable form's table, and the exit past the chain for any whole
+// value none of its cases holds (the first test of a constant that several
+// share wins, as in the chain). A short chain keeps its constants in
+// `entries`, each once, in the order the chain tests them: they are
+// compared one by one, each by a branch the processor predicts, so that it
+// runs on into the case before the value is worked out, as the chain's own
+// tests let it. A longer one keeps `exits` instead: an exit for each whole
+// value from `low` on, dense over the chain's constants, looked up at once.
+// The chain's first test stays beside it for a value the table does not
+// take, which the chain then compares itself.
 struct VMCaseTable
 {
     VMJoinedStep first;
+    std::vector<VMCaseEntry> entries;
     int32_t low = 0;
     VMCaseExit missed;
     std::vector<VMCaseExit> exits;

@@ -7997,3 +7997,280 @@ TEST_F(VMFastFormsTest, JoinedConditionsAroundTheFormsRoomHoldAsThePlainWay)
                 ExpectAlikeWithTheFastFormsOnOrOff(code);
             }
 }
+
+namespace
+{
+
+// The branches a plain run of a loop of `count` passes takes besides its
+// body's: the test at each pass and at the end, the way back at each pass.
+int64_t LoopBranches(int64_t count)
+{
+    return 2 * count + 1;
+}
+
+// The window's pumps of a run from a count of none that takes `branches`.
+int64_t PumpsOf(int64_t branches)
+{
+    return branches / 0x1000;
+}
+
+// A switch's value, its cases' constants and what each case adds.
+struct CasesOfAPass
+{
+    std::vector<int16_t> constants;
+    bool otherwise = false;
+    // The jumps after the chain's own b when no case holds, before the
+    // default or the switch's end.
+    int jumps = 0;
+};
+
+// var t = 0; for (i = 0; i < 9000; i += 1) switch (i mod 5) { case
+// constants[0]: t += 1; break; case constants[1]: t += 10; break; ...
+// default: t += 1000; } return t; the chain's way out a b that lands on
+// `jumps` more, one after another, before the default or the end.
+Assembler CasesLeftThroughJumps(const CasesOfAPass& cases)
+{
+    constexpr int32_t t = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(t, S::Int(0));
+    s.For(i, S::Int(0), S::Int(9000),
+          [&](Assembler& a)
+          {
+              S::Whole(S::Binary(OP_MOD, S::Local(i), S::Int(5)))(a);
+              const auto label = [](const char* name, size_t k) { return name + std::to_string(k); };
+              for (size_t k = 0; k < cases.constants.size(); ++k)
+                  a.Label(label("test", k))
+                      .Dup(VM_TYPE_VARIABLE)
+                      .PushShort(cases.constants[k])
+                      .Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+                      .Bt(label("case", k));
+              a.B(label("out", 0));
+              int16_t amount = 1;
+              for (size_t k = 0; k < cases.constants.size(); ++k, amount = static_cast<int16_t>(amount * 10))
+              {
+                  a.Label(label("case", k));
+                  s.AddToLocal(t, S::Int(amount));
+                  a.B("end");
+              }
+              for (int k = 0; k < cases.jumps; ++k)
+                  a.Label(label("out", static_cast<size_t>(k))).B(label("out", static_cast<size_t>(k + 1)));
+              a.Label(label("out", static_cast<size_t>(cases.jumps)));
+              if (cases.otherwise) s.AddToLocal(t, S::Int(1000));
+              a.Label("end").Popz(VM_TYPE_VARIABLE);
+          });
+    s.Return(S::Local(t));
+    return s.code();
+}
+
+// What CasesLeftThroughJumps leaves and the branches it takes, worked out
+// pass by pass as the plain way runs the chain.
+std::pair<double, int64_t> CasesExpected(const CasesOfAPass& cases)
+{
+    double total = 0;
+    int64_t branches = LoopBranches(9000);
+    for (int32_t i = 0; i < 9000; ++i)
+    {
+        const auto found = std::find(cases.constants.begin(), cases.constants.end(), i % 5);
+        const auto tests = static_cast<int64_t>(found - cases.constants.begin());
+        if (found != cases.constants.end())
+        {
+            total += std::pow(10.0, static_cast<double>(tests));
+            branches += tests + 2; // the tests, the case's way out
+            continue;
+        }
+        if (cases.otherwise) total += 1000;
+        branches += tests + 1 + cases.jumps;
+    }
+    return {total, branches};
+}
+
+} // namespace
+
+TEST_F(VMFastFormsTest, ASwitchLeftThroughJumpsCountsEachOfThemWithTheFastFormsOnOrOff)
+{
+    // The chain's way to the default or past the switch's end, through jumps
+    // one after another (more than a table follows, too), in a loop long
+    // enough that the window's pump falls at every place of the chain and
+    // of the jumps: the cases in a table or in a chain too thin for one.
+    const struct
+    {
+        const char* name;
+        CasesOfAPass cases;
+    } kCases[] = {
+        {"a table and a default", {{1, 2, 3}, true, 0}},
+        {"a table and no default", {{1, 2, 3}, false, 0}},
+        {"a table, jumps and a default", {{3, 1, 2}, true, 3}},
+        {"a table and as many jumps as it follows", {{1, 2, 3}, false, 7}},
+        {"a table and more jumps than it follows", {{1, 2, 3}, true, 12}},
+        {"a chain too thin for a table, jumps and a default", {{1, 2, 1000}, true, 2}},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = CasesLeftThroughJumps(kase.cases);
+        const auto [total, branches] = CasesExpected(kase.cases);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            g_VM.branchCount = 0;
+            s_formsPumps = 0;
+            EXPECT_EQ(RunCode(code).real, total);
+            EXPECT_EQ(g_VM.branchCount, static_cast<uint32_t>(branches));
+            EXPECT_EQ(s_formsPumps, PumpsOf(branches));
+        }
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+TEST_F(VMFastFormsTest, ChainsOfIfsOverEveryKindOfValueTakeTheirBranchesWithTheFastFormsOnOrOff)
+{
+    // if (x == 0) t += 1; else if (x == 1) t += 10; else if (x == 2) t +=
+    // 100; else t += 1000; in a loop, x i mod 4 in a local, a global, self's
+    // variable or an element, each test the form of its kind, the taken
+    // test's then part leaving by a jump: per four passes 2, 3, 4 and 3
+    // branches of the chain.
+    constexpr int32_t t = 0, i = 1, x = 2, a = 3;
+    using S = Source;
+    const auto run = [&](const std::function<void(Source&, const Expr&)>& store, const Expr& value)
+    {
+        Source s;
+        s.SetLocal(t, S::Int(0));
+        s.For(i, S::Int(0), S::Int(6000),
+              [&](Assembler&)
+              {
+                  store(s, S::Binary(OP_MOD, S::Local(i), S::Int(4)));
+                  const auto adds = [&](int16_t amount)
+                  { return [&, amount](Assembler&) { s.AddToLocal(t, S::Int(amount)); }; };
+                  const auto test = [&](int16_t k) { return S::Compare(compare::kEqual, value, S::Int(k)); };
+                  s.If(test(0), adds(1),
+                       [&](Assembler&) {
+                           s.If(test(1), adds(10), [&](Assembler&) { s.If(test(2), adds(100), adds(1000)); });
+                       });
+              });
+        return s.Return(S::Local(t)).code();
+    };
+    const struct
+    {
+        const char* name;
+        Assembler code;
+    } kCases[] = {
+        {"a local", run([&](Source& s, const Expr& v) { s.SetLocal(x, v); }, S::Local(x))},
+        {"a global", run([&](Source& s, const Expr& v) { s.SetGlobal(0, v); }, S::Global(0))},
+        {"self's variable", run([&](Source& s, const Expr& v) { s.SetInstance(kTargetSelf, 1, v); },
+                                S::Instance(kTargetSelf, 1))},
+        {"an element",
+         run([&](Source& s, const Expr& v) { s.SetElement(a, S::Local(i), v); }, S::Element(a, S::Local(i)))},
+    };
+    const int64_t branches = LoopBranches(6000) + 6000 / 4 * (2 + 3 + 4 + 3);
+    // The run's result, a real, and its report and counts, as the outcome
+    // writes them.
+    const std::string expected =
+        std::to_string(VALUE_KIND_REAL) + " " + std::to_string(ScriptValue::Real(6000 / 4 * 1111).v64) +
+        " report  branches " + std::to_string(branches) + " pumps " + std::to_string(PumpsOf(branches)) + " ";
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            const std::string outcome = FastFormsOutcome(kase.code, FreshVariables(true));
+            EXPECT_EQ(outcome.rfind(expected, 0), 0u) << outcome;
+        }
+        ExpectAlikeWithTheFastFormsOnOrOff(kase.code);
+    }
+}
+
+TEST_F(VMFastFormsTest, AJumpIntoTheMiddleOfAFormRunTakesTheInstructionsFromThere)
+{
+    // push.l x, then b over a push.l y to the constant, the comparison or
+    // the bt of a test that push.l y starts, its operands pushed before the
+    // jump: the run from there takes what the stack holds, x, not y.
+    const auto jumpedInto = [](const char* where, int16_t x)
+    {
+        Assembler a;
+        SetLocal(a, kFirst, x);
+        SetLocal(a, kSecond, 100);
+        a.PushLocal(kFirst);
+        if (std::string_view(where) != "constant") a.PushShort(5);
+        if (std::string_view(where) == "branch") a.Set(compare::kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+        a.B(where).PushLocal(kSecond).Label("constant").PushShort(5).Label("comparison");
+        a.Set(compare::kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Label("branch").Bt("less");
+        a.PushShort(2).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).B("end");
+        a.Label("less").PushShort(1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Label("end");
+        return a;
+    };
+    for (const char* where : {"constant", "comparison", "branch"})
+        for (const int16_t x : {3, 7})
+        {
+            SCOPED_TRACE(testing::Message() << where << " " << x);
+            const Assembler code = jumpedInto(where, x);
+            EXPECT_EQ(ShapesIn(code, VMJoinedShape::kVariableTest), 1);
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                g_VM.branchCount = 0;
+                EXPECT_EQ(RunCode(code).real, x < 5 ? 1.0 : 2.0);
+                // The jump, the test and, when it does not hold, the way past.
+                EXPECT_EQ(g_VM.branchCount, x < 5 ? 2u : 3u);
+                EXPECT_STREQ(Error_LastText(), "");
+            }
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+        }
+}
+
+TEST_F(VMFastFormsTest, ABreakpointOnACaseStopsTheSwitchAlikeWithTheFastFormsOnOrOff)
+{
+    // A breakpoint word on a case's test, on a case's first instruction or
+    // on a jump on the chain's way out, which a run without the debugger
+    // stops at: the run stops there with the same result and branches both
+    // ways; once the word is out, the forms found anew take every case and
+    // count every branch again.
+    const CasesOfAPass cases = {{1, 2, 3}, true, 2};
+    const Assembler code = CasesLeftThroughJumps(cases);
+    const auto [total, branches] = CasesExpected(cases);
+    std::vector<uint8_t> bytes = code.Bytes();
+    for (const char* label : {"test1", "case0", "case2", "out0", "out1"})
+    {
+        SCOPED_TRACE(label);
+        VM_SetBreakpoint(bytes.data() + code.Offset(label));
+        VM_InsertBreakpoints();
+        EXPECT_EQ(VM_Read<uint32_t>(bytes.data() + code.Offset(label)), kBreakpointWord);
+        ExpectAlikeWithTheFastFormsOnOrOff(bytes);
+        VM_RemoveBreakpoints();
+        VM_ClearBreakpoints();
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            g_VM.branchCount = 0;
+            EXPECT_EQ(RunCode(bytes).real, total);
+            EXPECT_EQ(g_VM.branchCount, static_cast<uint32_t>(branches));
+        }
+    }
+}
+
+TEST_F(VMFastFormsTest, ASwitchOfFewCasesOrOfManyTakesTheCaseItsChainTakes)
+{
+    // A chain of a few constants compares them one by one, a longer one
+    // looks them up: either takes the first case of the value's constant in
+    // the chain's order, the default for any other, with the branches the
+    // chain counts.
+    const std::vector<int16_t> kFew = {6, 2, 6, -1, 2, 0, 7, 3, 5, 1};
+    const std::vector<int16_t> kMany = {9, -4, 3, 12, 9, 0, 7, 1, 2, 8, 5, -2, 11};
+    for (const auto* constants : {&kFew, &kMany})
+        for (int16_t value = -6; value <= 14; ++value)
+        {
+            SCOPED_TRACE(testing::Message() << constants->size() << " cases, " << value);
+            const auto found = std::find(constants->begin(), constants->end(), value);
+            const double expected =
+                found == constants->end() ? -1.0 : static_cast<double>(found - constants->begin() + 1);
+            const Assembler code = SwitchOnCases(S::Int(value), *constants);
+            EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCaseTable), 1);
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                EXPECT_EQ(RunCode(code).real, expected);
+            }
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+        }
+}
