@@ -56,8 +56,10 @@ void GrowRows(SharedArray* array, int32_t rowCount, int line)
 {
     const auto wanted = static_cast<uint32_t>(length);
     const uint32_t capacity = std::max(std::min(std::bit_ceil(wanted), uint32_t{ARRAY_ROW_WIDTH}), wanted);
+    const auto before = reinterpret_cast<uintptr_t>(row.items);
     row.items =
         static_cast<ScriptValue*>(GrowBlock(row.items, sizeof(ScriptValue) * capacity, "Code_Main", line));
+    SharedArray_RehomeOwners(row.items, row.length, before);
     row.capacity = static_cast<int32_t>(capacity);
 }
 

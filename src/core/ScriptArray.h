@@ -35,6 +35,22 @@ struct SharedArray
 SharedArray* SharedArray_New(ScriptValue* owner);
 // One-level copy: strings and nested arrays are shared, count 1, given owner.
 SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
+// Arrays record the value that may write them in place by its address:
+// after `count` values moved as a block from `oldAddress` to `values`, an
+// array owned by a value's old address is owned by its new one. Nothing is
+// read at the old address, which may be freed already.
+inline void SharedArray_RehomeOwners(ScriptValue* values, int32_t count, uintptr_t oldAddress)
+{
+    if (oldAddress == 0 || oldAddress == reinterpret_cast<uintptr_t>(values)) return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptValue& value = values[i];
+        if (value.Kind() != VALUE_KIND_ARRAY || value.arr == nullptr) continue;
+        if (reinterpret_cast<uintptr_t>(value.arr->owner) == oldAddress + size_t(i) * sizeof(ScriptValue))
+            value.arr->owner = &value;
+    }
+}
+
 // Stores a copy of `source` at `index` of the array `arrayValue` holds,
 // growing it; writes in place with no copy-on-write. Negative rows or columns
 // fill g_ArrayIndexError and store nothing.

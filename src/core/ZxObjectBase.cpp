@@ -7,6 +7,7 @@
 #include "core/InstanceHooks.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectModelHooks.h"
+#include "core/ScriptArray.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
 
@@ -32,7 +33,9 @@ ScriptValue* AllocSlots(int32_t n)
 
 void GrowSlots(ZxObjectBase& object, int32_t n)
 {
+    const auto before = reinterpret_cast<uintptr_t>(object.slots);
     MemoryManager::Resize(&object.slots, static_cast<uint32_t>(n) * sizeof(ScriptValue), __FILE__, __LINE__);
+    SharedArray_RehomeOwners(object.slots, object.slotCapacity, before);
     std::memset(static_cast<void*>(object.slots + object.slotCapacity), 0,
                 static_cast<size_t>(n - object.slotCapacity) * sizeof(ScriptValue));
     object.slotCapacity = n;

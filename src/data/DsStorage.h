@@ -12,19 +12,6 @@
 
 // Grows a value storage to n slots. The manager keeps the old slots and
 // zero-fills the new ones, and a zero-filled slot reads as the real 0.
-// Arrays record the value that may write them in place by its address; after
-// slots move, an array owned by its old slot is owned by the new one.
-inline void Ds_RehomeArrays(ScriptValue* slots, int32_t n, uintptr_t oldAddress)
-{
-    for (int32_t i = 0; i < n; ++i)
-    {
-        ScriptValue& v = slots[i];
-        if (v.Kind() != VALUE_KIND_ARRAY || v.arr == nullptr) continue;
-        if (reinterpret_cast<uintptr_t>(v.arr->owner) == oldAddress + i * sizeof(ScriptValue))
-            v.arr->owner = &v;
-    }
-}
-
 inline void DsSlots_Grow(ScriptValue*& items, int64_t n)
 {
     uint64_t bytes = static_cast<uint64_t>(n < 0 ? 0 : n) * sizeof(ScriptValue);
@@ -32,8 +19,7 @@ inline void DsSlots_Grow(ScriptValue*& items, int64_t n)
     if (bytes > 0xffffffffu) MemoryManager::OutOfMemory(bytes);
     uintptr_t old = reinterpret_cast<uintptr_t>(items);
     MemoryManager::Resize(&items, static_cast<uint32_t>(bytes), __FILE__, __LINE__);
-    if (old != 0 && old != reinterpret_cast<uintptr_t>(items))
-        Ds_RehomeArrays(items, static_cast<int32_t>(n), old);
+    SharedArray_RehomeOwners(items, static_cast<int32_t>(n), old);
 }
 
 // Releases slots [0, n) and frees the storage.
@@ -65,7 +51,7 @@ inline void Ds_MoveSlots(ScriptValue* to, const ScriptValue* from, int32_t n)
 {
     if (n <= 0) return;
     std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(ScriptValue));
-    Ds_RehomeArrays(to, n, reinterpret_cast<uintptr_t>(from));
+    SharedArray_RehomeOwners(to, n, reinterpret_cast<uintptr_t>(from));
 }
 
 // Makes n raw slots the real 0 without releasing anything.
@@ -81,8 +67,8 @@ inline void Ds_SwapSlots(ScriptValue& a, ScriptValue& b)
     std::memcpy(t, static_cast<const void*>(&a), sizeof t);
     std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof t);
     std::memcpy(static_cast<void*>(&b), t, sizeof t);
-    Ds_RehomeArrays(&a, 1, reinterpret_cast<uintptr_t>(&b));
-    Ds_RehomeArrays(&b, 1, reinterpret_cast<uintptr_t>(&a));
+    SharedArray_RehomeOwners(&a, 1, reinterpret_cast<uintptr_t>(&b));
+    SharedArray_RehomeOwners(&b, 1, reinterpret_cast<uintptr_t>(&a));
 }
 
 // Releases the slots [from, to) that a shrinking capacity leaves behind.

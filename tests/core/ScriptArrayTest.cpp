@@ -55,6 +55,29 @@ TEST_F(ScriptArrayTest, LastHolderWritesInPlaceAndBecomesOwner)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+// An element that owns the array it holds goes on owning it when its row's
+// block moves to grow: its writes are still seen by a value sharing that
+// array, as they are where the block did not move.
+TEST_F(ScriptArrayTest, AnElementKeepsOwningItsArrayWhenTheRowMoves)
+{
+    ScriptValue outer, inner, sharer;
+    inner.ElementForWrite(0).SetReal(1);
+    ScriptValue::SetIndexed(outer, inner, 0);
+    inner.Clear(); // the element holds the only reference, and no owner is left
+    outer.ElementForWrite(0).ElementForWrite(1).SetReal(2);
+    ASSERT_EQ(outer.arr->rows[0].items[0].arr->owner, &outer.arr->rows[0].items[0]);
+    sharer = outer.arr->rows[0].items[0];
+    const ScriptValue* before = &outer.arr->rows[0].items[0];
+    for (int32_t index = 1; index < ARRAY_ROW_WIDTH && &outer.arr->rows[0].items[0] == before; index *= 2)
+        outer.ElementForWrite(index).SetReal(0);
+    ASSERT_NE(&outer.arr->rows[0].items[0], before);
+    outer.ElementForWrite(0).ElementForWrite(1).SetReal(5);
+    EXPECT_EQ(ReadReal(sharer, 1), 5.0);
+    outer.Clear();
+    sharer.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
 TEST_F(ScriptArrayTest, GrowthIsExactAndNewElementsReadAsRealZero)
 {
     ScriptValue a;

@@ -122,6 +122,30 @@ class JsArrayLibraryTest : public LibraryTest
     }
 };
 
+// An element that owns the script array it holds goes on owning it when the
+// store's slots move to grow: its writes are still seen by a value sharing
+// that array.
+TEST_F(JsArrayLibraryTest, AnElementKeepsOwningItsScriptArrayWhenTheStoreMoves)
+{
+    HeldValue array = New("Array", {1});
+    ZxObjectBase* store = JS_ElementStoreOf(array.obj);
+    ScriptValue inner, sharer;
+    inner.ElementForWrite(0).SetReal(1);
+    ASSERT_TRUE(JS_ElementStoreSet(store, 0, inner));
+    inner.Clear(); // the element holds the only reference, and no owner is left
+    store->slots[0].ElementForWrite(1).SetReal(2);
+    sharer = store->slots[0];
+    const ScriptValue* before = store->slots;
+    for (int32_t index = 1; index < 1 << 16 && store->slots == before; index *= 2)
+        ASSERT_TRUE(JS_ElementStoreSet(store, index, ScriptValue::Real(0)));
+    ASSERT_NE(store->slots, before);
+    store->slots[0].ElementForWrite(1).SetReal(5);
+    ScriptValue read;
+    ASSERT_TRUE(ScriptValue::GetIndexed(read, sharer, 1));
+    EXPECT_EQ(read.real, 5.0);
+    sharer.Clear();
+}
+
 TEST_F(JsArrayLibraryTest, ConstructorMakesLengthOrElements)
 {
     HeldValue three = New("Array", {3});
