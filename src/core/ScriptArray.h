@@ -3,6 +3,7 @@
 // hold, and the record of the last failed element access.
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/ScriptValue.h"
 
@@ -38,17 +39,37 @@ SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
 // Arrays record the value that may write them in place by its address:
 // after `count` values moved as a block from `oldAddress` to `values`, an
 // array owned by a value's old address is owned by its new one. Nothing is
-// read at the old address, which may be freed already.
+// read at the old address, which may be freed already. The walk goes against
+// the move, so that where the two ranges overlap an owner just given a new
+// address is never taken for the old address of a value still to come.
 inline void SharedArray_RehomeOwners(ScriptValue* values, int32_t count, uintptr_t oldAddress)
 {
-    if (oldAddress == 0 || oldAddress == reinterpret_cast<uintptr_t>(values)) return;
-    for (int32_t i = 0; i < count; ++i)
+    const auto newAddress = reinterpret_cast<uintptr_t>(values);
+    if (oldAddress == 0 || oldAddress == newAddress) return;
+    const bool movedUp = newAddress > oldAddress;
+    for (int32_t k = 0; k < count; ++k)
     {
+        const int32_t i = movedUp ? count - 1 - k : k;
         ScriptValue& value = values[i];
         if (value.Kind() != VALUE_KIND_ARRAY || value.arr == nullptr) continue;
         if (reinterpret_cast<uintptr_t>(value.arr->owner) == oldAddress + size_t(i) * sizeof(ScriptValue))
             value.arr->owner = &value;
     }
+}
+
+// Exchanges two values bit for bit, no reference changing hands; an array
+// either owned goes on being owned by the value, at its new address.
+inline void SharedArray_SwapValues(ScriptValue& a, ScriptValue& b)
+{
+    if (&a == &b) return;
+    const bool aOwns = a.Kind() == VALUE_KIND_ARRAY && a.arr != nullptr && a.arr->owner == &a;
+    const bool bOwns = b.Kind() == VALUE_KIND_ARRAY && b.arr != nullptr && b.arr->owner == &b;
+    unsigned char held[sizeof(ScriptValue)];
+    std::memcpy(held, static_cast<const void*>(&a), sizeof held);
+    std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof held);
+    std::memcpy(static_cast<void*>(&b), held, sizeof held);
+    if (aOwns) b.arr->owner = &b;
+    if (bOwns) a.arr->owner = &a;
 }
 
 // Stores a copy of `source` at `index` of the array `arrayValue` holds,

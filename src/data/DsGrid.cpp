@@ -459,6 +459,6 @@ void CDS_Grid::Shuffle()
         int32_t ya = static_cast<int32_t>(Random_IntBelow(height_));
         int32_t yb = static_cast<int32_t>(Random_IntBelow(height_));
         if (xa == xb && ya == yb) continue;
-        Ds_SwapSlots(Cell(xa, ya), Cell(xb, yb));
+        SharedArray_SwapValues(Cell(xa, ya), Cell(xb, yb));
     }
 }

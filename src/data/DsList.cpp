@@ -96,7 +96,7 @@ void CDS_List::Sort(bool ascending)
             int c = ScriptValue::Compare(items_[j - 1], items_[j], g_DsPrecision);
             bool outOfOrder = ascending ? c > 0 : c <= 0;
             if (!outOfOrder) break;
-            Ds_SwapSlots(items_[j - 1], items_[j]);
+            SharedArray_SwapValues(items_[j - 1], items_[j]);
         }
     }
 }
@@ -108,7 +108,7 @@ void CDS_List::Shuffle()
     {
         uint32_t i = Random_IntBelow(count_);
         uint32_t j = Random_IntBelow(count_);
-        Ds_SwapSlots(items_[i], items_[j]);
+        SharedArray_SwapValues(items_[i], items_[j]);
     }
 }
 

@@ -60,17 +60,6 @@ inline void Ds_ZeroSlots(ScriptValue* slots, int32_t n)
     if (n > 0) std::memset(static_cast<void*>(slots), 0, n * sizeof(ScriptValue));
 }
 
-// Exchanges two slots whole: payload, flags and kind word, marks included.
-inline void Ds_SwapSlots(ScriptValue& a, ScriptValue& b)
-{
-    unsigned char t[sizeof(ScriptValue)];
-    std::memcpy(t, static_cast<const void*>(&a), sizeof t);
-    std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof t);
-    std::memcpy(static_cast<void*>(&b), t, sizeof t);
-    SharedArray_RehomeOwners(&a, 1, reinterpret_cast<uintptr_t>(&b));
-    SharedArray_RehomeOwners(&b, 1, reinterpret_cast<uintptr_t>(&a));
-}
-
 // Releases the slots [from, to) that a shrinking capacity leaves behind.
 inline void Ds_ReleaseSlots(ScriptValue* items, int32_t from, int32_t to)
 {

@@ -11,6 +11,7 @@
 
 #include "core/BuiltInArguments.h"
 #include "core/CompiledUnit.h"
+#include "core/ScriptArray.h"
 #include "core/ZxObjectBase.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsContext.h"
@@ -52,15 +53,6 @@ ScriptValue ShallowCopy(const ScriptValue& value)
     ScriptValue copy;
     std::memcpy(static_cast<void*>(&copy), static_cast<const void*>(&value), sizeof(ScriptValue));
     return copy;
-}
-
-// Exchanges two elements as whole values; no reference changes hands.
-void SwapElements(ScriptValue& a, ScriptValue& b)
-{
-    unsigned char held[sizeof(ScriptValue)];
-    std::memcpy(held, static_cast<const void*>(&a), sizeof(ScriptValue));
-    std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof(ScriptValue));
-    std::memcpy(static_cast<void*>(&b), held, sizeof(ScriptValue));
 }
 
 // ---- the length accessor ----
@@ -684,7 +676,7 @@ struct SortContext
     int Sort(ZxObjectBase* store, int32_t lo, int32_t hi) const
     {
         if (lo >= hi) return 0;
-        SwapElements(store->slots[lo], store->slots[(lo + hi) / 2]);
+        SharedArray_SwapValues(store->slots[lo], store->slots[(lo + hi) / 2]);
         int32_t last = lo;
         for (int32_t i = lo + 1; i <= hi; ++i)
         {
@@ -693,9 +685,9 @@ struct SortContext
             const int r = Compare(element, pivot);
             if (r == kSortThrew || r == kSortConversionFailed) return r;
             if (store->slotCount <= hi) return kSortStoreShrank;
-            if (r < 0) SwapElements(store->slots[++last], store->slots[i]);
+            if (r < 0) SharedArray_SwapValues(store->slots[++last], store->slots[i]);
         }
-        SwapElements(store->slots[lo], store->slots[last]);
+        SharedArray_SwapValues(store->slots[lo], store->slots[last]);
         const int left = Sort(store, lo, last - 1);
         return left != 0 ? left : Sort(store, last + 1, hi);
     }
@@ -752,7 +744,7 @@ void Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc, S
         }
         JS_ElementStoreResize(store, static_cast<uint32_t>(total));
         for (int32_t k = count - 1; k >= 0; --k)
-            SwapElements(store->slots[k + argc], store->slots[k]);
+            SharedArray_SwapValues(store->slots[k + argc], store->slots[k]);
         for (int i = 0; i < argc; ++i)
             store->slots[i] = args[i];
     }

@@ -13,6 +13,7 @@
 #include "core/PointerList.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
@@ -1721,8 +1722,10 @@ void FinishRun(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedAr
     if (frame->argumentOwner != nullptr)
     {
         const uint8_t* argsAt = frame->record + sizeof(VMCallRecord);
-        std::memcpy(static_cast<void*>(frame->argumentOwner), argsAt,
-                    static_cast<size_t>(VM_StackTop(frame) - kTopGap - argsAt));
+        const size_t bytes = static_cast<size_t>(VM_StackTop(frame) - kTopGap - argsAt);
+        std::memcpy(static_cast<void*>(frame->argumentOwner), argsAt, bytes);
+        SharedArray_RehomeOwners(frame->argumentOwner, static_cast<int32_t>(bytes / sizeof(ScriptValue)),
+                                 reinterpret_cast<uintptr_t>(argsAt));
     }
     VM_StackFree(frame);
     // Locals a function closed over during the run are given by then.
@@ -1755,6 +1758,9 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
         VM_Write(at, args[i]);
         VM_SetTag(frame, at, VM_TYPE_VARIABLE, sizeof(ScriptValue));
     }
+    // Each stands in for the value it came from, owning what that owned.
+    SharedArray_RehomeOwners(reinterpret_cast<ScriptValue*>(argsAt), argCount,
+                             reinterpret_cast<uintptr_t>(args));
     g_ArgumentCount = argCount;
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(argsAt);
     const VMCallRecord bottom{};
