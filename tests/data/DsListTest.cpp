@@ -1,6 +1,7 @@
 #include "data/DsList.h"
 
 #include "DsTestSupport.h"
+#include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "data/DsMap.h"
 
@@ -217,6 +218,35 @@ TEST_F(DsListTest, AssignCopiesElementsAndMarks)
     EXPECT_EQ(copy.GetAt(1)->kind, KIND_FLAG_DS_MAP);
     copy.Assign(nullptr);
     EXPECT_EQ(copy.Size(), 0);
+}
+
+// Two elements share an array the first owns. An insert in front shifts both
+// up one slot: the first goes on owning it where it lands, so that deleting
+// it leaves the array without an owner, and a variable sharing the array
+// then becomes its owner by reading it and writes it in place, as it does
+// where nothing was inserted.
+TEST_F(DsListTest, AnInsertLeavesAnArrayOwnedByTheElementThatOwnedIt)
+{
+    for (const bool inserts : {false, true})
+    {
+        SCOPED_TRACE(inserts);
+        CDS_List list;
+        ScriptValue maker, sharer, read;
+        maker.ElementForWrite(0).SetReal(1);
+        sharer = maker;
+        maker.Clear(); // no owner is left: the first element added takes it
+        list.Add(sharer);
+        list.Add(sharer);
+        ASSERT_EQ(sharer.arr->owner, list.GetAt(0));
+        if (inserts) list.Insert(0, R(5));
+        const int owning = inserts ? 1 : 0;
+        list.Delete(owning);
+        ScriptValue::GetIndexed(read, sharer, 0);
+        sharer.ElementForWrite(0).SetReal(9);
+        EXPECT_EQ(list.GetAt(owning)->arr->rows[0].items[0].real, 9.0);
+        sharer.Clear();
+        read.Clear();
+    }
 }
 
 } // namespace
