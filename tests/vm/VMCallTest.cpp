@@ -2317,4 +2317,82 @@ TEST_F(VMCallTest, AnArgumentLetsGoOfItsArrayWithItsLevel)
     g_VM.fastForms = savedForms;
 }
 
+// A run's arguments are its caller's values, copied onto the stack without
+// references and copied back over them when the run ends: each stands in for
+// the value it came from, and what owns an array goes on owning it. The
+// array a run's write through an argument takes is then owned by the
+// caller's value, not by the stack address it was written at, which the next
+// run's argument takes again.
+class VMRunArgumentsTest : public VMCallTest
+{
+  protected:
+    // argument0[1] = written; return 0;
+    std::vector<uint8_t> WritesArgument0(int16_t written) const
+    {
+        Assembler code;
+        code.PushValue(written).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+        return code.PushValue(0).Ret(VM_TYPE_VARIABLE).Bytes();
+    }
+    static void RunWith(const std::vector<uint8_t>& bytes, ScriptValue* argument)
+    {
+        BytecodeCode code(bytes);
+        UnitValue ignored;
+        VM_ExecCode(&code.code, nullptr, nullptr, &ignored, nullptr, 1, argument, 0, nullptr);
+    }
+};
+
+// The caller's value owns its array, which another value shares: a write
+// through the argument standing in for it writes the array in place, as a
+// write through the value itself does.
+TEST_F(VMRunArgumentsTest, AnArgumentWritesInPlaceTheArrayItsValueOwns)
+{
+    const std::vector<uint8_t> writes = WritesArgument0(9);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        ScriptValue argument, sharer;
+        argument.ElementForWrite(1).SetReal(4);
+        sharer = argument;
+        ASSERT_EQ(argument.arr->owner, &argument);
+        RunWith(writes, &argument);
+        EXPECT_EQ(argument.arr, sharer.arr);
+        EXPECT_EQ(RealsOfFirstRow(sharer), (std::vector<double>{0.0, 9.0}));
+        argument.Clear();
+        sharer.Clear();
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// The argument takes its own copy of a shared array in one run; a value that
+// shares that copy afterwards, passed to the next run, must take a copy of
+// its own to write it rather than change the first value's array.
+TEST_F(VMRunArgumentsTest, AnArrayAnArgumentTookIsNotOwnedByTheStackAfterTheRun)
+{
+    const std::vector<uint8_t> writesNine = WritesArgument0(9);
+    const std::vector<uint8_t> writesFive = WritesArgument0(5);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        ScriptValue owner, argument, again;
+        owner.ElementForWrite(1).SetReal(4);
+        argument = owner;
+        RunWith(writesNine, &argument);
+        ASSERT_NE(argument.arr, owner.arr);
+        EXPECT_NE(argument.arr->owner, nullptr);
+        again = argument;
+        RunWith(writesFive, &again);
+        EXPECT_EQ(RealsOfFirstRow(owner), (std::vector<double>{0.0, 4.0}));
+        EXPECT_EQ(RealsOfFirstRow(argument), (std::vector<double>{0.0, 9.0}));
+        EXPECT_EQ(RealsOfFirstRow(again), (std::vector<double>{0.0, 5.0}));
+        owner.Clear();
+        argument.Clear();
+        again.Clear();
+    }
+    g_VM.fastForms = savedForms;
+}
+
 } // namespace
