@@ -21,6 +21,12 @@ void Difference(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptVal
     ++g_Calls;
     result.SetReal(argc == 2 ? JS_NumberOf(args[0]) - JS_NumberOf(args[1]) : 0);
 }
+// Orders script arrays after everything else.
+void ArraysLast(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const auto isArray = [&](int k) { return argc > k && args[k].Kind() == VALUE_KIND_ARRAY ? 1.0 : 0.0; };
+    result.SetReal(isArray(0) - isArray(1));
+}
 void FixedAnswer(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     ++g_Calls;
@@ -144,6 +150,40 @@ TEST_F(JsArrayLibraryTest, AnElementKeepsOwningItsScriptArrayWhenTheStoreMoves)
     ASSERT_TRUE(ScriptValue::GetIndexed(read, sharer, 1));
     EXPECT_EQ(read.real, 5.0);
     sharer.Clear();
+}
+
+// An element that owns the script array it holds goes on owning it where a
+// method moves it within the store: its writes are still seen by a value
+// sharing that array.
+TEST_F(JsArrayLibraryTest, AnElementKeepsOwningItsScriptArrayWhereAMethodMovesIt)
+{
+    const struct
+    {
+        const char* method;
+        std::vector<HeldValue> args;
+    } cases[] = {
+        {"unshift", {HeldValue(7.0)}},
+        {"sort", {Function(ArraysLast)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        HeldValue array = New("Array", {2});
+        ZxObjectBase* store = JS_ElementStoreOf(array.obj);
+        ScriptValue inner, sharer;
+        inner.ElementForWrite(0).SetReal(1);
+        ASSERT_TRUE(JS_ElementStoreSet(store, 0, inner));
+        inner.Clear(); // the element holds the only reference, and no owner is left
+        store->slots[0].ElementForWrite(1).SetReal(2);
+        sharer = store->slots[0];
+        Method(c.method, array, c.args);
+        ASSERT_EQ(store->slots[1].Kind(), VALUE_KIND_ARRAY);
+        store->slots[1].ElementForWrite(1).SetReal(5);
+        ScriptValue read;
+        ASSERT_TRUE(ScriptValue::GetIndexed(read, sharer, 1));
+        EXPECT_EQ(read.real, 5.0);
+        sharer.Clear();
+    }
 }
 
 TEST_F(JsArrayLibraryTest, ConstructorMakesLengthOrElements)
