@@ -8219,13 +8219,14 @@ TEST_F(VMFastFormsTest, AJumpIntoTheMiddleOfAFormRunTakesTheInstructionsFromTher
         }
 }
 
-TEST_F(VMFastFormsTest, ABreakpointOnACaseStopsTheSwitchAlikeWithTheFastFormsOnOrOff)
+TEST_F(VMFastFormsTest, ABreakpointOnACaseRunsTheSwitchAlikeWithTheFastFormsOnOrOff)
 {
     // A breakpoint word on a case's test, on a case's first instruction or
-    // on a jump on the chain's way out, which a run without the debugger
-    // stops at: the run stops there with the same result and branches both
-    // ways; once the word is out, the forms found anew take every case and
-    // count every branch again.
+    // on a jump on the chain's way out: a run without the debugger passes
+    // the word as a break that does nothing, in place of the instruction it
+    // covers, with the same result and branches both ways; once the word is
+    // out, the forms found anew take every case and count every branch
+    // again.
     const CasesOfAPass cases = {{1, 2, 3}, true, 2};
     const Assembler code = CasesLeftThroughJumps(cases);
     const auto [total, branches] = CasesExpected(cases);
