@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,46 +129,30 @@ class JsArrayLibraryTest : public LibraryTest
     }
 };
 
-// An element that owns the script array it holds goes on owning it when the
-// store's slots move to grow: its writes are still seen by a value sharing
-// that array.
-TEST_F(JsArrayLibraryTest, AnElementKeepsOwningItsScriptArrayWhenTheStoreMoves)
+// An element that owns the script array it holds goes on owning it where
+// its store's slots move to grow or a method moves it within the store: its
+// writes are still seen by a value sharing that array.
+TEST_F(JsArrayLibraryTest, AnElementKeepsOwningItsScriptArrayWhereItMoves)
 {
-    HeldValue array = New("Array", {1});
-    ZxObjectBase* store = JS_ElementStoreOf(array.obj);
-    ScriptValue inner, sharer;
-    inner.ElementForWrite(0).SetReal(1);
-    ASSERT_TRUE(JS_ElementStoreSet(store, 0, inner));
-    inner.Clear(); // the element holds the only reference, and no owner is left
-    store->slots[0].ElementForWrite(1).SetReal(2);
-    sharer = store->slots[0];
-    const ScriptValue* before = store->slots;
-    for (int32_t index = 1; index < 1 << 16 && store->slots == before; index *= 2)
-        ASSERT_TRUE(JS_ElementStoreSet(store, index, ScriptValue::Real(0)));
-    ASSERT_NE(store->slots, before);
-    store->slots[0].ElementForWrite(1).SetReal(5);
-    ScriptValue read;
-    ASSERT_TRUE(ScriptValue::GetIndexed(read, sharer, 1));
-    EXPECT_EQ(read.real, 5.0);
-    sharer.Clear();
-}
-
-// An element that owns the script array it holds goes on owning it where a
-// method moves it within the store: its writes are still seen by a value
-// sharing that array.
-TEST_F(JsArrayLibraryTest, AnElementKeepsOwningItsScriptArrayWhereAMethodMovesIt)
-{
+    const auto grow = [](const HeldValue&, ZxObjectBase* store)
+    {
+        const ScriptValue* before = store->slots;
+        for (int32_t index = 2; index < 1 << 16 && store->slots == before; index *= 2)
+            ASSERT_TRUE(JS_ElementStoreSet(store, index, ScriptValue::Real(0)));
+        ASSERT_NE(store->slots, before);
+    };
+    const auto unshift = [](const HeldValue& array, ZxObjectBase*) { Method("unshift", array, {7.0}); };
+    const auto sort = [](const HeldValue& array, ZxObjectBase*)
+    { Method("sort", array, {Function(ArraysLast)}); };
     const struct
     {
-        const char* method;
-        std::vector<HeldValue> args;
-    } cases[] = {
-        {"unshift", {HeldValue(7.0)}},
-        {"sort", {Function(ArraysLast)}},
-    };
+        const char* move;
+        std::function<void(const HeldValue&, ZxObjectBase*)> moveIt;
+        int32_t landsAt;
+    } cases[] = {{"the store grows", grow, 0}, {"unshift", unshift, 1}, {"sort", sort, 1}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(c.move);
         HeldValue array = New("Array", {2});
         ZxObjectBase* store = JS_ElementStoreOf(array.obj);
         ScriptValue inner, sharer;
@@ -176,9 +161,10 @@ TEST_F(JsArrayLibraryTest, AnElementKeepsOwningItsScriptArrayWhereAMethodMovesIt
         inner.Clear(); // the element holds the only reference, and no owner is left
         store->slots[0].ElementForWrite(1).SetReal(2);
         sharer = store->slots[0];
-        Method(c.method, array, c.args);
-        ASSERT_EQ(store->slots[1].Kind(), VALUE_KIND_ARRAY);
-        store->slots[1].ElementForWrite(1).SetReal(5);
+        c.moveIt(array, store);
+        ScriptValue& moved = JS_ElementStoreOf(array.obj)->slots[c.landsAt];
+        ASSERT_EQ(moved.Kind(), VALUE_KIND_ARRAY);
+        moved.ElementForWrite(1).SetReal(5);
         ScriptValue read;
         ASSERT_TRUE(ScriptValue::GetIndexed(read, sharer, 1));
         EXPECT_EQ(read.real, 5.0);
