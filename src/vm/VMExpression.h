@@ -421,6 +421,13 @@ VM_TakeExpressionStep(const VMExpressionStep& step, const ZxObjectBase* locals, 
         return false;
 }
 
+// One evaluation of a resting expression, which goes the plain way: the
+// last of its resting passes has it try again.
+[[gnu::always_inline]] inline void VM_RestExpression(const VMExpression& expression)
+{
+    if (--expression.restingPasses == 0) expression.startCode = expression.steps[0].code;
+}
+
 // An expression's value (a comparison's the difference of its operands, a
 // condition's its bool 1 or 0), or none where it was not taken.
 struct VMExpressionValue
@@ -514,7 +521,7 @@ missed:
     }
     return {false, 0};
 rest:
-    if (--expression.restingPasses == 0) expression.startCode = expression.steps[0].code;
+    VM_RestExpression(expression);
     return {false, 0};
 #undef QB_EXPRESSION_STEP
 #undef QB_EXPRESSION_LABEL
@@ -531,9 +538,15 @@ rest:
 
 // A run's entries left under the stack's top at `sp` (the form then moves
 // the top past them); false, with nothing changed, where the plain way must
-// push them.
+// push them. A resting run goes that way without the evaluation's call: a
+// run whose first leaf keeps holding a text rests most of the time.
 [[gnu::always_inline]] inline bool VM_PushRunEntries(const VMExpression& run, const VMFrame* frame,
                                                      const VMStackView* view, uint8_t* sp)
 {
+    if (run.startCode == kVMExpressionRest) [[unlikely]]
+    {
+        VM_RestExpression(run);
+        return false;
+    }
     return VM_EvaluateProgram<true>(run, frame, view, sp).taken;
 }
