@@ -799,6 +799,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "argument-return";
     case VMJoinedShape::kConditionTest:
         return "condition-test";
+    case VMJoinedShape::kPushRun:
+        return "push-run";
     }
     return "?";
 }

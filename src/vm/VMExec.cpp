@@ -1332,6 +1332,11 @@ template <int32_t kArgc>
         if (!condition.taken) return FormTaken::kNo;
         return BranchOn(step, condition.value != 0, pc);
     }
+    case VMJoinedShape::kPushRun:
+        if (!VM_PushRunEntries(*step.expression, frame, view, sp)) return FormTaken::kNo;
+        sp -= step.expression->entries * sizeof(ScriptValue);
+        pc = step.next;
+        return FormTaken::kStepped;
     case VMJoinedShape::kCellAccess:
         return TakeCellAccess(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementConstantTest:

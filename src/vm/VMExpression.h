@@ -6,7 +6,10 @@
 // the entries they leave), translated once into a small program of
 // pre-decoded steps and evaluated in one go on doubles, without an entry
 // pushed for any of its parts; or a condition, comparisons of such
-// expressions joined by and and or, its bools 1 and 0. Every leaf's kind is
+// expressions joined by and and or, its bools 1 and 0; or a run of such
+// expressions' pushes one after another (a call's arguments), each
+// expression's whole value written under the stack's top as it is worked
+// out and pushed, all at once, when the last one is. Every leaf's kind is
 // checked as it is read: a local, element, cell or argument holding
 // anything but a real, an argument the script was not given, an index the
 // element's checks refuse, a divisor the instructions' fast paths refuse,
@@ -93,8 +96,15 @@ constexpr uint32_t VM_PairOpcode(VMExpressionOperand operand)
                                     kVMExpressionPairs];
 }
 
+// The operation of a run's step that leaves its operand's whole value as
+// the run's next entry on the stack, as the operand's own push would leave
+// it (a leaf read alone copied with its flags and marks), never on the
+// program's own stack: no instruction's opcode.
+constexpr uint8_t kVMExpressionEntry = 0x20;
+
 // The order of the operations in a step's code.
-constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET};
+constexpr uint32_t kVMExpressionOpcodes[] = {
+    OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET, kVMExpressionEntry};
 
 // The codes of every operation with every operand; then those of the steps
 // of a condition, which take no operand but the value on top (a
@@ -124,7 +134,8 @@ constexpr uint8_t VM_ExpressionStepCode(uint32_t opcode, VMExpressionOperand ope
 struct VMExpressionStep
 {
     // OP_PUSH for a leaf; the arithmetic's opcode, its left operand the
-    // value under the right one; OP_SET for a comparison's difference. In
+    // value under the right one; OP_SET for a comparison's difference;
+    // kVMExpressionEntry for a run's entry. In
     // a condition, OP_BT for the bool, 1 or 0, of the difference on top by
     // the comparison's `kind`, as a bt takes the set's; OP_AND or OP_OR for
     // the join of the two bools on top.
@@ -164,6 +175,9 @@ struct VMExpression
     static constexpr int kMaxSteps = 24;
 
     uint8_t count = 0;
+    // The whole values a run's program leaves on the stack (its
+    // kVMExpressionEntry steps); 0 for a program that leaves none.
+    uint8_t entries = 0;
     // The stack room the instructions' pushes would want.
     uint32_t room = 0;
     // One past the highest local slot a step reads (a local leaf's, a
@@ -321,12 +335,49 @@ template <VMExpressionOperand kOperand>
     }
 }
 
-// One step on the value on top (`top`) and those under it, as the
-// instruction's fast path computes it; false where that path would not.
+// Whether an operand kind reads a leaf alone where it lies.
+constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
+{
+    return operand == VMExpressionOperand::kLocal || operand == VMExpressionOperand::kElement ||
+           operand == VMExpressionOperand::kArgument || operand == VMExpressionOperand::kCell ||
+           operand == VMExpressionOperand::kTopElement || operand == VMExpressionOperand::kTopCell;
+}
+
+// A run's entry pushed at `entry`, the step's operand as its push leaves
+// it: a leaf read alone copied, anything worked out a plain real; false
+// for a leaf that holds anything but a real.
+template <VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline bool
+VM_PushExpressionEntry(const VMExpressionStep& step, const ZxObjectBase* locals, double& top, double* under,
+                       int& count, uint8_t*& entry, const VMStackView* view)
+{
+    if constexpr (kOperand == VMExpressionOperand::kTopElement || kOperand == VMExpressionOperand::kTopCell)
+    {
+        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+        if (leaf == nullptr) return false;
+        entry = VM_PushCopyBits(view, entry, *leaf);
+    }
+    else if constexpr (VM_IsLeafInPlace(kOperand))
+    {
+        const ScriptValue* leaf = VM_ExpressionLeaf<kOperand>(step, locals);
+        if (leaf == nullptr) return false;
+        entry = VM_PushCopyBits(view, entry, *leaf);
+    }
+    else
+    {
+        double value = 0;
+        if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, value)) return false;
+        entry = VM_Push(view, entry, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    }
+    return true;
+}
+
+// One operation's step on the value on top (`top`) and those under it, as
+// the instruction's fast path computes it; false where that path would not.
 template <uint32_t kOpcode, VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline bool VM_TakeExpressionStep(const VMExpressionStep& step,
-                                                         const ZxObjectBase* locals, double& top,
-                                                         double* under, int& count)
+[[gnu::always_inline]] inline bool VM_TakeExpressionOperation(const VMExpressionStep& step,
+                                                              const ZxObjectBase* locals, double& top,
+                                                              double* under, int& count)
 {
     double right = 0;
     if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, right)) return false;
@@ -355,6 +406,28 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
     return true;
 }
 
+// One step: an operation's, or, in a run's program (`kRun`), a run's entry
+// put under the stack's top at `entry`.
+template <bool kRun, uint32_t kOpcode, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline bool
+VM_TakeExpressionStep(const VMExpressionStep& step, const ZxObjectBase* locals, double& top, double* under,
+                      int& count, uint8_t*& entry, const VMStackView* view)
+{
+    if constexpr (kOpcode != kVMExpressionEntry)
+        return VM_TakeExpressionOperation<kOpcode, kOperand>(step, locals, top, under, count);
+    else if constexpr (kRun)
+        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, count, entry, view);
+    else
+        return false;
+}
+
+// One evaluation of a resting expression, which goes the plain way: the
+// last of its resting passes has it try again.
+[[gnu::always_inline]] inline void VM_RestExpression(const VMExpression& expression)
+{
+    if (--expression.restingPasses == 0) expression.startCode = expression.steps[0].code;
+}
+
 // An expression's value (a comparison's the difference of its operands, a
 // condition's its bool 1 or 0), or none where it was not taken.
 struct VMExpressionValue
@@ -365,11 +438,14 @@ struct VMExpressionValue
 
 // The expression's value; not taken, with nothing changed, wherever the
 // instructions would not each take their fast path, which then run the
-// plain way. The expression takes nothing off the stack (at `sp`). The
-// value on top is kept apart from those under it.
-[[gnu::noinline]] inline VMExpressionValue VM_EvaluateExpression(const VMExpression& expression,
-                                                                 const VMFrame* frame,
-                                                                 const VMStackView* view, const uint8_t* sp)
+// plain way. The expression takes nothing off the stack (at `sp`); a run's
+// program (`kRun`) writes its entries under it, which its form then pushes
+// by moving the top past them, and only its instance of the evaluation
+// keeps the stack's top at hand for them. The value on top is kept apart
+// from those under it.
+template <bool kRun>
+[[gnu::noinline]] VMExpressionValue VM_EvaluateProgram(const VMExpression& expression, const VMFrame* frame,
+                                                       const VMStackView* view, uint8_t* sp)
 {
     // The level's forms run only while its locals hold every slot the
     // steps read (VM_LevelForms), slotLimit among them.
@@ -379,6 +455,7 @@ struct VMExpressionValue
     double under[VMExpression::kMaxSteps];
     double top = 0;
     int count = 0;
+    uint8_t* entry = sp;
     const VMExpressionStep* step = expression.steps;
 // Every (operation, operand) pair, in the order of their codes: the
 // opcodes' in kVMExpressionOpcodes, the operands' in their enum.
@@ -405,13 +482,14 @@ struct VMExpressionValue
     QB_EXPRESSION_OPERATION(X, OP_DIV)                                                                       \
     QB_EXPRESSION_OPERATION(X, OP_MOD)                                                                       \
     QB_EXPRESSION_OPERATION(X, OP_REM)                                                                       \
-    QB_EXPRESSION_OPERATION(X, OP_SET)
+    QB_EXPRESSION_OPERATION(X, OP_SET)                                                                       \
+    QB_EXPRESSION_OPERATION(X, kVMExpressionEntry)
 // Each pair its own label and its own instance of the step, which goes on
 // straight to the next step's label: a step's work is one jump away.
 #define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,
 #define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
-    take_##opcode##_##operand : if (!VM_TakeExpressionStep<opcode, VMExpressionOperand::operand>(            \
-                                        *step, locals, top, under, count)) goto missed;                      \
+    take_##opcode##_##operand : if (!VM_TakeExpressionStep<kRun, opcode, VMExpressionOperand::operand>(      \
+                                        *step, locals, top, under, count, entry, view)) goto missed;         \
     ++step;                                                                                                  \
     goto* kSteps[step->code];
     static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds, &&join_and,
@@ -443,10 +521,32 @@ missed:
     }
     return {false, 0};
 rest:
-    if (--expression.restingPasses == 0) expression.startCode = expression.steps[0].code;
+    VM_RestExpression(expression);
     return {false, 0};
 #undef QB_EXPRESSION_STEP
 #undef QB_EXPRESSION_LABEL
 #undef QB_EXPRESSION_CODES
 #undef QB_EXPRESSION_OPERATION
+}
+
+[[gnu::always_inline]] inline VMExpressionValue VM_EvaluateExpression(const VMExpression& expression,
+                                                                      const VMFrame* frame,
+                                                                      const VMStackView* view, uint8_t* sp)
+{
+    return VM_EvaluateProgram<false>(expression, frame, view, sp);
+}
+
+// A run's entries left under the stack's top at `sp` (the form then moves
+// the top past them); false, with nothing changed, where the plain way must
+// push them. A resting run goes that way without the evaluation's call: a
+// run whose first leaf keeps holding a text rests most of the time.
+[[gnu::always_inline]] inline bool VM_PushRunEntries(const VMExpression& run, const VMFrame* frame,
+                                                     const VMStackView* view, uint8_t* sp)
+{
+    if (run.startCode == kVMExpressionRest) [[unlikely]]
+    {
+        VM_RestExpression(run);
+        return false;
+    }
+    return VM_EvaluateProgram<true>(run, frame, view, sp).taken;
 }

@@ -510,6 +510,9 @@ struct ExpressionRun
     // An entry for each push of a step, and for the instance code of each
     // element whose index is being worked out, which no step pushes.
     uint32_t types[VMExpression::kMaxSteps + kMostNestedElements] = {};
+    // For each entry, the program's steps up to the last one that works it
+    // out: where a run's entry is done.
+    uint8_t doneAfter[VMExpression::kMaxSteps + kMostNestedElements] = {};
     int depth = 0; // entries of its own on the stack
     // The entries under it an operation may not take: those of an element's
     // address (its instance code, a cell's row) while its index is worked out.
@@ -617,6 +620,7 @@ bool TakeExpressionLeaf(const CodeWords& words, ExpressionRun& run)
         step.constant = leaf.real;
     }
     run.program.steps[run.program.count++] = step;
+    run.doneAfter[run.depth] = run.program.count;
     run.room = std::max(run.room, static_cast<uint32_t>(run.depth * sizeof(ScriptValue) + pushed));
     run.types[run.depth++] = type;
     run.at += length;
@@ -682,6 +686,7 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
     if (!paired && !fused)
         program.steps[program.count++] = {static_cast<uint8_t>(VM_Opcode(word)), VMExpressionOperand::kTop};
     --run.depth;
+    run.doneAfter[run.depth - 1] = program.count;
     const bool whole = left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE;
     run.types[run.depth - 1] = VM_Opcode(word) == OP_SET ? VM_TYPE_BOOL
                                : whole                   ? VM_TYPE_VARIABLE
@@ -785,6 +790,7 @@ bool TakeComputedElement(const CodeWords& words, ExpressionRun& run)
     step.slot = VM_SlotOfReference(bits);
     // The instance code, a cell's row and the index give way to the element.
     inner.depth -= cell ? 3 : 2;
+    inner.doneAfter[inner.depth] = inner.program.count;
     inner.types[inner.depth++] = VM_TYPE_VARIABLE;
     inner.at += 8;
     inner.nesting = run.nesting;
@@ -922,11 +928,116 @@ VMJoinedStep ConditionAt(const CodeWords& words, int32_t at, VMExpression* progr
     return step;
 }
 
+// conv.i.v or conv.d.v at the run's position of its top entry, a number
+// made a whole real of the same value; false for any other instruction or
+// entry.
+bool TakeWholeConversion(const CodeWords& words, ExpressionRun& run)
+{
+    uint32_t conv = 0;
+    if (!words.ShortAt(run.at, conv) || VM_Opcode(conv) != OP_CONV || (conv & 0xFFFFu) != 0 ||
+        VM_Type2(conv) != VM_TYPE_VARIABLE || run.depth - 1 < run.floor)
+        return false;
+    const uint32_t from = VM_Type1(conv);
+    if ((from != VM_TYPE_INT32 && from != VM_TYPE_DOUBLE) || run.types[run.depth - 1] != from) return false;
+    // The conversion's own room: a whole entry over the number's.
+    WantRoom(run, 1);
+    run.types[run.depth - 1] = VM_TYPE_VARIABLE;
+    run.at += 4;
+    return true;
+}
+
+// Whether a run's entries, two or more, are each a whole value.
+bool PushesEntries(const ExpressionRun& run)
+{
+    return run.depth >= 2 && std::all_of(run.types, run.types + run.depth,
+                                         [](uint32_t type) { return type == VM_TYPE_VARIABLE; });
+}
+
+// A run's program with a kVMExpressionEntry step where each of its entries
+// is done: the push that alone makes an entry made that step, a step that
+// takes the value on top after any other; false, with the program as it
+// was, where the steps do not fit its room.
+bool PutEntries(ExpressionRun& run)
+{
+    const VMExpression& program = run.program;
+    VMExpression put = program;
+    put.count = 0;
+    int from = 0;
+    for (int k = 0; k < run.depth; ++k)
+    {
+        const int done = run.doneAfter[k];
+        if (put.count + done - from + 1 > VMExpression::kMaxSteps - 1) return false;
+        std::copy(program.steps + from, program.steps + done, put.steps + put.count);
+        put.count = static_cast<uint8_t>(put.count + done - from);
+        VMExpressionStep& last = put.steps[put.count - 1];
+        if (last.opcode == OP_PUSH)
+            last.opcode = kVMExpressionEntry;
+        else
+            put.steps[put.count++] = {kVMExpressionEntry, VMExpressionOperand::kTop};
+        from = done;
+    }
+    put.steps[put.count] = {};
+    put.entries = static_cast<uint8_t>(run.depth);
+    run.program = put;
+    return true;
+}
+
+// A push run's instructions from the run's position up to `end` (or as
+// far as they go) taken into it.
+void TakePushes(const CodeWords& words, ExpressionRun& run, int32_t end)
+{
+    while (run.at < end && (TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run) ||
+                            TakeWholeConversion(words, run)))
+    {
+    }
+}
+
+// Where a push run at `at` ends: at the first instruction the translation
+// does not take, or, where that is a classic comparison or arithmetic of
+// the two entries on top, before their pushes, which that instruction's
+// own forms take with it (`f(a, b[i] < b[j])`, `g(x, y * z)` where z is
+// no leaf).
+int32_t PushRunEnd(const CodeWords& words, int32_t at)
+{
+    ExpressionRun run;
+    run.at = at;
+    // The latest position at which the run's entries were as many as the
+    // index, each a whole value: the ends the run can be cut back to.
+    int32_t endWith[VMExpression::kMaxSteps + kMostNestedElements + 1] = {};
+    do
+    {
+        if (run.depth < 2 || PushesEntries(run)) endWith[run.depth] = run.at;
+    } while (TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run) ||
+             TakeWholeConversion(words, run));
+    uint32_t word = 0;
+    const bool takesTwo =
+        words.ShortAt(run.at, word) && (IsClassicComparison(word) || VM_IsRealArithmetic(VM_Opcode(word)));
+    return takesTwo && run.depth >= 2 ? endWith[run.depth - 2] : run.at;
+}
+
+// The run at `at` of pushes of whole values up to `end` (a position
+// PushRunEnd answers, or one before it where an entry starts), two or
+// more, each an expression of leaves and classic arithmetic or a leaf
+// alone: the pushes of `f(x - 1, y, z)` or of a built-in's arguments.
+// `program`, when given, takes its translation.
+VMJoinedStep PushRunAt(const CodeWords& words, int32_t at, int32_t end, VMExpression* program)
+{
+    ExpressionRun run;
+    run.at = at;
+    TakePushes(words, run, end);
+    if (run.at != end || !PushesEntries(run) || !PutEntries(run)) return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kPushRun;
+    step.next = run.at;
+    if (program != nullptr) *program = ProgramOf(run);
+    return step;
+}
+
 // Whether a form runs a program (see VMExpression.h).
 bool RunsProgram(const VMJoinedStep& step)
 {
     return step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest ||
-           step.shape == VMJoinedShape::kConditionTest;
+           step.shape == VMJoinedShape::kConditionTest || step.shape == VMJoinedShape::kPushRun;
 }
 
 // A pop at `at` of an entry of `type` into a whole local named in the
@@ -1546,6 +1657,64 @@ void TakeConditions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
     }
 }
 
+// A form that runs a program of its own costs as many steps of the
+// dispatch loop as kProgramDispatches, its evaluation's call among them. A
+// run wants the place of kPushRunDispatches or more: each of its entries
+// costs less than a form's step of the loop, not much less, and its own
+// evaluation's call costs as much as a program form's.
+constexpr int kProgramDispatches = 3;
+constexpr int kPushRunDispatches = 4;
+
+// The steps of the dispatch loop, a program form's counted as
+// kProgramDispatches, from `at` to `end` through the forms of `steps`; 0
+// when a form goes past `end`.
+int RunDispatchesBetween(const std::vector<VMJoinedStep>& steps, int32_t at, int32_t end)
+{
+    int dispatches = 0;
+    while (at < end)
+    {
+        const VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
+        at = step.shape != VMJoinedShape::kNone ? step.next : at + step.length;
+        dispatches += RunsProgram(step) ? kProgramDispatches : 1;
+    }
+    return at == end ? dispatches : 0;
+}
+
+// A push run at each position where one starts that takes the place of
+// kPushRunDispatches steps or more of the forms found there, none of which
+// goes on past its end; a test found there stays, and so do the pushes of
+// a kLocalsBuiltInCall's arguments, which it hands over without
+// pushing them: no run starts among them, and one that reaches them ends
+// before them. The forms inside a run stay, for a jump that lands inside
+// it and for a run that falls back to the plain way.
+void TakePushRuns(const CodeWords& words, std::vector<VMJoinedStep>& steps)
+{
+    // Where each kLocalsBuiltInCall's pushes start and end, in order.
+    std::vector<std::pair<int32_t, int32_t>> handOvers;
+    for (int32_t at = 0; at <= words.size - 4; at += 4)
+        if (const VMJoinedStep& call = steps[static_cast<size_t>(at / 4)];
+            call.shape == VMJoinedShape::kLocalsBuiltInCall)
+            handOvers.emplace_back(at, call.target);
+    auto handOver = handOvers.begin();
+    for (int32_t at = 0; at <= words.size - 4; at += 4)
+    {
+        while (handOver != handOvers.end() && handOver->second <= at)
+            ++handOver;
+        VMJoinedStep& entry = steps[static_cast<size_t>(at / 4)];
+        if (entry.shape == VMJoinedShape::kExpressionTest || entry.shape == VMJoinedShape::kConditionTest ||
+            (handOver != handOvers.end() && handOver->first <= at))
+            continue;
+        int32_t end = PushRunEnd(words, at);
+        if (handOver != handOvers.end()) end = std::min(end, handOver->first);
+        VMJoinedStep run = PushRunAt(words, at, end, nullptr);
+        if (run.shape == VMJoinedShape::kNone || !Inside(run.next, words.size) ||
+            RunDispatchesBetween(steps, at, run.next) < kPushRunDispatches)
+            continue;
+        run.length = entry.length;
+        entry = run;
+    }
+}
+
 // Whether `step` pushes an element whose index it works out itself.
 bool PushesFormElement(const VMJoinedStep& step)
 {
@@ -1836,6 +2005,10 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else
             TakeStoreIntoCell(steps, step, after);
     }
+    // Last, so that a run keeps the forms above: it starts at a push of a
+    // whole value that another follows, which none of the forms that take
+    // the form after them takes as that form.
+    TakePushRuns(words, steps);
     return steps;
 }
 
@@ -1922,8 +2095,8 @@ void MakeSideEntries(VMJoinedForms& forms, Items& items, Takes takes, Make make)
         if (takes(forms.steps[k])) make(forms.steps[k], static_cast<int32_t>(4 * k));
 }
 
-// The program of each kExpression, kExpressionTest and kConditionTest form
-// of `size` bytes of code, translated again where the forms found it.
+// The program of each kExpression, kExpressionTest, kConditionTest and
+// kPushRun form of `size` bytes of code, translated again where the forms found it.
 void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
 {
     const CodeWords words{code, size};
@@ -1933,6 +2106,8 @@ void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
                         VMExpression& program = forms.expressions.emplace_back();
                         if (step.shape == VMJoinedShape::kConditionTest)
                             ConditionAt(words, at, &program);
+                        else if (step.shape == VMJoinedShape::kPushRun)
+                            PushRunAt(words, at, step.next, &program);
                         else
                             ExpressionAt(words, at, &program);
                         step.expression = &program;

@@ -199,6 +199,11 @@ enum class VMJoinedShape : uint8_t
     // bt or bf: the comparisons' bools and their joins worked out by one
     // program, none pushed.
     kConditionTest,
+    // Pushes of two whole values or more, one after another, each an
+    // expression of the leaves an expression form takes or one such leaf
+    // alone, as a compiler writes a call's arguments (`f(x - 1, y, z)`):
+    // worked out by one program, which then pushes them all.
+    kPushRun,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -338,8 +343,8 @@ struct VMJoinedStep
         double real = 0; // a kOperand or kCaseTest form's constant, converted
         // A kConstantText form's holder (none in a table made for a census).
         const VMConstantText* text;
-        // A kExpression, kExpressionTest or kConditionTest form's program
-        // (none in a table made for a census).
+        // A kExpression, kExpressionTest, kConditionTest or kPushRun form's
+        // program (none in a table made for a census).
         const VMExpression* expression;
         // A kCaseTable form's table (none in a table made for a census).
         const VMCaseTable* cases;
@@ -413,8 +418,9 @@ struct VMJoinedForms
     // The holders of the kConstantText forms, one per text, which the
     // forms point into: it never grows once they do.
     std::vector<VMConstantText> texts;
-    // The programs of the kExpression, kExpressionTest and kConditionTest
-    // forms, which the forms point into: it never grows once they do.
+    // The programs of the kExpression, kExpressionTest, kConditionTest and
+    // kPushRun forms, which the forms point into: it never grows once they
+    // do.
     std::vector<VMExpression> expressions;
     // The tables of the kCaseTable forms, which the forms point into: it
     // never grows once they do.

@@ -8275,3 +8275,382 @@ TEST_F(VMFastFormsTest, ASwitchOfFewCasesOrOfManyTakesTheCaseItsChainTakes)
             ExpectAlikeWithTheFastFormsOnOrOff(code);
         }
 }
+
+// Each argument a digit of the answer, the first the highest, so that an
+// argument out of its place changes it: a real its own value, any other
+// kind 9.
+void FastForms_PlaceValues(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    double answer = 0;
+    for (int k = 0; k < argc; ++k)
+        answer = answer * 10 + (args[k].Kind() == VALUE_KIND_REAL ? args[k].real : 9);
+    result.SetReal(answer);
+}
+
+int32_t PlaceValuesIndex()
+{
+    return BuiltInIndex("test_place_values", FastForms_PlaceValues);
+}
+
+// A call of `function` on `arguments` as a compiler writes it: each
+// argument a whole value, pushed from the last to the first.
+Expr CallWith(int32_t function, const std::vector<Expr>& arguments)
+{
+    return [function, arguments](Assembler& code)
+    {
+        for (auto at = arguments.rbegin(); at != arguments.rend(); ++at)
+            Source::Whole (*at)(code);
+        code.Call(function, static_cast<uint16_t>(arguments.size()));
+        return uint32_t{VM_TYPE_VARIABLE};
+    };
+}
+
+// The leaves the runs below read: x = 1, y = 2, i = 1, a = [3, 4, 5, 6],
+// g[1, 2] = 7, t a local a test gives a kind of its own; argument0 = 8 and
+// argument1 = 9 (RunArguments).
+constexpr int32_t kRunX = 0, kRunY = 1, kRunI = 2, kRunA = 3, kRunG = 4, kRunT = 5, kRunPass = 6,
+                  kRunAnswer = 7;
+
+void SetRunLeaves(Source& s)
+{
+    using S = Source;
+    s.SetLocal(kRunX, S::Int(1)).SetLocal(kRunY, S::Int(2)).SetLocal(kRunI, S::Int(1));
+    for (int16_t k = 0; k < 4; ++k)
+        s.SetElement(kRunA, S::Int(k), S::Int(static_cast<int16_t>(k + 3)));
+    s.SetElement(kRunG, S::Int(1), S::Int(7), S::Int(2));
+}
+
+std::array<ScriptValue, 2> RunArguments()
+{
+    return {ScriptValue::Real(8), ScriptValue::Real(9)};
+}
+
+Expr RunArgument(int k)
+{
+    return Source::Argument(Variable_BuiltIn_Find(k == 0 ? "argument0" : "argument1"));
+}
+
+// The answer of `code` run with RunArguments.
+double RunWithRunArguments(const Assembler& code)
+{
+    const std::vector<uint8_t> bytes = code.Bytes();
+    BytecodeCode run(bytes);
+    std::array<ScriptValue, 2> arguments = RunArguments();
+    UnitValue result = UnitValue(ScriptValue::Unset());
+    VM_ExecCode(&run.code, nullptr, nullptr, &result, nullptr, static_cast<int>(arguments.size()),
+                arguments.data(), 0, nullptr);
+    return result.real;
+}
+
+TEST_F(VMFastFormsTest, ARunOfPushesOfEveryLeafKindIsOneFormThatPushesEachValue)
+{
+    using S = Source;
+    const Expr x = S::Local(kRunX), y = S::Local(kRunY), i = S::Local(kRunI);
+    const Expr iPlusOne = S::Binary(OP_ADD, i, S::Int(1));
+    const struct
+    {
+        const char* name;
+        std::vector<Expr> arguments;
+        double expected;
+    } kCases[] = {
+        {"locals and int32 constants", {x, y, S::Int(3), S::Int(4)}, 1234},
+        {"arguments among locals", {RunArgument(0), x, RunArgument(1), y}, 8192},
+        {"a double constant first", {S::Real(0.5), x, y, S::Int(3)}, 623},
+        {"elements by a local, an offset and an expression",
+         {S::Element(kRunA, i), S::Element(kRunA, iPlusOne), x,
+          S::Element(kRunA, S::Binary(OP_MOD, S::Binary(OP_MUL, i, S::Int(2)), S::Int(4)))},
+         4515},
+        {"cells by locals and by expressions",
+         {S::Element(kRunG, i, y), S::Element(kRunG, x, iPlusOne), S::Int(3), x},
+         7731},
+        {"expressions of every leaf",
+         {S::Binary(OP_ADD, x, y), S::Binary(OP_SUB, S::Binary(OP_MUL, y, S::Int(3)), x),
+          S::Binary(OP_SUB, RunArgument(0), S::Int(1)),
+          S::Binary(OP_ADD, S::Element(kRunA, i), S::Element(kRunG, i, y))},
+         3581},
+        {"six entries",
+         {x, y, S::Binary(OP_SUB, RunArgument(0), S::Int(5)), S::Element(kRunA, i),
+          S::Binary(OP_ADD, S::Binary(OP_ADD, x, y), S::Int(1)), S::Int(6)},
+         123446},
+        {"two expressions",
+         {S::Binary(OP_ADD, S::Binary(OP_MUL, x, S::Int(3)), y),
+          S::Binary(OP_SUB, S::Element(kRunA, i), S::Binary(OP_MUL, x, y))},
+         52},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        Source s;
+        SetRunLeaves(s);
+        s.Return(CallWith(PlaceValuesIndex(), test.arguments));
+        const Assembler code = s.code();
+        EXPECT_GE(ShapesIn(code, VMJoinedShape::kPushRun), 1);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunWithRunArguments(code), test.expected);
+        }
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            std::array<ScriptValue, 2> arguments = RunArguments();
+            outcomes[forms] = FastFormsOutcome(code.Bytes(), FreshVariables(true), arguments);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
+TEST_F(VMFastFormsTest, ARunBrokenByAnotherKindAtAnyEntryGoesThePlainWay)
+{
+    // t holds a text, an array, a bool, an int64 or nothing, read alone or
+    // by an expression at each of the run's four entries, on every pass of
+    // a loop long enough for the run to miss until it rests; a text, an
+    // array or a bool read alone reaches the built-in, its digit a 9.
+    using S = Source;
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> store;
+        bool nine;
+    } kKinds[] = {
+        {"a text", [](Source& s) { s.SetLocal(kRunT, S::Whole(S::Text(1))); }, true},
+        {"an array", [](Source& s) { s.SetElement(kRunT, S::Int(0), S::Int(2)); }, true},
+        {"a bool",
+         [](Source& s) { s.SetLocal(kRunT, WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); })); },
+         true},
+        {"an int64",
+         [](Source& s) { s.SetLocal(kRunT, Typed(VM_TYPE_INT64, [](Assembler& code) { code.PushL(3); })); },
+         false},
+        {"nothing", [](Source&) {}, false},
+    };
+    const Expr others[] = {S::Local(kRunX), S::Local(kRunY), S::Int(3), RunArgument(0)};
+    for (const auto& kind : kKinds)
+        for (const bool alone : {true, false})
+            for (int at = 0; at < 4; ++at)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << kind.name << (alone ? " alone at " : " in an expression at ") << at);
+                std::vector<Expr> arguments(std::begin(others), std::end(others));
+                const Expr t = S::Local(kRunT);
+                arguments[static_cast<size_t>(at)] = alone ? t : S::Binary(OP_MUL, t, S::Int(1));
+                Source s;
+                SetRunLeaves(s);
+                kind.store(s);
+                s.For(kRunPass, S::Int(0), S::Int(VMExpression::kMissesToRest + 6),
+                      [&](Assembler&) { s.SetLocal(kRunAnswer, CallWith(PlaceValuesIndex(), arguments)); });
+                s.Return(S::Local(kRunAnswer));
+                const Assembler code = s.code();
+                EXPECT_GE(ShapesIn(code, VMJoinedShape::kPushRun), 1);
+                std::string outcomes[2];
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    std::array<ScriptValue, 2> values = RunArguments();
+                    outcomes[forms] = FastFormsOutcome(code.Bytes(), FreshVariables(true), values);
+                }
+                EXPECT_EQ(outcomes[0], outcomes[1]);
+                if (!alone || !kind.nine) continue;
+                double expected = 0;
+                for (int k = 0; k < 4; ++k)
+                    expected = expected * 10 + (k == at ? 9 : std::array{1, 2, 3, 8}[static_cast<size_t>(k)]);
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    EXPECT_EQ(RunWithRunArguments(code), expected);
+                }
+            }
+}
+
+TEST_F(VMFastFormsTest, AJumpThatLandsInsideARunTakesTheFormsFoundThere)
+{
+    // if (k == 0) push w and z; else push x twice and jump in after z's
+    // push: both ways then push y three times and call the built-in on the
+    // five. The run from w's push to the call is one form; the jump lands
+    // on y's first push, which the forms found there take.
+    constexpr int32_t k = kRunT, z = kRunPass, w = kRunAnswer;
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    for (const int16_t branch : {0, 1})
+    {
+        SCOPED_TRACE(branch);
+        Source s;
+        SetRunLeaves(s);
+        s.SetLocal(k, Source::Int(branch)).SetLocal(z, Source::Int(4)).SetLocal(w, Source::Int(5));
+        Assembler code = s.code();
+        code.PushLocal(kUserVariableBase + k).PushShort(0).Set(compare::kEqual, VM_TYPE_INT32, V).Bf("other");
+        code.PushLocal(kUserVariableBase + w).PushLocal(kUserVariableBase + z).Label("inside");
+        for (int push = 0; push < 3; ++push)
+            code.PushLocal(kUserVariableBase + kRunY);
+        code.Call(PlaceValuesIndex(), 5).Ret(V).Label("other");
+        code.PushLocal(kUserVariableBase + kRunX).PushLocal(kUserVariableBase + kRunX).B("inside");
+        EXPECT_GE(ShapesIn(code, VMJoinedShape::kPushRun), 1);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(code).real, branch == 0 ? 22245 : 22211);
+        }
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+// r(n, a, b, c, d, e): n < 1 ? the five as digits : r(n - 1, b, c, d, e,
+// a), six entries pushed by one run at every level of a recursion deep
+// enough for the stack to grow under it, so that some level's run meets
+// the stack without its room and goes the plain way.
+Assembler RotatingScript()
+{
+    using S = Source;
+    const auto argument = [](int k)
+    { return S::Argument(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str())); };
+    Source s;
+    s.If(S::Compare(compare::kLess, argument(0), S::Int(1)),
+         [&](Assembler&)
+         {
+             s.Return(CallWith(PlaceValuesIndex(),
+                               {argument(1), argument(2), argument(3), argument(4), argument(5)}));
+         });
+    s.Return(S::Call(ScriptIndex(0), {S::Binary(OP_SUB, argument(0), S::Int(1)), argument(2), argument(3),
+                                      argument(4), argument(5), argument(1)}));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RunsOfAScriptCallsArgumentsHoldAtTheStacksEdge)
+{
+    BytecodeScripts scripts({{"rotating", RotatingScript()}}, kLocals);
+    EXPECT_GE(ShapesIn(RotatingScript(), VMJoinedShape::kPushRun), 2);
+    for (const int16_t depth : {0, 1, 7, 300, 301})
+    {
+        SCOPED_TRACE(depth);
+        using S = Source;
+        Source s;
+        s.Return(
+            S::Call(ScriptIndex(0), {S::Int(depth), S::Int(1), S::Int(2), S::Int(3), S::Int(4), S::Int(5)}));
+        const Assembler code = s.code();
+        const double expected[] = {12345, 23451, 34512, 45123, 51234};
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(code).real, expected[depth % 5]);
+        }
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+// Random calls of the built-in on two to six arguments, each a leaf or an
+// arithmetic of leaves: locals, constants, arguments, elements and cells
+// by locals and by expressions, some read past their array's end on the
+// last passes. A local turns to a text, a bool or an array on some passes,
+// so that a run misses, rests and comes back. Each pass's answer is
+// folded into what the run returns.
+Assembler RandomPushRuns(std::mt19937& random)
+{
+    using S = Source;
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    constexpr int32_t v = kRunA, x = kRunX, y = kRunY, i = kRunI, t = kRunT, pass = kRunPass,
+                      sum = kRunAnswer;
+    constexpr int16_t kValues = 6;
+    // No NaN among them: where two NaNs of either sign meet, which one an
+    // add or a mul hands on is the machine code's order of its operands,
+    // which the compiler picks for each of its copies of the arithmetic.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double kReals[] = {0.0, -0.0, 1.0, 2.5, -2.5, 3.0, 1e300, -inf, 0.5, 7.0};
+    const auto real = [&] { return kReals[pick(0, static_cast<int>(std::size(kReals)) - 1)]; };
+    Source s;
+    for (int16_t k = 0; k < kValues; ++k)
+        s.SetElement(v, S::Int(k), pick(0, 9) == 0 ? S::Whole(S::Text(1)) : S::Real(real()));
+    s.SetElement(kRunG, S::Int(1), S::Real(real()), S::Int(2));
+    s.SetLocal(x, S::Real(real())).SetLocal(y, S::Real(real())).SetLocal(sum, S::Int(0));
+    std::function<Expr(int)> operand = [&](int depth) -> Expr
+    {
+        switch (depth == 0 ? pick(0, 9) : pick(0, 12))
+        {
+        case 0:
+            return S::Local(x + pick(0, 1));
+        case 1:
+            return S::Local(t);
+        case 2:
+            return S::Int(static_cast<int16_t>(pick(-2, 9)));
+        case 3:
+            return S::Real(real());
+        case 4:
+            return S::Element(v, S::Local(i));
+        case 5:
+            return S::Element(v, S::Binary(OP_ADD, S::Local(i), S::Int(static_cast<int16_t>(pick(0, 2)))));
+        case 6:
+            return S::Local(i);
+        case 7:
+            return S::Element(kRunG, S::Int(1), S::Binary(OP_MOD, S::Local(i), S::Int(3)));
+        case 8:
+            return S::Argument(Variable_BuiltIn_Find(pick(0, 1) ? "argument0" : "argument1"));
+        case 9:
+            return S::Argument(Variable_BuiltIn_Find("argument2"));
+        default:
+        {
+            const uint32_t opcodes[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD};
+            return S::Binary(opcodes[pick(0, 4)], operand(depth - 1), operand(depth - 1));
+        }
+        }
+    };
+    const int calls = pick(1, 3);
+    std::vector<Expr> bodies;
+    for (int c = 0; c < calls; ++c)
+    {
+        std::vector<Expr> arguments;
+        const int count = pick(2, 6);
+        for (int k = 0; k < count; ++k)
+            arguments.push_back(operand(pick(0, 2)));
+        bodies.push_back(CallWith(PlaceValuesIndex(), arguments));
+    }
+    // The passes t holds another kind on, and the passes: now and then
+    // enough for a run to miss until it rests and to rest until it comes
+    // back.
+    const auto kinds = static_cast<int16_t>(pick(0, 3) == 0 ? pick(6, kValues) : pick(0, 3));
+    const auto passes = static_cast<int16_t>(pick(0, 9) == 0 ? 1200 : pick(1, kValues));
+    const Expr changed = pick(0, 2) == 0   ? S::Whole(S::Text(1))
+                         : pick(0, 1) == 0 ? WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); })
+                                           : S::Local(v);
+    s.For(pass, S::Int(0), S::Int(passes),
+          [&](Assembler&)
+          {
+              s.SetLocal(i, S::Binary(OP_MOD, S::Local(pass), S::Int(kValues + 1)));
+              s.If(
+                  S::Compare(compare::kLess, S::Local(i), S::Int(kinds)),
+                  [&](Assembler&) { s.SetLocal(t, changed); },
+                  [&](Assembler&) { s.SetLocal(t, S::Real(real())); });
+              for (const Expr& body : bodies)
+                  s.SetLocal(sum,
+                             S::Binary(OP_MOD,
+                                       S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(sum), S::Int(3)), body),
+                                       S::Big(999983)));
+          });
+    s.Return(S::Local(sum));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, RandomPushRunsEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Many programs' calls take a run; others are shorter than a run's
+    // least or hold an instruction it does not take.
+    std::mt19937 census(63);
+    int taken = 0;
+    constexpr int kPrograms = 800;
+    for (int program = 0; program < kPrograms; ++program)
+        taken += ShapesIn(RandomPushRuns(census), VMJoinedShape::kPushRun) > 0;
+    EXPECT_GT(taken, kPrograms / 4);
+    std::mt19937 random(63);
+    for (int program = 0; program < kPrograms; ++program)
+    {
+        SCOPED_TRACE(program);
+        const Assembler code = RandomPushRuns(random);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            std::array<ScriptValue, 2> arguments = RunArguments();
+            outcomes[forms] = FastFormsOutcome(code.Bytes(), FreshVariables(true), arguments);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        if (HasFailure()) break;
+    }
+}
