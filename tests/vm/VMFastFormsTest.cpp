@@ -8518,7 +8518,8 @@ TEST_F(VMFastFormsTest, RunsOfAScriptCallsArgumentsHoldAtTheStacksEdge)
 {
     BytecodeScripts scripts({{"rotating", RotatingScript()}}, kLocals);
     EXPECT_GE(ShapesIn(RotatingScript(), VMJoinedShape::kPushRun), 2);
-    for (const int16_t depth : {0, 1, 7, 300, 301})
+    // Runs first meet the stack without their room about 600 levels down.
+    for (const int16_t depth : {0, 1, 7, 300, 301, 600, 601, 1000})
     {
         SCOPED_TRACE(depth);
         using S = Source;
