@@ -1603,15 +1603,17 @@ bool StoresElementOf(const VMJoinedStep& store, uint32_t type)
 constexpr int kExpressionDispatches = 2;
 
 // The steps of the dispatch loop from `at` to `end` through the forms of
-// `steps`; 0 when a form goes past `end`.
-int DispatchesBetween(const std::vector<VMJoinedStep>& steps, int32_t at, int32_t end)
+// `steps`, a form that runs a program of its own counted as
+// `programDispatches`; 0 when a form goes past `end`.
+int DispatchesBetween(const std::vector<VMJoinedStep>& steps, int32_t at, int32_t end,
+                      int programDispatches = 1)
 {
     int dispatches = 0;
     while (at < end)
     {
         const VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
         at = step.shape != VMJoinedShape::kNone ? step.next : at + step.length;
-        ++dispatches;
+        dispatches += RunsProgram(step) ? programDispatches : 1;
     }
     return at == end ? dispatches : 0;
 }
@@ -1665,21 +1667,6 @@ void TakeConditions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
 constexpr int kProgramDispatches = 3;
 constexpr int kPushRunDispatches = 4;
 
-// The steps of the dispatch loop, a program form's counted as
-// kProgramDispatches, from `at` to `end` through the forms of `steps`; 0
-// when a form goes past `end`.
-int RunDispatchesBetween(const std::vector<VMJoinedStep>& steps, int32_t at, int32_t end)
-{
-    int dispatches = 0;
-    while (at < end)
-    {
-        const VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
-        at = step.shape != VMJoinedShape::kNone ? step.next : at + step.length;
-        dispatches += RunsProgram(step) ? kProgramDispatches : 1;
-    }
-    return at == end ? dispatches : 0;
-}
-
 // A push run at each position where one starts that takes the place of
 // kPushRunDispatches steps or more of the forms found there, none of which
 // goes on past its end; a test found there stays, and so do the pushes of
@@ -1708,7 +1695,7 @@ void TakePushRuns(const CodeWords& words, std::vector<VMJoinedStep>& steps)
         if (handOver != handOvers.end()) end = std::min(end, handOver->first);
         VMJoinedStep run = PushRunAt(words, at, end, nullptr);
         if (run.shape == VMJoinedShape::kNone || !Inside(run.next, words.size) ||
-            RunDispatchesBetween(steps, at, run.next) < kPushRunDispatches)
+            DispatchesBetween(steps, at, run.next, kProgramDispatches) < kPushRunDispatches)
             continue;
         run.length = entry.length;
         entry = run;

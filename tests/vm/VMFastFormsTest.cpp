@@ -113,9 +113,9 @@ std::string FastFormsOutcome(const std::vector<uint8_t>& bytes, CInstance* self,
     return outcome;
 }
 
-std::string FastFormsOutcome(const Assembler& program, CInstance* self)
+std::string FastFormsOutcome(const Assembler& program, CInstance* self, std::span<ScriptValue> arguments = {})
 {
-    return FastFormsOutcome(program.Bytes(), self);
+    return FastFormsOutcome(program.Bytes(), self, arguments);
 }
 
 class VMFastFormsTest : public VMTest
@@ -159,14 +159,18 @@ class VMFastFormsTest : public VMTest
     }
 
     // Runs `code` (an assembler or its bytes) with the fast forms off, then
-    // on, from fresh variables, and expects the same outcome.
-    template <typename Code> void ExpectAlikeWithTheFastFormsOnOrOff(const Code& code, bool withSelf = true)
+    // on, from fresh variables and given a fresh copy of `arguments`, and
+    // expects the same outcome.
+    template <typename Code>
+    void ExpectAlikeWithTheFastFormsOnOrOff(const Code& code, bool withSelf = true,
+                                            std::span<const ScriptValue> arguments = {})
     {
         std::string outcomes[2];
         for (const bool forms : {false, true})
         {
             g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(withSelf));
+            std::vector<ScriptValue> given(arguments.begin(), arguments.end());
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(withSelf), given);
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
@@ -667,6 +671,18 @@ int ShapesIn(const Assembler& code, VMJoinedShape shape)
     for (const VMJoinedStep& step : FormsOf(code))
         count += step.shape == shape;
     return count;
+}
+
+// That at least a quarter of `count` random programs drawn from `seed`
+// hold the form `shape`: a random check whose programs seldom take the
+// form would check little of it.
+template <typename Draw> void ExpectTakenByManyOf(uint32_t seed, int count, Draw draw, VMJoinedShape shape)
+{
+    std::mt19937 random(seed);
+    int taken = 0;
+    for (int program = 0; program < count; ++program)
+        taken += ShapesIn(draw(random), shape) > 0;
+    EXPECT_GT(taken, count / 4);
 }
 
 // if (condition) return 1;
@@ -7935,12 +7951,8 @@ TEST_F(VMFastFormsTest, RandomJoinedConditionsEndAlikeWithTheFastFormsOnOrOff)
 {
     // Many programs' conditions take the form; others are longer than its
     // room or hold an instruction it does not take.
-    std::mt19937 census(77);
-    int taken = 0;
     constexpr int kPrograms = 1500;
-    for (int program = 0; program < kPrograms; ++program)
-        taken += ShapesIn(RandomJoinedCondition(census), VMJoinedShape::kConditionTest) > 0;
-    EXPECT_GT(taken, kPrograms / 4);
+    ExpectTakenByManyOf(77, kPrograms, RandomJoinedCondition, VMJoinedShape::kConditionTest);
     const double savedEpsilon = g_MathEpsilon;
     for (const double epsilon : {savedEpsilon, 0.0, 0.75})
     {
@@ -8390,14 +8402,7 @@ TEST_F(VMFastFormsTest, ARunOfPushesOfEveryLeafKindIsOneFormThatPushesEachValue)
             g_VM.fastForms = forms;
             EXPECT_EQ(RunWithRunArguments(code), test.expected);
         }
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            std::array<ScriptValue, 2> arguments = RunArguments();
-            outcomes[forms] = FastFormsOutcome(code.Bytes(), FreshVariables(true), arguments);
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code, true, RunArguments());
     }
 }
 
@@ -8442,14 +8447,7 @@ TEST_F(VMFastFormsTest, ARunBrokenByAnotherKindAtAnyEntryGoesThePlainWay)
                 s.Return(S::Local(kRunAnswer));
                 const Assembler code = s.code();
                 EXPECT_GE(ShapesIn(code, VMJoinedShape::kPushRun), 1);
-                std::string outcomes[2];
-                for (const bool forms : {false, true})
-                {
-                    g_VM.fastForms = forms;
-                    std::array<ScriptValue, 2> values = RunArguments();
-                    outcomes[forms] = FastFormsOutcome(code.Bytes(), FreshVariables(true), values);
-                }
-                EXPECT_EQ(outcomes[0], outcomes[1]);
+                ExpectAlikeWithTheFastFormsOnOrOff(code, true, RunArguments());
                 if (!alone || !kind.nine) continue;
                 double expected = 0;
                 for (int k = 0; k < 4; ++k)
@@ -8633,25 +8631,14 @@ TEST_F(VMFastFormsTest, RandomPushRunsEndAlikeWithTheFastFormsOnOrOff)
 {
     // Many programs' calls take a run; others are shorter than a run's
     // least or hold an instruction it does not take.
-    std::mt19937 census(63);
-    int taken = 0;
     constexpr int kPrograms = 800;
-    for (int program = 0; program < kPrograms; ++program)
-        taken += ShapesIn(RandomPushRuns(census), VMJoinedShape::kPushRun) > 0;
-    EXPECT_GT(taken, kPrograms / 4);
+    ExpectTakenByManyOf(63, kPrograms, RandomPushRuns, VMJoinedShape::kPushRun);
     std::mt19937 random(63);
     for (int program = 0; program < kPrograms; ++program)
     {
         SCOPED_TRACE(program);
         const Assembler code = RandomPushRuns(random);
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            std::array<ScriptValue, 2> arguments = RunArguments();
-            outcomes[forms] = FastFormsOutcome(code.Bytes(), FreshVariables(true), arguments);
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
+        ExpectAlikeWithTheFastFormsOnOrOff(code, true, RunArguments());
         if (HasFailure()) break;
     }
 }
