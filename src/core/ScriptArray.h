@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 
 // Every array row is this wide: index i is row i / 32000, column i % 32000.
@@ -55,6 +56,17 @@ inline void SharedArray_RehomeOwners(ScriptValue* values, int32_t count, uintptr
         if (reinterpret_cast<uintptr_t>(value.arr->owner) == oldAddress + size_t(i) * sizeof(ScriptValue))
             value.arr->owner = &value;
     }
+}
+
+// Resizes a manager block of values to `bytes`, naming `file` and `line`
+// as its caller: the first `count`, kept, go on owning their arrays wherever
+// the block lands.
+inline void SharedArray_ResizeValues(ScriptValue*& values, int32_t count, uint32_t bytes, const char* file,
+                                     int line)
+{
+    const auto before = reinterpret_cast<uintptr_t>(values);
+    MemoryManager::Resize(&values, bytes, file, line);
+    SharedArray_RehomeOwners(values, count, before);
 }
 
 // Exchanges two values bit for bit, no reference changing hands; an array

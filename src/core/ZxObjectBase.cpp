@@ -33,9 +33,8 @@ ScriptValue* AllocSlots(int32_t n)
 
 void GrowSlots(ZxObjectBase& object, int32_t n)
 {
-    const auto before = reinterpret_cast<uintptr_t>(object.slots);
-    MemoryManager::Resize(&object.slots, static_cast<uint32_t>(n) * sizeof(ScriptValue), __FILE__, __LINE__);
-    SharedArray_RehomeOwners(object.slots, object.slotCapacity, before);
+    SharedArray_ResizeValues(object.slots, object.slotCapacity,
+                             static_cast<uint32_t>(n) * sizeof(ScriptValue), __FILE__, __LINE__);
     std::memset(static_cast<void*>(object.slots + object.slotCapacity), 0,
                 static_cast<size_t>(n - object.slotCapacity) * sizeof(ScriptValue));
     object.slotCapacity = n;

@@ -17,9 +17,8 @@ inline void DsSlots_Grow(ScriptValue*& items, int64_t n)
     uint64_t bytes = static_cast<uint64_t>(n < 0 ? 0 : n) * sizeof(ScriptValue);
     // The manager measures blocks in 32 bits; a larger request cannot be met.
     if (bytes > 0xffffffffu) MemoryManager::OutOfMemory(bytes);
-    uintptr_t old = reinterpret_cast<uintptr_t>(items);
-    MemoryManager::Resize(&items, static_cast<uint32_t>(bytes), __FILE__, __LINE__);
-    SharedArray_RehomeOwners(items, static_cast<int32_t>(n), old);
+    SharedArray_ResizeValues(items, static_cast<int32_t>(n), static_cast<uint32_t>(bytes), __FILE__,
+                             __LINE__);
 }
 
 // Releases slots [0, n) and frees the storage.

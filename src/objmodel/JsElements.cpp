@@ -36,10 +36,8 @@ bool GrowStore(ZxObjectBase* store, int32_t index)
     if (capacity <= index) capacity = static_cast<int64_t>(index) + 1;
     if (static_cast<int64_t>(index) + 1 > kMaxElements) return false;
     capacity = std::min(capacity, kMaxElements);
-    const auto before = reinterpret_cast<uintptr_t>(store->slots);
-    MemoryManager::Resize(&store->slots, static_cast<uint32_t>(capacity * sizeof(ScriptValue)), __FILE__,
-                          __LINE__);
-    SharedArray_RehomeOwners(store->slots, store->slotCapacity, before);
+    SharedArray_ResizeValues(store->slots, store->slotCapacity,
+                             static_cast<uint32_t>(capacity * sizeof(ScriptValue)), __FILE__, __LINE__);
     for (auto i = static_cast<int64_t>(store->slotCapacity); i < capacity; ++i)
     {
         std::memset(static_cast<void*>(&store->slots[i]), 0, sizeof(ScriptValue));
@@ -124,9 +122,8 @@ void AttachStore(ZxObjectBase* object, ZxObjectBase* store)
 {
     if (object->slotCapacity < 2)
     {
-        const auto before = reinterpret_cast<uintptr_t>(object->slots);
-        MemoryManager::Resize(&object->slots, 2 * sizeof(ScriptValue), __FILE__, __LINE__);
-        SharedArray_RehomeOwners(object->slots, object->slotCapacity, before);
+        SharedArray_ResizeValues(object->slots, object->slotCapacity, 2 * sizeof(ScriptValue), __FILE__,
+                                 __LINE__);
         for (int32_t i = object->slotCapacity; i < 2; ++i)
         {
             std::memset(static_cast<void*>(&object->slots[i]), 0, sizeof(ScriptValue));

@@ -1400,6 +1400,14 @@ struct LoopState
     }
 };
 
+// The loop's registers and the stack's view taken again from the frame.
+[[gnu::always_inline]] inline void ReloadLoop(VMFrame* frame, int32_t pc, bool forms, LoopState& state,
+                                              VMStackView& view)
+{
+    state = LoopState(frame, pc, forms);
+    view = VM_ViewOf(frame);
+}
+
 // Whether `pc` starts an instruction inside the code: a branch before the
 // code's start ends the run as one past its end does.
 inline bool InsideCode(int32_t pc, const LoopState& state)
@@ -1461,8 +1469,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                 LookAfterDebugger();
                 branches = g_VM.branchCount;
                 pc = frame->pc;
-                state = LoopState(frame, pc, kForms);
-                view = VM_ViewOf(frame);
+                ReloadLoop(frame, pc, kForms, state, view);
                 if (!InsideCode(pc, state) || frame->stopped) break;
             }
         }
@@ -1646,8 +1653,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             if (!resumes) break;
         }
         pc = frame->pc;
-        state = LoopState(frame, pc, kForms);
-        view = VM_ViewOf(frame);
+        ReloadLoop(frame, pc, kForms, state, view);
         if (frame->stopped) break;
         continue;
     returnsFromForm:
@@ -1668,8 +1674,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         Shell_PumpMessages();
         branches = g_VM.branchCount;
         pc = frame->pc;
-        state = LoopState(frame, pc, kForms);
-        view = VM_ViewOf(frame);
+        ReloadLoop(frame, pc, kForms, state, view);
         if (frame->stopped) break;
     }
 leave:

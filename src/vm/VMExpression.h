@@ -351,15 +351,14 @@ template <VMExpressionOperand kOperand>
 VM_PushExpressionEntry(const VMExpressionStep& step, const ZxObjectBase* locals, double& top, double* under,
                        int& count, uint8_t*& entry, const VMStackView* view)
 {
-    if constexpr (kOperand == VMExpressionOperand::kTopElement || kOperand == VMExpressionOperand::kTopCell)
+    if constexpr (VM_IsLeafInPlace(kOperand))
     {
-        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
-        if (leaf == nullptr) return false;
-        entry = VM_PushCopyBits(view, entry, *leaf);
-    }
-    else if constexpr (VM_IsLeafInPlace(kOperand))
-    {
-        const ScriptValue* leaf = VM_ExpressionLeaf<kOperand>(step, locals);
+        const ScriptValue* leaf = nullptr;
+        if constexpr (kOperand == VMExpressionOperand::kTopElement ||
+                      kOperand == VMExpressionOperand::kTopCell)
+            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+        else
+            leaf = VM_ExpressionLeaf<kOperand>(step, locals);
         if (leaf == nullptr) return false;
         entry = VM_PushCopyBits(view, entry, *leaf);
     }

@@ -982,12 +982,19 @@ bool PutEntries(ExpressionRun& run)
     return true;
 }
 
+// The instruction at the run's position taken into a push run: a leaf's
+// push, an arithmetic or a conversion to a whole value; false for any other.
+bool TakePush(const CodeWords& words, ExpressionRun& run)
+{
+    return TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run) ||
+           TakeWholeConversion(words, run);
+}
+
 // A push run's instructions from the run's position up to `end` (or as
 // far as they go) taken into it.
 void TakePushes(const CodeWords& words, ExpressionRun& run, int32_t end)
 {
-    while (run.at < end && (TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run) ||
-                            TakeWholeConversion(words, run)))
+    while (run.at < end && TakePush(words, run))
     {
     }
 }
@@ -1007,8 +1014,7 @@ int32_t PushRunEnd(const CodeWords& words, int32_t at)
     do
     {
         if (run.depth < 2 || PushesEntries(run)) endWith[run.depth] = run.at;
-    } while (TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run) ||
-             TakeWholeConversion(words, run));
+    } while (TakePush(words, run));
     uint32_t word = 0;
     const bool takesTwo =
         words.ShortAt(run.at, word) && (IsClassicComparison(word) || VM_IsRealArithmetic(VM_Opcode(word)));
@@ -1871,11 +1877,7 @@ class EntryWalk
         // A form that never branches leaves its target 0.
         if (step.target != 0) pending_.push_back(step.target);
         if (step.shape != VMJoinedShape::kCaseTable || step.cases == nullptr) return;
-        pending_.push_back(step.cases->missed.target);
-        for (const VMCaseEntry& entry : step.cases->entries)
-            pending_.push_back(entry.exit.target);
-        for (const VMCaseExit& exit : step.cases->exits)
-            pending_.push_back(exit.target);
+        VM_ForEachCaseExit(*step.cases, [this](const VMCaseExit& exit) { pending_.push_back(exit.target); });
     }
 
     const VMJoinedForms& forms_;
@@ -2132,11 +2134,7 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
             VMJoinedStep head = CaseTestAt(words, at, VM_Read<uint32_t>(code + at));
             head.length = step.length;
             VMCaseTable& cases = forms.caseTables.emplace_back(CaseTableOf(CaseChainFrom(head, forms.steps)));
-            GoOnThroughJumps(forms.steps, cases.missed);
-            for (VMCaseEntry& entry : cases.entries)
-                GoOnThroughJumps(forms.steps, entry.exit);
-            for (VMCaseExit& exit : cases.exits)
-                GoOnThroughJumps(forms.steps, exit);
+            VM_ForEachCaseExit(cases, [&forms](VMCaseExit& exit) { GoOnThroughJumps(forms.steps, exit); });
             step.cases = &cases;
         });
 }

@@ -401,6 +401,17 @@ struct VMCaseTable
     std::vector<VMCaseExit> exits;
 };
 
+// Each exit of a case table (`Table` const or not), the one past the
+// chain first.
+template <typename Table, typename Visit> void VM_ForEachCaseExit(Table& cases, Visit visit)
+{
+    visit(cases.missed);
+    for (auto& entry : cases.entries)
+        visit(entry.exit);
+    for (auto& exit : cases.exits)
+        visit(exit);
+}
+
 // The forms of one block of bytes, shared by every buffer that runs the
 // whole block (a script's functions are entries of one block).
 struct VMJoinedForms
