@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/MathEpsilon.h"
+#include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
@@ -36,6 +37,7 @@
 #include "tests/vm/CompilerShapes.h"
 #include "tests/vm/HeldOutPrograms.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/CoreHooks.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
 
@@ -8641,4 +8643,321 @@ TEST_F(VMFastFormsTest, RandomPushRunsEndAlikeWithTheFastFormsOnOrOff)
         ExpectAlikeWithTheFastFormsOnOrOff(code, true, RunArguments());
         if (HasFailure()) break;
     }
+}
+
+// ---- calls that end early ----
+
+constexpr int kEarlyScript = 0;   // the callee each case gives
+constexpr int kPlusOneScript = 1; // argument0 + 1
+
+// if (condition) return -1; local0 = argument0 + 1; return local0;
+Assembler GuardClause(const Expr& condition)
+{
+    Source s;
+    s.If(condition, [&](Assembler&) { s.Return(S::Int(-1)); });
+    s.SetLocal(0, S::Binary(OP_ADD, ArgumentNumbered(0), S::Int(1)));
+    s.Return(S::Local(0));
+    return s.code();
+}
+
+// return callee(arguments...), through `then` when given.
+Assembler EarlyCaller(std::initializer_list<Expr> arguments, const std::function<Expr(Expr)>& then = nullptr)
+{
+    const Expr call = S::Call(ScriptIndex(kEarlyScript), arguments);
+    return Source().Return(then ? then(call) : call).code();
+}
+
+// A callee and a caller; `expected` the caller's result, NaN where there is
+// none to check (a report, or a value not a real).
+struct EarlyEndCase
+{
+    std::string name;
+    Assembler callee;
+    Assembler caller;
+    double expected;
+};
+
+const double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+bool CompareHolds(uint32_t kind, double left, double right)
+{
+    switch (kind)
+    {
+    case compare::kLess:
+        return left < right;
+    case compare::kLessEqual:
+        return left <= right;
+    case compare::kEqual:
+        return left == right;
+    case compare::kNotEqual:
+        return left != right;
+    case compare::kGreaterEqual:
+        return left >= right;
+    default:
+        return left > right;
+    }
+}
+
+// Guard clauses of every comparison kind and operand order on reals, an
+// int32 constant small or large and a double constant.
+std::vector<EarlyEndCase> GuardCases()
+{
+    const Expr x = ArgumentNumbered(0), y = ArgumentNumbered(1);
+    struct Order
+    {
+        const char* name;
+        Expr left, right;
+        double (*leftOf)(double, double), (*rightOf)(double, double);
+    };
+    const Order orders[] = {
+        {"argument, constant", x, S::Int(3), [](double a, double) { return a; },
+         [](double, double) { return 3.0; }},
+        {"constant, argument", S::Int(3), x, [](double, double) { return 3.0; },
+         [](double a, double) { return a; }},
+        {"argument, argument", y, x, [](double, double b) { return b; }, [](double a, double) { return a; }},
+        {"argument, large constant", x, S::Big(70000), [](double a, double) { return a; },
+         [](double, double) { return 70000.0; }},
+        {"argument, double constant", x, S::Real(2.5), [](double a, double) { return a; },
+         [](double, double) { return 2.5; }},
+    };
+    std::vector<EarlyEndCase> cases;
+    for (uint32_t kind = compare::kLess; kind <= compare::kGreater; ++kind)
+        for (const Order& order : orders)
+            for (const int16_t a : {2, 3, 4})
+            {
+                const double left = order.leftOf(a, 3), right = order.rightOf(a, 3);
+                cases.push_back(
+                    {"kind " + std::to_string(kind) + " of " + order.name + ", " + std::to_string(a),
+                     GuardClause(S::Compare(kind, order.left, order.right)),
+                     EarlyCaller({S::Int(a), S::Int(3)}), CompareHolds(kind, left, right) ? -1.0 : a + 1.0});
+            }
+    return cases;
+}
+
+std::vector<EarlyEndCase> EarlyEndCases()
+{
+    const Expr x = ArgumentNumbered(0), y = ArgumentNumbered(1), z = ArgumentNumbered(2);
+    const auto callee = [](std::initializer_list<Expr> arguments)
+    { return S::Call(ScriptIndex(kEarlyScript), arguments); };
+    const auto isText = [](Expr call) { return S::Compare(compare::kEqual, call, S::Text(1)); };
+    std::vector<EarlyEndCase> cases = GuardCases();
+    const auto add = [&](std::string name, Assembler calleeCode, Assembler caller, double expected) {
+        cases.push_back({std::move(name), std::move(calleeCode), std::move(caller), expected});
+    };
+
+    add("a string guard that holds", GuardClause(S::Compare(compare::kEqual, x, y)),
+        EarlyCaller({S::Text(1), S::Text(1)}), -1);
+    add("a string compared with a real reports", GuardClause(S::Compare(compare::kLess, x, S::Int(3))),
+        EarlyCaller({S::Text(1)}), kNoValue);
+    add("a one-expression body",
+        Source()
+            .Return(S::Binary(OP_MOD, S::Binary(OP_ADD, S::Binary(OP_MUL, x, S::Int(61)), S::Int(17)),
+                              S::Big(32749)))
+            .code(),
+        EarlyCaller({S::Int(1000)}), 28268);
+    add("an expression of three arguments",
+        Source().Return(S::Binary(OP_SUB, S::Binary(OP_ADD, S::Binary(OP_MUL, x, S::Int(2)), y), z)).code(),
+        EarlyCaller({S::Int(5), S::Int(7), S::Int(3)}), 14);
+    add("an argument less a constant", Source().Return(S::Binary(OP_SUB, x, S::Int(1))).code(),
+        EarlyCaller({S::Int(5)}), 4);
+    add("a constant", Source().Return(S::Int(5)).code(), EarlyCaller({S::Int(9)}), 5);
+    add("an argument", Source().Return(z).code(), EarlyCaller({S::Int(1), S::Int(2), S::Int(3)}), 3);
+    add("a string argument, its reference counted", Source().Return(y).code(),
+        EarlyCaller({S::Int(1), S::Text(1)}, isText), 1);
+    add("a string argument given back after a test",
+        Source().If(S::Compare(compare::kGreater, x, S::Int(0)), [&](Assembler&) {}).Return(y).code(),
+        EarlyCaller({S::Int(1), S::Text(1)}, isText), 1);
+    {
+        // var a; a[0] = 4; var r = callee(1, a); return r[0];
+        Source s;
+        s.SetElement(1, S::Int(0), S::Int(4));
+        s.SetLocal(2, callee({S::Int(1), S::Local(1)}));
+        s.Return(S::Element(2, S::Int(0)));
+        add("an array argument given back", Source().Return(y).code(), s.code(), 4);
+        Source t;
+        t.SetElement(1, S::Int(0), S::Int(4));
+        t.Return(callee({S::Local(1), S::Int(6)}));
+        add("an array compared with a constant", GuardClause(S::Compare(compare::kLess, x, S::Int(3))),
+            t.code(), kNoValue);
+    }
+    {
+        // if (x < 0) return -1; if (x > 10) return 1; if (x == 5) return 50; return x * 2;
+        Source s;
+        s.If(S::Compare(compare::kLess, x, S::Int(0)), [&](Assembler&) { s.Return(S::Int(-1)); });
+        s.If(S::Compare(compare::kGreater, x, S::Int(10)), [&](Assembler&) { s.Return(S::Int(1)); });
+        s.If(S::Compare(compare::kEqual, x, S::Int(5)), [&](Assembler&) { s.Return(S::Int(50)); });
+        s.Return(S::Binary(OP_MUL, x, S::Int(2)));
+        for (const auto& [given, expected] : {std::pair{-3, -1}, {11, 1}, {5, 50}, {7, 14}})
+            add("three tests given " + std::to_string(given), s.code(),
+                EarlyCaller({S::Int(static_cast<int16_t>(given))}), expected);
+        // Enough calls for the window's pump to come inside their tests.
+        add("three tests in a loop past the pump", s.code(),
+            SumOfCalls(3000, S::Call(ScriptIndex(kEarlyScript), {S::Local(1)})), 3139);
+    }
+    {
+        // A condition of two comparisons joined.
+        Source s;
+        s.If(S::Binary(OP_AND, S::Compare(compare::kGreater, x, y), S::Compare(compare::kLess, x, S::Int(9))),
+             [&](Assembler&) { s.Return(x); });
+        s.Return(y);
+        add("a joined condition that holds", s.code(), EarlyCaller({S::Int(5), S::Int(2)}), 5);
+        add("a joined condition that fails", s.code(), EarlyCaller({S::Int(12), S::Int(2)}), 2);
+    }
+    {
+        // if (x <= 0) return y; return callee(x - 1, y + 3);
+        Source s;
+        s.If(S::Compare(compare::kLessEqual, x, S::Int(0)), [&](Assembler&) { s.Return(y); });
+        s.Return(callee({S::Binary(OP_SUB, x, S::Int(1)), S::Binary(OP_ADD, y, S::Int(3))}));
+        add("a tail recursion", s.code(), EarlyCaller({S::Int(10), S::Int(0)}), 30);
+        // if (1 >= x) return 1; return callee(x - 1) + callee(x - 2) + 1;
+        Source b;
+        b.If(S::Compare(compare::kGreaterEqual, S::Int(1), x), [&](Assembler&) { b.Return(S::Int(1)); });
+        b.Return(S::Binary(OP_ADD,
+                           S::Binary(OP_ADD, callee({S::Binary(OP_SUB, x, S::Int(1))}),
+                                     callee({S::Binary(OP_SUB, x, S::Int(2))})),
+                           S::Int(1)));
+        add("a binary recursion", b.code(), EarlyCaller({S::Int(10)}), 177);
+        // if (x <= 0) return 0; return callee(x - 1) + 1; deeper than the nesting bound
+        Source d;
+        d.If(S::Compare(compare::kLessEqual, x, S::Int(0)), [&](Assembler&) { d.Return(S::Int(0)); });
+        d.Return(S::Binary(OP_ADD, callee({S::Binary(OP_SUB, x, S::Int(1))}), S::Int(1)));
+        add("a recursion within the nesting bound", d.code(), EarlyCaller({S::Int(1000)}), 1000);
+        add("a recursion past the nesting bound", d.code(), EarlyCaller({S::Int(1100)}), kNoValue);
+    }
+    {
+        // if (x > 5) return 1; then a local read, a call, a store
+        const auto after = [&](const std::function<void(Source&)>& rest)
+        {
+            Source s;
+            s.If(S::Compare(compare::kGreater, x, S::Int(5)), [&](Assembler&) { s.Return(S::Int(1)); });
+            rest(s);
+            return s.code();
+        };
+        const Assembler local = after([&](Source& s) { s.Return(S::Binary(OP_ADD, S::Local(0), x)); });
+        add("a local met after a test", local, EarlyCaller({S::Int(3)}), kNoValue);
+        const Assembler call = after([&](Source& s) { s.Return(S::Call(ScriptIndex(kPlusOneScript), {x})); });
+        add("a call met after a test", call, EarlyCaller({S::Int(3)}), 4);
+        add("a call never met", call, EarlyCaller({S::Int(8)}), 1);
+        const Assembler store = after([&](Source& s) { s.SetGlobal(0, x).Return(S::Global(0)); });
+        add("a store met after a test", store, EarlyCaller({S::Int(3)}), 3);
+        const Assembler beyond = after([&](Source& s) { s.Return(ArgumentNumbered(3)); });
+        add("an argument beyond the count", beyond, EarlyCaller({S::Int(3)}), kNoValue);
+        add("a test of an argument beyond the count",
+            GuardClause(S::Compare(compare::kLess, ArgumentNumbered(2), S::Int(3))), EarlyCaller({S::Int(3)}),
+            kNoValue);
+    }
+    // From no argument to sixteen: if (argument[n-1] == n) return argument0; return -1.
+    for (int count = 0; count <= 16; ++count)
+    {
+        Source s;
+        if (count == 0)
+            s.Return(S::Int(7));
+        else
+            s.If(S::Compare(compare::kEqual, ArgumentNumbered(count - 1),
+                            S::Int(static_cast<int16_t>(count))),
+                 [&](Assembler&) { s.Return(ArgumentNumbered(0)); })
+                .Return(S::Int(-1));
+        Assembler caller;
+        for (int k = count; k >= 1; --k)
+            caller.PushValue(static_cast<int16_t>(k));
+        caller.Call(ScriptIndex(kEarlyScript), static_cast<uint16_t>(count)).Ret(VM_TYPE_VARIABLE);
+        add(std::to_string(count) + " arguments", s.code(), caller, count == 0 ? 7 : 1);
+        // The same one word off a value's alignment, an int32 entry under them.
+        Assembler shifted;
+        shifted.PushE(5);
+        for (int k = count; k >= 1; --k)
+            shifted.PushValue(static_cast<int16_t>(k));
+        shifted.Call(ScriptIndex(kEarlyScript), static_cast<uint16_t>(count)).Ret(VM_TYPE_VARIABLE);
+        add(std::to_string(count) + " arguments one word off", s.code(), shifted, count == 0 ? 7 : 1);
+    }
+    return cases;
+}
+
+// The sections a profiled run opened.
+int s_earlySections = 0;
+
+// The scripts a case runs: its callee as kEarlyScript, argument0 + 1 as
+// kPlusOneScript.
+class EarlyEndRun
+{
+  public:
+    explicit EarlyEndRun(const Assembler& callee)
+        : scripts_({{"early", callee},
+                    {"plus one", Source().Return(S::Binary(OP_ADD, ArgumentNumbered(0), S::Int(1))).code()}},
+                   kLocals)
+    {
+    }
+
+  private:
+    BytecodeScripts scripts_;
+};
+
+TEST_F(VMFastFormsTest, ACallThatEndsEarlyEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Callees that end after a few tests of their arguments and constants
+    // or at once (guard clauses of every comparison kind and operand order,
+    // a body of one expression, an argument or a constant returned,
+    // recursions' base cases), and callees whose first tests lead on to a
+    // local, a call, a store, an argument past the count or a kind their
+    // forms do not take: the result, the report, the branch count and the
+    // window's pumps, the string arguments' references and the profiler's
+    // sections are what the plain way leaves, and the caller's arguments
+    // are its own again, with the arguments on a value's alignment or a
+    // word off it.
+    ProfilerHooks countingSections;
+    countingSections.push = [](uint32_t, uint32_t) { ++s_earlySections; };
+    countingSections.pop = [] {};
+    for (const EarlyEndCase& each : EarlyEndCases())
+    {
+        SCOPED_TRACE(each.name);
+        const EarlyEndRun run(each.callee);
+        std::string outcomes[2];
+        for (const bool profiled : {true, false})
+        {
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                s_earlySections = 0;
+                if (profiled) Profiler_SetHooks(countingSections);
+                g_ProfilingActive = profiled;
+                std::vector<ScriptValue> given = Given(ScriptValue::String("a"));
+                outcomes[forms] = FastFormsOutcome(each.caller, FreshVariables(true), given) +
+                                  ReferencesOf(given) + " sections " + std::to_string(s_earlySections);
+                for (ScriptValue& argument : given)
+                    argument.Free();
+                g_ProfilingActive = false;
+                VM_InstallCoreHooks();
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]) << (profiled ? "profiled" : "");
+        }
+        if (std::isnan(each.expected)) continue;
+        EXPECT_NE(outcomes[1].find(" report  branches"), std::string::npos) << outcomes[1];
+        EXPECT_EQ(RunCode(each.caller).real, each.expected);
+        EXPECT_EQ(g_ArgumentCount, 0);
+    }
+}
+
+TEST_F(VMFastFormsTest, ABreakpointInACalleesTestsRunsAlikeWithTheFastFormsOnOrOff)
+{
+    // A breakpoint word over each instruction of a callee that ends after a
+    // test or at once: its forms are found anew without the covered
+    // instruction, and the call runs as the plain way runs it, word and all.
+    const Expr x = ArgumentNumbered(0);
+    Source s;
+    s.If(S::Compare(compare::kGreater, x, S::Int(5)), [&](Assembler&) { s.Return(S::Int(1)); });
+    s.Return(S::Binary(OP_SUB, x, S::Int(1)));
+    const EarlyEndRun run(s.code());
+    const VMBuffer* buffer = Script_Data(kEarlyScript)->code->bytecode;
+    uint8_t* const bytes = const_cast<uint8_t*>(buffer->data);
+    for (int32_t at = 0; at < buffer->size;
+         at += static_cast<int32_t>(VM_InstructionSize(VM_Read<uint32_t>(bytes + at))))
+        for (const int16_t given : {3, 8})
+        {
+            SCOPED_TRACE(std::to_string(at) + " given " + std::to_string(given));
+            VM_SetBreakpoint(bytes + at);
+            VM_InsertBreakpoints();
+            ExpectAlikeWithTheFastFormsOnOrOff(EarlyCaller({S::Int(given)}));
+            VM_RemoveBreakpoints();
+            VM_ClearBreakpoints();
+        }
 }
