@@ -37,14 +37,18 @@ struct SharedArray
 SharedArray* SharedArray_New(ScriptValue* owner);
 // One-level copy: strings and nested arrays are shared, count 1, given owner.
 SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
-// Arrays record the value that may write them in place by its address: a
-// value that moved from `oldAddress`, `held` being what it holds (read
-// wherever it is at hand), hands an array owned at the old address to `to`
-// (null: to no owner, as for a value let go of there).
+// Arrays record the value that may write them in place by its address: the
+// array of a value that moved from `oldAddress`, when that address owns it,
+// is owned by `to` (null: by no value, as when the value is let go of there).
+inline void SharedArray_RehomeArrayOwner(SharedArray* array, uintptr_t oldAddress, ScriptValue* to)
+{
+    if (array != nullptr && reinterpret_cast<uintptr_t>(array->owner) == oldAddress) array->owner = to;
+}
+
+// The same for what `held` holds, read wherever it is at hand.
 inline void SharedArray_RehomeOwner(const ScriptValue& held, uintptr_t oldAddress, ScriptValue* to)
 {
-    if (held.Kind() != VALUE_KIND_ARRAY || held.arr == nullptr) return;
-    if (reinterpret_cast<uintptr_t>(held.arr->owner) == oldAddress) held.arr->owner = to;
+    if (held.Kind() == VALUE_KIND_ARRAY) SharedArray_RehomeArrayOwner(held.arr, oldAddress, to);
 }
 
 // After `count` values moved as a block from `oldAddress` to `values`, an

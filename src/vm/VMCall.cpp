@@ -62,17 +62,13 @@ class ArgumentView
         if (reinterpret_cast<uintptr_t>(at) % alignof(ScriptValue) == 0) return;
         copy_ = std::make_unique<ScriptValue[]>(static_cast<size_t>(argc));
         std::memcpy(static_cast<void*>(copy_.get()), at, bytes_);
-        SharedArray_RehomeOwners(copy_.get(), argc, reinterpret_cast<uintptr_t>(at));
+        VM_RehomeValues(reinterpret_cast<uint8_t*>(copy_.get()), at, argc);
     }
     ~ArgumentView()
     {
         if (!copy_) return;
         std::memcpy(at_, static_cast<const void*>(copy_.get()), bytes_);
-        // The stack's values lie off a value's alignment: each is read in
-        // its copy, which lives until the end of this.
-        for (int32_t i = 0; i < count_; ++i)
-            SharedArray_RehomeOwner(copy_[size_t(i)], reinterpret_cast<uintptr_t>(&copy_[size_t(i)]),
-                                    VM_EntryAsOwner(at_ + size_t(i) * kValueSize));
+        VM_RehomeValues(at_, reinterpret_cast<const uint8_t*>(copy_.get()), count_);
     }
     ArgumentView(const ArgumentView&) = delete;
     ArgumentView& operator=(const ArgumentView&) = delete;
@@ -238,6 +234,16 @@ void VM_ReleaseTaken(ScriptValue& value, const uint8_t* at)
     // owned it.
     SharedArray_RehomeOwner(value, reinterpret_cast<uintptr_t>(at), nullptr);
     value.Free();
+}
+
+void VM_RehomeValues(uint8_t* to, const uint8_t* from, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const size_t at = size_t{static_cast<uint32_t>(i)} * kValueSize;
+        SharedArray_RehomeOwner(VM_Read<ScriptValue>(to + at), reinterpret_cast<uintptr_t>(from + at),
+                                VM_EntryAsOwner(to + at));
+    }
 }
 
 void VM_ReleaseArgument(const uint8_t* at)

@@ -340,10 +340,13 @@ inline ScriptValue* VM_EntryAsOwner(const uint8_t* at)
 // Writes a whole value made or copied on the machine stack into the entry at
 // `at`: the entry takes over an array that value owns, as every later write
 // through the entry names the entry's own address.
+// The array is taken before the write, which the compiler cannot tell from
+// a write to the value itself: a kind known at the call then leaves nothing.
 [[gnu::always_inline]] inline void VM_WriteOwned(uint8_t* at, const ScriptValue& value)
 {
+    SharedArray* const array = value.Kind() == VALUE_KIND_ARRAY ? value.arr : nullptr;
     VM_Write(at, value);
-    SharedArray_RehomeOwner(value, reinterpret_cast<uintptr_t>(&value), VM_EntryAsOwner(at));
+    SharedArray_RehomeArrayOwner(array, reinterpret_cast<uintptr_t>(&value), VM_EntryAsOwner(at));
 }
 
 template <typename T, typename Run>

@@ -272,11 +272,10 @@ class VMReturned
     // owned is owned by the entry at `at`.
     [[gnu::always_inline]] void KeepOwner(const uint8_t* from, uint8_t* at) const
     {
-        if (size_ != kVMValueSize) return;
-        ScriptValue held;
-        held.v64 = static_cast<int64_t>(payload_);
-        held.kind = kind_;
-        SharedArray_RehomeOwner(held, reinterpret_cast<uintptr_t>(from), VM_EntryAsOwner(at));
+        if (size_ != kVMValueSize || (kind_ & VALUE_KIND_MASK) != VALUE_KIND_ARRAY) [[likely]]
+            return;
+        SharedArray_RehomeArrayOwner(reinterpret_cast<SharedArray*>(static_cast<uintptr_t>(payload_)),
+                                     reinterpret_cast<uintptr_t>(from), VM_EntryAsOwner(at));
     }
 
     uint32_t Size() const { return size_; }

@@ -94,12 +94,10 @@ class RotatedOwners
 };
 
 // The top `size` bytes move `depth` bytes deeper; the bytes they pass move
-// up, and each whole value among them goes on owning what it owned. Both
-// are a few 4-byte units with their tags, moved a unit at a time: calls to
-// copy them would cost more than the copies.
-void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+// up. Both are a few 4-byte units with their tags, moved a unit at a time:
+// calls to copy them would cost more than the copies.
+void RotateUnits(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
 {
-    const RotatedOwners owners(frame, sp, size, depth);
     const size_t lifted = size / 4;
     const size_t passed = depth / 4;
     uint8_t* tag = VM_TagAt(frame, sp);
@@ -120,7 +118,24 @@ void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
         VM_Write(sp + depth + 4 * i, topUnits[i]);
         tag[passed + i] = topTags[i];
     }
+}
+
+// The same where whole values may move: each goes on owning what it owned.
+[[gnu::noinline]] void RotateValues(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+{
+    const RotatedOwners owners(frame, sp, size, depth);
+    RotateUnits(frame, sp, size, depth);
     owners.Rehome();
+}
+
+// The rotation of RotateUnits, arrays kept with their owners. A text or a
+// number moved past another, the usual move, leaves no room for a value.
+void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+{
+    if (size + depth >= sizeof(ScriptValue))
+        RotateValues(frame, sp, size, depth);
+    else
+        RotateUnits(frame, sp, size, depth);
 }
 
 uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)
