@@ -37,8 +37,21 @@ struct SharedArray
 SharedArray* SharedArray_New(ScriptValue* owner);
 // One-level copy: strings and nested arrays are shared, count 1, given owner.
 SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
-// Arrays record the value that may write them in place by its address:
-// after `count` values moved as a block from `oldAddress` to `values`, an
+// Arrays record the value that may write them in place by its address: the
+// array of a value that moved from `oldAddress`, when that address owns it,
+// is owned by `to` (null: by no value, as when the value is let go of there).
+inline void SharedArray_RehomeArrayOwner(SharedArray* array, uintptr_t oldAddress, ScriptValue* to)
+{
+    if (array != nullptr && reinterpret_cast<uintptr_t>(array->owner) == oldAddress) array->owner = to;
+}
+
+// The same for what `held` holds, read wherever it is at hand.
+inline void SharedArray_RehomeOwner(const ScriptValue& held, uintptr_t oldAddress, ScriptValue* to)
+{
+    if (held.Kind() == VALUE_KIND_ARRAY) SharedArray_RehomeArrayOwner(held.arr, oldAddress, to);
+}
+
+// After `count` values moved as a block from `oldAddress` to `values`, an
 // array owned by a value's old address is owned by its new one. Nothing is
 // read at the old address, which may be freed already. The walk goes against
 // the move, so that where the two ranges overlap an owner just given a new
@@ -51,10 +64,7 @@ inline void SharedArray_RehomeOwners(ScriptValue* values, int32_t count, uintptr
     for (int32_t k = 0; k < count; ++k)
     {
         const int32_t i = movedUp ? count - 1 - k : k;
-        ScriptValue& value = values[i];
-        if (value.Kind() != VALUE_KIND_ARRAY || value.arr == nullptr) continue;
-        if (reinterpret_cast<uintptr_t>(value.arr->owner) == oldAddress + size_t(i) * sizeof(ScriptValue))
-            value.arr->owner = &value;
+        SharedArray_RehomeOwner(values[i], oldAddress + size_t(i) * sizeof(ScriptValue), &values[i]);
     }
 }
 

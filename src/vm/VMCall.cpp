@@ -52,19 +52,23 @@ uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const Scr
 // Arguments as the array of values native code takes. On the value stack they
 // can lie on a 4-byte boundary, below what a value needs; then native code gets
 // an aligned copy of their bytes, which go back to the stack when it returns.
+// Either way each value goes on owning what it owned, at its new address.
 class ArgumentView
 {
   public:
     ArgumentView(uint8_t* at, int32_t argc)
-        : at_(at), bytes_(size_t{static_cast<uint32_t>(argc)} * kValueSize)
+        : at_(at), count_(argc), bytes_(size_t{static_cast<uint32_t>(argc)} * kValueSize)
     {
         if (reinterpret_cast<uintptr_t>(at) % alignof(ScriptValue) == 0) return;
         copy_ = std::make_unique<ScriptValue[]>(static_cast<size_t>(argc));
         std::memcpy(static_cast<void*>(copy_.get()), at, bytes_);
+        VM_RehomeValues(reinterpret_cast<uint8_t*>(copy_.get()), at, argc);
     }
     ~ArgumentView()
     {
-        if (copy_) std::memcpy(at_, static_cast<const void*>(copy_.get()), bytes_);
+        if (!copy_) return;
+        std::memcpy(at_, static_cast<const void*>(copy_.get()), bytes_);
+        VM_RehomeValues(at_, reinterpret_cast<const uint8_t*>(copy_.get()), count_);
     }
     ArgumentView(const ArgumentView&) = delete;
     ArgumentView& operator=(const ArgumentView&) = delete;
@@ -73,6 +77,7 @@ class ArgumentView
 
   private:
     uint8_t* at_;
+    int32_t count_;
     size_t bytes_;
     std::unique_ptr<ScriptValue[]> copy_;
 };
@@ -221,18 +226,31 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     return CallExtension(frame, sp, argc, index);
 }
 
+void VM_ReleaseTaken(ScriptValue& value, const uint8_t* at)
+{
+    if (!VM_NeedsRelease(value)) return;
+    // An entry owns its array by its address: the array forgets it, or the
+    // next value to lie here would write the array in place as though it
+    // owned it.
+    SharedArray_RehomeOwner(value, reinterpret_cast<uintptr_t>(at), nullptr);
+    value.Free();
+}
+
+void VM_RehomeValues(uint8_t* to, const uint8_t* from, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const size_t at = size_t{static_cast<uint32_t>(i)} * kValueSize;
+        SharedArray_RehomeOwner(VM_Read<ScriptValue>(to + at), reinterpret_cast<uintptr_t>(from + at),
+                                VM_EntryAsOwner(to + at));
+    }
+}
+
 void VM_ReleaseArgument(const uint8_t* at)
 {
     // Copied out to be released: the stack may hold it on a 4-byte boundary.
     ScriptValue argument = VM_Read<ScriptValue>(at);
-    if (!VM_NeedsRelease(argument)) return;
-    // An argument written through became its array's owner, by this
-    // address: the array forgets it, or the next value to lie here would
-    // write the array in place as though it owned it.
-    if (argument.Kind() == VALUE_KIND_ARRAY && argument.arr != nullptr &&
-        argument.arr->owner == reinterpret_cast<const ScriptValue*>(at))
-        argument.arr->owner = nullptr;
-    argument.Free();
+    VM_ReleaseTaken(argument, at);
 }
 
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,

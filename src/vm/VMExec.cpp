@@ -1707,7 +1707,10 @@ void TakeResult(VMFrame* frame, uint8_t*& sp, ScriptValue* result)
     const uint8_t tag = *VM_TagAt(frame, sp);
     if (tag > VM_TYPE_STRING || VM_StackUsed(frame, sp) < VM_TypeSize(tag)) return;
     result->Free();
+    const uint8_t* const entry = sp;
     sp = const_cast<uint8_t*>(VM_ReadImmediate(result, tag, sp));
+    // The result goes on owning what its entry owned.
+    SharedArray_RehomeOwner(*result, reinterpret_cast<uintptr_t>(entry), result);
 }
 
 // Whether a level's own locals are still its own to give back as it ends: a

@@ -1,5 +1,7 @@
 #include "vm/VMFormat.h"
 
+#include <cstring>
+
 #include "core/Bytecode.h"
 #include "core/ScriptValue.h"
 #include "vm/VMFrame.h"
@@ -49,7 +51,11 @@ const uint8_t* VM_ReadImmediate(ScriptValue* value, uint32_t type, const uint8_t
         value->real = VM_Read<int32_t>(entry);
         break;
     case VM_TYPE_VARIABLE:
-        *value = VM_Read<ScriptValue>(entry);
+        // Its bits alone: the value stands in for the entry, which goes on
+        // owning an array it owns by its address, and takes no array that
+        // has no owner (the value may die before the entry is let go of).
+        *value = ScriptValue::Undefined();
+        std::memcpy(static_cast<void*>(value), entry, sizeof(ScriptValue));
         break;
     case VM_TYPE_STRING:
     case VM_TYPE_DEBUG_STRING:

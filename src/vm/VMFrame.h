@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/Bytecode.h"
 #include "core/CallFrame.h"
 #include "core/Code.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 
 class CInstance;
@@ -328,11 +330,33 @@ inline const uint8_t* VM_CallerRecord(const uint8_t* record)
     return record + VM_Read<int32_t>(record + offsetof(VMCallRecord, callerRecord));
 }
 
+// An entry's address as an array names its owner: the entry may lie on a
+// 4-byte boundary, and the address is only compared, never read through.
+inline ScriptValue* VM_EntryAsOwner(const uint8_t* at)
+{
+    return reinterpret_cast<ScriptValue*>(const_cast<uint8_t*>(at));
+}
+
+// Writes a whole value made or copied on the machine stack into the entry at
+// `at`: the entry takes over an array that value owns, as every later write
+// through the entry names the entry's own address.
+// The array is taken before the write, which the compiler cannot tell from
+// a write to the value itself: a kind known at the call then leaves nothing.
+[[gnu::always_inline]] inline void VM_WriteOwned(uint8_t* at, const ScriptValue& value)
+{
+    SharedArray* const array = value.Kind() == VALUE_KIND_ARRAY ? value.arr : nullptr;
+    VM_Write(at, value);
+    SharedArray_RehomeArrayOwner(array, reinterpret_cast<uintptr_t>(&value), VM_EntryAsOwner(at));
+}
+
 template <typename T, typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_Push(const Run* frame, uint8_t* sp, const T& value, uint32_t type)
 {
     sp -= sizeof(T);
-    VM_Write(sp, value);
+    if constexpr (std::is_same_v<T, ScriptValue>)
+        VM_WriteOwned(sp, value);
+    else
+        VM_Write(sp, value);
     VM_SetTag(frame, sp, VM_TagOf(type), sizeof(T));
     return sp;
 }

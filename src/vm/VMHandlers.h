@@ -73,6 +73,14 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame);
 uint8_t* VM_MissingEntries(VMFrame* frame, uint8_t* sp, const char* handler);
 // Releases what an entry of `type` holds (a string reference or a value's content).
 void VM_ReleaseEntry(uint8_t* at, uint32_t type);
+// Releases `value`, the bits of the entry at `at` taken off the stack, as
+// that entry: an array it owns by that address is left without an owner.
+void VM_ReleaseTaken(ScriptValue& value, const uint8_t* at);
+// After `count` whole values moved as a block from `from` to `to`, each
+// owns at its new address an array it owned at its old one. Either block
+// may lie off a value's alignment; neither move may land a value at
+// another's old address, which a move of less than a value never does.
+void VM_RehomeValues(uint8_t* to, const uint8_t* from, int32_t count);
 // Releases every entry in [from, to): strings, values and with-blocks' instance blocks.
 void VM_ReleaseEntries(VMFrame* frame, uint8_t* from, const uint8_t* to);
 // Whether `count` entries of `type` lie on top of the stack, each whole.

@@ -57,12 +57,15 @@ template <typename Run>
     uint8_t* to = args - kVMArgumentAlignShift;
     // Value by value from the lowest: each lands one word below where it
     // was, over nothing that is still to be read. A value's four tags move
-    // with it.
+    // with it, and so does an array it owns: a word's shift never lands a
+    // value at another's old address.
     for (int32_t i = 0; i < argc; ++i)
     {
         const size_t at = size_t{static_cast<uint32_t>(i)} * kVMValueSize;
-        VM_Write(to + at, VM_Read<ScriptValue>(args + at));
+        const ScriptValue value = VM_Read<ScriptValue>(args + at);
+        VM_Write(to + at, value);
         VM_Write(VM_TagAt(frame, to + at), VM_Read<uint32_t>(VM_TagAt(frame, args + at)));
+        SharedArray_RehomeOwner(value, reinterpret_cast<uintptr_t>(args + at), VM_EntryAsOwner(to + at));
     }
     const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kVMValueSize;
     VM_SetTag(frame, to + bytes, VM_TYPE_INT32, kVMArgumentAlignShift);
@@ -265,6 +268,16 @@ class VMReturned
             tags[0] = static_cast<uint8_t>(tags_);
     }
 
+    // After Put at `at`: an array that the whole value's entry at `from`
+    // owned is owned by the entry at `at`.
+    [[gnu::always_inline]] void KeepOwner(const uint8_t* from, uint8_t* at) const
+    {
+        if (size_ != kVMValueSize || (kind_ & VALUE_KIND_MASK) != VALUE_KIND_ARRAY) [[likely]]
+            return;
+        SharedArray_RehomeArrayOwner(reinterpret_cast<SharedArray*>(static_cast<uintptr_t>(payload_)),
+                                     reinterpret_cast<uintptr_t>(from), VM_EntryAsOwner(at));
+    }
+
     uint32_t Size() const { return size_; }
 
   private:
@@ -408,5 +421,7 @@ template <typename Run>
     size = std::min<uint32_t>(size, kVMValueSize);
     const VMReturned kept(view, returned, size);
     if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
-    return VM_CloseLevelWith(frame, view, sp, kept, resume);
+    uint8_t* const result = VM_CloseLevelWith(frame, view, sp, kept, resume);
+    kept.KeepOwner(returned, result);
+    return result;
 }

@@ -5,6 +5,7 @@
 
 #include "core/Code.h"
 #include "core/Error.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "objmodel/JsException.h"
@@ -50,10 +51,52 @@ bool EntryBoundary(const VMFrame* frame, const uint8_t* at)
 // is more than any single entry pop's move form takes.
 constexpr size_t kMaxRotatedUnits = 15 * sizeof(ScriptValue) / 4;
 
+// The most whole values a rotation moves: the lifted units and the most a
+// pop's move form passes, 127 units.
+constexpr size_t kMaxRotatedValues = (kMaxRotatedUnits + 127) / 4;
+
+// The arrays that whole values of a rotation own by their addresses, each
+// with the address its value lands at. All are found before anything moves:
+// a value's new address may be another's old one, so an owner set while the
+// others are still being looked at would be taken for theirs.
+class RotatedOwners
+{
+  public:
+    RotatedOwners(const VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+    {
+        const size_t moved = size + depth;
+        for (size_t at = 0; at + sizeof(ScriptValue) <= moved; at += 4)
+        {
+            if (*VM_TagAt(frame, sp + at) != VM_TYPE_VARIABLE) continue;
+            const ScriptValue value = VM_Read<ScriptValue>(sp + at);
+            if (value.Kind() != VALUE_KIND_ARRAY || value.arr == nullptr ||
+                value.arr->owner != VM_EntryAsOwner(sp + at))
+                continue;
+            uint8_t* const landsAt = at < size ? sp + at + depth : sp + at - size;
+            owned_[count_++] = {value.arr, VM_EntryAsOwner(landsAt)};
+        }
+    }
+    // Each array found is owned at its value's new address.
+    void Rehome() const
+    {
+        for (size_t i = 0; i < count_; ++i)
+            owned_[i].array->owner = owned_[i].owner;
+    }
+
+  private:
+    struct Owned
+    {
+        SharedArray* array;
+        ScriptValue* owner;
+    };
+    Owned owned_[kMaxRotatedValues];
+    size_t count_ = 0;
+};
+
 // The top `size` bytes move `depth` bytes deeper; the bytes they pass move
 // up. Both are a few 4-byte units with their tags, moved a unit at a time:
 // calls to copy them would cost more than the copies.
-void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+void RotateUnits(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
 {
     const size_t lifted = size / 4;
     const size_t passed = depth / 4;
@@ -75,6 +118,24 @@ void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
         VM_Write(sp + depth + 4 * i, topUnits[i]);
         tag[passed + i] = topTags[i];
     }
+}
+
+// The same where whole values may move: each goes on owning what it owned.
+[[gnu::noinline]] void RotateValues(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+{
+    const RotatedOwners owners(frame, sp, size, depth);
+    RotateUnits(frame, sp, size, depth);
+    owners.Rehome();
+}
+
+// The rotation of RotateUnits, arrays kept with their owners. A text or a
+// number moved past another, the usual move, leaves no room for a value.
+void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+{
+    if (size + depth >= sizeof(ScriptValue))
+        RotateValues(frame, sp, size, depth);
+    else
+        RotateUnits(frame, sp, size, depth);
 }
 
 uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)
@@ -104,7 +165,7 @@ void ShareEntry(uint8_t* entry, uint32_t type)
     {
         const ScriptValue original = VM_Read<ScriptValue>(entry);
         const ScriptValue copy(original);
-        VM_Write(entry, copy);
+        VM_WriteOwned(entry, copy);
     }
     else if (type == VM_TYPE_STRING)
     {

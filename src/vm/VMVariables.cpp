@@ -570,9 +570,11 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
         VM_Error(frame, "Pop :: Execution Engine");
         return sp;
     }
+    const uint8_t* valueAt = at;
     if (valueFirst && takesValue && !TakeValue(frame, at, valueType, value))
         return VM_MissingEntries(frame, sp, "Pop");
     if (!TakeReference(frame, at, word, operand, ref)) return VM_MissingEntries(frame, sp, "Pop");
+    if (!valueFirst) valueAt = at;
     if (!valueFirst && takesValue && !TakeValue(frame, at, valueType, value))
         return VM_MissingEntries(frame, sp, "Pop");
     sp = at;
@@ -601,7 +603,7 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
     }
     g_ArrayIndexError.failed = false;
     const WriteOutcome outcome = WriteVariable(frame, ref, value, declare);
-    value.Free();
+    VM_ReleaseTaken(value, valueAt);
     if (outcome != WriteOutcome::Stored) ReportFailedWrite(frame, ref, outcome);
     return sp;
 }

@@ -22,6 +22,7 @@
 #include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
+#include "core/UserVariable.h"
 #include "lib/MathFunctions.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsException.h"
@@ -2313,6 +2314,191 @@ TEST_F(VMCallTest, AnArgumentLetsGoOfItsArrayWithItsLevel)
         ASSERT_EQ(kept.Kind(), VALUE_KIND_ARRAY);
         EXPECT_EQ(RealsOfFirstRow(kept), (std::vector<double>{4.0, 9.0}));
         EXPECT_EQ(RealsOfFirstRow(s_held[1]), (std::vector<double>{4.0, 5.0}));
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// A push of a local copies it into a new entry, and an array without an owner
+// takes that entry as its owner: passed on as an argument, the entry writes
+// the array in place, and the local that shares it sees the write.
+TEST_F(VMCallTest, AnEntryPushedWithAnArrayWithoutOwnerOwnsIt)
+{
+    constexpr int32_t kA = kUserVariableBase, kB = kUserVariableBase + 1;
+    // takes: argument0[1] = 9; return 0;
+    Assembler takes;
+    takes.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+    takes.PushValue(0).Ret(VM_TYPE_VARIABLE);
+    // var a; a[1] = 4; var b = a; a = 0; takes(b); return b;
+    Assembler outer;
+    outer.PushValue(4).PushShort(kTargetLocal).PushShort(1).PopElement(VM_TYPE_VARIABLE, kA);
+    outer.PushLocal(kA).PopV(VM_TYPE_VARIABLE, kTargetLocal, kB);
+    outer.PushValue(0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kA);
+    outer.PushLocal(kB).Call(ScriptIndex(0), 1).Popz(VM_TYPE_VARIABLE);
+    outer.PushLocal(kB).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"takes", takes}, {"outer", outer}});
+    Assembler main;
+    main.Call(ScriptIndex(1), 0).Ret(VM_TYPE_VARIABLE);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        const UnitValue b = RunCode(main);
+        ASSERT_EQ(b.Kind(), VALUE_KIND_ARRAY);
+        EXPECT_EQ(RealsOfFirstRow(b), (std::vector<double>{0.0, 9.0}));
+    }
+    g_VM.fastForms = savedForms;
+}
+
+// A global holds an array that no value owns, as a copy holds it once the
+// value it was copied from has let go of it. An entry made of it owns it,
+// and an entry that owns it goes on owning it wherever it moves, until it is
+// let go of: then the array is left without an owner again. Each case makes
+// the array reach an entry one way and passes that entry to a script that
+// writes the array through its argument; the entry owns the array, so the
+// write is made in place and the global sees it.
+class VMEntryOwnerTest : public VMCallTest
+{
+  protected:
+    static constexpr int32_t kG = kUserVariableBase;
+    static constexpr int32_t kA = kUserVariableBase, kB = kUserVariableBase + 1;
+    static constexpr uint32_t V = VM_TYPE_VARIABLE;
+    // The scripts the cases call.
+    static constexpr int kTakes = 0, kReturnsG = 1, kSum = 2, kThrows = 3, kOuter = 4;
+
+    void SetUp() override
+    {
+        VMCallTest::SetUp();
+        Variable_ResetUserState();
+        g_UserVariables.globalSlotCount = 1;
+        Variable_CreateGlobalObject();
+    }
+    void TearDown() override
+    {
+        Variable_FreeGlobalObject();
+        Variable_ResetUserState();
+        VMCallTest::TearDown();
+    }
+    // A built-in that writes 9 at index 1 of the array its argument holds.
+    static void F_WritesFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+    {
+        ScriptValue::SetIndexed(args[0], ScriptValue::Real(9), 1);
+        result.SetReal(0);
+    }
+    // Passes the entry on top to takes() and drops its answer.
+    static Assembler& Take(Assembler& code) { return code.Call(ScriptIndex(kTakes), 1).Popz(V); }
+    // var a; a[1] = 4; g = a; a = 0; `body`; return g;
+    static Assembler Outer(const std::function<void(Assembler&, int32_t)>& body, int32_t catchAt)
+    {
+        Assembler code;
+        code.PushValue(4).PushShort(kTargetLocal).PushShort(1).PopElement(V, kA);
+        code.PushLocal(kA).PopV(V, kTargetGlobal, kG);
+        code.PushValue(0).PopV(V, kTargetLocal, kA);
+        body(code, catchAt);
+        return code.PushGlobal(kG).Ret(V);
+    }
+    // takes: argument0[1] = 9; return 0;   returnsG: return g;
+    // throws: throw 5;
+    BytecodeScripts Scripts(const Assembler& outer) const
+    {
+        Assembler takes;
+        takes.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(V, argument0_);
+        takes.PushValue(0).Ret(V);
+        Assembler returnsG;
+        returnsG.PushGlobal(kG).Ret(V);
+        Assembler throws;
+        throws.PushValue(5).Call(BuiltInIndex("@@throw@@", F_JS_Throw), 1).Popz(V);
+        throws.PushValue(0).Ret(V);
+        return BytecodeScripts({{"takes", takes},
+                                {"returnsG", returnsG},
+                                {"sum", Sum(kSum)},
+                                {"throws", throws},
+                                {"outer", outer}});
+    }
+};
+
+TEST_F(VMEntryOwnerTest, AnEntryOwnsAnArrayWithoutOwnerAndKeepsItWhereverItMoves)
+{
+    struct Case
+    {
+        const char* way;
+        std::function<void(Assembler&, int32_t)> body;
+        bool catches = false; // the body has a "catch" label, the target of its try
+    };
+    const auto callAndDrop = [](Assembler& code, const char* name, BuiltInRoutine routine)
+    { code.Call(BuiltInIndex(name, routine), 0).Popz(V); };
+    const Case cases[] = {
+        {"push.g", [](Assembler& code, int32_t) { Take(code.PushGlobal(kG)); }},
+        {"push.l of a local that shares it",
+         [](Assembler& code, int32_t) { Take(code.PushGlobal(kG).PopV(V, kTargetLocal, kB).PushLocal(kB)); }},
+        // A run of pushes of locals before a call, a real under it.
+        {"push.l in a run of pushes",
+         [](Assembler& code, int32_t)
+         {
+             code.PushValue(3).PopV(V, kTargetLocal, kA).PushGlobal(kG).PopV(V, kTargetLocal, kB);
+             code.PushLocal(kA).PushLocal(kB).Call(ScriptIndex(kTakes), 2).Popz(V);
+         }},
+        // The owning entry swapped up and let go of: dup copies the other.
+        {"dup", [](Assembler& code, int32_t)
+         { Take(code.PushGlobal(kG).PushGlobal(kG).Dup(V, 0x0111).Popz(V).Dup(V)).Popz(V); }},
+        {"the .e move",
+         [](Assembler& code, int32_t) {
+             Take(code.PushGlobal(kG).PushValue(5).Word(TwoTypeWord(OP_POP, VM_TYPE_IMMEDIATE, V, 4)))
+                 .Popz(V);
+         }},
+        {"dup's swap",
+         [](Assembler& code, int32_t) { Take(code.PushGlobal(kG).PushValue(5).Dup(V, 0x0111)).Popz(V); }},
+        // An int32 under it: the argument moves down a word to a value's alignment.
+        {"an argument aligned",
+         [](Assembler& code, int32_t) { Take(code.PushE(7).PushGlobal(kG)).Popz(VM_TYPE_INT32); }},
+        {"a return", [](Assembler& code, int32_t) { Take(code.Call(ScriptIndex(kReturnsG), 0)); }},
+        // A built-in writes its argument in place: off a value's alignment,
+        // it is handed an aligned copy of the entry, which goes back after.
+        {"a built-in's argument copied to alignment",
+         [](Assembler& code, int32_t)
+         {
+             code.PushE(7).PushGlobal(kG).Call(BuiltInIndex("test_write_first", F_WritesFirst), 1).Popz(V);
+             code.Popz(VM_TYPE_INT32);
+         }},
+        {"a stack grown under it", [](Assembler& code, int32_t)
+         { Take(code.PushGlobal(kG).PushValue(400).Call(ScriptIndex(kSum), 1).Popz(V)); }},
+        // Let go of, the array has no owner: the next entry made of it, at
+        // another address, owns it.
+        {"a pop into a local", [](Assembler& code, int32_t)
+         { Take(code.PushGlobal(kG).PopV(V, kTargetLocal, kB).PushValue(0).PushLocal(kB)).Popz(V); }},
+        {"a popz", [](Assembler& code, int32_t)
+         { Take(code.PushGlobal(kG).Popz(V).PushValue(0).PushGlobal(kG)).Popz(V); }},
+        {"an exception unwinding past it",
+         [&](Assembler& code, int32_t catchAt)
+         {
+             code.PushI(-1).Conv(VM_TYPE_INT32, V).PushI(catchAt).Conv(VM_TYPE_INT32, V);
+             code.Call(BuiltInIndex("@@try_hook@@", F_JS_TryHook), 2).Popz(V);
+             code.PushGlobal(kG).Call(ScriptIndex(kThrows), 0).Popz(V).Popz(V).Label("catch");
+             callAndDrop(code, "@@try_unhook@@", F_JS_TryUnhook);
+             callAndDrop(code, "@@finish_catch@@", F_JS_FinishCatch);
+             Take(code.Popz(V).PushValue(0).PushGlobal(kG)).Popz(V);
+         },
+         true},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        const int32_t catchAt = c.catches ? Outer(c.body, 0).Offset("catch") : 0;
+        BytecodeScripts scripts = Scripts(Outer(c.body, catchAt));
+        Assembler main;
+        main.Call(ScriptIndex(kOuter), 0).Ret(V);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.way << (forms ? ", forms" : ""));
+            g_VM.fastForms = forms;
+            const UnitValue g = RunCode(main);
+            ASSERT_EQ(g.Kind(), VALUE_KIND_ARRAY);
+            EXPECT_EQ(RealsOfFirstRow(g), (std::vector<double>{0.0, 9.0}));
+            // The run's result owns it, as the entry it was taken from did.
+            EXPECT_EQ(g.arr->owner, static_cast<const ScriptValue*>(&g));
+            EXPECT_FALSE(JS_ExceptionUnwinding());
+            EXPECT_EQ(g_VM.nesting, 0);
+        }
     }
     g_VM.fastForms = savedForms;
 }
