@@ -56,10 +56,20 @@ struct VariableRef
     int32_t arrayIndex = kNoIndex;
     bool notConfigurable = false;
     // The object (and key) values of the property targets, taken off the
-    // stack below the instance code; the stack keeps owning them.
+    // stack below the instance code: each owns what its entry owned, and
+    // lets it go with the reference.
     ScriptValue object = ScriptValue::Unset();
     ScriptValue key = ScriptValue::Unset();
 };
+
+// Takes the whole value of the entry at `at` into `taken`, which goes on
+// owning an array the entry owned by its address: the entry is gone once
+// the reference is taken, and the address is the next entry's.
+void TakeEntryValue(const uint8_t* at, ScriptValue& taken)
+{
+    taken = VM_Read<ScriptValue>(at);
+    SharedArray_RehomeOwner(taken, reinterpret_cast<uintptr_t>(at), &taken);
+}
 
 // Takes the reference's instance code and array index off the stack (the
 // index on top); false when they are not there.
@@ -86,13 +96,13 @@ bool TakeReference(VMFrame* frame, uint8_t*& at, uint32_t word, const uint8_t* o
     if (ref.instance == kCodeProperty || ref.instance == kCodeKeyedProperty)
     {
         if (!VM_EntryIs(frame, at, VM_TYPE_VARIABLE)) return false;
-        ref.object = VM_Read<ScriptValue>(at);
+        TakeEntryValue(at, ref.object);
         at += sizeof(ScriptValue);
     }
     if (ref.instance == kCodeKeyedProperty)
     {
         if (!VM_EntryIs(frame, at, VM_TYPE_VARIABLE)) return false;
-        ref.key = VM_Read<ScriptValue>(at);
+        TakeEntryValue(at, ref.key);
         at += sizeof(ScriptValue);
     }
     return true;
