@@ -2363,6 +2363,7 @@ class VMEntryOwnerTest : public VMCallTest
     static constexpr int32_t kG = kUserVariableBase;
     static constexpr int32_t kA = kUserVariableBase, kB = kUserVariableBase + 1;
     static constexpr uint32_t V = VM_TYPE_VARIABLE;
+    static constexpr int16_t kKeyedProperty = -10;
     // The scripts the cases call.
     static constexpr int kTakes = 0, kReturnsG = 1, kSum = 2, kThrows = 3, kOuter = 4;
 
@@ -2468,6 +2469,14 @@ TEST_F(VMEntryOwnerTest, AnEntryOwnsAnArrayWithoutOwnerAndKeepsItWhereverItMoves
          { Take(code.PushGlobal(kG).PopV(V, kTargetLocal, kB).PushValue(0).PushLocal(kB)).Popz(V); }},
         {"a popz", [](Assembler& code, int32_t)
          { Take(code.PushGlobal(kG).Popz(V).PushValue(0).PushGlobal(kG)).Popz(V); }},
+        // A keyed property's key comes off the stack with its reference and
+        // is let go of after the read (of 0's property, dropped).
+        {"a property reference's key",
+         [](Assembler& code, int32_t)
+         {
+             code.PushGlobal(kG).PushValue(0).PushV(kKeyedProperty, kB).Popz(V);
+             Take(code.PushValue(0).PushGlobal(kG)).Popz(V);
+         }},
         {"an exception unwinding past it",
          [&](Assembler& code, int32_t catchAt)
          {
