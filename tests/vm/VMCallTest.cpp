@@ -66,6 +66,14 @@ std::vector<double> RealsOfFirstRow(const ScriptValue& array)
     return reals;
 }
 
+// Runs `main`, which answers an array whose first row must be `row`.
+void ExpectArrayAnswer(const Assembler& main, const std::vector<double>& row)
+{
+    const UnitValue answer = RunCode(main);
+    ASSERT_EQ(answer.Kind(), VALUE_KIND_ARRAY);
+    EXPECT_EQ(RealsOfFirstRow(answer), row);
+}
+
 CInstance* s_self = nullptr;
 
 // Notes its self and answers argument 0 minus argument 1.
@@ -180,6 +188,21 @@ class VMCallTest : public VMTest
     }
     // Pushes a number as a whole value.
     Assembler& Argument0(Assembler& code) const { return code.PushBuiltin(argument0_); }
+    // argument0[1] = written: a write through the argument.
+    Assembler& WriteArgument0(Assembler& code, int16_t written) const
+    {
+        return code.PushValue(written)
+            .PushShort(kTargetSelf)
+            .PushShort(1)
+            .PopElement(VM_TYPE_VARIABLE, argument0_);
+    }
+    // argument0[1] = written; return 0;
+    Assembler WritesArgument0(int16_t written) const
+    {
+        Assembler code;
+        WriteArgument0(code, written).PushValue(0).Ret(VM_TYPE_VARIABLE);
+        return code;
+    }
     // fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2), as script `self`.
     Assembler Fib(int self) const
     {
@@ -2264,17 +2287,15 @@ TEST_F(VMCallTest, AnArgumentKeepsOwningItsArrayWhenTheStackMoves)
             // argument0[1] = 7; return kept;
             Assembler owner;
             PushHeld(owner, 1).PopV(VM_TYPE_VARIABLE, kTargetSelf, argument0_);
-            owner.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+            WriteArgument0(owner, 9);
             owner.PushValue(depth).Call(ScriptIndex(1), 1).Popz(VM_TYPE_VARIABLE);
             Argument0(owner).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
-            owner.PushValue(7).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+            WriteArgument0(owner, 7);
             owner.PushLocal(kUserVariableBase).Ret(VM_TYPE_VARIABLE);
             BytecodeScripts scripts({{"owner", owner}, {"sum", Sum(1)}});
             Assembler main;
             main.PushValue(3).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
-            const UnitValue kept = RunCode(main);
-            ASSERT_EQ(kept.Kind(), VALUE_KIND_ARRAY);
-            EXPECT_EQ(RealsOfFirstRow(kept), (std::vector<double>{4.0, 7.0}));
+            ExpectArrayAnswer(main, {4.0, 7.0});
             EXPECT_EQ(RealsOfFirstRow(s_held[1]), (std::vector<double>{4.0, 5.0}));
         }
     g_VM.fastForms = savedForms;
@@ -2292,12 +2313,9 @@ TEST_F(VMCallTest, AnArgumentLetsGoOfItsArrayWithItsLevel)
     // makes: argument0 = held; argument0[1] = 9; return argument0;
     Assembler makes;
     PushHeld(makes, 1).PopV(VM_TYPE_VARIABLE, kTargetSelf, argument0_);
-    makes.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
+    WriteArgument0(makes, 9);
     Argument0(makes).Ret(VM_TYPE_VARIABLE);
-    // writes: argument0[1] = 5; return 0;
-    Assembler writes;
-    writes.PushValue(5).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
-    writes.PushValue(0).Ret(VM_TYPE_VARIABLE);
+    const Assembler writes = WritesArgument0(5);
     // var r = makes(3); writes(r); return r;
     Assembler outer;
     outer.PushValue(3).Call(ScriptIndex(0), 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
@@ -2310,9 +2328,7 @@ TEST_F(VMCallTest, AnArgumentLetsGoOfItsArrayWithItsLevel)
     {
         SCOPED_TRACE(forms);
         g_VM.fastForms = forms;
-        const UnitValue kept = RunCode(main);
-        ASSERT_EQ(kept.Kind(), VALUE_KIND_ARRAY);
-        EXPECT_EQ(RealsOfFirstRow(kept), (std::vector<double>{4.0, 9.0}));
+        ExpectArrayAnswer(main, {4.0, 9.0});
         EXPECT_EQ(RealsOfFirstRow(s_held[1]), (std::vector<double>{4.0, 5.0}));
     }
     g_VM.fastForms = savedForms;
@@ -2324,10 +2340,7 @@ TEST_F(VMCallTest, AnArgumentLetsGoOfItsArrayWithItsLevel)
 TEST_F(VMCallTest, AnEntryPushedWithAnArrayWithoutOwnerOwnsIt)
 {
     constexpr int32_t kA = kUserVariableBase, kB = kUserVariableBase + 1;
-    // takes: argument0[1] = 9; return 0;
-    Assembler takes;
-    takes.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
-    takes.PushValue(0).Ret(VM_TYPE_VARIABLE);
+    const Assembler takes = WritesArgument0(9);
     // var a; a[1] = 4; var b = a; a = 0; takes(b); return b;
     Assembler outer;
     outer.PushValue(4).PushShort(kTargetLocal).PushShort(1).PopElement(VM_TYPE_VARIABLE, kA);
@@ -2343,9 +2356,7 @@ TEST_F(VMCallTest, AnEntryPushedWithAnArrayWithoutOwnerOwnsIt)
     {
         SCOPED_TRACE(forms);
         g_VM.fastForms = forms;
-        const UnitValue b = RunCode(main);
-        ASSERT_EQ(b.Kind(), VALUE_KIND_ARRAY);
-        EXPECT_EQ(RealsOfFirstRow(b), (std::vector<double>{0.0, 9.0}));
+        ExpectArrayAnswer(main, {0.0, 9.0});
     }
     g_VM.fastForms = savedForms;
 }
@@ -2402,9 +2413,7 @@ class VMEntryOwnerTest : public VMCallTest
     // throws: throw 5;
     BytecodeScripts Scripts(const Assembler& outer) const
     {
-        Assembler takes;
-        takes.PushValue(9).PushShort(kTargetSelf).PushShort(1).PopElement(V, argument0_);
-        takes.PushValue(0).Ret(V);
+        const Assembler takes = WritesArgument0(9);
         Assembler returnsG;
         returnsG.PushGlobal(kG).Ret(V);
         Assembler throws;
@@ -2521,13 +2530,6 @@ TEST_F(VMEntryOwnerTest, AnEntryOwnsAnArrayWithoutOwnerAndKeepsItWhereverItMoves
 class VMRunArgumentsTest : public VMCallTest
 {
   protected:
-    // argument0[1] = written; return 0;
-    std::vector<uint8_t> WritesArgument0(int16_t written) const
-    {
-        Assembler code;
-        code.PushValue(written).PushShort(kTargetSelf).PushShort(1).PopElement(VM_TYPE_VARIABLE, argument0_);
-        return code.PushValue(0).Ret(VM_TYPE_VARIABLE).Bytes();
-    }
     static void RunWith(const std::vector<uint8_t>& bytes, ScriptValue* argument)
     {
         BytecodeCode code(bytes);
@@ -2541,7 +2543,7 @@ class VMRunArgumentsTest : public VMCallTest
 // write through the value itself does.
 TEST_F(VMRunArgumentsTest, AnArgumentWritesInPlaceTheArrayItsValueOwns)
 {
-    const std::vector<uint8_t> writes = WritesArgument0(9);
+    const std::vector<uint8_t> writes = WritesArgument0(9).Bytes();
     const bool savedForms = g_VM.fastForms;
     for (const bool forms : {false, true})
     {
@@ -2565,8 +2567,8 @@ TEST_F(VMRunArgumentsTest, AnArgumentWritesInPlaceTheArrayItsValueOwns)
 // its own to write it rather than change the first value's array.
 TEST_F(VMRunArgumentsTest, AnArrayAnArgumentTookIsNotOwnedByTheStackAfterTheRun)
 {
-    const std::vector<uint8_t> writesNine = WritesArgument0(9);
-    const std::vector<uint8_t> writesFive = WritesArgument0(5);
+    const std::vector<uint8_t> writesNine = WritesArgument0(9).Bytes();
+    const std::vector<uint8_t> writesFive = WritesArgument0(5).Bytes();
     const bool savedForms = g_VM.fastForms;
     for (const bool forms : {false, true})
     {
