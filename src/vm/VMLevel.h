@@ -57,16 +57,14 @@ template <typename Run>
     uint8_t* to = args - kVMArgumentAlignShift;
     // Value by value from the lowest: each lands one word below where it
     // was, over nothing that is still to be read. A value's four tags move
-    // with it, and so does an array it owns: a word's shift never lands a
-    // value at another's old address.
+    // with it, and so does an array it owns.
     for (int32_t i = 0; i < argc; ++i)
     {
         const size_t at = size_t{static_cast<uint32_t>(i)} * kVMValueSize;
-        const ScriptValue value = VM_Read<ScriptValue>(args + at);
-        VM_Write(to + at, value);
+        VM_Write(to + at, VM_Read<ScriptValue>(args + at));
         VM_Write(VM_TagAt(frame, to + at), VM_Read<uint32_t>(VM_TagAt(frame, args + at)));
-        SharedArray_RehomeOwner(value, reinterpret_cast<uintptr_t>(args + at), VM_EntryAsOwner(to + at));
     }
+    VM_RehomeValues(to, args, argc);
     const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kVMValueSize;
     VM_SetTag(frame, to + bytes, VM_TYPE_INT32, kVMArgumentAlignShift);
     return kVMArgumentAlignShift;
