@@ -219,11 +219,14 @@ enum class FormTaken
     kReturnsValue,
 };
 
-// The index a form reads from its index local (VM_OffsetIndexOf).
+// The index an element form reads from its index local
+// (VM_OffsetIndexOf). Read through the locals object, not the block the
+// frame keeps: the form reads the object again for the array's slot
+// (ArrayScopeOf), which then needs no second load nor a check for null.
 [[gnu::always_inline]] inline bool LocalIndexOf(const VMJoinedStep& step, const VMFrame* frame,
                                                 int32_t& index)
 {
-    return VM_OffsetIndexOf(VM_LocalSlot(frame, step.indexSlot), step.offset, index);
+    return VM_OffsetIndexOf(frame->locals->slots[step.indexSlot], step.offset, index);
 }
 
 // The scope of an element form's instance code (VM_FastScopeOf): the
@@ -1141,7 +1144,7 @@ template <size_t... kArgument>
                                                      const ScriptValue** sources)
 {
     // Every form hands over a local: the level's forms run with its locals.
-    const auto locals = reinterpret_cast<uintptr_t>(frame->locals->slots);
+    const auto locals = reinterpret_cast<uintptr_t>(frame->localSlots);
     return (FindCallArgument(arguments.items[kArgument], locals, sources[kArgument]) && ...);
 }
 
@@ -1745,7 +1748,7 @@ void FinishRun(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedAr
     if (releaseLocals && !frame->localsGiven && frame->locals != nullptr)
     {
         if (OwnsItsLocals(frame)) ObjectPool_Release(frame->locals);
-        frame->locals = nullptr;
+        VM_SetLocals(frame, nullptr);
     }
 }
 
@@ -1787,7 +1790,7 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
 ZxObjectBase* VM_Locals(VMFrame* frame)
 {
     if (frame->locals == nullptr)
-        frame->locals = ObjectPool_TakeLocals(VM_LevelSlotCount(frame), VM_LevelWrittenSlots(frame));
+        VM_SetLocals(frame, ObjectPool_TakeLocals(VM_LevelSlotCount(frame), VM_LevelWrittenSlots(frame)));
     return frame->locals;
 }
 
@@ -1802,7 +1805,7 @@ void VM_ReleaseLevelLocals(const VMFrame* frame)
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
 {
     frame->localsGiven = locals != nullptr;
-    frame->locals = locals;
+    VM_SetLocals(frame, locals);
     // The level that made them must clear every slot when it lets them go.
     if (locals != nullptr) ZxObjectBase_LendAsLocals(locals);
     if (!g_UserVariables.objectModelActive || thisObject == nullptr) return;

@@ -208,11 +208,11 @@ struct VMExpression
 // The real an element leaf reads, as the element's push would read it once
 // its index were converted and checked; null for anything else.
 [[gnu::always_inline]] inline const ScriptValue* VM_ExpressionElement(const VMExpressionStep& step,
-                                                                      const ZxObjectBase* locals)
+                                                                      const ScriptValue* locals)
 {
     int32_t index = 0;
-    if (!VM_OffsetIndexOf(locals->slots[step.indexSlot], step.offset, index)) return nullptr;
-    const ScriptValue* element = VM_ElementAt(locals->slots[step.slot], index);
+    if (!VM_OffsetIndexOf(locals[step.indexSlot], step.offset, index)) return nullptr;
+    const ScriptValue* element = VM_ElementAt(locals[step.slot], index);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
     // As the element's push leaves it.
     g_ArrayIndexError.failed = false;
@@ -222,14 +222,14 @@ struct VMExpression
 // The real a cell leaf reads, as the cell's push would read it once its row
 // and column were converted and checked; null for anything else.
 [[gnu::always_inline]] inline const ScriptValue* VM_ExpressionCell(const VMExpressionStep& step,
-                                                                   const ZxObjectBase* locals)
+                                                                   const ScriptValue* locals)
 {
     int32_t row = 0;
     int32_t column = 0;
-    if (!VM_OffsetIndexOf(locals->slots[step.indexSlot], step.offset, row) ||
-        !VM_OffsetIndexOf(locals->slots[step.columnSlot], step.columnOffset, column))
+    if (!VM_OffsetIndexOf(locals[step.indexSlot], step.offset, row) ||
+        !VM_OffsetIndexOf(locals[step.columnSlot], step.columnOffset, column))
         return nullptr;
-    const ScriptValue* cell = VM_CellAt(locals->slots[step.slot], row, column);
+    const ScriptValue* cell = VM_CellAt(locals[step.slot], row, column);
     if (cell == nullptr || cell->Kind() != VALUE_KIND_REAL) return nullptr;
     // As the cell's push leaves it.
     g_ArrayIndexError.failed = false;
@@ -242,7 +242,7 @@ struct VMExpression
 // taken off; null, with nothing taken, for anything else.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline const ScriptValue*
-VM_ExpressionComputedElement(const VMExpressionStep& step, const ZxObjectBase* locals, double& top,
+VM_ExpressionComputedElement(const VMExpressionStep& step, const ScriptValue* locals, double& top,
                              const double* under, int& count)
 {
     constexpr bool kCellRead = kOperand == VMExpressionOperand::kTopCell;
@@ -251,7 +251,7 @@ VM_ExpressionComputedElement(const VMExpressionStep& step, const ZxObjectBase* l
     if (!VM_CheckedIndexOf(ScriptValue::Real(top), column) ||
         (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[count - 1]), row)))
         return nullptr;
-    const ScriptValue* element = VM_CellAt(locals->slots[step.slot], row, column);
+    const ScriptValue* element = VM_CellAt(locals[step.slot], row, column);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
     count -= kCellRead ? 2 : 1;
     top = under[count];
@@ -264,11 +264,11 @@ VM_ExpressionComputedElement(const VMExpressionStep& step, const ZxObjectBase* l
 // real: a local, an element, an argument or a cell; null for anything else.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline const ScriptValue* VM_ExpressionLeaf(const VMExpressionStep& step,
-                                                                   const ZxObjectBase* locals)
+                                                                   const ScriptValue* locals)
 {
     if constexpr (kOperand == VMExpressionOperand::kLocal)
     {
-        const ScriptValue* local = &locals->slots[step.slot];
+        const ScriptValue* local = &locals[step.slot];
         return local->Kind() == VALUE_KIND_REAL ? local : nullptr;
     }
     else if constexpr (kOperand == VMExpressionOperand::kElement)
@@ -290,8 +290,8 @@ template <VMExpressionOperand kOperand>
 // a leaf that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool VM_ExpressionOperand(const VMExpressionStep& step,
-                                                        const ZxObjectBase* locals, double& top,
-                                                        double* under, int& count, double& right)
+                                                        const ScriptValue* locals, double& top, double* under,
+                                                        int& count, double& right)
 {
     if constexpr (kOperand == VMExpressionOperand::kTop)
     {
@@ -306,11 +306,11 @@ template <VMExpressionOperand kOperand>
     }
     else if constexpr (VM_IsExpressionPair(kOperand))
     {
-        const ScriptValue& first = locals->slots[step.slot];
+        const ScriptValue& first = locals[step.slot];
         double second = step.constant;
         if constexpr (VM_PairReadsSecondLocal(kOperand))
         {
-            const ScriptValue& local = locals->slots[step.indexSlot];
+            const ScriptValue& local = locals[step.indexSlot];
             if (local.Kind() != VALUE_KIND_REAL) return false;
             second = local.real;
         }
@@ -348,7 +348,7 @@ constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
 // for a leaf that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool
-VM_PushExpressionEntry(const VMExpressionStep& step, const ZxObjectBase* locals, double& top, double* under,
+VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, double& top, double* under,
                        int& count, uint8_t*& entry, const VMStackView* view)
 {
     if constexpr (VM_IsLeafInPlace(kOperand))
@@ -375,7 +375,7 @@ VM_PushExpressionEntry(const VMExpressionStep& step, const ZxObjectBase* locals,
 // the instruction's fast path computes it; false where that path would not.
 template <uint32_t kOpcode, VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool VM_TakeExpressionOperation(const VMExpressionStep& step,
-                                                              const ZxObjectBase* locals, double& top,
+                                                              const ScriptValue* locals, double& top,
                                                               double* under, int& count)
 {
     double right = 0;
@@ -409,7 +409,7 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
 // put under the stack's top at `entry`.
 template <bool kRun, uint32_t kOpcode, VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool
-VM_TakeExpressionStep(const VMExpressionStep& step, const ZxObjectBase* locals, double& top, double* under,
+VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, double& top, double* under,
                       int& count, uint8_t*& entry, const VMStackView* view)
 {
     if constexpr (kOpcode != kVMExpressionEntry)
@@ -448,7 +448,7 @@ template <bool kRun>
 {
     // The level's forms run only while its locals hold every slot the
     // steps read (VM_LevelForms), slotLimit among them.
-    const ZxObjectBase* locals = frame->locals;
+    const ScriptValue* locals = frame->localSlots;
     if (!VM_RoomFor(view, sp, expression.room)) return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
     double under[VMExpression::kMaxSteps];

@@ -18,9 +18,9 @@
 #include "core/Code.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/ZxObjectBase.h"
 
 class CInstance;
-class ZxObjectBase;
 
 struct VMJoinedStep;
 
@@ -118,8 +118,12 @@ struct VMFrame
     // its name, source and line table are read from it where needed.
     const CCode* levelCode = nullptr;
     // The level's locals object; null until the level first uses it (see
-    // VM_Locals), when it is made with VM_LevelSlotCount slots.
+    // VM_Locals), when it is made with VM_LevelSlotCount slots. Set only
+    // through VM_SetLocals, which keeps localSlots beside it.
     ZxObjectBase* locals = nullptr;
+    // The locals' slot block, which the fast forms read a local from in one
+    // load rather than two; null while there are no locals.
+    ScriptValue* localSlots = nullptr;
     bool localsGiven = false;
     int32_t bottomLocalsSlotCount = 0; // a called level's count is its code's
     const uint8_t* code = nullptr;
@@ -154,6 +158,16 @@ inline const char* VM_CodeName(const CCode* code)
 {
     return frame->depth == 0 ? frame->bottomLocalsSlotCount
                              : static_cast<int32_t>(frame->levelCode->localsCount);
+}
+
+// Makes `locals` the level's locals. An object's slot block stays where it
+// is from its take to its release (only a take grows one, and the object
+// model grows only the blocks of objects it has just made), so the block is
+// read once here for every later access of a local.
+[[gnu::always_inline]] inline void VM_SetLocals(VMFrame* frame, ZxObjectBase* locals)
+{
+    frame->locals = locals;
+    frame->localSlots = locals != nullptr ? locals->slots : nullptr;
 }
 
 // The name of the code the run's current level runs.

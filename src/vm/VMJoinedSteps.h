@@ -557,7 +557,7 @@ VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
         const int32_t count = VM_LevelSlotCount(frame);
         if (count < named) return nullptr;
         // A take holds just the count.
-        frame->locals = ObjectPool_TakeLocals(count, table->writtenSlots);
+        VM_SetLocals(frame, ObjectPool_TakeLocals(count, table->writtenSlots));
         return table->steps;
     }
     return locals->slotCount >= named ? table->steps : nullptr;

@@ -141,7 +141,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     if (locals == nullptr && thisObject == nullptr)
     {
         frame->localsGiven = false;
-        frame->locals = nullptr;
+        VM_SetLocals(frame, nullptr);
     }
     else
     {
@@ -387,7 +387,7 @@ template <typename Run>
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->levelCode = record.callerCode;
-    frame->locals = record.callerLocals;
+    VM_SetLocals(frame, record.callerLocals);
     frame->localsGiven = record.callerLocalsGiven;
     // The caller's forms stand while no code edit has come since the run
     // began; after one they are looked up again. A run without forms drops

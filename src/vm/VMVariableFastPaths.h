@@ -100,7 +100,7 @@ inline int32_t VM_ArgumentNumberOf(uint32_t bits)
 // (VM_LevelForms), so the slot is there without a check.
 [[gnu::always_inline]] inline ScriptValue& VM_LocalSlot(const VMFrame* frame, uint32_t slot)
 {
-    return frame->locals->slots[slot];
+    return frame->localSlots[slot];
 }
 
 // The slot a variable reference names (its id past the user variables),

@@ -494,6 +494,90 @@ TEST_F(VMCallTest, ARecursiveScriptOfFourArgumentsAndThreeLocalsAnswersAlikeWith
     ExpectEndsAsWorkedOutWithThePoolClear(main.code(), worked(worked, 12, 1, 2, 3));
 }
 
+// level(n): var a = n + 1; var b = n * 3; var k = 0; <something between>;
+// return a * 10 + b + k, read by the forms after each way the level's
+// locals can be changed or set aside and given back meanwhile: a callee
+// with locals of its own (storing into the slot k has in the level), a
+// callee with none, a run lent the level's locals that stores into k, a
+// function closing over them, and an exception a callee with locals throws
+// (its a) that the level catches into k. The forms must read the locals the
+// level has then, never a callee's or a copy.
+TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLent)
+{
+    using S = Source;
+    const int32_t storeIntoCaller = BuiltInIndex("test_store_into_callers_locals", F_StoreIntoCallersLocals);
+    const int32_t makeFunction = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
+    const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
+    const int32_t tryHook = BuiltInIndex("@@try_hook@@", F_JS_TryHook);
+    constexpr int32_t a = 0, b = 1, k = 5; // k: the slot F_StoreIntoCallersLocals stores 7 into
+    constexpr int32_t withLocals = 1, bare = 2, thrower = 3;
+    struct Case
+    {
+        const char* name;
+        Expr between;
+        bool objectModel;
+        double k;    // what k holds when the level returns
+        bool caught; // k holds the thrown value instead: twice the level's a
+    };
+    const Case cases[] = {
+        {"a callee with locals", S::Call(ScriptIndex(withLocals), {S::Local(b)}), false, 0, false},
+        {"a callee without locals", S::Call(ScriptIndex(bare), {S::Local(a)}), false, 0, false},
+        {"a run lent the locals", S::Call(storeIntoCaller, {}), false, 7, false},
+        {"a function closing over the locals", S::Call(makeFunction, {}), true, 0, false},
+        {"a caught exception from a callee with locals", S::Call(ScriptIndex(thrower), {S::Local(a)}), true,
+         0, true},
+    };
+    // callee(x): var a = x * 2; var k = 99; return a + k; the thrower
+    // throws its a instead.
+    Source callee;
+    callee.SetLocal(a, S::Binary(OP_MUL, S::Argument(argument0_), S::Int(2))).SetLocal(k, S::Int(99));
+    callee.Return(S::Binary(OP_ADD, S::Local(a), S::Local(k)));
+    Source throws;
+    throws.SetLocal(a, S::Binary(OP_MUL, S::Argument(argument0_), S::Int(2))).SetLocal(k, S::Int(99));
+    throws.Discard(S::Call(throwValue, {S::Local(a)})).Return(S::Local(k));
+    Source doubles;
+    doubles.Return(S::Binary(OP_MUL, S::Argument(argument0_), S::Int(2)));
+    constexpr int32_t total = 0, n = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(n, S::Int(1), S::Int(7),
+             [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Local(n)})); });
+    main.Return(S::Local(total));
+    g_Code.maxLocalsCount = 8;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_UserVariables.objectModelActive = c.objectModel;
+        const Expr answer = S::Binary(
+            OP_ADD, S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(a), S::Int(10)), S::Local(b)), S::Local(k));
+        // The level's try block catches at "catch", where the thrown value
+        // is on top.
+        const auto level = [&](int32_t catchAt)
+        {
+            Source code;
+            code.code().PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+            code.code().PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+            code.code().Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
+            code.SetLocal(a, S::Binary(OP_ADD, S::Argument(argument0_), S::Int(1)));
+            code.SetLocal(b, S::Binary(OP_MUL, S::Argument(argument0_), S::Int(3))).SetLocal(k, S::Int(0));
+            code.Discard(c.between).Return(answer);
+            code.code().Label("catch").PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + k);
+            return code.Return(answer);
+        };
+        BytecodeScripts scripts({{"level", level(level(0).code().Offset("catch")).code()},
+                                 {"with locals", callee.code()},
+                                 {"bare", doubles.code()},
+                                 {"thrower", throws.code()}},
+                                8);
+        double expected = 0;
+        for (int level = 1; level < 7; ++level)
+            expected += (level + 1) * 10 + level * 3 + (c.caught ? 2 * (level + 1) : c.k);
+        ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
+        JS_ClearException();
+    }
+    g_UserVariables.objectModelActive = false;
+}
+
 // A level that stores into its last local gives a written bound of its
 // whole count: its locals, a text among them held across the recursion, go
 // back to the pool with every slot clear, with the forms on or off.

@@ -6994,7 +6994,8 @@ TEST_F(VMFastFormsTest, EachFunctionOfABlockTakesItsFormsByTheLocalsItsOwnCodeNa
         VMFrame level;
         level.depth = 1;
         level.levelCode = Script_Data(k)->code;
-        level.locals = ObjectPool_TakeLocals(static_cast<int32_t>(function.locals), table->writtenSlots);
+        VM_SetLocals(&level,
+                     ObjectPool_TakeLocals(static_cast<int32_t>(function.locals), table->writtenSlots));
         EXPECT_NE(VM_LevelForms(&level, table), nullptr);
         ObjectPool_Release(level.locals);
     }
