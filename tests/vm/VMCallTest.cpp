@@ -494,14 +494,15 @@ TEST_F(VMCallTest, ARecursiveScriptOfFourArgumentsAndThreeLocalsAnswersAlikeWith
     ExpectEndsAsWorkedOutWithThePoolClear(main.code(), worked(worked, 12, 1, 2, 3));
 }
 
-// level(n): var a = n + 1; var b = n * 3; var k = 0; <something between>;
-// return a * 10 + b + k, read by the forms after each way the level's
-// locals can be changed or set aside and given back meanwhile: a callee
-// with locals of its own (storing into the slot k has in the level), a
-// callee with none, a run lent the level's locals that stores into k, a
-// function closing over them, and an exception a callee with locals throws
-// (its a) that the level catches into k. The forms must read the locals the
-// level has then, never a callee's or a copy.
+// level(n): var a = n + 1; var b = n * 3; var k = 0; var e; e[0] = a;
+// <something between>; return a * 10 + b + k + e[0], read by the forms
+// after each way the level's locals can be changed or set aside and given
+// back meanwhile: a callee with locals of its own (storing into the slot k
+// has in the level), a callee with none, 400 levels of callees that grow
+// the stack, a run lent the level's locals that stores into k, a function
+// closing over them, and an exception a callee with locals throws (its a)
+// that the level catches into k. The forms must read the locals the level
+// has then, never a callee's or a copy.
 TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLent)
 {
     using S = Source;
@@ -509,8 +510,8 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
     const int32_t makeFunction = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
     const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
     const int32_t tryHook = BuiltInIndex("@@try_hook@@", F_JS_TryHook);
-    constexpr int32_t a = 0, b = 1, k = 5; // k: the slot F_StoreIntoCallersLocals stores 7 into
-    constexpr int32_t withLocals = 1, bare = 2, thrower = 3;
+    constexpr int32_t a = 0, b = 1, e = 2, k = 5; // k: the slot F_StoreIntoCallersLocals stores 7 into
+    constexpr int32_t withLocals = 1, bare = 2, thrower = 3, deep = 4;
     struct Case
     {
         const char* name;
@@ -522,6 +523,7 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
     const Case cases[] = {
         {"a callee with locals", S::Call(ScriptIndex(withLocals), {S::Local(b)}), false, 0, false},
         {"a callee without locals", S::Call(ScriptIndex(bare), {S::Local(a)}), false, 0, false},
+        {"callees that grow the stack", S::Call(ScriptIndex(deep), {S::Int(400)}), false, 0, false},
         {"a run lent the locals", S::Call(storeIntoCaller, {}), false, 7, false},
         {"a function closing over the locals", S::Call(makeFunction, {}), true, 0, false},
         {"a caught exception from a callee with locals", S::Call(ScriptIndex(thrower), {S::Local(a)}), true,
@@ -549,7 +551,10 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
         SCOPED_TRACE(c.name);
         g_UserVariables.objectModelActive = c.objectModel;
         const Expr answer = S::Binary(
-            OP_ADD, S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(a), S::Int(10)), S::Local(b)), S::Local(k));
+            OP_ADD,
+            S::Binary(OP_ADD, S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(a), S::Int(10)), S::Local(b)),
+                      S::Local(k)),
+            S::Element(e, S::Int(0)));
         // The level's try block catches at "catch", where the thrown value
         // is on top.
         const auto level = [&](int32_t catchAt)
@@ -560,6 +565,7 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
             code.code().Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
             code.SetLocal(a, S::Binary(OP_ADD, S::Argument(argument0_), S::Int(1)));
             code.SetLocal(b, S::Binary(OP_MUL, S::Argument(argument0_), S::Int(3))).SetLocal(k, S::Int(0));
+            code.SetElement(e, S::Int(0), S::Local(a));
             code.Discard(c.between).Return(answer);
             code.code().Label("catch").PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + k);
             return code.Return(answer);
@@ -567,11 +573,12 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
         BytecodeScripts scripts({{"level", level(level(0).code().Offset("catch")).code()},
                                  {"with locals", callee.code()},
                                  {"bare", doubles.code()},
-                                 {"thrower", throws.code()}},
+                                 {"thrower", throws.code()},
+                                 {"deep", Sum(deep)}},
                                 8);
         double expected = 0;
         for (int level = 1; level < 7; ++level)
-            expected += (level + 1) * 10 + level * 3 + (c.caught ? 2 * (level + 1) : c.k);
+            expected += (level + 1) * 11 + level * 3 + (c.caught ? 2 * (level + 1) : c.k);
         ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
         JS_ClearException();
     }
