@@ -40,17 +40,25 @@
     }
 }
 
-// Releases the arguments and puts `result` (whose content the stack takes
-// over) in their place: the slot of the deepest argument, or a new entry
-// when there were none. Every call checks that its arguments are whole
-// values before it runs, so they are released as values, without reading
-// their tags again; only a new entry can need the stack to grow.
+// Pushes the answer of a built-in's call on `argc` arguments (whose content
+// the stack takes over) where the arguments lay, or where the caller saw to
+// the room for it; with no arguments it takes a new entry, which can need
+// the stack to grow.
+[[gnu::always_inline]] inline uint8_t* VM_PushAnswer(VMFrame* frame, uint8_t* sp, int32_t argc,
+                                                     const ScriptValue& result)
+{
+    uint8_t* const slot = VM_Push(frame, sp, result, VM_TYPE_VARIABLE);
+    return argc > 0 ? slot : VM_GrowStack(slot, frame);
+}
+
+// Releases the arguments and puts `result` in their place (VM_PushAnswer).
+// Every call checks that its arguments are whole values before it runs, so
+// they are released as values, without reading their tags again.
 [[gnu::always_inline]] inline uint8_t* VM_PutResultOverArguments(VMFrame* frame, uint8_t* args, int32_t argc,
                                                                  const ScriptValue& result)
 {
     VM_ReleaseArguments(args, argc);
-    uint8_t* const slot = VM_Push(frame, VM_ArgumentsEnd(args, argc), result, VM_TYPE_VARIABLE);
-    return argc > 0 ? slot : VM_GrowStack(slot, frame);
+    return VM_PushAnswer(frame, VM_ArgumentsEnd(args, argc), argc, result);
 }
 
 // Runs a built-in's routine as the error report is to see it: named as the
@@ -95,11 +103,57 @@
     return frame->pc == resumeAt && !frame->stopped && !JS_ExceptionUnwinding() && g_VM.codeEdits == edits;
 }
 
+// How a run goes on after a built-in's call made inline: as it was (see
+// VM_RunsAsItWas) in the same stack block, turned from its course, or
+// unwinding an exception; or the call was made the plain way (DoCall),
+// which pushed its answer.
+enum class VMBuiltInRan : uint8_t
+{
+    kAsItWas,
+    kTurned,
+    kUnwinding,
+    kPlain,
+};
+
 // Such a call (VM_CallsBuiltIn) taken as DoCall takes it, for the dispatch
-// loop, which has stored the pc past the call and the branch count. Besides
-// the new stack pointer it answers whether the run goes on as it was (see
-// VM_RunsAsItWas) in the same stack block. Then the loop keeps what it
-// holds in registers; otherwise it reloads them as after any handler.
+// loop, which has stored the pc past the call and the branch count: the
+// arguments released and `sp` moved past them, the answer left in `result`
+// (a real 0 as the routine is given it) for the caller to push
+// (VM_PushAnswer) or to hand on. An exception leaves the arguments where
+// they are and frees the answer; the unwinding drops them.
+[[gnu::always_inline]] inline VMBuiltInRan VM_RunBuiltIn(uint32_t word, uint8_t*& sp, const uint8_t* operand,
+                                                         VMFrame* frame, ScriptValue& result)
+{
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    BuiltInFunction* record = VM_InlineBuiltIn(VM_Read<int32_t>(operand));
+    // The routine reads whole values in place, on a value's alignment.
+    if (record == nullptr || !VM_HoldsValues(frame, sp, argc) ||
+        reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0) [[unlikely]]
+    {
+        sp = DoCall(word, sp, operand, frame);
+        return VMBuiltInRan::kPlain;
+    }
+    const int32_t resumeAt = frame->pc;
+    const uint32_t edits = g_VM.codeEdits;
+    VM_RunRoutine(record, frame, argc, reinterpret_cast<ScriptValue*>(sp), result);
+    g_VM.currentFrame = frame;
+    if (JS_ExceptionUnwinding())
+    {
+        result.Free();
+        return VMBuiltInRan::kUnwinding;
+    }
+    VM_ReleaseArguments(sp, argc);
+    sp = VM_ArgumentsEnd(sp, argc);
+    // An answer with no arguments under it can grow, and so move, the stack
+    // block when it is pushed.
+    return argc > 0 && VM_RunsAsItWas(frame, resumeAt, edits) ? VMBuiltInRan::kAsItWas
+                                                              : VMBuiltInRan::kTurned;
+}
+
+// The call of VM_RunBuiltIn with its answer pushed. Besides the new stack
+// pointer it answers whether the run goes on as it was in the same stack
+// block. Then the loop keeps what it holds in registers; otherwise it
+// reloads them as after any handler.
 struct VMBuiltInCalled
 {
     uint8_t* sp;
@@ -108,32 +162,23 @@ struct VMBuiltInCalled
 [[gnu::always_inline]] inline VMBuiltInCalled VM_CallBuiltIn(uint32_t word, uint8_t* sp,
                                                              const uint8_t* operand, VMFrame* frame)
 {
-    const auto argc = static_cast<int32_t>(word & 0xFFFF);
-    BuiltInFunction* record = VM_InlineBuiltIn(VM_Read<int32_t>(operand));
-    // The routine reads whole values in place, on a value's alignment.
-    if (record == nullptr || !VM_HoldsValues(frame, sp, argc) ||
-        reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0) [[unlikely]]
-        return {DoCall(word, sp, operand, frame), false};
-    const int32_t resumeAt = frame->pc;
-    const uint32_t edits = g_VM.codeEdits;
     ScriptValue result = ScriptValue::Real(0.0);
-    VM_RunRoutine(record, frame, argc, reinterpret_cast<ScriptValue*>(sp), result);
-    sp = VM_FinishBuiltIn(frame, sp, argc, result);
-    // Only a result with no arguments under it can have grown, and so moved,
-    // the stack block.
-    return {sp, argc > 0 && VM_RunsAsItWas(frame, resumeAt, edits)};
+    const VMBuiltInRan ran = VM_RunBuiltIn(word, sp, operand, frame, result);
+    if (ran == VMBuiltInRan::kPlain || ran == VMBuiltInRan::kUnwinding) return {sp, false};
+    return {VM_PushAnswer(frame, sp, static_cast<int32_t>(word & 0xFFFF), result),
+            ran == VMBuiltInRan::kAsItWas};
 }
 
 // The call of `record` on `argc` values of the caller's own (`args`, which
 // it releases after the call, as the stack's arguments are), for the
-// dispatch loop as VM_CallBuiltIn: the result is pushed at `sp`, where the
-// caller has seen to the room for it, and nothing of the stack is taken.
-[[gnu::always_inline]] inline VMBuiltInCalled VM_CallBuiltInOn(BuiltInFunction* record, int32_t argc,
-                                                               ScriptValue* args, uint8_t* sp, VMFrame* frame)
+// dispatch loop as VM_CallBuiltIn, nothing of the stack touched: the answer
+// is left in `result` (a real 0 as the routine is given it) for the caller
+// to push or to hand on, and freed when an exception unwinds.
+[[gnu::always_inline]] inline VMBuiltInRan
+VM_RunBuiltInOn(BuiltInFunction* record, int32_t argc, ScriptValue* args, VMFrame* frame, ScriptValue& result)
 {
     const int32_t resumeAt = frame->pc;
     const uint32_t edits = g_VM.codeEdits;
-    ScriptValue result = ScriptValue::Real(0.0);
     VM_RunRoutine(record, frame, argc, args, result);
     g_VM.currentFrame = frame;
     for (int32_t n = 0; n < argc; ++n)
@@ -141,10 +186,7 @@ struct VMBuiltInCalled
     if (JS_ExceptionUnwinding())
     {
         result.Free();
-        return {sp, false};
+        return VMBuiltInRan::kUnwinding;
     }
-    // Asked before the push, whose stores could be to anything, so that
-    // what was just read is not read again.
-    const bool runsAsItWas = VM_RunsAsItWas(frame, resumeAt, edits);
-    return {VM_Push(frame, sp, result, VM_TYPE_VARIABLE), runsAsItWas};
+    return VM_RunsAsItWas(frame, resumeAt, edits) ? VMBuiltInRan::kAsItWas : VMBuiltInRan::kTurned;
 }

@@ -1097,35 +1097,6 @@ template <StoredInto kInto>
     return LeaveWholeReal(step, table, value.value, sp, sp, pc, frame, view);
 }
 
-// The run after a built-in called from a form: the branch count taken
-// back, and on past the call unless the routine left the run otherwise.
-[[gnu::always_inline]] inline FormTaken AfterBuiltIn(const VMBuiltInCalled& called, const VMJoinedStep& step,
-                                                     uint8_t*& sp, int32_t& pc, uint32_t& branches)
-{
-    sp = called.sp;
-    branches = g_VM.branchCount;
-    if (!called.runAsItWas) [[unlikely]]
-        return FormTaken::kHandled;
-    pc = step.next;
-    return FormTaken::kStepped;
-}
-
-// A built-in's call from its form, made as the call instruction's own case
-// makes it: the frame holds the call's position, the position past it and
-// the branch count while the routine runs.
-[[gnu::always_inline]] inline FormTaken TakeBuiltInCall(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                        VMFrame* frame, uint32_t& branches)
-{
-    frame->current = pc;
-    frame->pc = step.next;
-    g_VM.branchCount = branches;
-    // The operand as the form decoded it: the table is made anew whenever
-    // the code is edited.
-    const VMBuiltInCalled called =
-        VM_CallBuiltIn(step.word, sp, reinterpret_cast<const uint8_t*>(&step.argument), frame);
-    return AfterBuiltIn(called, step, sp, pc, branches);
-}
-
 // Where the value of a kLocalsBuiltInCall form's argument lies; false when
 // it is a local's that VM_CopyableValue does not take.
 [[gnu::always_inline]] inline bool FindCallArgument(const VMCallArgument& argument, uintptr_t locals,
@@ -1151,41 +1122,12 @@ template <size_t... kArgument>
 // The built-in's call on copies of the form's arguments, made as the
 // pushes make them (a text's holder gains a reference), never pushed.
 template <size_t... kArgument>
-[[gnu::always_inline]] inline VMBuiltInCalled
+[[gnu::always_inline]] inline VMBuiltInRan
 CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const ScriptValue* const* sources,
-             uint8_t* sp, VMFrame* frame)
+             VMFrame* frame, ScriptValue& result)
 {
     ScriptValue args[] = {*sources[kArgument]...};
-    return VM_CallBuiltInOn(record, static_cast<int32_t>(sizeof...(kArgument)), args, sp, frame);
-}
-
-// A built-in's call on `kArgc` arguments from its form. Anything else goes
-// the plain way from the first push.
-template <int32_t kArgc>
-[[gnu::always_inline]] inline FormTaken TakeLocalsBuiltInCall(const VMJoinedStep& step, uint8_t*& sp,
-                                                              int32_t& pc, VMFrame* frame,
-                                                              const VMStackView* view, uint32_t& branches)
-{
-    BuiltInFunction* record = VM_InlineBuiltIn(step.argument);
-    const ScriptValue* sources[kArgc];
-    if (record == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
-        !FindCallArguments(std::make_index_sequence<kArgc>(), *step.arguments, frame, sources)) [[unlikely]]
-        return FormTaken::kNo;
-    frame->current = step.target;
-    frame->pc = step.next;
-    g_VM.branchCount = branches;
-    const VMBuiltInCalled called =
-        CallOnCopies(std::make_index_sequence<kArgc>(), record, sources, sp, frame);
-    return AfterBuiltIn(called, step, sp, pc, branches);
-}
-
-// and or or (`logic`) of the two bools on top, as VM_FastLogicWith
-// combines them; false when the one on top is not a plain 4-byte entry.
-[[gnu::always_inline]] inline bool CombineBools(uint32_t logic, const uint8_t* sp, const VMStackView* view,
-                                                bool& holds)
-{
-    return VM_StackUsed(view, sp) >= 4 && VM_PlainAt(view, sp, 4) &&
-           VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
+    return VM_RunBuiltInOn(record, static_cast<int32_t>(sizeof...(kArgument)), args, frame, result);
 }
 
 // A test form's branch on whether its comparison `holds`: a branch of the
@@ -1198,6 +1140,168 @@ template <int32_t kArgc>
     else
         pc = step.next;
     return FormTaken::kBranched;
+}
+
+// A built-in's whole real `answer` taken at once by the form at `next`
+// (kAnswer) as that form takes it pushed: the right operand of a
+// comparison branched on or of arithmetic, the left one of a number
+// operand's, stored into a local or dropped. Not taken where that form
+// would not take it (an operand that is no number, a division by zero): the
+// answer is then pushed for it.
+[[gnu::always_inline]] inline FormTaken TakeAnswer(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                   double answer, uint8_t*& sp, int32_t& pc,
+                                                   const VMFrame* frame, const VMStackView* view)
+{
+    const VMJoinedStep& taker = *VM_JoinedStepAt(table, step.next);
+    // The arithmetic's operands and where its entries end, the answer on
+    // the side that the form takes it on.
+    double left = answer;
+    double right = answer;
+    uint8_t* end = sp;
+    VMNumberEntry other;
+    switch (taker.shape)
+    {
+    case VMJoinedShape::kLocalStore:
+        VM_StoreWholeSlot(VM_LocalSlot(frame, taker.slot), ScriptValue::Real(answer));
+        pc = taker.next;
+        return FormTaken::kStepped;
+    case VMJoinedShape::kDiscard:
+        pc = taker.next;
+        return FormTaken::kStepped;
+    case VMJoinedShape::kCompareBranch:
+    {
+        const uint32_t kind = VM_ComparisonKind(taker.word);
+        if (kind == 0 || kind >= 7 || !VM_ReadNumberEntry(view, sp, VM_Type2(taker.word), other))
+            return FormTaken::kNo;
+        sp += other.size;
+        return BranchOn(taker, VM_CompareByDifference(kind, other.value - answer), pc);
+    }
+    case VMJoinedShape::kConstantTest:
+        return BranchOn(taker,
+                        VM_CompareByDifference(VM_ComparisonKind(taker.word),
+                                               answer - static_cast<double>(taker.constant)),
+                        pc);
+    case VMJoinedShape::kOperandTest:
+    case VMJoinedShape::kOperandStep:
+        if (!TakeRightOperand(taker, sp, frame, view, other)) return FormTaken::kNo;
+        if (taker.shape == VMJoinedShape::kOperandTest)
+            return BranchOn(taker,
+                            VM_CompareByDifference(VM_ComparisonKind(taker.word), answer - other.value), pc);
+        right = other.value;
+        break;
+    default:
+        if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, other)) return FormTaken::kNo;
+        left = other.value;
+        end = sp + sizeof(ScriptValue);
+    }
+    const uint32_t opcode = VM_Opcode(taker.word);
+    if (!VM_RealOperandsTaken(opcode, left, right)) return FormTaken::kNo;
+    return LeaveWholeReal(taker, table, VM_RealOperation(opcode, left, right), end, sp, pc, frame, view);
+}
+
+// The run after a built-in called from a form, on `argc` arguments that
+// lay on the stack or that a kLocalsBuiltInCall form handed over, where it
+// saw to the room for the answer: the branch count taken back, a whole real
+// answer handed straight to the form after the call when it takes one
+// (kAnswer), any other pushed; on past the call unless the routine left the
+// run otherwise.
+[[gnu::always_inline]] inline FormTaken AfterBuiltIn(VMBuiltInRan ran, const ScriptValue& answer,
+                                                     int32_t argc, const VMJoinedStep& step,
+                                                     const VMJoinedStep* table, uint8_t*& sp, int32_t& pc,
+                                                     VMFrame* frame, const VMStackView* view,
+                                                     uint32_t& branches)
+{
+    branches = g_VM.branchCount;
+    if (ran == VMBuiltInRan::kAsItWas && step.takesNext == VMJoinedNext::kAnswer &&
+        answer.Kind() == VALUE_KIND_REAL)
+    {
+        const FormTaken taken = TakeAnswer(step, table, answer.real, sp, pc, frame, view);
+        if (taken != FormTaken::kNo) return taken;
+    }
+    if (ran == VMBuiltInRan::kAsItWas || ran == VMBuiltInRan::kTurned)
+        sp = VM_PushAnswer(frame, sp, argc, answer);
+    if (ran != VMBuiltInRan::kAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// The call of a kLocalsBuiltInCall form's built-in on its `kArgc`
+// arguments, made as the call instruction's own case makes it, how the run
+// goes on left in `ran` and the answer in `answer`; false, nothing called,
+// where the form is not taken: anything else goes the plain way from the
+// first push.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline bool CallOnLocals(const VMJoinedStep& step, const uint8_t* sp, VMFrame* frame,
+                                                const VMStackView* view, uint32_t branches,
+                                                ScriptValue& answer, VMBuiltInRan& ran)
+{
+    BuiltInFunction* record = VM_InlineBuiltIn(step.argument);
+    const ScriptValue* sources[kArgc];
+    if (record == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
+        !FindCallArguments(std::make_index_sequence<kArgc>(), *step.arguments, frame, sources)) [[unlikely]]
+        return false;
+    frame->current = step.target;
+    frame->pc = step.next;
+    g_VM.branchCount = branches;
+    ran = CallOnCopies(std::make_index_sequence<kArgc>(), record, sources, frame, answer);
+    return true;
+}
+
+// A built-in's call from its form, made as the call instruction's own case
+// makes it: the frame holds the call's position, the position past it and
+// the branch count while the routine runs.
+[[gnu::always_inline]] inline FormTaken TakeBuiltInCall(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                        uint8_t*& sp, int32_t& pc, VMFrame* frame,
+                                                        const VMStackView* view, uint32_t& branches)
+{
+    frame->current = pc;
+    frame->pc = step.next;
+    g_VM.branchCount = branches;
+    ScriptValue answer = ScriptValue::Real(0.0);
+    // The operand as the form decoded it: the table is made anew whenever
+    // the code is edited.
+    const VMBuiltInRan ran =
+        VM_RunBuiltIn(step.word, sp, reinterpret_cast<const uint8_t*>(&step.argument), frame, answer);
+    return AfterBuiltIn(ran, answer, static_cast<int32_t>(step.word & 0xFFFF), step, table, sp, pc, frame,
+                        view, branches);
+}
+
+// A kLocalsBuiltInCall form's call of its built-in on the arguments it
+// hands over, one way on after it for every count of them, so that the
+// dispatch loop holds it once.
+[[gnu::always_inline]] inline FormTaken TakeLocalsBuiltInCall(const VMJoinedStep& step,
+                                                              const VMJoinedStep* table, uint8_t*& sp,
+                                                              int32_t& pc, VMFrame* frame,
+                                                              const VMStackView* view, uint32_t& branches)
+{
+    ScriptValue answer = ScriptValue::Real(0.0);
+    VMBuiltInRan ran = VMBuiltInRan::kPlain;
+    bool called = false;
+    static_assert(kVMMostCallArguments == 3, "a count for each number of arguments");
+    switch (step.word & 0xFFFF)
+    {
+    case 1:
+        called = CallOnLocals<1>(step, sp, frame, view, branches, answer, ran);
+        break;
+    case 2:
+        called = CallOnLocals<2>(step, sp, frame, view, branches, answer, ran);
+        break;
+    default:
+        called = CallOnLocals<3>(step, sp, frame, view, branches, answer, ran);
+    }
+    if (!called) return FormTaken::kNo;
+    return AfterBuiltIn(ran, answer, static_cast<int32_t>(step.word & 0xFFFF), step, table, sp, pc, frame,
+                        view, branches);
+}
+
+// and or or (`logic`) of the two bools on top, as VM_FastLogicWith
+// combines them; false when the one on top is not a plain 4-byte entry.
+[[gnu::always_inline]] inline bool CombineBools(uint32_t logic, const uint8_t* sp, const VMStackView* view,
+                                                bool& holds)
+{
+    return VM_StackUsed(view, sp) >= 4 && VM_PlainAt(view, sp, 4) &&
+           VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
 }
 
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it;
@@ -1354,18 +1458,9 @@ template <int32_t kArgc>
     case VMJoinedShape::kDiscard:
         return SteppedTo(VM_FastPopz(step.word, sp, view), step, sp, pc);
     case VMJoinedShape::kBuiltInCall:
-        return TakeBuiltInCall(step, sp, pc, frame, branches);
+        return TakeBuiltInCall(step, table, sp, pc, frame, view, branches);
     case VMJoinedShape::kLocalsBuiltInCall:
-        static_assert(kVMMostCallArguments == 3, "a count for each number of arguments");
-        switch (step.word & 0xFFFF)
-        {
-        case 1:
-            return TakeLocalsBuiltInCall<1>(step, sp, pc, frame, view, branches);
-        case 2:
-            return TakeLocalsBuiltInCall<2>(step, sp, pc, frame, view, branches);
-        default:
-            return TakeLocalsBuiltInCall<3>(step, sp, pc, frame, view, branches);
-        }
+        return TakeLocalsBuiltInCall(step, table, sp, pc, frame, view, branches);
     // A value stored straight into the cell of the store after it.
     case VMJoinedShape::kInt32ConstantToCell:
         if (StoreInElement<true>(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))

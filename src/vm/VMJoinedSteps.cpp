@@ -1314,6 +1314,37 @@ VMJoinedStep LocalsBuiltInCallFrom(const std::vector<VMJoinedStep>& steps, const
     return step;
 }
 
+// Whether the form `taker` takes a whole value that lies on top as it
+// stands (see VMJoinedNext::kAnswer).
+bool TakesAnswer(const VMJoinedStep& taker)
+{
+    switch (taker.shape)
+    {
+    case VMJoinedShape::kLocalStore:
+    case VMJoinedShape::kWholeArithmetic:
+        return true;
+    case VMJoinedShape::kCompareBranch:
+    case VMJoinedShape::kDiscard:
+        return VM_Type1(taker.word) == VM_TYPE_VARIABLE;
+    // The answer is the left operand of these.
+    case VMJoinedShape::kConstantTest:
+    case VMJoinedShape::kOperandTest:
+    case VMJoinedShape::kOperandStep:
+        return VM_Type2(taker.word) == VM_TYPE_VARIABLE;
+    default:
+        return false;
+    }
+}
+
+// The kLocalsBuiltInCall form `call`, told to hand its answer to the form
+// after it when that form takes it.
+VMJoinedStep WithAnswerTaken(VMJoinedStep call, const std::vector<VMJoinedStep>& steps, int32_t size)
+{
+    if (call.next < size && TakesAnswer(steps[static_cast<size_t>(call.next / 4)]))
+        call.takesNext = VMJoinedNext::kAnswer;
+    return call;
+}
+
 // and or or of two bools, classic: with the bt or bf that takes the bool
 // it makes at once, or alone, its bool pushed.
 VMJoinedStep LogicAt(const CodeWords& words, int32_t at, uint32_t logic)
@@ -1974,9 +2005,11 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kInt32ConstantToElement;
         else if (step.shape == VMJoinedShape::kLocalPush && StoresElementOf(after, VM_TYPE_VARIABLE))
             step.shape = VMJoinedShape::kLocalToElement;
+        else if (step.shape == VMJoinedShape::kBuiltInCall && TakesAnswer(after))
+            step.takesNext = VMJoinedNext::kAnswer;
         else if (const VMJoinedStep call = LocalsBuiltInCallFrom(steps, step, size);
                  call.shape != VMJoinedShape::kNone)
-            step = call;
+            step = WithAnswerTaken(call, steps, size);
         else if (ComparesElements(steps, step, size))
             step.shape = VMJoinedShape::kElementCompare;
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&

@@ -231,6 +231,12 @@ enum class VMJoinedNext : uint8_t
     // follows: the level closes on its whole real from the form, without a
     // step of the loop for the return.
     kReturn,
+    // A kBuiltInCall or kLocalsBuiltInCall whose answer the form at `next`
+    // takes as it lies on top: a kCompareBranch or kWholeArithmetic as its
+    // right operand, a kConstantTest, kOperandTest or kOperandStep as its
+    // left, a kLocalStore or a kDiscard of it. A whole real answer goes
+    // straight into that form, never pushed.
+    kAnswer,
     // An arithmetic form or a kArgumentPush that the kLocalStore at `next`
     // follows: a whole real it computes or reads goes straight into that
     // local, never pushed.

@@ -6619,6 +6619,159 @@ TEST_F(VMFastFormsTest, ThreeArgumentsWithAConstantToBuiltInsThatLeaveTheRunEndA
     }
 }
 
+// How many forms in `code` hand a built-in's answer straight to the form
+// after the call.
+int AnswersHandedOn(const Assembler& code)
+{
+    int count = 0;
+    for (const VMJoinedStep& step : FormsOf(code))
+        count += step.takesNext == VMJoinedNext::kAnswer;
+    return count;
+}
+
+TEST_F(VMFastFormsTest, ABuiltInsAnswerTakenByTheNextFormEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Each use of a built-in's answer that the form after the call takes
+    // (a store into a local, a drop, a comparison branched on, arithmetic,
+    // the answer on either side) and one that none takes (a return), inside
+    // sum = 0; k = 3; h = 100; t = "a"; for (i = 0; i < 10; i += 1) <use>; return sum;
+    // for built-ins that answer a number, a text, report, end the run, edit
+    // the code, throw, run a loop of their own or move the run back to
+    // their call. The two number built-ins answer i - 3 (from locals) and
+    // i - 2 (from a computed value): each use's expected answer is given
+    // for both (100 / 0 where the answer is 0 makes the sum infinite; a
+    // text is never less than a number).
+    using S = Source;
+    constexpr int32_t sum = 0, i = 1, k = 2, x = 3, t = 4, h = 5;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Use
+    {
+        const char* name;
+        std::function<void(Source&, const Expr&)> body;
+        bool handsOn;
+        double expected[2];
+    };
+    const Use kUses[] = {
+        {"stored into a local",
+         [](Source& s, const Expr& call)
+         {
+             s.SetLocal(x, call);
+             s.AddToLocal(sum, S::Local(x));
+         },
+         true,
+         {15, 25}},
+        {"dropped",
+         [](Source& s, const Expr& call)
+         {
+             s.Discard(call);
+             s.AddToLocal(sum, S::Local(i));
+         },
+         true,
+         {45, 45}},
+        {"compared with a number and branched on",
+         [](Source& s, const Expr& call)
+         {
+             s.If(
+                 S::Compare(compare::kLess, S::Local(k), call),
+                 [&](Assembler&) { s.AddToLocal(sum, S::Int(1)); },
+                 [&](Assembler&) { s.AddToLocal(sum, S::Int(100)); });
+         },
+         true,
+         {703, 604}},
+        {"compared with a constant on its right",
+         [](Source& s, const Expr& call)
+         {
+             s.If(
+                 S::Compare(compare::kGreater, call, S::Int(4)),
+                 [&](Assembler&) { s.AddToLocal(sum, S::Int(1)); },
+                 [&](Assembler&) { s.AddToLocal(sum, S::Int(100)); });
+         },
+         true,
+         {802, 703}},
+        {"compared with a local on its right",
+         [](Source& s, const Expr& call)
+         {
+             s.If(
+                 S::Compare(compare::kLessEqual, call, S::Local(k)),
+                 [&](Assembler&) { s.AddToLocal(sum, S::Int(1)); },
+                 [&](Assembler&) { s.AddToLocal(sum, S::Int(100)); });
+         },
+         true,
+         {307, 406}},
+        {"scaled by a real constant",
+         [](Source& s, const Expr& call) { s.AddToLocal(sum, S::Binary(OP_MUL, call, S::Real(0.5))); },
+         true,
+         {7.5, 12.5}},
+        {"subtracted from a local",
+         [](Source& s, const Expr& call) { s.SetLocal(sum, S::Binary(OP_SUB, S::Local(sum), call)); },
+         true,
+         {-15, -25}},
+        {"dividing a local",
+         [](Source& s, const Expr& call)
+         { s.SetLocal(sum, S::Binary(OP_ADD, S::Local(sum), S::Binary(OP_DIV, S::Local(h), call))); },
+         true,
+         {kInfinity, kInfinity}},
+        {"compared with a text",
+         [](Source& s, const Expr& call) {
+             s.If(S::Compare(compare::kLess, S::Local(t), call),
+                  [&](Assembler&) { s.AddToLocal(sum, S::Int(1)); });
+         },
+         true,
+         {0, 0}},
+        {"returned after the loop",
+         [](Source& s, const Expr& call)
+         {
+             s.AddToLocal(sum, S::Local(i));
+             s.If(S::Compare(compare::kEqual, S::Local(i), S::Int(9)), [&](Assembler&) { s.Return(call); });
+         },
+         false,
+         {6, 7}},
+    };
+    const int32_t difference = BuiltInIndex("test_subtract", FastForms_Difference);
+    const struct
+    {
+        const char* name;
+        Expr call;
+        int expectedColumn; // -1: compared both ways only
+    } kCalls[] = {
+        {"a number built-in on locals", S::Call(difference, {S::Local(i), S::Local(k)}), 0},
+        {"a number built-in on a computed value",
+         S::Call(difference, {S::Binary(OP_ADD, S::Local(i), S::Int(1)), S::Local(k)}), 1},
+        {"a built-in answering a text", S::Call(LibraryIndex("chr"), {S::Local(h)}), -1},
+        {"a built-in that reports", S::Call(LibraryIndex("chr"), {S::Local(t)}), -1},
+        {"a built-in that ends the run",
+         S::Call(BuiltInIndex("test_end_run", FastForms_EndRun), {S::Local(i)}), -1},
+        {"a built-in that edits the code",
+         S::Call(BuiltInIndex("test_edit_code", FastForms_EditCode), {S::Local(i)}), -1},
+        {"a built-in that throws", S::Call(BuiltInIndex("@@throw@@", F_JS_Throw), {S::Local(i)}), -1},
+        {"a built-in that runs a loop of its own",
+         S::Call(BuiltInIndex("test_nested_loop", FastForms_NestedLoop), {S::Local(i)}), -1},
+        {"a built-in that moves the run back to its call",
+         S::Call(BuiltInIndex("test_count_down_here", FastForms_CountDownHere), {S::Local(h)}), -1},
+    };
+    for (const auto& call : kCalls)
+        for (const Use& use : kUses)
+        {
+            SCOPED_TRACE(std::string(call.name) + ", " + use.name);
+            Source s;
+            s.SetLocal(sum, S::Int(0)).SetLocal(k, S::Int(3)).SetLocal(h, S::Int(100));
+            s.SetLocal(t, S::Whole(S::Text(1)));
+            s.For(i, S::Int(0), S::Int(10), [&](Assembler&) { use.body(s, call.call); });
+            s.Return(S::Local(sum));
+            const Assembler code = s.code();
+            EXPECT_EQ(AnswersHandedOn(code) > 0, use.handsOn);
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+            if (call.expectedColumn < 0) continue;
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                const std::string outcome = FastFormsOutcome(code, FreshVariables(true));
+                EXPECT_NE(outcome.find(" report  branches"), std::string::npos) << outcome;
+                EXPECT_EQ(RunCode(code).real, use.expected[call.expectedColumn]) << forms;
+            }
+        }
+}
+
 } // namespace
 
 TEST_F(VMFastFormsTest, RandomLoopsOfStatementsEndAlikeWithTheFastFormsOnOrOff)
