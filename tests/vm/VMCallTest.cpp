@@ -585,6 +585,47 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
     g_UserVariables.objectModelActive = false;
 }
 
+// level(n): a built-in lends the level's locals, which no code reached
+// from the level's entry names, to a run that stores 7 into slot 5; then n
+// is thrown, caught into slot 0, and the level returns slot 0 * 10 + slot 5,
+// read by the forms the catch resumes in. The locals made for the lending
+// are the ones those forms must read.
+TEST_F(VMCallTest, FormsACatchResumesInReadTheLocalsMadeForALendingBeforeTheThrow)
+{
+    using S = Source;
+    const int32_t storeIntoCaller = BuiltInIndex("test_store_into_callers_locals", F_StoreIntoCallersLocals);
+    const int32_t throwValue = BuiltInIndex("@@throw@@", F_JS_Throw);
+    const int32_t tryHook = BuiltInIndex("@@try_hook@@", F_JS_TryHook);
+    constexpr int32_t caught = 0, stored = 5; // stored: where F_StoreIntoCallersLocals stores 7
+    const auto level = [&](int32_t catchAt)
+    {
+        Source code;
+        code.code().PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+        code.code().PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+        code.code().Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
+        code.Discard(S::Call(storeIntoCaller, {}));
+        code.Discard(S::Call(throwValue, {S::Argument(argument0_)})).Return(S::Int(-1));
+        code.code().Label("catch").PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + caught);
+        return code.Return(
+            S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(caught), S::Int(10)), S::Local(stored)));
+    };
+    constexpr int32_t total = 0, n = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(n, S::Int(1), S::Int(7),
+             [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Local(n)})); });
+    main.Return(S::Local(total));
+    g_Code.maxLocalsCount = 8;
+    g_UserVariables.objectModelActive = true;
+    BytecodeScripts scripts({{"level", level(level(0).code().Offset("catch")).code()}}, 8);
+    double expected = 0;
+    for (int k = 1; k < 7; ++k)
+        expected += k * 10 + 7;
+    ExpectEndsAsWorkedOutWithThePoolClear(main.code(), expected);
+    JS_ClearException();
+    g_UserVariables.objectModelActive = false;
+}
+
 // A level that stores into its last local gives a written bound of its
 // whole count: its locals, a text among them held across the recursion, go
 // back to the pool with every slot clear, with the forms on or off.
