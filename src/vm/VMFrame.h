@@ -160,10 +160,11 @@ inline const char* VM_CodeName(const CCode* code)
                              : static_cast<int32_t>(frame->levelCode->localsCount);
 }
 
-// Makes `locals` the level's locals. An object's slot block stays where it
-// is from its take to its release (only a take grows one, and the object
-// model grows only the blocks of objects it has just made), so the block is
-// read once here for every later access of a local.
+// Makes `locals` the level's locals. A locals object's slot block stays
+// where it is from its take to its release: only a take grows it, and the
+// object model grows the blocks of objects it has just made and of element
+// stores, never of locals. So the block is read once here for every later
+// access of a local.
 [[gnu::always_inline]] inline void VM_SetLocals(VMFrame* frame, ZxObjectBase* locals)
 {
     frame->locals = locals;
