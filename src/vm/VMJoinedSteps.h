@@ -270,7 +270,7 @@ enum class VMJoinedScope : uint8_t
 // The instance code of each scope, as a pop's word or a push names it.
 [[gnu::always_inline]] inline int32_t VM_TargetOfScope(VMJoinedScope scope)
 {
-    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf, kTargetOther};
+    static constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf, kTargetOther};
     return kTargets[static_cast<size_t>(scope)];
 }
 
