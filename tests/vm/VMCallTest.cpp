@@ -494,6 +494,28 @@ TEST_F(VMCallTest, ARecursiveScriptOfFourArgumentsAndThreeLocalsAnswersAlikeWith
     ExpectEndsAsWorkedOutWithThePoolClear(main.code(), worked(worked, 12, 1, 2, 3));
 }
 
+// The start of a try block: a throw from here on resumes at `catchAt` with
+// the thrown value on top.
+void OpenTryBlock(Source& code, int32_t tryHook, int32_t catchAt)
+{
+    code.code().PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+    code.code().PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+    code.code().Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
+}
+
+// var total = 0; for (n = 1; n < 7; n += 1) total += script0(n); return total;
+Source SumOfTheFirstScriptFromOneToSix()
+{
+    using S = Source;
+    constexpr int32_t total = 0, n = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(n, S::Int(1), S::Int(7),
+             [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Local(n)})); });
+    main.Return(S::Local(total));
+    return main;
+}
+
 // level(n): var a = n + 1; var b = n * 3; var k = 0; var e; e[0] = a;
 // <something between>; return a * 10 + b + k + e[0], read by the forms
 // after each way the level's locals can be changed or set aside and given
@@ -539,12 +561,7 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
     throws.Discard(S::Call(throwValue, {S::Local(a)})).Return(S::Local(k));
     Source doubles;
     doubles.Return(S::Binary(OP_MUL, S::Argument(argument0_), S::Int(2)));
-    constexpr int32_t total = 0, n = 1;
-    Source main;
-    main.SetLocal(total, S::Int(0));
-    main.For(n, S::Int(1), S::Int(7),
-             [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Local(n)})); });
-    main.Return(S::Local(total));
+    Source main = SumOfTheFirstScriptFromOneToSix();
     g_Code.maxLocalsCount = 8;
     for (const Case& c : cases)
     {
@@ -560,9 +577,7 @@ TEST_F(VMCallTest, ALevelsFormsReadItsOwnLocalsAfterEveryWayTheyAreSetAsideOrLen
         const auto level = [&](int32_t catchAt)
         {
             Source code;
-            code.code().PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-            code.code().PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-            code.code().Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
+            OpenTryBlock(code, tryHook, catchAt);
             code.SetLocal(a, S::Binary(OP_ADD, S::Argument(argument0_), S::Int(1)));
             code.SetLocal(b, S::Binary(OP_MUL, S::Argument(argument0_), S::Int(3))).SetLocal(k, S::Int(0));
             code.SetElement(e, S::Int(0), S::Local(a));
@@ -600,21 +615,14 @@ TEST_F(VMCallTest, FormsACatchResumesInReadTheLocalsMadeForALendingBeforeTheThro
     const auto level = [&](int32_t catchAt)
     {
         Source code;
-        code.code().PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-        code.code().PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-        code.code().Call(tryHook, 2).Popz(VM_TYPE_VARIABLE);
+        OpenTryBlock(code, tryHook, catchAt);
         code.Discard(S::Call(storeIntoCaller, {}));
         code.Discard(S::Call(throwValue, {S::Argument(argument0_)})).Return(S::Int(-1));
         code.code().Label("catch").PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + caught);
         return code.Return(
             S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(caught), S::Int(10)), S::Local(stored)));
     };
-    constexpr int32_t total = 0, n = 1;
-    Source main;
-    main.SetLocal(total, S::Int(0));
-    main.For(n, S::Int(1), S::Int(7),
-             [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Local(n)})); });
-    main.Return(S::Local(total));
+    Source main = SumOfTheFirstScriptFromOneToSix();
     g_Code.maxLocalsCount = 8;
     g_UserVariables.objectModelActive = true;
     BytecodeScripts scripts({{"level", level(level(0).code().Offset("catch")).code()}}, 8);
