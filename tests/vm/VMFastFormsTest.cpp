@@ -6772,6 +6772,247 @@ TEST_F(VMFastFormsTest, ABuiltInsAnswerTakenByTheNextFormEndsAlikeWithTheFastFor
         }
 }
 
+// The answers FastForms_Special gives, by its first argument (or by a
+// count of its calls when it has none): reals at the edges (either zero,
+// NaN, either infinity, the largest, one within the epsilon of 3) and values
+// of every other kind a built-in can answer.
+ScriptValue SpecialAnswer(int64_t which)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    switch (((which % 16) + 16) % 16)
+    {
+    case 0:
+        return ScriptValue::Real(0.0);
+    case 1:
+        return ScriptValue::Real(-0.0);
+    case 2:
+        // The sign of the NaN that the processor's arithmetic makes, so that
+        // NaN operands on either side leave the same bits whichever one
+        // the arithmetic passes on.
+        return ScriptValue::Real(-kNaN);
+    case 3:
+        return ScriptValue::Real(kInfinity);
+    case 4:
+        return ScriptValue::Real(-kInfinity);
+    case 5:
+        return ScriptValue::Real(kLargest);
+    case 6:
+        return ScriptValue::Real(-kLargest);
+    case 7:
+        return ScriptValue::Real(3.0 + 1e-7);
+    case 8:
+        return ScriptValue::Int32(3);
+    case 9:
+        return ScriptValue::Int64(int64_t{1} << 40);
+    case 10:
+        return ScriptValue::Bool(true);
+    case 11:
+        return ScriptValue::String("a");
+    case 12:
+        return ScriptValue::Undefined();
+    case 13:
+        return ScriptValue::Real(3.0);
+    case 14:
+        return ScriptValue::Real(-2.5);
+    default:
+        return ScriptValue::Real(1e-300);
+    }
+}
+
+int64_t s_specialCalls = 0;
+// Whether FastForms_Special answers values of other kinds than reals too,
+// which most uses report.
+bool s_specialKinds = false;
+
+void FastForms_Special(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const int64_t which = argc > 0 && args[0].Kind() == VALUE_KIND_REAL && std::isfinite(args[0].real)
+                              ? static_cast<int64_t>(args[0].real)
+                              : s_specialCalls++;
+    static constexpr int64_t kReals[] = {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 15};
+    result = SpecialAnswer(s_specialKinds ? which : kReals[((which % 11) + 11) % 11]);
+}
+
+// One use of a built-in's answer by the statement that takes it, each of
+// the kinds the form after a call can take it in.
+struct AnswerUseWriter
+{
+    static constexpr int32_t kSum = 0, kCounter = 1, kK = 2, kX = 3, kReal = 4;
+    std::mt19937& random;
+    Source& s;
+    // The built-in that changes the caller's locals.
+    int32_t meddling;
+
+    int Pick(int count) { return static_cast<int>(random() % static_cast<uint32_t>(count)); }
+    uint32_t Kind() { return static_cast<uint32_t>(1 + Pick(6)); }
+    uint32_t Arithmetic()
+    {
+        static constexpr uint32_t kOpcodes[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM};
+        return kOpcodes[Pick(6)];
+    }
+    Expr Operand()
+    {
+        switch (Pick(4))
+        {
+        case 0:
+            return Source::Local(kK);
+        case 1:
+            return Source::Local(kReal);
+        case 2:
+            return Source::Real(Pick(4) == 0 ? 0.0 : -1.5);
+        default:
+            return Source::Int(static_cast<int16_t>(Pick(5) - 2));
+        }
+    }
+    void Count(int16_t by) { s.AddToLocal(kSum, Source::Int(by)); }
+    void Use(const Expr& call)
+    {
+        using S = Source;
+        switch (Pick(8))
+        {
+        case 0:
+            s.SetLocal(kX, call);
+            s.AddToLocal(kSum, S::Local(kX));
+            return;
+        case 1:
+            s.Discard(call);
+            Count(1);
+            return;
+        case 2:
+            s.If(
+                S::Compare(Kind(), Operand(), call), [&](Assembler&) { Count(1); },
+                [&](Assembler&) { Count(7); });
+            return;
+        case 3:
+            s.If(
+                S::Compare(Kind(), call, Operand()), [&](Assembler&) { Count(1); },
+                [&](Assembler&) { Count(7); });
+            return;
+        case 4:
+            s.SetLocal(kSum, S::Binary(Arithmetic(), S::Local(kSum), call));
+            return;
+        case 5:
+            s.SetLocal(kX, S::Binary(Arithmetic(), call, Operand()));
+            s.AddToLocal(kSum, S::Local(kX));
+            return;
+        case 6:
+            s.AddToLocal(kSum, S::Binary(Arithmetic(), call, Operand()));
+            return;
+        default:
+            s.SetLocal(kX, S::Binary(Arithmetic(), Operand(), call));
+            return;
+        }
+    }
+    // A call of `function` on none to three arguments, each a local, a
+    // constant or computed; the first one changes from pass to pass, and
+    // the meddling built-in, which reads it, always has one.
+    Expr Call(int32_t function)
+    {
+        using S = Source;
+        const int count = function == meddling ? 1 + Pick(3) : Pick(4);
+        const Expr kArguments[] = {S::Local(kCounter), S::Binary(OP_ADD, S::Local(kCounter), S::Int(1)),
+                                   S::Local(kK), S::Int(2)};
+        switch (count)
+        {
+        case 0:
+            return S::Call(function, {});
+        case 1:
+            return S::Call(function, {kArguments[Pick(3)]});
+        case 2:
+            return S::Call(function, {kArguments[Pick(3)], kArguments[Pick(4)]});
+        default:
+            return S::Call(function, {kArguments[Pick(3)], kArguments[Pick(4)], kArguments[Pick(4)]});
+        }
+    }
+};
+
+// FastForms_Special's answer, after it changed the locals of the code that
+// called it: the local the uses take as an operand is set to the argument,
+// and on an odd argument the local the answers are stored into holds a
+// text, which the store must let go of.
+void FastForms_SpecialMeddling(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args)
+{
+    ZxObjectBase* locals = g_VM.currentFrame->locals;
+    if (locals != nullptr && argc > 0 && args[0].Kind() == VALUE_KIND_REAL)
+    {
+        locals->slots[AnswerUseWriter::kK].SetReal(args[0].real);
+        if (std::fmod(args[0].real, 2.0) == 1.0) locals->slots[AnswerUseWriter::kX].SetString("a");
+    }
+    FastForms_Special(result, self, other, argc, args);
+}
+
+TEST_F(VMFastFormsTest, RandomUsesOfBuiltInsAnswersAtTheirEdgesEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Answers of every kind and reals at their edges taken by each form that
+    // takes a call's answer, on both sides, under two epsilons, from
+    // built-ins that leave the caller's locals alone or change them; the
+    // answer stored into a local that held an array or a text. The code runs
+    // alone and as a called script, which returns a use of an answer; the
+    // locals the uses leave are stored in the globals, which the outcome
+    // shows.
+    using S = Source;
+    const int32_t special = BuiltInIndex("test_special", FastForms_Special);
+    const int32_t meddling = BuiltInIndex("test_special_meddling", FastForms_SpecialMeddling);
+    const double savedEpsilon = g_MathEpsilon;
+    std::mt19937 random(4207);
+    int handedOn = 0;
+    int unreported = 0;
+    int pumped = 0;
+    for (int program = 0; program < 600 && !HasFailure(); ++program)
+    {
+        SCOPED_TRACE(program);
+        g_MathEpsilon = program % 2 == 0 ? savedEpsilon : 0.25;
+        s_specialKinds = program % 8 == 0;
+        Source s;
+        AnswerUseWriter writer{random, s, meddling};
+        const int32_t function = writer.Pick(2) == 0 ? special : meddling;
+        s.SetLocal(AnswerUseWriter::kSum, S::Int(0)).SetLocal(AnswerUseWriter::kK, S::Int(3));
+        s.SetLocal(AnswerUseWriter::kReal, S::Real(-0.0));
+        if (writer.Pick(2) == 0)
+            s.SetElement(AnswerUseWriter::kX, S::Int(1), S::Int(5));
+        else
+            s.SetLocal(AnswerUseWriter::kX, S::Whole(S::Text(1)));
+        // Some loops long enough for their branches to pump the window.
+        const int passes = program % 4 == 3 ? 1500 + writer.Pick(2000) : 16 + writer.Pick(40);
+        s.For(AnswerUseWriter::kCounter, S::Int(0), S::Int(static_cast<int16_t>(passes)),
+              [&](Assembler&)
+              {
+                  for (int statement = 1 + writer.Pick(3); statement > 0; --statement)
+                      writer.Use(writer.Call(function));
+              });
+        s.SetGlobal(0, S::Local(AnswerUseWriter::kSum)).SetGlobal(1, S::Local(AnswerUseWriter::kK));
+        s.Return(S::Binary(writer.Arithmetic(), writer.Call(function), writer.Operand()));
+        const Assembler& code = s.code();
+        handedOn += AnswersHandedOn(code) > 0;
+        BytecodeScripts scripts({{"answer uses", code}}, kLocals);
+        Source caller;
+        caller.SetLocal(0, S::Call(ScriptIndex(0), {}));
+        caller.Return(S::Local(0));
+        const Assembler& called = caller.code();
+        for (const Assembler* run : {&code, &called})
+        {
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                s_specialCalls = 0;
+                g_VM.fastForms = forms;
+                outcomes[forms] = FastFormsOutcome(*run, FreshVariables(true));
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]) << (run == &code ? "alone" : "called");
+            unreported += outcomes[1].find(" report  branches") != std::string::npos;
+            pumped += s_formsPumps > 0;
+        }
+    }
+    g_MathEpsilon = savedEpsilon;
+    s_specialKinds = false;
+    EXPECT_GT(handedOn, 500);
+    EXPECT_GT(unreported, 600) << "most runs end before their loops do";
+    EXPECT_GT(pumped, 100);
+}
+
 } // namespace
 
 TEST_F(VMFastFormsTest, RandomLoopsOfStatementsEndAlikeWithTheFastFormsOnOrOff)
