@@ -7013,6 +7013,44 @@ TEST_F(VMFastFormsTest, RandomUsesOfBuiltInsAnswersAtTheirEdgesEndAlikeWithTheFa
     EXPECT_GT(pumped, 100);
 }
 
+// The code FastForms_RunNested runs inside the running run, and the
+// deepest nesting it saw there.
+const std::vector<uint8_t>* s_nestedCode = nullptr;
+int32_t s_deepestNesting = 0;
+
+// Runs s_nestedCode inside the running run, as a script's call of a
+// built-in that runs an instance's event does, and answers its argument
+// and one.
+void FastForms_RunNested(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    s_deepestNesting = std::max(s_deepestNesting, g_VM.nesting);
+    BytecodeCode nested(*s_nestedCode);
+    UnitValue answer;
+    VM_ExecCode(&nested.code, nullptr, nullptr, &answer, nullptr, 0, nullptr, 0, nullptr);
+    result.SetReal(args[0].real + 1);
+}
+
+TEST_F(VMFastFormsTest, RunsNestedTooDeeplyThroughABuiltInsCallEndAsAnOverflow)
+{
+    // a = 1; x = run_nested(a); return x; where each run's call runs the
+    // code again: the deepest run the bound allows ends as an overflow, the
+    // machine stack holding every level's dispatch loop, in the checked
+    // build too, and each level answers as if none had been nested.
+    using S = Source;
+    Source s;
+    s.SetLocal(0, S::Int(1));
+    s.SetLocal(1, S::Call(BuiltInIndex("test_run_nested", FastForms_RunNested), {S::Local(0)}));
+    s.Return(S::Local(1));
+    const std::vector<uint8_t> bytes = s.code().Bytes();
+    s_nestedCode = &bytes;
+    s_deepestNesting = 0;
+    ConsoleCapture log(g_RunnerLog);
+    EXPECT_EQ(RunCode(s.code()).real, 2);
+    EXPECT_EQ(s_deepestNesting, 1024);
+    EXPECT_EQ(g_VM.nesting, 0);
+    EXPECT_NE(log.text.find("Stack overflow..."), std::string::npos);
+}
+
 } // namespace
 
 TEST_F(VMFastFormsTest, RandomLoopsOfStatementsEndAlikeWithTheFastFormsOnOrOff)
