@@ -1170,11 +1170,11 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
         return FormTaken::kStepped;
     case VMJoinedShape::kCompareBranch:
     {
-        const uint32_t kind = VM_ComparisonKind(taker.word);
-        if (kind == 0 || kind >= 7 || !VM_ReadNumberEntry(view, sp, VM_Type2(taker.word), other))
-            return FormTaken::kNo;
+        // The finder makes the form of the six comparison kinds alone.
+        if (!VM_ReadNumberEntry(view, sp, VM_Type2(taker.word), other)) return FormTaken::kNo;
         sp += other.size;
-        return BranchOn(taker, VM_CompareByDifference(kind, other.value - answer), pc);
+        return BranchOn(taker, VM_CompareByDifference(VM_ComparisonKind(taker.word), other.value - answer),
+                        pc);
     }
     case VMJoinedShape::kConstantTest:
         return BranchOn(taker,
@@ -1189,10 +1189,14 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
                             VM_CompareByDifference(VM_ComparisonKind(taker.word), answer - other.value), pc);
         right = other.value;
         break;
-    default:
+    case VMJoinedShape::kWholeArithmetic:
         if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, other)) return FormTaken::kNo;
         left = other.value;
         end = sp + sizeof(ScriptValue);
+        break;
+    default:
+        // A form the finder never marks: the answer is pushed for it.
+        return FormTaken::kNo;
     }
     const uint32_t opcode = VM_Opcode(taker.word);
     if (!VM_RealOperandsTaken(opcode, left, right)) return FormTaken::kNo;
