@@ -72,19 +72,31 @@
     CallFrame_Leave(frame->builtInCall);
 }
 
-// After a built-in's routine returned `result`: the run is the frame's again,
-// and the result takes the arguments' place. An exception leaves the
-// arguments where they are; the unwinding drops them.
-[[gnu::always_inline]] inline uint8_t* VM_FinishBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc,
-                                                        ScriptValue& result)
+// After a built-in's routine returned `result` on the `argc` arguments at
+// `sp`: the run is the frame's again, the arguments are released and `sp`
+// moved past them. False when an exception unwinds: the result is freed
+// and the arguments are left where they are, for the unwinding to drop.
+[[gnu::always_inline]] inline bool VM_SettleBuiltIn(VMFrame* frame, uint8_t*& sp, int32_t argc,
+                                                    ScriptValue& result)
 {
     g_VM.currentFrame = frame;
     if (JS_ExceptionUnwinding())
     {
         result.Free();
-        return sp;
+        return false;
     }
-    return VM_PutResultOverArguments(frame, sp, argc, result);
+    VM_ReleaseArguments(sp, argc);
+    sp = VM_ArgumentsEnd(sp, argc);
+    return true;
+}
+
+// After a built-in's routine returned `result`: the result takes the
+// arguments' place (VM_SettleBuiltIn).
+[[gnu::always_inline]] inline uint8_t* VM_FinishBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc,
+                                                        ScriptValue& result)
+{
+    if (!VM_SettleBuiltIn(frame, sp, argc, result)) return sp;
+    return VM_PushAnswer(frame, sp, argc, result);
 }
 
 // The record of the built-in at `index` when its call can be made inline:
@@ -136,14 +148,7 @@ enum class VMBuiltInRan : uint8_t
     const int32_t resumeAt = frame->pc;
     const uint32_t edits = g_VM.codeEdits;
     VM_RunRoutine(record, frame, argc, reinterpret_cast<ScriptValue*>(sp), result);
-    g_VM.currentFrame = frame;
-    if (JS_ExceptionUnwinding())
-    {
-        result.Free();
-        return VMBuiltInRan::kUnwinding;
-    }
-    VM_ReleaseArguments(sp, argc);
-    sp = VM_ArgumentsEnd(sp, argc);
+    if (!VM_SettleBuiltIn(frame, sp, argc, result)) return VMBuiltInRan::kUnwinding;
     // An answer with no arguments under it can grow, and so move, the stack
     // block when it is pushed.
     return argc > 0 && VM_RunsAsItWas(frame, resumeAt, edits) ? VMBuiltInRan::kAsItWas

@@ -1203,17 +1203,16 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return LeaveWholeReal(taker, table, VM_RealOperation(opcode, left, right), end, sp, pc, frame, view);
 }
 
-// The run after a built-in called from a form, on `argc` arguments that
-// lay on the stack or that a kLocalsBuiltInCall form handed over, where it
-// saw to the room for the answer: the branch count taken back, a whole real
+// The run after a built-in called from a form, on the arguments that lay
+// on the stack or that a kLocalsBuiltInCall form handed over, where it saw
+// to the room for the answer: the branch count taken back, a whole real
 // answer handed straight to the form after the call when it takes one
 // (kAnswer), any other pushed; on past the call unless the routine left the
 // run otherwise.
 [[gnu::always_inline]] inline FormTaken AfterBuiltIn(VMBuiltInRan ran, const ScriptValue& answer,
-                                                     int32_t argc, const VMJoinedStep& step,
-                                                     const VMJoinedStep* table, uint8_t*& sp, int32_t& pc,
-                                                     VMFrame* frame, const VMStackView* view,
-                                                     uint32_t& branches)
+                                                     const VMJoinedStep& step, const VMJoinedStep* table,
+                                                     uint8_t*& sp, int32_t& pc, VMFrame* frame,
+                                                     const VMStackView* view, uint32_t& branches)
 {
     branches = g_VM.branchCount;
     if (ran == VMBuiltInRan::kAsItWas && step.takesNext == VMJoinedNext::kAnswer &&
@@ -1223,7 +1222,7 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
         if (taken != FormTaken::kNo) return taken;
     }
     if (ran == VMBuiltInRan::kAsItWas || ran == VMBuiltInRan::kTurned)
-        sp = VM_PushAnswer(frame, sp, argc, answer);
+        sp = VM_PushAnswer(frame, sp, static_cast<int32_t>(step.word & 0xFFFF), answer);
     if (ran != VMBuiltInRan::kAsItWas) [[unlikely]]
         return FormTaken::kHandled;
     pc = step.next;
@@ -1267,8 +1266,7 @@ template <int32_t kArgc>
     // the code is edited.
     const VMBuiltInRan ran =
         VM_RunBuiltIn(step.word, sp, reinterpret_cast<const uint8_t*>(&step.argument), frame, answer);
-    return AfterBuiltIn(ran, answer, static_cast<int32_t>(step.word & 0xFFFF), step, table, sp, pc, frame,
-                        view, branches);
+    return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
 }
 
 // A kLocalsBuiltInCall form's call of its built-in on the arguments it
@@ -1295,8 +1293,7 @@ template <int32_t kArgc>
         called = CallOnLocals<3>(step, sp, frame, view, branches, answer, ran);
     }
     if (!called) return FormTaken::kNo;
-    return AfterBuiltIn(ran, answer, static_cast<int32_t>(step.word & 0xFFFF), step, table, sp, pc, frame,
-                        view, branches);
+    return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
 }
 
 // and or or (`logic`) of the two bools on top, as VM_FastLogicWith
