@@ -6619,6 +6619,14 @@ TEST_F(VMFastFormsTest, ThreeArgumentsWithAConstantToBuiltInsThatLeaveTheRunEndA
     }
 }
 
+// if (holds) sum += 1; else sum += 100;
+void TallyBranch(Source& s, int32_t sum, const Expr& holds)
+{
+    s.If(
+        holds, [&](Assembler&) { s.AddToLocal(sum, Source::Int(1)); },
+        [&](Assembler&) { s.AddToLocal(sum, Source::Int(100)); });
+}
+
 // How many forms in `code` hand a built-in's answer straight to the form
 // after the call.
 int AnswersHandedOn(const Assembler& code)
@@ -6670,32 +6678,17 @@ TEST_F(VMFastFormsTest, ABuiltInsAnswerTakenByTheNextFormEndsAlikeWithTheFastFor
          {45, 45}},
         {"compared with a number and branched on",
          [](Source& s, const Expr& call)
-         {
-             s.If(
-                 S::Compare(compare::kLess, S::Local(k), call),
-                 [&](Assembler&) { s.AddToLocal(sum, S::Int(1)); },
-                 [&](Assembler&) { s.AddToLocal(sum, S::Int(100)); });
-         },
+         { TallyBranch(s, sum, S::Compare(compare::kLess, S::Local(k), call)); },
          true,
          {703, 604}},
         {"compared with a constant on its right",
          [](Source& s, const Expr& call)
-         {
-             s.If(
-                 S::Compare(compare::kGreater, call, S::Int(4)),
-                 [&](Assembler&) { s.AddToLocal(sum, S::Int(1)); },
-                 [&](Assembler&) { s.AddToLocal(sum, S::Int(100)); });
-         },
+         { TallyBranch(s, sum, S::Compare(compare::kGreater, call, S::Int(4))); },
          true,
          {802, 703}},
         {"compared with a local on its right",
          [](Source& s, const Expr& call)
-         {
-             s.If(
-                 S::Compare(compare::kLessEqual, call, S::Local(k)),
-                 [&](Assembler&) { s.AddToLocal(sum, S::Int(1)); },
-                 [&](Assembler&) { s.AddToLocal(sum, S::Int(100)); });
-         },
+         { TallyBranch(s, sum, S::Compare(compare::kLessEqual, call, S::Local(k))); },
          true,
          {307, 406}},
         {"scaled by a real constant",
