@@ -801,6 +801,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "condition-test";
     case VMJoinedShape::kPushRun:
         return "push-run";
+    case VMJoinedShape::kScriptCall:
+        return "script-call";
+    case VMJoinedShape::kValueReturn:
+        return "value-return";
     }
     return "?";
 }

@@ -215,8 +215,11 @@ enum class FormTaken
     // its copy counted and the pc at the return that follows it.
     kReturnsArgument,
     // An arithmetic form whose whole real, on top, the return that follows
-    // it (at the pc) hands back to the caller.
+    // it (at the pc) hands back to the caller; or that return's own form
+    // (kValueReturn), the whole value on top.
     kReturnsValue,
+    // A kScriptCall form: the call at the pc, which the loop takes.
+    kCallsScript,
 };
 
 // The index an element form reads from its index local
@@ -1445,6 +1448,13 @@ template <int32_t kArgc>
         sp -= step.expression->entries * sizeof(ScriptValue);
         pc = step.next;
         return FormTaken::kStepped;
+    // Both switch the level, which the loop does; a return as the return's
+    // own case in the loop would take it.
+    case VMJoinedShape::kScriptCall:
+        return FormTaken::kCallsScript;
+    case VMJoinedShape::kValueReturn:
+        if (frame->depth == 0 || !VM_EntryIs(view, sp, VM_TYPE_VARIABLE)) return FormTaken::kNo;
+        return FormTaken::kReturnsValue;
     case VMJoinedShape::kCellAccess:
         return TakeCellAccess(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementConstantTest:
@@ -1582,20 +1592,21 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             // is not, so that a form's step to the next asks one switch and
             // no test before it; the instruction the forms stop at goes the
             // plain way from here.
-            here = VM_JoinedStepAt(state.joined, pc);
             for (;;)
             {
+                here = VM_JoinedStepAt(state.joined, pc);
                 const FormTaken taken = TakeJoinedStep(*here, state.joined, sp, pc, frame, &view, branches);
                 if (taken == FormTaken::kNo) break;
+                // The two returns and the call, which switch the level, are
+                // the last of the kinds.
+                if (taken >= FormTaken::kReturnsArgument) goto switchesFromForm;
                 if (taken == FormTaken::kHandled) [[unlikely]]
                     goto handled;
-                // The two returns are the last of the kinds.
-                if (taken >= FormTaken::kReturnsArgument) goto returnsFromForm;
                 if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
-                here = VM_JoinedStepAt(state.joined, pc);
             }
             if (!InsideCode(pc, state)) break;
         }
+    plainInstruction:
         operand = state.code + pc + 4;
         word = VM_Read<uint32_t>(state.code + pc);
         // A stop the debugger wants runs the breakpoint's path, which then
@@ -1755,7 +1766,22 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         ReloadLoop(frame, pc, kForms, state, view);
         if (frame->stopped) break;
         continue;
-    returnsFromForm:
+    switchesFromForm:
+        if (here->shape == VMJoinedShape::kScriptCall)
+        {
+            // The call at pc, its script's number decoded by the form, taken
+            // as the call's own case takes it; a call that case would leave
+            // to its handler goes the plain way.
+            frame->current = pc;
+            resume = {state.code, state.end, here->next, state.joined};
+            fast = VM_TakeScriptCallOf(here->argument, static_cast<int32_t>(here->word & 0xFFFF), sp, frame,
+                                       &view, here->next, resume);
+            if (fast == nullptr) goto plainInstruction;
+            sp = fast;
+            view.record = fast;
+            SwitchLevel(frame, resume, pc, state, kForms);
+            continue;
+        }
         if (here->shape != VMJoinedShape::kArgumentReturn) goto returnsValue;
         // The return at pc of the argument the form before it read, handed
         // back from where it lies: its copy is kept before the level lets

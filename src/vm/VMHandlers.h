@@ -52,6 +52,9 @@ inline bool VM_CallsBuiltIn(uint32_t word, const uint8_t* operand)
     return VM_Type1(word) == VM_TYPE_INT32 && (word & kVMOperandFollows) != 0 &&
            VM_Read<int32_t>(operand) < kFunctionIndexScriptBase;
 }
+// The shape of a call by index: an int32 operand follows the word.
+constexpr uint32_t kVMCallByIndexMask = kVMOperandFollows | (0xFu << 16);
+constexpr uint32_t kVMCallByIndex = kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16);
 uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 // popenv's move to a with-block's next instance, when it has one: self made

@@ -1274,6 +1274,39 @@ VMJoinedStep BuiltInCallAt(const CodeWords& words, int32_t at, uint32_t call)
     return step;
 }
 
+// A call of a bytecode script by its index (not script_execute), the
+// script's number read from the operand once.
+VMJoinedStep ScriptCallAt(const CodeWords& words, int32_t at, uint32_t call)
+{
+    uint32_t operand = 0;
+    if ((call & kVMCallByIndexMask) != kVMCallByIndex || !words.At(at + 4, operand)) return {};
+    const auto index = static_cast<int32_t>(operand);
+    if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kScriptCall;
+    step.word = call;
+    step.argument = index - kFunctionIndexScriptBase;
+    step.next = at + 8;
+    return step;
+}
+
+// A call of a built-in or of a script by its index.
+VMJoinedStep CallAt(const CodeWords& words, int32_t at, uint32_t call)
+{
+    const VMJoinedStep step = BuiltInCallAt(words, at, call);
+    return step.shape != VMJoinedShape::kNone ? step : ScriptCallAt(words, at, call);
+}
+
+// ret.v alone.
+VMJoinedStep ValueReturnAt(const CodeWords& words, int32_t at)
+{
+    if (!ReturnsWholeValueAt(words, at)) return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kValueReturn;
+    step.next = at + 4;
+    return step;
+}
+
 // Whether a form pushes a value a kLocalsBuiltInCall form can hand over.
 bool PushesCallArgument(const VMJoinedStep& step)
 {
@@ -1585,7 +1618,9 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_B:
         return JumpAt(words, at);
     case OP_CALL:
-        return BuiltInCallAt(words, at, word);
+        return CallAt(words, at, word);
+    case OP_RET:
+        return ValueReturnAt(words, at);
     case OP_POPZ:
     case OP_BREAK:
         return DiscardAt(words, at, word);
@@ -1888,7 +1923,9 @@ class EntryWalk
             const VMJoinedStep& step = forms_.steps[static_cast<size_t>(at / 4)];
             if (RunsProgram(step))
                 bound_ = std::max<int64_t>(bound_, BoundOfSlots(step.expression->slotLimit));
-            if (step.shape != VMJoinedShape::kNone) FollowForm(step);
+            // A return's form ends the level as the return does.
+            if (step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kValueReturn)
+                FollowForm(step);
             const uint32_t opcode = VM_Opcode(word);
             if (VM_TakesBranch(word)) pending_.push_back(at + 4 * VM_BranchWords(word));
             if (opcode == OP_B || opcode == OP_RET || opcode == OP_EXIT) return true;

@@ -204,6 +204,15 @@ enum class VMJoinedShape : uint8_t
     // alone, as a compiler writes a call's arguments (`f(x - 1, y, z)`):
     // worked out by one program, which then pushes them all.
     kPushRun,
+    // A call of a script by its index (`word` the call, `argument` the
+    // script's number, decoded once): the level opened from the form, so
+    // that the forms before the call run on into the callee's without the
+    // plain way's round of the call.
+    kScriptCall,
+    // A script's return of the whole value on top (ret.v) that no form
+    // before it takes (`return f(x)`, `return t`): the level closed from the
+    // form, which leaves the pc at the return.
+    kValueReturn,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

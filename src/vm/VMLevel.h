@@ -183,15 +183,28 @@ template <typename Run>
     }
 }
 
-// The shape of a call by index: an int32 operand follows the word.
-constexpr uint32_t kVMCallByIndexMask = kVMOperandFollows | (0xFu << 16);
-constexpr uint32_t kVMCallByIndex = kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16);
+// A call (opcode 25) of script number `number` with the `argc` whole values
+// at `sp` for arguments, taken as DoCall takes it, resuming at `returnPc` in
+// the code `resume` gives (where the callee's start is answered); null
+// leaves any other call, and any call that would log, report or grow the
+// block, to DoCall.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_TakeScriptCallOf(int32_t number, int32_t argc, uint8_t* sp,
+                                                           VMFrame* frame, const Run* view, int32_t returnPc,
+                                                           VMResume& resume)
+{
+    CScript* script = Script_Data(number);
+    if (script == nullptr || !VM_HoldsValues(view, sp, argc)) return nullptr;
+    CCode* code = script->code;
+    if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
+        g_VM.nesting >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
+        return nullptr;
+    // The record lies at least the margin above the block's bottom: nothing to grow.
+    return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
+}
 
-// A call (opcode 25) of a bytecode script by its index with whole values for
-// arguments, taken as DoCall takes it, resuming at `returnPc` in the code
-// `resume` gives (where the callee's start is answered); null leaves
-// any other call, and any call that would log, report or grow the block, to
-// DoCall.
+// The same for the call instruction `word`: null for any call but a
+// script's by its index.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_TakeScriptCall(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                          VMFrame* frame, const Run* view, int32_t returnPc,
@@ -200,15 +213,8 @@ template <typename Run>
     if ((word & kVMCallByIndexMask) != kVMCallByIndex) return nullptr;
     const int32_t index = VM_Read<int32_t>(operand);
     if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return nullptr;
-    const auto argc = static_cast<int32_t>(word & 0xFFFF);
-    CScript* script = Script_Data(index - kFunctionIndexScriptBase);
-    if (script == nullptr || !VM_HoldsValues(view, sp, argc)) return nullptr;
-    CCode* code = script->code;
-    if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        g_VM.nesting >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
-        return nullptr;
-    // The record lies at least the margin above the block's bottom: nothing to grow.
-    return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
+    return VM_TakeScriptCallOf(index - kFunctionIndexScriptBase, static_cast<int32_t>(word & 0xFFFF), sp,
+                               frame, view, returnPc, resume);
 }
 
 // The entry of `size` bytes (4, 8 or 16) kept aside while a level's stack is

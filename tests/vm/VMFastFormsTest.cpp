@@ -1842,6 +1842,8 @@ constexpr int kPeekScript = 8;      // the second local set, then the first read
 constexpr int kSixScript = 9;       // 6 as an int32 entry
 constexpr int kEchoScript = 10;     // argument0
 constexpr int kSumScript = 11;      // argument0 + ... + argument4
+constexpr int kHandOnScript = 12;   // echo(increment(argument0)): the return takes a call's answer
+constexpr int kStrayScript = 13;    // an int32 entry returned as a whole value
 constexpr int32_t kLastLocal = kUserVariableBase + kLocals - 1;
 
 Assembler ArgumentsScript(const char* name, int count)
@@ -1886,12 +1888,17 @@ std::vector<std::pair<const char*, Assembler>> CallScripts()
     for (int k = 1; k < 5; ++k)
         sum.Op(OP_ADD, V, V);
     sum.Ret(V);
+    Assembler handOn = ArgumentsScript("argument", 1);
+    handOn.Call(ScriptIndex(kIncrementScript), 1).Call(ScriptIndex(kEchoScript), 1).Ret(V);
+    Assembler stray;
+    stray.PushE(6).Ret(V);
     return {{"fib", FibScript()}, {"increment", IncrementScript()},
             {"weigh", weigh},     {"seven", seven},
             {"relay", relay},     {"countdown", countDown},
             {"later", later},     {"text", text},
             {"peek", peek},       {"six", six},
-            {"echo", echo},       {"sum", sum}};
+            {"echo", echo},       {"sum", sum},
+            {"hand on", handOn},  {"stray", stray}};
 }
 
 struct CallProgram
@@ -2025,6 +2032,15 @@ const CallProgram kCallPrograms[] = {
          a.PushValue(41).PushLocal(kSecond).Call(kFunctionIndexScriptExecute, 2);
      },
      0, true},
+    {"a callee returning what its own calls answered",
+     [](Assembler& a) { a.PushValue(4).Call(ScriptIndex(kHandOnScript), 1); }, 5, false},
+    {"a callee returning a number entry as a whole value",
+     [](Assembler& a) { a.Call(ScriptIndex(kStrayScript), 0); }, 0, true, "DoRet ::"},
+    {"fewer entries than the call's count",
+     [](Assembler& a) { a.PushValue(3).PushValue(5).Call(ScriptIndex(kWeighScript), 3); }, 0, true,
+     "DoCall ::"},
+    {"a script number past the list", [](Assembler& a) { a.PushValue(1).Call(ScriptIndex(99), 1); }, 0, true,
+     "Trying to execute non-existing script."},
 };
 
 TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
@@ -2538,21 +2554,50 @@ TEST_F(VMFastFormsTest, EveryBuiltInCallEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
-TEST_F(VMFastFormsTest, ACallOfABuiltInIsAFormAndACallOfAScriptIsNot)
+// A call by index is a form of its kind, the index or the script's number
+// decoded once: a built-in's, or a bytecode script's; script_execute, an
+// extension function, a function object and a call whose operand the code
+// cuts short go the plain way. A return of a whole value is a form; any
+// other return and exit are not.
+TEST_F(VMFastFormsTest, CallsAndReturnsAreFormsOfTheirKind)
 {
-    Assembler code;
-    code.PushValue(9).PushValue(4).Call(BuiltInIndex("test_subtract", FastForms_Difference), 2);
-    code.Call(ScriptIndex(kIncrementScript), 1).Ret(VM_TYPE_VARIABLE);
-    const std::vector<uint8_t> bytes = code.Bytes();
-    const std::vector<VMJoinedStep> steps =
-        VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
-    std::vector<int32_t> calls;
-    for (size_t at = 0; at < bytes.size(); at += 4)
-        if (steps[at / 4].shape == VMJoinedShape::kBuiltInCall) calls.push_back(static_cast<int32_t>(at));
-    ASSERT_EQ(calls.size(), 1u);
-    const VMJoinedStep& call = steps[static_cast<size_t>(calls[0] / 4)];
-    EXPECT_EQ(call.argument, BuiltInIndex("test_subtract", FastForms_Difference));
-    EXPECT_EQ(call.next, calls[0] + 8);
+    const int32_t builtIn = BuiltInIndex("test_subtract", FastForms_Difference);
+    struct Case
+    {
+        const char* name;
+        Assembler code;
+        VMJoinedShape shape;
+        int32_t argument; // the index or the script's number a call's form decodes
+    };
+    const Case cases[] = {
+        {"a built-in", Assembler{}.Call(builtIn, 2), VMJoinedShape::kBuiltInCall, builtIn},
+        {"the first script", Assembler{}.Call(ScriptIndex(0), 1), VMJoinedShape::kScriptCall, 0},
+        {"the last script before script_execute", Assembler{}.Call(kFunctionIndexScriptExecute - 1, 0),
+         VMJoinedShape::kScriptCall, kFunctionIndexScriptExecute - 1 - kFunctionIndexScriptBase},
+        {"script_execute", Assembler{}.Call(kFunctionIndexScriptExecute, 2), VMJoinedShape::kNone, 0},
+        {"an extension function", Assembler{}.Call(kFunctionIndexScriptExecute + 1, 1), VMJoinedShape::kNone,
+         0},
+        {"a function object", Assembler{}.CallV(1), VMJoinedShape::kNone, 0},
+        {"a script's call cut short by the code's end",
+         Assembler{}.Word(SingleTypeWord(OP_CALL, VM_TYPE_INT32, 1) | kVMOperandFollows),
+         VMJoinedShape::kNone, 0},
+        {"a return of a whole value", Assembler{}.Ret(VM_TYPE_VARIABLE), VMJoinedShape::kValueReturn, 0},
+        {"a return of an int32", Assembler{}.Ret(VM_TYPE_INT32), VMJoinedShape::kNone, 0},
+        {"a return of nothing", Assembler{}.Ret(VM_TYPE_IMMEDIATE), VMJoinedShape::kNone, 0},
+        {"exit", Assembler{}.Exit(), VMJoinedShape::kNone, 0},
+    };
+    for (const Case& kase : cases)
+    {
+        SCOPED_TRACE(kase.name);
+        const std::vector<uint8_t> bytes = kase.code.Bytes();
+        const std::vector<VMJoinedStep> steps =
+            VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps[0].shape, kase.shape);
+        if (kase.shape == VMJoinedShape::kNone || kase.shape == VMJoinedShape::kValueReturn) continue;
+        EXPECT_EQ(steps[0].argument, kase.argument);
+        EXPECT_EQ(steps[0].next, 8);
+    }
 }
 
 TEST_F(VMFastFormsTest, ABuiltInTakesItsArgumentsFromLocalsWhenOnlyLocalsArePushed)
