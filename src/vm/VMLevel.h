@@ -141,13 +141,16 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     if (locals == nullptr && thisObject == nullptr)
     {
         frame->localsGiven = false;
-        VM_SetLocals(frame, nullptr);
+        if (table != nullptr)
+            resume.steps = VM_OwnLevelForms(frame, table, static_cast<int32_t>(code->localsCount));
+        else
+            VM_SetLocals(frame, nullptr);
     }
     else
     {
         VM_UseLocals(frame, locals, thisObject);
+        if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     }
-    if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     ++g_VM.nesting;
     if (profiled) [[unlikely]]
         Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
