@@ -368,8 +368,11 @@ void VM_ReleaseArgument(const uint8_t* at);
 // arguments and every entry from `sp` to the level's record released.
 // `view` is the run's stack view, whose record moves to the caller's. The
 // frame's pc is left as VM_OpenLevel leaves it. Answers the new stack
-// pointer, and in `resume` where the caller goes on.
-template <typename Run>
+// pointer, and in `resume` where the caller goes on. With kLocalsInPlace
+// the level's locals are given back in place rather than by a call: only
+// one return in the dispatch loop can have that copy, as a second grows the
+// loop's stack frame.
+template <typename Run, bool kLocalsInPlace = false>
 [[gnu::always_inline]] inline uint8_t* VM_CloseLevelWith(VMFrame* frame, Run* view, uint8_t* sp,
                                                          const VMReturned& kept, VMResume& resume)
 {
@@ -383,7 +386,10 @@ template <typename Run>
     --g_VM.nesting;
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
-    if (frame->locals != nullptr && !frame->localsGiven) VM_ReleaseLevelLocals(frame);
+    if constexpr (kLocalsInPlace)
+        VM_ReleaseLevelLocalsInPlace(frame);
+    else if (frame->locals != nullptr && !frame->localsGiven)
+        VM_ReleaseLevelLocals(frame);
     // Apart from the code, as VM_OpenLevel stores it.
     frame->record = recordAt + record.callerRecord;
     view->record = frame->record;
@@ -414,7 +420,8 @@ template <typename Run>
 }
 
 // The same with the `size` bytes at `returned` going back; inlined where the
-// size is known.
+// size is known. Every return of a value comes here, and so gives the
+// level's locals back in place.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_CloseLevel(VMFrame* frame, Run* view, uint8_t* sp,
                                                      const uint8_t* returned, uint32_t size, VMResume& resume)
@@ -422,7 +429,7 @@ template <typename Run>
     size = std::min<uint32_t>(size, kVMValueSize);
     const VMReturned kept(view, returned, size);
     if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
-    uint8_t* const result = VM_CloseLevelWith(frame, view, sp, kept, resume);
+    uint8_t* const result = VM_CloseLevelWith<Run, true>(frame, view, sp, kept, resume);
     kept.KeepOwner(returned, result);
     return result;
 }
