@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ZxObjectBase.h"
 #include "vm/VMFrame.h"
 
 struct ScriptValue;
@@ -73,6 +74,19 @@ ZxObjectBase* VM_Locals(VMFrame* frame);
 // Gives the current level's own locals object back to the pool as its
 // level ends, clearing only the slots its code can have written.
 void VM_ReleaseLevelLocals(const VMFrame* frame);
+// The same for whatever locals the level has, none or given ones left as
+// they are, with no call while they are the level's own, taken whole and
+// neither lent nor entered since: those alone have a written bound (given
+// locals never do), which answers every question of their release at once.
+[[gnu::always_inline]] inline void VM_ReleaseLevelLocalsInPlace(const VMFrame* frame)
+{
+    ZxObjectBase* const locals = frame->locals;
+    if (locals == nullptr) return;
+    if (locals->levelWrittenSlots >= 0) [[likely]]
+        ObjectPool_ReleaseLocals(locals);
+    else if (!frame->localsGiven)
+        VM_ReleaseLevelLocals(frame);
+}
 
 // The interpreter's runtime error: a fatal report (exit code 1, or the end of
 // the game), or only a note while errors are suppressed. Either way the run

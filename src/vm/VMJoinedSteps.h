@@ -556,25 +556,32 @@ int32_t VM_NamedLocalBound(const uint8_t* code, int32_t size);
 // not followed, and VM_JoinedSteps gives it the whole block's bound.
 VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, int32_t size, int32_t start);
 
+// Takes the current level's locals, of `count` slots, for the forms of
+// `table`, which reach the first `named` slots without a check, as its
+// first use of one would take them, with the table's bound of the slots its
+// code can write. A count below what the code names takes none: answers
+// whether they were taken.
+[[gnu::always_inline]] inline bool VM_TakeNamedLocals(VMFrame* frame, const VMJoinedTable* table,
+                                                      int32_t named, int32_t count)
+{
+    if (count < named) return false;
+    // A take holds just the count.
+    VM_SetLocals(frame, ObjectPool_TakeLocals(count, table->writtenSlots));
+    return true;
+}
+
 // The forms of `table`, which reach the first `named` locals slots without
 // a check, for the current level: taken when its locals hold them, made
-// here for a level that has none yet, as its first use of one would make
-// them, with the table's bound of the slots its code can write.
-// Null, the level going the plain way, when they hold fewer (lent locals,
-// or a count below what the code names).
+// here for a level that has none yet (VM_TakeNamedLocals). Null, the level
+// going the plain way, when they hold fewer (lent locals, or a count below
+// what the code names).
 [[gnu::always_inline]] inline const VMJoinedStep*
 VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 {
     if (named == 0) return table->steps;
     const ZxObjectBase* const locals = frame->locals;
     if (locals == nullptr)
-    {
-        const int32_t count = VM_LevelSlotCount(frame);
-        if (count < named) return nullptr;
-        // A take holds just the count.
-        VM_SetLocals(frame, ObjectPool_TakeLocals(count, table->writtenSlots));
-        return table->steps;
-    }
+        return VM_TakeNamedLocals(frame, table, named, VM_LevelSlotCount(frame)) ? table->steps : nullptr;
     return locals->slotCount >= named ? table->steps : nullptr;
 }
 
@@ -583,6 +590,19 @@ VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 [[gnu::always_inline]] inline const VMJoinedStep* VM_LevelForms(VMFrame* frame, const VMJoinedTable* table)
 {
     return VM_LevelFormsNaming(frame, table, table->entry.namedLocals);
+}
+
+// VM_LevelForms for a level just opened that makes its own locals, of
+// `count` slots, its code's: taken at once when its forms name any, else
+// none until its first use of one. Given the count and knowing the level
+// has no locals yet, a call asks neither the depth nor the frame's locals.
+[[gnu::always_inline]] inline const VMJoinedStep* VM_OwnLevelForms(VMFrame* frame, const VMJoinedTable* table,
+                                                                   int32_t count)
+{
+    const int32_t named = table->entry.namedLocals;
+    if (named != 0 && VM_TakeNamedLocals(frame, table, named, count)) return table->steps;
+    VM_SetLocals(frame, nullptr);
+    return named == 0 ? table->steps : nullptr;
 }
 
 // The forms of the frame's code for a level at `pc`, its table made anew

@@ -141,13 +141,16 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     if (locals == nullptr && thisObject == nullptr)
     {
         frame->localsGiven = false;
-        VM_SetLocals(frame, nullptr);
+        if (table != nullptr)
+            resume.steps = VM_OwnLevelForms(frame, table, static_cast<int32_t>(code->localsCount));
+        else
+            VM_SetLocals(frame, nullptr);
     }
     else
     {
         VM_UseLocals(frame, locals, thisObject);
+        if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     }
-    if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     ++g_VM.nesting;
     if (profiled) [[unlikely]]
         Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
@@ -371,8 +374,11 @@ void VM_ReleaseArgument(const uint8_t* at);
 // arguments and every entry from `sp` to the level's record released.
 // `view` is the run's stack view, whose record moves to the caller's. The
 // frame's pc is left as VM_OpenLevel leaves it. Answers the new stack
-// pointer, and in `resume` where the caller goes on.
-template <typename Run>
+// pointer, and in `resume` where the caller goes on. With kLocalsInPlace
+// the level's locals are given back in place rather than by a call: only
+// one return in the dispatch loop can have that copy, as a second grows the
+// loop's stack frame.
+template <typename Run, bool kLocalsInPlace = false>
 [[gnu::always_inline]] inline uint8_t* VM_CloseLevelWith(VMFrame* frame, Run* view, uint8_t* sp,
                                                          const VMReturned& kept, VMResume& resume)
 {
@@ -386,7 +392,10 @@ template <typename Run>
     --g_VM.nesting;
     if (record.profiled && g_ProfilingActive) [[unlikely]]
         Profiler_PopSection();
-    if (frame->locals != nullptr && !frame->localsGiven) VM_ReleaseLevelLocals(frame);
+    if constexpr (kLocalsInPlace)
+        VM_ReleaseLevelLocalsInPlace(frame);
+    else if (frame->locals != nullptr && !frame->localsGiven)
+        VM_ReleaseLevelLocals(frame);
     // Apart from the code, as VM_OpenLevel stores it.
     frame->record = recordAt + record.callerRecord;
     view->record = frame->record;
@@ -417,7 +426,8 @@ template <typename Run>
 }
 
 // The same with the `size` bytes at `returned` going back; inlined where the
-// size is known.
+// size is known. Every return of a value comes here, and so gives the
+// level's locals back in place.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_CloseLevel(VMFrame* frame, Run* view, uint8_t* sp,
                                                      const uint8_t* returned, uint32_t size, VMResume& resume)
@@ -425,7 +435,7 @@ template <typename Run>
     size = std::min<uint32_t>(size, kVMValueSize);
     const VMReturned kept(view, returned, size);
     if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
-    uint8_t* const result = VM_CloseLevelWith(frame, view, sp, kept, resume);
+    uint8_t* const result = VM_CloseLevelWith<Run, true>(frame, view, sp, kept, resume);
     kept.KeepOwner(returned, result);
     return result;
 }
