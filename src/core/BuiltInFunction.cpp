@@ -34,9 +34,16 @@ FunctionTable& Table()
 
 FunctionHooks s_hooks;
 
+void NoteChange()
+{
+    if (++g_FunctionRecords.changes == 0) g_FunctionRecords.changes = 1;
+}
+
 void PublishRecords(std::vector<BuiltInFunction>& records)
 {
-    g_FunctionRecords = {records.data(), static_cast<int>(records.size())};
+    g_FunctionRecords.first = records.data();
+    g_FunctionRecords.count = static_cast<int>(records.size());
+    NoteChange();
 }
 
 int FindBuiltIn(const char* name)
@@ -89,7 +96,9 @@ FunctionTableSite Function_GetSite(int index)
 void Function_Replace(const char* name, BuiltInRoutine routine)
 {
     int index = FindBuiltIn(name);
-    if (index >= 0) Table().records[static_cast<size_t>(index)].routine = routine;
+    if (index < 0) return;
+    Table().records[static_cast<size_t>(index)].routine = routine;
+    NoteChange();
 }
 
 bool Function_Find(const char* name, int* index)

@@ -58,6 +58,11 @@ struct FunctionRecords
 {
     BuiltInFunction* first = nullptr;
     int count = 0;
+    // Grows at every change of the records (an addition, which may move
+    // them all, a routine replaced, the table's release) and is never 0: a
+    // record's address kept with an earlier value is trusted only while that
+    // value stands, and 0 trusts none.
+    uint32_t changes = 1;
 };
 extern FunctionRecords g_FunctionRecords;
 

@@ -47,6 +47,9 @@ struct SharedString
         if (chars_ == Chars::Unmeasured) MeasureChars();
         return chars_ == Chars::OneByte;
     }
+    // IsOneByte as far as it is known, without measuring a text never
+    // measured: false until it is.
+    bool KnownOneByte() const { return chars_ == Chars::OneByte; }
     // For a maker that knows the text it wrote holds only one-byte
     // characters without measuring it (a piece of a text known to): the
     // text is then never measured. A mark untrue to the text gives wrong

@@ -8,17 +8,22 @@ CDS_Queue::~CDS_Queue()
     MemoryManager::Free(items_);
 }
 
+// Out of line: an enqueue grows the storage once in 16 elements, and the
+// growth's call and walk would otherwise make every enqueue keep its
+// registers as the growth needs them.
+[[gnu::noinline]] void CDS_Queue::GrowForTail()
+{
+    capacity_ = tail_ + 16;
+    if (allocated_ < capacity_)
+    {
+        DsSlots_Grow(items_, capacity_);
+        allocated_ = capacity_;
+    }
+}
+
 void CDS_Queue::Enqueue(const ScriptValue& value)
 {
-    if (tail_ >= capacity_)
-    {
-        capacity_ = tail_ + 16;
-        if (allocated_ < capacity_)
-        {
-            DsSlots_Grow(items_, capacity_);
-            allocated_ = capacity_;
-        }
-    }
+    if (tail_ >= capacity_) GrowForTail();
     items_[tail_++] = value;
 }
 

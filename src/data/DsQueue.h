@@ -38,6 +38,9 @@ class CDS_Queue
     int Capacity() const { return capacity_; }
 
   private:
+    // Makes room for an element at tail, which has reached the capacity.
+    void GrowForTail();
+
     int32_t tail_ = 0;
     int32_t head_ = 0;
     int32_t capacity_ = 0;

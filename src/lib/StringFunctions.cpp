@@ -13,6 +13,7 @@
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "core/Utf8.h"
+#include "core/ValueNumber.h"
 #include "core/ValueText.h"
 #include "lib/StringOps.h"
 
@@ -47,14 +48,21 @@ struct SearchArguments
     }
 };
 
-// The result takes over a reference to `holder`.
-void GiveHolder(ScriptValue& result, SharedString* holder)
+// The result, which holds nothing to release, takes over a reference to
+// `holder`.
+[[gnu::always_inline]] inline void TakeHolder(ScriptValue& result, SharedString* holder)
 {
-    if (result.NeedsRelease()) result.Free();
     result.v64 = 0;
     result.flags = 0;
     result.kind = VALUE_KIND_STRING;
     result.str = holder;
+}
+
+// The result takes over a reference to `holder`.
+void GiveHolder(ScriptValue& result, SharedString* holder)
+{
+    if (result.NeedsRelease()) result.Free();
+    TakeHolder(result, holder);
 }
 
 // A new reference to the holder that every answer of one one-byte character
@@ -289,10 +297,49 @@ void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
     Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2), a.sizes), a.sizes);
 }
 
-void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+namespace
+{
+// string_char_at's answer the whole way.
+[[gnu::noinline]] void CharAt(ScriptValue& result, ScriptValue* args)
 {
     const TextAndIndex a(args);
     Answer(result, String_CharAt(a.text, a.index, a.sizes), a.sizes);
+}
+
+// The shared holder string_char_at answers where CharAt would make no call
+// on its way: a text known to hold one-byte characters only, a real index
+// that ZXGI32 truncates (a position below 1 reads the first character), a
+// character inside the text that is neither NUL nor above 0x7F, whose
+// holder is made, and a result that holds nothing to release. Null for
+// anything else.
+[[gnu::always_inline]] inline SharedString* CharAtWithoutACall(const ScriptValue& result,
+                                                               const ScriptValue* args)
+{
+    const SharedString* text = args[0].Kind() == VALUE_KIND_STRING ? args[0].str : nullptr;
+    if (text == nullptr || !text->KnownOneByte() || args[1].Kind() != VALUE_KIND_REAL ||
+        result.NeedsRelease())
+        return nullptr;
+    const int32_t index = Number_TruncatedInt32(args[1].real);
+    if (index == INT32_MIN) return nullptr;
+    const auto at = static_cast<uint32_t>(std::max(index, 1) - 1);
+    if (at >= static_cast<uint32_t>(text->length)) return nullptr;
+    const auto character = static_cast<unsigned char>(text->text[at]);
+    return character != 0 && character < 0x80 ? g_oneCharacterHolders[character] : nullptr;
+}
+} // namespace
+
+// A loop that reads a text a character at a time calls this on every pass:
+// where the answer needs no call (CharAtWithoutACall) it is given without
+// the frame that CharAt's calls need.
+void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (SharedString* holder = CharAtWithoutACall(result, args))
+    {
+        ++holder->refCount;
+        TakeHolder(result, holder);
+        return;
+    }
+    CharAt(result, args);
 }
 
 void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -312,11 +312,9 @@ void Utf8_Append(std::string& out, uint32_t code)
     }
 }
 
-size_t Utf8_Advance(std::string_view text, size_t from, int64_t count, CharSizes sizes)
+size_t Utf8_AdvanceWalked(std::string_view text, size_t from, int64_t count)
 {
     size_t at = std::min(from, text.size());
-    if (sizes == CharSizes::OneByte)
-        return count <= 0 ? at : at + static_cast<size_t>(std::min<uint64_t>(count, text.size() - at));
     while (count > 0 && at < text.size())
     {
         const size_t run = AsciiRun(text, at, static_cast<uint64_t>(count));
@@ -329,9 +327,8 @@ size_t Utf8_Advance(std::string_view text, size_t from, int64_t count, CharSizes
     return at;
 }
 
-int64_t Utf8_CharCount(std::string_view text, CharSizes sizes)
+int64_t Utf8_CharCountWalked(std::string_view text)
 {
-    if (sizes == CharSizes::OneByte) return static_cast<int64_t>(text.size());
     int64_t n = 0;
     for (size_t at = 0; at < text.size();)
     {

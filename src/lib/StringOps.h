@@ -28,9 +28,28 @@ int Utf8_CharSize(unsigned char lead);
 uint16_t Utf8_CodeAt(std::string_view text, size_t at);
 // Appends a 16-bit code as 1 to 3 bytes.
 void Utf8_Append(std::string& out, uint32_t code);
+// Utf8_Advance through a text not known to hold one-byte characters only:
+// walked from `from`.
+size_t Utf8_AdvanceWalked(std::string_view text, size_t from, int64_t count);
 // Byte offset after `count` characters from byte `from`, never past the end.
-size_t Utf8_Advance(std::string_view text, size_t from, int64_t count, CharSizes sizes = CharSizes::Unknown);
-int64_t Utf8_CharCount(std::string_view text, CharSizes sizes = CharSizes::Unknown);
+// Inline: a text of one-byte characters, what most are, moves by its bytes
+// without a call, as the text built-ins reach their positions on every call.
+[[gnu::always_inline]] inline size_t Utf8_Advance(std::string_view text, size_t from, int64_t count,
+                                                  CharSizes sizes = CharSizes::Unknown)
+{
+    if (sizes != CharSizes::OneByte) return Utf8_AdvanceWalked(text, from, count);
+    const size_t at = std::min(from, text.size());
+    return count <= 0 ? at : at + static_cast<size_t>(std::min<uint64_t>(count, text.size() - at));
+}
+// Utf8_CharCount of a text not known to hold one-byte characters only:
+// walked.
+int64_t Utf8_CharCountWalked(std::string_view text);
+// The text's characters; one of one-byte characters is its bytes, inline.
+[[gnu::always_inline]] inline int64_t Utf8_CharCount(std::string_view text,
+                                                     CharSizes sizes = CharSizes::Unknown)
+{
+    return sizes == CharSizes::OneByte ? static_cast<int64_t>(text.size()) : Utf8_CharCountWalked(text);
+}
 
 // chr: one character; negative codes and codes below 128 give one byte (code & 127),
 // up to 2047 two bytes, above that three bytes of bits 0 to 15; 0 gives "".

@@ -15,6 +15,7 @@
 #include "vm/VMExec.h"
 #include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMJoinedSteps.h"
 #include "vm/VMLevel.h"
 
 // Releases `argc` whole values from `args`: the usual few at fixed places
@@ -108,6 +109,16 @@
     return record != nullptr && record->routine != nullptr && !g_ProfilingActive ? record : nullptr;
 }
 
+// VM_InlineBuiltIn's record of the built-in at `index`, which a form found
+// (`target`): taken from there, with no test of its own, while the table
+// has not changed since.
+[[gnu::always_inline]] inline BuiltInFunction* VM_TargetBuiltIn(const VMBuiltInTarget& target, int32_t index)
+{
+    if (target.changes == g_FunctionRecords.changes && !g_ProfilingActive) [[likely]]
+        return target.record;
+    return VM_InlineBuiltIn(index);
+}
+
 // Whether, after a built-in ran, the run goes on as it was before: at the
 // pc it was to resume at, neither stopped nor unwinding, its code not edited.
 [[gnu::always_inline]] inline bool VM_RunsAsItWas(const VMFrame* frame, int32_t resumeAt, uint32_t edits)
@@ -127,17 +138,18 @@ enum class VMBuiltInRan : uint8_t
     kPlain,
 };
 
-// Such a call (VM_CallsBuiltIn) taken as DoCall takes it, for the dispatch
-// loop, which has stored the pc past the call and the branch count: the
-// arguments released and `sp` moved past them, the answer left in `result`
-// (a real 0 as the routine is given it) for the caller to push
-// (VM_PushAnswer) or to hand on. An exception leaves the arguments where
-// they are and frees the answer; the unwinding drops them.
-[[gnu::always_inline]] inline VMBuiltInRan VM_RunBuiltIn(uint32_t word, uint8_t*& sp, const uint8_t* operand,
-                                                         VMFrame* frame, ScriptValue& result)
+// Such a call (VM_CallsBuiltIn) of `record` (VM_InlineBuiltIn's) taken as
+// DoCall takes it, for the dispatch loop, which has stored the pc past the
+// call and the branch count: the arguments released and `sp` moved past
+// them, the answer left in `result` (a real 0 as the routine is given it)
+// for the caller to push (VM_PushAnswer) or to hand on. An exception leaves
+// the arguments where they are and frees the answer; the unwinding drops
+// them.
+[[gnu::always_inline]] inline VMBuiltInRan VM_RunBuiltIn(BuiltInFunction* record, uint32_t word, uint8_t*& sp,
+                                                         const uint8_t* operand, VMFrame* frame,
+                                                         ScriptValue& result)
 {
     const auto argc = static_cast<int32_t>(word & 0xFFFF);
-    BuiltInFunction* record = VM_InlineBuiltIn(VM_Read<int32_t>(operand));
     // The routine reads whole values in place, on a value's alignment.
     if (record == nullptr || !VM_HoldsValues(frame, sp, argc) ||
         reinterpret_cast<uintptr_t>(sp) % alignof(ScriptValue) != 0) [[unlikely]]
@@ -168,7 +180,8 @@ struct VMBuiltInCalled
                                                              const uint8_t* operand, VMFrame* frame)
 {
     ScriptValue result = ScriptValue::Real(0.0);
-    const VMBuiltInRan ran = VM_RunBuiltIn(word, sp, operand, frame, result);
+    const VMBuiltInRan ran =
+        VM_RunBuiltIn(VM_InlineBuiltIn(VM_Read<int32_t>(operand)), word, sp, operand, frame, result);
     if (ran == VMBuiltInRan::kPlain || ran == VMBuiltInRan::kUnwinding) return {sp, false};
     return {VM_PushAnswer(frame, sp, static_cast<int32_t>(word & 0xFFFF), result),
             ran == VMBuiltInRan::kAsItWas};

@@ -1242,7 +1242,7 @@ template <int32_t kArgc>
                                                 const VMStackView* view, uint32_t branches,
                                                 ScriptValue& answer, VMBuiltInRan& ran)
 {
-    BuiltInFunction* record = VM_InlineBuiltIn(step.argument);
+    BuiltInFunction* record = VM_TargetBuiltIn(step.arguments->builtIn, step.argument);
     const ScriptValue* sources[kArgc];
     if (record == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
         !FindCallArguments(std::make_index_sequence<kArgc>(), *step.arguments, frame, sources)) [[unlikely]]
@@ -1267,8 +1267,8 @@ template <int32_t kArgc>
     ScriptValue answer = ScriptValue::Real(0.0);
     // The operand as the form decoded it: the table is made anew whenever
     // the code is edited.
-    const VMBuiltInRan ran =
-        VM_RunBuiltIn(step.word, sp, reinterpret_cast<const uint8_t*>(&step.argument), frame, answer);
+    const VMBuiltInRan ran = VM_RunBuiltIn(VM_TargetBuiltIn(*step.builtIn, step.argument), step.word, sp,
+                                           reinterpret_cast<const uint8_t*>(&step.argument), frame, answer);
     return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
 }
 

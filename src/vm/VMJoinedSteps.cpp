@@ -2209,6 +2209,27 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
         });
 }
 
+// The built-in at `index` as the table holds it now.
+VMBuiltInTarget BuiltInTargetOf(int32_t index)
+{
+    BuiltInFunction* record = Function_Record(index);
+    const bool runs = record != nullptr && record->routine != nullptr;
+    return {record, runs ? g_FunctionRecords.changes : 0};
+}
+
+// The built-in of each kBuiltInCall form.
+void MakeBuiltInTargets(VMJoinedForms& forms)
+{
+    MakeSideEntries(
+        forms, forms.builtIns,
+        [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kBuiltInCall; },
+        [&](VMJoinedStep& step, int32_t)
+        {
+            forms.builtIns.push_back(BuiltInTargetOf(step.argument));
+            step.builtIn = &forms.builtIns.back();
+        });
+}
+
 // The arguments of each kLocalsBuiltInCall form of `size` bytes of code,
 // its pushes found again where the forms found them: the last pushed is
 // the first argument. A run that is found otherwise now goes the plain way.
@@ -2244,6 +2265,7 @@ void MakeCallArguments(VMJoinedForms& forms, const uint8_t* code, int32_t size)
                 step.shape = VMJoinedShape::kNone;
                 return;
             }
+            arguments.builtIn = BuiltInTargetOf(step.argument);
             step.arguments = &arguments;
         });
 }
@@ -2266,6 +2288,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     MakeExpressions(*fresh, code, size);
     MakeCaseTables(*fresh, code, size);
     MakeCallArguments(*fresh, code, size);
+    MakeBuiltInTargets(*fresh);
     fresh->writtenSlots = VM_WrittenSlotBound(code, size);
     fresh->namedLocals = VM_NamedLocalBound(code, size);
     // An expression reads the locals of its leaves without a check too.

@@ -301,12 +301,26 @@ struct VMCallArgument
     uintptr_t place = 0;
 };
 
-// A kLocalsBuiltInCall form's arguments, in argument order, and the whole
-// reals of its int32 constants.
+struct BuiltInFunction;
+
+// The record of the built-in a kBuiltInCall or kLocalsBuiltInCall form
+// calls, found once where the forms are made, and the built-in table's
+// changes then (0 when it had no routine to run): while the table has not
+// changed since, a call takes the record from here instead of finding it by
+// its index again.
+struct VMBuiltInTarget
+{
+    BuiltInFunction* record = nullptr;
+    uint32_t changes = 0;
+};
+
+// A kLocalsBuiltInCall form's arguments, in argument order, the whole
+// reals of its int32 constants, and its built-in.
 struct VMCallArguments
 {
     VMCallArgument items[kVMMostCallArguments];
     ScriptValue constants[kVMMostCallArguments];
+    VMBuiltInTarget builtIn;
 };
 
 // The holder a kConstantText form pushes, and the string-table entry it
@@ -366,6 +380,9 @@ struct VMJoinedStep
         // A kLocalsBuiltInCall form's arguments (none in a table made for
         // a census).
         const VMCallArguments* arguments;
+        // A kBuiltInCall form's built-in (none in a table made for a
+        // census).
+        const VMBuiltInTarget* builtIn;
         struct
         {
             // The constant, a kLocalElementAccess's or a
@@ -454,6 +471,9 @@ struct VMJoinedForms
     // The arguments of the kLocalsBuiltInCall forms, which the forms point
     // into: it never grows once they do.
     std::vector<VMCallArguments> callArguments;
+    // The built-ins of the kBuiltInCall forms, which the forms point into:
+    // it never grows once they do.
+    std::vector<VMBuiltInTarget> builtIns;
     // The locals slots below which every store of the code lies (see
     // VM_WrittenSlotBound); every slot until found.
     int32_t writtenSlots = INT32_MAX;

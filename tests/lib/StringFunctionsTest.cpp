@@ -1,6 +1,8 @@
 #include "lib/StringFunctions.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "core/MemoryManager.h"
@@ -94,6 +96,42 @@ TEST_F(StringFunctionsTest, OneCharacterAnswersShareAHolderThatOutlivesThem)
     EXPECT_EQ(again.str, holder);
     EXPECT_EQ(again.Text(), "x");
     EXPECT_TRUE(holder->IsOneByte());
+}
+
+// string_char_at answers alike whether its text's holder is known to hold
+// one-byte characters (measured before) or not yet: indices inside the text
+// and out of it, fractions, and reals that convert to no whole position.
+TEST_F(StringFunctionsTest, CharAtAnswersAlikeWhetherItsTextWasMeasured)
+{
+    const struct
+    {
+        const char* text;
+        double index;
+        const char* answer;
+    } cases[] = {
+        {"abc", 1.0, "a"},
+        {"abc", 3.0, "c"},
+        {"abc", 2.9, "b"},
+        {"abc", 0.0, "a"},
+        {"abc", -7.0, "a"},
+        {"abc", 4.0, ""},
+        {"abc", 1e12, "a"},
+        {"abc", -1e12, "a"},
+        {"abc", std::nan(""), "a"},
+        {"abc", HUGE_VAL, "a"},
+        {"", 1.0, ""},
+        {"a\x7F", 2.0, "\x7F"},
+        {"\xC3\xA9z", 2.0, "z"},
+        {"a\xC3\xA9", 2.0, "\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.index));
+        const HeldValue measured(c.text);
+        (void)CallBuiltIn(F_StringLength, {measured});
+        EXPECT_EQ(c.answer, CallBuiltIn(F_StringCharAt, {measured, c.index}).Text());
+        EXPECT_EQ(c.answer, CallBuiltIn(F_StringCharAt, {HeldValue(c.text), c.index}).Text());
+    }
 }
 
 TEST_F(StringFunctionsTest, CharactersAndBytes)

@@ -56,6 +56,41 @@ void F_SumArgs(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValu
     result.SetReal(sum);
 }
 
+// The routines one name is given in turn, each answering its own digit,
+// so that a run's answer spells which one ran at each call.
+constexpr const char* kTurnedName = "test_turned_routine";
+void F_AnswersOne(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(1.0);
+}
+void F_AnswersTwo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(2.0);
+}
+
+// Gives its own name the routine F_AnswersTwo and answers 1: the calls
+// after it run the other.
+void F_ReplacesItself(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    Function_Replace(kTurnedName, F_AnswersTwo);
+    result.SetReal(1.0);
+}
+
+// Adds records enough that the table grows, which moves every record.
+void AddRecordsThatMoveTheTable()
+{
+    static int added = 0;
+    for (int k = 0; k < kFunctionTableGrowth; ++k, ++added)
+        Function_Add(("test_filler_" + std::to_string(added)).c_str(), F_AnswersOne, 0, 0);
+}
+
+// Moves the table's records and answers 1.
+void F_MovesTheTable(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    AddRecordsThatMoveTheTable();
+    result.SetReal(1.0);
+}
+
 // The reals of an array's first row.
 std::vector<double> RealsOfFirstRow(const ScriptValue& array)
 {
@@ -1363,6 +1398,59 @@ TEST_F(VMCallTest, ACallLeavesOneResultInPlaceOfItsArguments)
     // A script returning an int32 entry leaves that entry.
     EXPECT_EQ(RunCode(Assembler{}.Call(ScriptIndex(2), 0)).real, 6.0);
     EXPECT_EQ(g_CallFrameTop, nullptr);
+}
+
+TEST_F(VMCallTest, ACallRunsTheRoutineItsBuiltInHasAtTheTimeOfTheCall)
+{
+    // f(x), f(x), f(3), f(3), each answer a digit, in two runs of one code
+    // object: the calls on a local and on a constant, whose forms keep the
+    // built-in's record from one run to the next, follow the table when a
+    // routine is replaced or the records move, between the runs or inside
+    // one.
+    struct Case
+    {
+        const char* name;
+        BuiltInRoutine routine;
+        void (*between)();
+        double firstRun, secondRun;
+    };
+    const Case cases[] = {
+        {"nothing changed", F_AnswersOne, [] {}, 1111, 1111},
+        {"replaced between the runs", F_AnswersOne, [] { Function_Replace(kTurnedName, F_AnswersTwo); }, 1111,
+         2222},
+        {"replaced by its own first call", F_ReplacesItself, [] {}, 1222, 2222},
+        {"replaced by none: every call answers 0", F_AnswersOne,
+         [] { Function_Replace(kTurnedName, nullptr); }, 1111, 0},
+        {"records moved between the runs", F_AnswersOne, AddRecordsThatMoveTheTable, 1111, 1111},
+        {"records moved by its own first call", F_MovesTheTable, [] {}, 1111, 1111},
+    };
+    g_Code.maxLocalsCount = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t f = BuiltInIndex(kTurnedName, c.routine);
+        const int32_t x = kUserVariableBase;
+        Assembler main;
+        main.PushValue(4).PopV(VM_TYPE_VARIABLE, kTargetLocal, x);
+        main.PushLocal(x).Call(f, 1).PushValue(10).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        main.PushLocal(x).Call(f, 1).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        main.PushValue(10).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        main.PushValue(3).Call(f, 1).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        main.PushValue(10).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        main.PushValue(3).Call(f, 1).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+        const std::vector<uint8_t> bytes = main.Bytes();
+        BytecodeCode program(bytes);
+        const auto run = [&program]
+        {
+            UnitValue result = UnitValue(ScriptValue::Unset());
+            VM_ExecCode(&program.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+            return result.real;
+        };
+        EXPECT_EQ(run(), c.firstRun);
+        c.between();
+        EXPECT_EQ(run(), c.secondRun);
+        EXPECT_EQ(g_CallFrameTop, nullptr);
+    }
 }
 
 TEST_F(VMCallTest, ABuiltInStandsOnTheErrorReportsCallStackWhileItRuns)
