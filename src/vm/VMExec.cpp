@@ -1087,6 +1087,9 @@ template <StoredInto kInto>
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                        const VMStackView* view, bool& holds)
 {
+    // A test pushes nothing; a value may be pushed.
+    if (step.shape == VMJoinedShape::kExpression && !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return FormTaken::kNo;
     const VMExpressionValue value = VM_EvaluateExpression(*step.expression, frame, view, sp);
     if (!value.taken) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kExpressionTest)
