@@ -23,7 +23,10 @@
     const double e = g_MathEpsilon;
     if (kind == 1) return d < -e;
     if (kind == 2) return d <= e;
-    if (kind == 3) return d >= -e && d <= e;
+    // Within e either way in one test of the magnitude; NaN is within
+    // nothing. != keeps its two tests: were it to take the magnitude too,
+    // the compiler would work it out ahead of the kinds after it as well.
+    if (kind == 3) return std::fabs(d) <= e;
     if (kind == 4) return !(d >= -e && d <= e);
     if (kind == 5) return d >= -e;
     return d > e;
