@@ -513,16 +513,15 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 // A whole variable holding a real, read and at once compared with a
 // constant or stepped by it and stored back (a compiler's `i < n` and
 // `i += 1`), the store as the variable's pop makes it: the stack never
-// touched, though it must have the room the pushes' fast paths would need.
+// touched, so no room asked for.
 // A step back to the variable's own test (in `table`) takes the test too,
 // on the real just stored.
 [[gnu::always_inline]] inline FormTaken TakeVariableForm(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                         const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                         const VMStackView* view, uint32_t& branches)
+                                                         int32_t& pc, const VMFrame* frame,
+                                                         uint32_t& branches)
 {
     ScriptValue* slot = VariableSlotOf(step, frame);
-    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
-        return FormTaken::kNo;
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kVariableTest)
     {
         pc = VariableTestHolds(step, slot->real) == step.onTrue ? step.target : step.next;
@@ -641,16 +640,13 @@ template <bool kLocalIndex>
 
 // A kElementCompare form: two elements that hold reals compared where they
 // lie and the branch after the comparison taken, as the two pushes' forms
-// and the comparison's would take them, with the room the pushes would
-// want. False, with nothing changed, for anything else, which goes the
-// plain way from the left element's push.
+// and the comparison's would take them, the stack untouched. False, with
+// nothing changed, for anything else, which goes the plain way from the
+// left element's push.
 [[gnu::always_inline]] inline bool TakeElementCompare(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                      const VMStackView* view)
+                                                      int32_t& pc, const VMFrame* frame)
 {
     const VMJoinedStep& right = *VM_JoinedStepAt(table, step.next);
-    // The left element's copy, then the right push's own room.
-    if (!VM_RoomFor(view, sp, 3 * sizeof(ScriptValue) + 8)) return false;
     const ScriptValue* leftValue = FormElementReal(step, frame);
     const ScriptValue* rightValue = leftValue != nullptr ? FormElementReal(right, frame) : nullptr;
     if (rightValue == nullptr) return false;
@@ -675,23 +671,22 @@ template <bool kLocalIndex>
 // A kElementConstantTest or kCellConstantTest form: an element or a cell
 // that holds a real compared where it lies with the constant of the test
 // after its push and that test's branch taken, as the push's form and the
-// test's would take them, with the room the push would want. False, with
-// nothing changed, for anything else, which goes the plain way from the
-// form's start.
+// test's would take them, the stack untouched. False, with nothing
+// changed, for anything else, which goes the plain way from the form's
+// start.
 [[gnu::always_inline]] inline bool TakeConstantTestOf(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                      const VMStackView* view)
+                                                      int32_t& pc, const VMFrame* frame)
 {
     const VMJoinedStep* push = &step;
     const ScriptValue* value = nullptr;
     if (step.shape == VMJoinedShape::kElementConstantTest)
     {
-        if (VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)) value = FormElementReal(step, frame);
+        value = FormElementReal(step, frame);
     }
     else
     {
         push = VM_JoinedStepAt(table, step.next);
-        if (VM_RoomFor(view, sp, 8 + 2 * sizeof(ScriptValue) + 8)) value = FormCellReal(step, *push, frame);
+        value = FormCellReal(step, *push, frame);
     }
     if (value == nullptr) return false;
     const VMJoinedStep& test = *VM_JoinedStepAt(table, push->next);
@@ -702,16 +697,13 @@ template <bool kLocalIndex>
 
 // A kElementToLocal form: the element's real stored into the local of the
 // kLocalStore at `next` as that store's form would store its pushed copy,
-// with the room the push would want. False, with nothing changed, for
-// anything else (a string, an element missing, an index the check
-// refuses), which goes the plain way from the push.
+// the stack untouched. False, with nothing changed, for anything else (a string, an element missing, an index
+// the check refuses), which goes the plain way from the push.
 [[gnu::always_inline]] inline bool TakeElementToLocal(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                      const VMStackView* view)
+                                                      int32_t& pc, const VMFrame* frame)
 {
     const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-    const ScriptValue* value =
-        VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8) ? FormElementReal(step, frame) : nullptr;
+    const ScriptValue* value = FormElementReal(step, frame);
     if (value == nullptr) return false;
     // Taken off the element first, as the push would: the local may hold
     // the very array.
@@ -993,22 +985,19 @@ template <bool kLocalIndex>
 }
 
 // An int32 constant, or a local holding a real, stored into a local's slot
-// (kLocalSet), as the push's and the pop's fast paths store it, with the
-// room the push wants; any other value goes the plain way, which reports.
-[[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc,
-                                                     VMFrame* frame, const VMStackView* view)
+// (kLocalSet), as the push's and the pop's fast paths store it, the stack
+// untouched; any other value goes the plain way, which reports.
+[[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, int32_t& pc, VMFrame* frame)
 {
     ScriptValue& slot = VM_LocalSlot(frame, step.slot);
     if (step.operand == VMJoinedOperand::kConstant)
     {
-        if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
         VM_StoreWholeSlot(slot, ScriptValue::Real(step.constant));
     }
     else
     {
         const ScriptValue& from = VM_LocalSlot(frame, step.indexSlot);
-        if (from.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
-            return FormTaken::kNo;
+        if (from.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
         VM_StoreWholeSlot(slot, from);
     }
     pc = step.next;
@@ -1330,7 +1319,7 @@ template <int32_t kArgc>
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
-        return TakeVariableForm(step, table, sp, pc, frame, view, branches);
+        return TakeVariableForm(step, table, pc, frame, branches);
     case VMJoinedShape::kVariableConstant:
         return TakeVariableConstant(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementAccess:
@@ -1339,9 +1328,9 @@ template <int32_t kArgc>
             return TakeElementAccess<true>(step, sp, pc, frame, view);
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kElementCompare:
-        return TakeElementCompare(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
+        return TakeElementCompare(step, table, pc, frame) ? FormTaken::kBranched : FormTaken::kNo;
     case VMJoinedShape::kElementToLocal:
-        return TakeElementToLocal(step, table, sp, pc, frame, view) ? FormTaken::kStepped : FormTaken::kNo;
+        return TakeElementToLocal(step, table, pc, frame) ? FormTaken::kStepped : FormTaken::kNo;
     // Apart, so that each takes its own index without asking which it is.
     case VMJoinedShape::kLocalElementAccess:
         return TakeElementAccess<false>(step, sp, pc, frame, view);
@@ -1361,7 +1350,7 @@ template <int32_t kArgc>
     case VMJoinedShape::kInstanceStore:
         return TakeInstanceStore(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalSet:
-        return TakeLocalSet(step, sp, pc, frame, view);
+        return TakeLocalSet(step, pc, frame);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kLocalPush:
@@ -1452,7 +1441,7 @@ template <int32_t kArgc>
         return TakeCellAccess(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementConstantTest:
     case VMJoinedShape::kCellConstantTest:
-        return TakeConstantTestOf(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
+        return TakeConstantTestOf(step, table, pc, frame) ? FormTaken::kBranched : FormTaken::kNo;
     case VMJoinedShape::kElementToElement:
         return TakeElementToElement<false>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                              : FormTaken::kNo;

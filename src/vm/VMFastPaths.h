@@ -602,7 +602,6 @@ template <typename Run>
 VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const Run* frame, bool& result)
 {
     const uint32_t kind = (set >> 8) & 0xF;
-    if (!VM_RoomFor(frame, sp, 8)) return 0;
     if (VM_Type2(set) == VM_TYPE_INT32) return VM_FastInt32CompareConstant(kind, sp, constant, frame, result);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;

@@ -8963,6 +8963,64 @@ TEST_F(VMFastFormsTest, RunsOfAScriptCallsArgumentsHoldAtTheStacksEdge)
     }
 }
 
+// edge(n): n < 1 ? loops of the forms that push nothing (a variable's test
+// and step, locals set, elements compared with each other and with a
+// constant, an element stored into a local) over six elements : edge(n -
+// 1) + 1. Called at every depth up to some 600 levels, so that the deepest
+// level's loops run at every distance from the stack's edge there is.
+Assembler EdgeScript()
+{
+    using S = Source;
+    constexpr int32_t a = 0, k = 1, t = 2, x = 3;
+    const Expr n = S::Argument(Argument0());
+    Source s;
+    s.If(S::Compare(compare::kLess, n, S::Int(1)),
+         [&](Assembler&)
+         {
+             s.For(k, S::Int(0), S::Int(6),
+                   [&](Assembler&)
+                   { s.SetElement(a, S::Local(k), S::Binary(OP_MUL, S::Local(k), S::Int(2))); });
+             s.SetLocal(t, S::Int(0)).SetLocal(k, S::Int(0));
+             s.While(
+                 S::Compare(compare::kLess, S::Local(k), S::Int(6)),
+                 [&](Assembler&)
+                 {
+                     s.SetLocal(x, S::Element(a, S::Local(k)));
+                     s.If(S::Compare(compare::kGreater, S::Element(a, S::Local(k)), S::Element(a, S::Int(2))),
+                          [&](Assembler&) { s.AddToLocal(t, S::Local(x)); });
+                     s.If(S::Compare(compare::kEqual, S::Element(a, S::Local(k)), S::Int(4)),
+                          [&](Assembler&) { s.AddToLocal(t, S::Int(100)); });
+                     s.SetLocal(x, S::Local(t));
+                     s.AddToLocal(k, S::Int(1));
+                 });
+             s.Return(S::Local(t));
+         });
+    s.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(0), {S::Binary(OP_SUB, n, S::Int(1))}), S::Int(1)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, FormsThatPushNothingHoldAtTheStacksEdge)
+{
+    BytecodeScripts scripts({{"edge", EdgeScript()}}, kLocals);
+    for (const VMJoinedShape shape :
+         {VMJoinedShape::kVariableTest, VMJoinedShape::kLocalSet, VMJoinedShape::kElementCompare,
+          VMJoinedShape::kElementConstantTest, VMJoinedShape::kElementToLocal})
+        EXPECT_GE(ShapesIn(EdgeScript(), shape), 1) << static_cast<int>(shape);
+    // 6 + 8 + 10 past a[2], and 100 at a[2] itself.
+    constexpr double kDeepest = 124;
+    for (int16_t depth = 0; depth <= 640; ++depth)
+    {
+        SCOPED_TRACE(depth);
+        Source s;
+        s.Return(Source::Call(ScriptIndex(0), {Source::Int(depth)}));
+        const Assembler code = s.code();
+        g_VM.fastForms = true;
+        EXPECT_EQ(RunCode(code).real, kDeepest + depth);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        if (HasFailure()) break;
+    }
+}
+
 // Random calls of the built-in on two to six arguments, each a leaf or an
 // arithmetic of leaves: locals, constants, arguments, elements and cells
 // by locals and by expressions, some read past their array's end on the
