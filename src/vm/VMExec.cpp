@@ -376,13 +376,14 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                                         : FormTaken::kStepped;
 }
 
-// An argument that a constant's arithmetic or comparison takes at once (a
-// script's n - 1, its n < 2): its copy never stored.
+// An argument holding a real that a constant's arithmetic or comparison
+// takes at once (a script's n - 1, its n < 2): its copy never stored, and
+// only the arithmetic's value, which may be pushed, wanting room.
 [[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, const VMJoinedStep* table,
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_RealArgumentTaken(sp, static_cast<uint32_t>(step.argument), view);
+    const ScriptValue* argument = VM_RealArgument(static_cast<uint32_t>(step.argument));
     if (argument == nullptr) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
@@ -391,6 +392,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
         pc = holds == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
     }
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), argument->real, step.constant);
     return LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
 }
@@ -796,40 +798,43 @@ template <bool kLocalIndex>
 
 // Two whole locals holding reals, their arithmetic pushed or their
 // comparison branched on, as the instructions' fast paths would; `holds`
-// answers the comparison.
+// answers the comparison, which wants no room.
 [[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view, bool& holds)
 {
     const ScriptValue& left = VM_LocalSlot(frame, step.slot);
     const ScriptValue& right = VM_LocalSlot(frame, step.indexSlot);
-    if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL ||
-        !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
-        return FormTaken::kNo;
+    if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kLocalPairTest)
     {
         holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left.real - right.real);
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
-    if (!VM_RealOperandsTaken(opcode, left.real, right.real)) return FormTaken::kNo;
+    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)) ||
+        !VM_RealOperandsTaken(opcode, left.real, right.real))
+        return FormTaken::kNo;
     return LeaveWholeReal(step, table, VM_RealOperation(opcode, left.real, right.real), sp, sp, pc, frame,
                           view);
 }
 
 // The right operand of a kOperand form as the push's fast path would push
-// it, with the room that push wants; false when it would not.
+// it, with the room that push wants where the form's value may be pushed
+// (a test's comparison pushes nothing); false when it would not.
 [[gnu::always_inline]] inline bool TakeRightOperand(const VMJoinedStep& step, const uint8_t* sp,
                                                     const VMFrame* frame, const VMStackView* view,
                                                     VMNumberEntry& right)
 {
+    const bool pushes = step.shape != VMJoinedShape::kOperandTest;
     if (step.operand == VMJoinedOperand::kConstant)
     {
         right = {step.real, 8, false};
-        return VM_RoomFor(view, sp, 8);
+        return !pushes || VM_RoomFor(view, sp, 8);
     }
     const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
-    if (slot.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return false;
+    if (slot.Kind() != VALUE_KIND_REAL || (pushes && !VM_RoomFor(view, sp, sizeof(ScriptValue))))
+        return false;
     right = {slot.real, sizeof(ScriptValue), true};
     return true;
 }
@@ -886,7 +891,8 @@ template <bool kLocalIndex>
 
 // A switch's case tests (kCaseTest forms) one after another on the whole
 // real on top: the value read once and compared with each case's constant
-// in turn, as each test alone would compare the copy its dup pushes. Each
+// in turn, as each test alone would compare the copy its dup pushes, that
+// copy never pushed, so that no room is wanted. Each
 // test's branch is counted as its own would be, the last by the dispatch
 // loop; a count that pumps the window is left to the loop, which pumps
 // before the test after it.
@@ -895,9 +901,7 @@ template <bool kLocalIndex>
                                                       uint32_t& branches)
 {
     VMNumberEntry value;
-    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
-        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
-        return FormTaken::kNo;
+    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     const VMJoinedStep* test = &step;
     for (;;)
     {
@@ -941,9 +945,7 @@ template <bool kLocalIndex>
     const VMCaseTable& cases = *step.cases;
     VMNumberEntry value;
     int32_t whole = 0;
-    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
-        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
-        return FormTaken::kNo;
+    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
         return TakeCaseTests(cases.first, table, sp, pc, view, branches);
     const VMCaseExit& exit = CaseExitOf(cases, whole);

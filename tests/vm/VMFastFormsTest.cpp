@@ -8963,10 +8963,11 @@ TEST_F(VMFastFormsTest, RunsOfAScriptCallsArgumentsHoldAtTheStacksEdge)
     }
 }
 
-// edge(n): n < 1 ? loops of the forms that push nothing (a variable's test
-// and step, locals set, elements compared with each other and with a
-// constant, an element stored into a local) over six elements : edge(n -
-// 1) + 1. Called at every depth up to some 600 levels, so that the deepest
+// edge(n): n < 1 ? loops of the forms that push nothing (an argument's
+// test, a variable's test and step, locals set, compared with each other
+// and with a double, elements compared with each other and with a
+// constant, an element stored into a local, a switch's cases) over six
+// elements : edge(n - 1) + 1. Called at every depth up to some 600 levels, so that the deepest
 // level's loops run at every distance from the stack's edge there is.
 Assembler EdgeScript()
 {
@@ -8990,7 +8991,13 @@ Assembler EdgeScript()
                           [&](Assembler&) { s.AddToLocal(t, S::Local(x)); });
                      s.If(S::Compare(compare::kEqual, S::Element(a, S::Local(k)), S::Int(4)),
                           [&](Assembler&) { s.AddToLocal(t, S::Int(100)); });
+                     s.If(S::Compare(compare::kGreater, S::Local(x), S::Real(2.5)),
+                          [&](Assembler&) { s.AddToLocal(t, S::Int(1000)); });
+                     const Stmt tenThousand = [&](Assembler&) { s.AddToLocal(t, S::Int(10000)); };
+                     s.Switch(S::Local(k), {{1, tenThousand}, {3, tenThousand}}, nullptr);
                      s.SetLocal(x, S::Local(t));
+                     s.If(S::Compare(compare::kLess, S::Local(k), S::Local(x)),
+                          [&](Assembler&) { s.AddToLocal(t, S::Int(1)); });
                      s.AddToLocal(k, S::Int(1));
                  });
              s.Return(S::Local(t));
@@ -9003,11 +9010,13 @@ TEST_F(VMFastFormsTest, FormsThatPushNothingHoldAtTheStacksEdge)
 {
     BytecodeScripts scripts({{"edge", EdgeScript()}}, kLocals);
     for (const VMJoinedShape shape :
-         {VMJoinedShape::kVariableTest, VMJoinedShape::kLocalSet, VMJoinedShape::kElementCompare,
-          VMJoinedShape::kElementConstantTest, VMJoinedShape::kElementToLocal})
+         {VMJoinedShape::kArgumentTest, VMJoinedShape::kVariableTest, VMJoinedShape::kLocalSet,
+          VMJoinedShape::kLocalPairTest, VMJoinedShape::kOperandTest, VMJoinedShape::kElementCompare,
+          VMJoinedShape::kElementConstantTest, VMJoinedShape::kElementToLocal, VMJoinedShape::kCaseTable})
         EXPECT_GE(ShapesIn(EdgeScript(), shape), 1) << static_cast<int>(shape);
-    // 6 + 8 + 10 past a[2], and 100 at a[2] itself.
-    constexpr double kDeepest = 124;
+    // 6 + 8 + 10 past a[2], 100 at a[2] itself, 1000 from a[2] on, 10000
+    // at k 1 and 3, and 1 where k < t, from k 1 on.
+    constexpr double kDeepest = 24129;
     for (int16_t depth = 0; depth <= 640; ++depth)
     {
         SCOPED_TRACE(depth);
