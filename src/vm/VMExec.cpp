@@ -251,7 +251,11 @@ enum class FormTaken
         return false;
     if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return false;
     variable.instance = step.constant;
-    variable.slot = VM_ScopeSlot(ArrayScopeOf(frame, step.constant), step.slot);
+    // The level's forms run only while its locals hold a local array's slot
+    // (VM_LevelForms).
+    variable.slot = step.constant == kTargetLocal
+                        ? &VM_LocalSlot(frame, step.slot)
+                        : VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
     return variable.slot != nullptr;
 }
 

@@ -4849,6 +4849,15 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
               { array.AddToLocal(total, S::Binary(OP_MUL, S::Element(a, S::Local(i)), S::Int(2))); });
     array.Return(S::Local(total));
     const std::vector<uint8_t> arrayBytes = array.code().Bytes();
+    // a[0] = 7; a[1] = 9; if (a[1] > a[0]) a[2] = a[1]; return a[2]; the
+    // array's slot named by its element forms alone.
+    Source constants;
+    constants.SetElement(a, S::Int(0), S::Int(7)).SetElement(a, S::Int(1), S::Int(9));
+    constants.If(S::Compare(compare::kGreater, S::Element(a, S::Int(1)), S::Element(a, S::Int(0))),
+                 [&](Assembler&) { constants.SetElement(a, S::Int(2), S::Element(a, S::Int(1))); });
+    constants.Return(S::Element(a, S::Int(2)));
+    EXPECT_GE(ShapesIn(constants.code(), VMJoinedShape::kConstantElementAccess), 4);
+    const std::vector<uint8_t> constantBytes = constants.code().Bytes();
     // return wide() + 1;
     Source caller;
     caller.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(0), {}), S::Int(1)));
@@ -4871,6 +4880,9 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
         {"the bottom level's, its array read in an expression", arrayBytes, false,
          BitsOf(ScriptValue::Real(2450)) + " "},
         {"lent, its array read in an expression", arrayBytes, true, BitsOf(ScriptValue::Real(2450)) + " "},
+        {"the bottom level's, its array by constant indexes", constantBytes, false,
+         BitsOf(ScriptValue::Real(9)) + " "},
+        {"lent, its array by constant indexes", constantBytes, true, BitsOf(ScriptValue::Real(9)) + " "},
     };
     for (const Case& c : cases)
     {
