@@ -254,7 +254,11 @@ enum class FormTaken
         return false;
     if (static_cast<uint32_t>(variable.index) >= uint32_t{kVMArrayRowLength}) return false;
     variable.instance = step.constant;
-    variable.slot = VM_ScopeSlot(ArrayScopeOf(frame, step.constant), step.slot);
+    // The level's forms run only while its locals hold a local array's slot
+    // (VM_LevelForms).
+    variable.slot = step.constant == kTargetLocal
+                        ? &VM_LocalSlot(frame, step.slot)
+                        : VM_ScopeSlot(VM_FastScopeOf(frame, step.constant), step.slot);
     return variable.slot != nullptr;
 }
 
@@ -379,13 +383,14 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                                         : FormTaken::kStepped;
 }
 
-// An argument that a constant's arithmetic or comparison takes at once (a
-// script's n - 1, its n < 2): its copy never stored.
+// An argument holding a real that a constant's arithmetic or comparison
+// takes at once (a script's n - 1, its n < 2): its copy never stored, and
+// only the arithmetic's value, which may be pushed, wanting room.
 [[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, const VMJoinedStep* table,
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_RealArgumentTaken(sp, static_cast<uint32_t>(step.argument), view);
+    const ScriptValue* argument = VM_RealArgument(static_cast<uint32_t>(step.argument));
     if (argument == nullptr) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
@@ -394,6 +399,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
         pc = holds == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
     }
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), argument->real, step.constant);
     return LeaveWholeReal(step, table, value, sp, sp, pc, frame, view);
 }
@@ -516,16 +522,15 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 // A whole variable holding a real, read and at once compared with a
 // constant or stepped by it and stored back (a compiler's `i < n` and
 // `i += 1`), the store as the variable's pop makes it: the stack never
-// touched, though it must have the room the pushes' fast paths would need.
+// touched, so no room asked for.
 // A step back to the variable's own test (in `table`) takes the test too,
 // on the real just stored.
 [[gnu::always_inline]] inline FormTaken TakeVariableForm(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                         const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                         const VMStackView* view, uint32_t& branches)
+                                                         int32_t& pc, const VMFrame* frame,
+                                                         uint32_t& branches)
 {
     ScriptValue* slot = VariableSlotOf(step, frame);
-    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
-        return FormTaken::kNo;
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kVariableTest)
     {
         pc = VariableTestHolds(step, slot->real) == step.onTrue ? step.target : step.next;
@@ -644,16 +649,13 @@ template <bool kLocalIndex>
 
 // A kElementCompare form: two elements that hold reals compared where they
 // lie and the branch after the comparison taken, as the two pushes' forms
-// and the comparison's would take them, with the room the pushes would
-// want. False, with nothing changed, for anything else, which goes the
-// plain way from the left element's push.
+// and the comparison's would take them, the stack untouched. False, with
+// nothing changed, for anything else, which goes the plain way from the
+// left element's push.
 [[gnu::always_inline]] inline bool TakeElementCompare(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                      const VMStackView* view)
+                                                      int32_t& pc, const VMFrame* frame)
 {
     const VMJoinedStep& right = *VM_JoinedStepAt(table, step.next);
-    // The left element's copy, then the right push's own room.
-    if (!VM_RoomFor(view, sp, 3 * sizeof(ScriptValue) + 8)) return false;
     const ScriptValue* leftValue = FormElementReal(step, frame);
     const ScriptValue* rightValue = leftValue != nullptr ? FormElementReal(right, frame) : nullptr;
     if (rightValue == nullptr) return false;
@@ -678,23 +680,22 @@ template <bool kLocalIndex>
 // A kElementConstantTest or kCellConstantTest form: an element or a cell
 // that holds a real compared where it lies with the constant of the test
 // after its push and that test's branch taken, as the push's form and the
-// test's would take them, with the room the push would want. False, with
-// nothing changed, for anything else, which goes the plain way from the
-// form's start.
+// test's would take them, the stack untouched. False, with nothing
+// changed, for anything else, which goes the plain way from the form's
+// start.
 [[gnu::always_inline]] inline bool TakeConstantTestOf(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                      const VMStackView* view)
+                                                      int32_t& pc, const VMFrame* frame)
 {
     const VMJoinedStep* push = &step;
     const ScriptValue* value = nullptr;
     if (step.shape == VMJoinedShape::kElementConstantTest)
     {
-        if (VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)) value = FormElementReal(step, frame);
+        value = FormElementReal(step, frame);
     }
     else
     {
         push = VM_JoinedStepAt(table, step.next);
-        if (VM_RoomFor(view, sp, 8 + 2 * sizeof(ScriptValue) + 8)) value = FormCellReal(step, *push, frame);
+        value = FormCellReal(step, *push, frame);
     }
     if (value == nullptr) return false;
     const VMJoinedStep& test = *VM_JoinedStepAt(table, push->next);
@@ -705,16 +706,13 @@ template <bool kLocalIndex>
 
 // A kElementToLocal form: the element's real stored into the local of the
 // kLocalStore at `next` as that store's form would store its pushed copy,
-// with the room the push would want. False, with nothing changed, for
-// anything else (a string, an element missing, an index the check
-// refuses), which goes the plain way from the push.
+// the stack untouched. False, with nothing changed, for anything else (a string, an element missing, an index
+// the check refuses), which goes the plain way from the push.
 [[gnu::always_inline]] inline bool TakeElementToLocal(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                      const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                                                      const VMStackView* view)
+                                                      int32_t& pc, const VMFrame* frame)
 {
     const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-    const ScriptValue* value =
-        VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8) ? FormElementReal(step, frame) : nullptr;
+    const ScriptValue* value = FormElementReal(step, frame);
     if (value == nullptr) return false;
     // Taken off the element first, as the push would: the local may hold
     // the very array.
@@ -807,40 +805,43 @@ template <bool kLocalIndex>
 
 // Two whole locals holding reals, their arithmetic pushed or their
 // comparison branched on, as the instructions' fast paths would; `holds`
-// answers the comparison.
+// answers the comparison, which wants no room.
 [[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view, bool& holds)
 {
     const ScriptValue& left = VM_LocalSlot(frame, step.slot);
     const ScriptValue& right = VM_LocalSlot(frame, step.indexSlot);
-    if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL ||
-        !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
-        return FormTaken::kNo;
+    if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kLocalPairTest)
     {
         holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left.real - right.real);
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
-    if (!VM_RealOperandsTaken(opcode, left.real, right.real)) return FormTaken::kNo;
+    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)) ||
+        !VM_RealOperandsTaken(opcode, left.real, right.real))
+        return FormTaken::kNo;
     return LeaveWholeReal(step, table, VM_RealOperation(opcode, left.real, right.real), sp, sp, pc, frame,
                           view);
 }
 
 // The right operand of a kOperand form as the push's fast path would push
-// it, with the room that push wants; false when it would not.
+// it, with the room that push wants where the form's value may be pushed
+// (a test's comparison pushes nothing); false when it would not.
 [[gnu::always_inline]] inline bool TakeRightOperand(const VMJoinedStep& step, const uint8_t* sp,
                                                     const VMFrame* frame, const VMStackView* view,
                                                     VMNumberEntry& right)
 {
+    const bool pushes = step.shape != VMJoinedShape::kOperandTest;
     if (step.operand == VMJoinedOperand::kConstant)
     {
         right = {step.real, 8, false};
-        return VM_RoomFor(view, sp, 8);
+        return !pushes || VM_RoomFor(view, sp, 8);
     }
     const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
-    if (slot.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return false;
+    if (slot.Kind() != VALUE_KIND_REAL || (pushes && !VM_RoomFor(view, sp, sizeof(ScriptValue))))
+        return false;
     right = {slot.real, sizeof(ScriptValue), true};
     return true;
 }
@@ -897,7 +898,8 @@ template <bool kLocalIndex>
 
 // A switch's case tests (kCaseTest forms) one after another on the whole
 // real on top: the value read once and compared with each case's constant
-// in turn, as each test alone would compare the copy its dup pushes. Each
+// in turn, as each test alone would compare the copy its dup pushes, that
+// copy never pushed, so that no room is wanted. Each
 // test's branch is counted as its own would be, the last by the dispatch
 // loop; a count that pumps the window is left to the loop, which pumps
 // before the test after it.
@@ -906,9 +908,7 @@ template <bool kLocalIndex>
                                                       uint32_t& branches)
 {
     VMNumberEntry value;
-    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
-        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
-        return FormTaken::kNo;
+    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     const VMJoinedStep* test = &step;
     for (;;)
     {
@@ -952,9 +952,7 @@ template <bool kLocalIndex>
     const VMCaseTable& cases = *step.cases;
     VMNumberEntry value;
     int32_t whole = 0;
-    if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
-        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value))
-        return FormTaken::kNo;
+    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
         return TakeCaseTests(cases.first, table, sp, pc, view, branches);
     const VMCaseExit& exit = CaseExitOf(cases, whole);
@@ -996,22 +994,19 @@ template <bool kLocalIndex>
 }
 
 // An int32 constant, or a local holding a real, stored into a local's slot
-// (kLocalSet), as the push's and the pop's fast paths store it, with the
-// room the push wants; any other value goes the plain way, which reports.
-[[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc,
-                                                     VMFrame* frame, const VMStackView* view)
+// (kLocalSet), as the push's and the pop's fast paths store it, the stack
+// untouched; any other value goes the plain way, which reports.
+[[gnu::always_inline]] inline FormTaken TakeLocalSet(const VMJoinedStep& step, int32_t& pc, VMFrame* frame)
 {
     ScriptValue& slot = VM_LocalSlot(frame, step.slot);
     if (step.operand == VMJoinedOperand::kConstant)
     {
-        if (!VM_RoomFor(view, sp, 8)) return FormTaken::kNo;
         VM_StoreWholeSlot(slot, ScriptValue::Real(step.constant));
     }
     else
     {
         const ScriptValue& from = VM_LocalSlot(frame, step.indexSlot);
-        if (from.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
-            return FormTaken::kNo;
+        if (from.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
         VM_StoreWholeSlot(slot, from);
     }
     pc = step.next;
@@ -1090,6 +1085,9 @@ template <StoredInto kInto>
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                        const VMStackView* view, bool& holds)
 {
+    // A test pushes nothing; a value may be pushed.
+    if (step.shape == VMJoinedShape::kExpression && !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return FormTaken::kNo;
     const VMExpressionValue value = VM_EvaluateExpression(*step.expression, frame, view, sp);
     if (!value.taken) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kExpressionTest)
@@ -1330,7 +1328,7 @@ template <int32_t kArgc>
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
-        return TakeVariableForm(step, table, sp, pc, frame, view, branches);
+        return TakeVariableForm(step, table, pc, frame, branches);
     case VMJoinedShape::kVariableConstant:
         return TakeVariableConstant(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementAccess:
@@ -1339,9 +1337,9 @@ template <int32_t kArgc>
             return TakeElementAccess<true>(step, sp, pc, frame, view);
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kElementCompare:
-        return TakeElementCompare(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
+        return TakeElementCompare(step, table, pc, frame) ? FormTaken::kBranched : FormTaken::kNo;
     case VMJoinedShape::kElementToLocal:
-        return TakeElementToLocal(step, table, sp, pc, frame, view) ? FormTaken::kStepped : FormTaken::kNo;
+        return TakeElementToLocal(step, table, pc, frame) ? FormTaken::kStepped : FormTaken::kNo;
     // Apart, so that each takes its own index without asking which it is.
     case VMJoinedShape::kLocalElementAccess:
         return TakeElementAccess<false>(step, sp, pc, frame, view);
@@ -1361,7 +1359,7 @@ template <int32_t kArgc>
     case VMJoinedShape::kInstanceStore:
         return TakeInstanceStore(step, sp, pc, frame, view);
     case VMJoinedShape::kLocalSet:
-        return TakeLocalSet(step, sp, pc, frame, view);
+        return TakeLocalSet(step, pc, frame);
     case VMJoinedShape::kWholeArithmetic:
         return TakeWholeArithmetic(step, table, sp, pc, frame, view);
     case VMJoinedShape::kLocalPush:
@@ -1459,7 +1457,7 @@ template <int32_t kArgc>
         return TakeCellAccess(step, table, sp, pc, frame, view);
     case VMJoinedShape::kElementConstantTest:
     case VMJoinedShape::kCellConstantTest:
-        return TakeConstantTestOf(step, table, sp, pc, frame, view) ? FormTaken::kBranched : FormTaken::kNo;
+        return TakeConstantTestOf(step, table, pc, frame) ? FormTaken::kBranched : FormTaken::kNo;
     case VMJoinedShape::kElementToElement:
         return TakeElementToElement<false>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                              : FormTaken::kNo;

@@ -13,8 +13,8 @@
 // checked as it is read: a local, element, cell or argument holding
 // anything but a real, an argument the script was not given, an index the
 // element's checks refuse, a divisor the instructions' fast paths refuse,
-// or a stack without the room the pushes want stops the evaluation, and the
-// instructions then run the plain way from the start.
+// or a run's stack without the room its pushes want stops the evaluation,
+// and the instructions then run the plain way from the start.
 
 #include <algorithm>
 #include <climits>
@@ -178,7 +178,8 @@ struct VMExpression
     // The whole values a run's program leaves on the stack (its
     // kVMExpressionEntry steps); 0 for a program that leaves none.
     uint8_t entries = 0;
-    // The stack room the instructions' pushes would want.
+    // The stack room the instructions' pushes would want, which a run's
+    // entries take.
     uint32_t room = 0;
     // One past the highest local slot a step reads (a local leaf's, a
     // pair's, an element's or a cell's), which the forms' namedLocals
@@ -436,8 +437,9 @@ struct VMExpressionValue
 };
 
 // The expression's value; not taken, with nothing changed, wherever the
-// instructions would not each take their fast path, which then run the
-// plain way. The expression takes nothing off the stack (at `sp`); a run's
+// instructions would not each take their fast path on their values, which
+// then run the plain way. The expression takes nothing off the stack (at
+// `sp`) and puts nothing on it beyond what its form pushes; a run's
 // program (`kRun`) writes its entries under it, which its form then pushes
 // by moving the top past them, and only its instance of the evaluation
 // keeps the stack's top at hand for them. The value on top is kept apart
@@ -449,7 +451,9 @@ template <bool kRun>
     // The level's forms run only while its locals hold every slot the
     // steps read (VM_LevelForms), slotLimit among them.
     const ScriptValue* locals = frame->localSlots;
-    if (!VM_RoomFor(view, sp, expression.room)) return {false, 0};
+    // Only a run writes on the stack here; the form of any other program
+    // sees to the room for the value it pushes itself.
+    if (kRun && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
     double under[VMExpression::kMaxSteps];
     double top = 0;

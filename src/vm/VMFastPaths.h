@@ -23,7 +23,10 @@
     const double e = g_MathEpsilon;
     if (kind == 1) return d < -e;
     if (kind == 2) return d <= e;
-    if (kind == 3) return d >= -e && d <= e;
+    // Within e either way in one test of the magnitude; NaN is within
+    // nothing. != keeps its two tests: were it to take the magnitude too,
+    // the compiler would work it out ahead of the kinds after it as well.
+    if (kind == 3) return std::fabs(d) <= e;
     if (kind == 4) return !(d >= -e && d <= e);
     if (kind == 5) return d >= -e;
     return d > e;
@@ -599,7 +602,6 @@ template <typename Run>
 VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const Run* frame, bool& result)
 {
     const uint32_t kind = (set >> 8) & 0xF;
-    if (!VM_RoomFor(frame, sp, 8)) return 0;
     if (VM_Type2(set) == VM_TYPE_INT32) return VM_FastInt32CompareConstant(kind, sp, constant, frame, result);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;

@@ -497,6 +497,27 @@ uint64_t LocalSlotLimitOf(const VMExpressionStep& step)
     }
 }
 
+// One past the slot of the local array whose element a form reaches
+// without a check: an element access's by a local's index or a constant,
+// with the locals' instance code, and each form made of one; 0 for any
+// other form.
+int64_t LocalArraySlotLimitOf(const VMJoinedStep& step)
+{
+    switch (step.shape)
+    {
+    case VMJoinedShape::kLocalElementAccess:
+    case VMJoinedShape::kConstantElementAccess:
+    case VMJoinedShape::kElementCompare:
+    case VMJoinedShape::kElementConstantTest:
+    case VMJoinedShape::kElementToLocal:
+    case VMJoinedShape::kElementToElement:
+    case VMJoinedShape::kElementToCell:
+        return step.constant == kTargetLocal ? int64_t{step.slot} + 1 : 0;
+    default:
+        return 0;
+    }
+}
+
 // The most element reads one inside another's index that a leaf takes,
 // which keeps the translation's own depth small on any code.
 constexpr int kMostNestedElements = 2;
@@ -1923,6 +1944,7 @@ class EntryWalk
             const VMJoinedStep& step = forms_.steps[static_cast<size_t>(at / 4)];
             if (RunsProgram(step))
                 bound_ = std::max<int64_t>(bound_, BoundOfSlots(step.expression->slotLimit));
+            bound_ = std::max(bound_, LocalArraySlotLimitOf(step));
             // A return's form ends the level as the return does.
             if (step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kValueReturn)
                 FollowForm(step);
@@ -2291,10 +2313,14 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     MakeBuiltInTargets(*fresh);
     fresh->writtenSlots = VM_WrittenSlotBound(code, size);
     fresh->namedLocals = VM_NamedLocalBound(code, size);
-    // An expression reads the locals of its leaves without a check too.
+    // An expression reads the locals of its leaves without a check too, and
+    // an element form the local array it names.
     for (const VMExpression& program : fresh->expressions)
         if (program.slotLimit > static_cast<uint64_t>(fresh->namedLocals))
             fresh->namedLocals = static_cast<int32_t>(std::min<uint64_t>(program.slotLimit, INT32_MAX));
+    for (const VMJoinedStep& step : fresh->steps)
+        fresh->namedLocals =
+            std::max(fresh->namedLocals, BoundOfSlots(static_cast<uint64_t>(LocalArraySlotLimitOf(step))));
     std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
                                               { ForgetSharedForms(dead, key); });
     slot = made;

@@ -8,7 +8,10 @@
 // what its words decide: the constant, the instruction that decides, where
 // the branch goes. The dispatch loop looks at a position's entry before the
 // instruction's own case; a form the stack does not fit goes the plain way,
-// one instruction at a time, and every form ends as the plain way would.
+// one instruction at a time, and every form ends as the plain way would. A
+// form that leaves the stack no deeper than it found it asks for no room:
+// only a push can want the block to grow, and the plain way grows it at
+// the push that wants it.
 
 #include <cstddef>
 #include <cstdint>

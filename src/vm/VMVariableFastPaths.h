@@ -169,22 +169,6 @@ template <typename Run>
     return argument != nullptr ? VM_PushArgument(sp, *argument, view) : nullptr;
 }
 
-// Argument `number` when push.b pushes it and at once hands it, through a
-// push of an int32 constant after it, as the left operand (T2 a whole
-// value) to that constant's classic arithmetic or comparison, a shape found
-// once for the code (VMJoinedSteps.h): apart, the two push the argument's
-// copy and the constant, which the third reads back. Only a real is taken
-// in one go, its copy never stored, and only with the room the two pushes'
-// fast paths need, so that the stack ends as theirs would; null sends every
-// other argument the separate way.
-template <typename Run>
-[[gnu::always_inline]] inline const ScriptValue* VM_RealArgumentTaken(const uint8_t* sp, uint32_t number,
-                                                                      const Run* view)
-{
-    const ScriptValue* argument = VM_RealArgument(number);
-    return argument != nullptr && VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ? argument : nullptr;
-}
-
 // The int32 entry at `at` (an element index or an instance code), stepping
 // past it.
 template <typename Run>

@@ -4894,6 +4894,15 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
               { array.AddToLocal(total, S::Binary(OP_MUL, S::Element(a, S::Local(i)), S::Int(2))); });
     array.Return(S::Local(total));
     const std::vector<uint8_t> arrayBytes = array.code().Bytes();
+    // a[0] = 7; a[1] = 9; if (a[1] > a[0]) a[2] = a[1]; return a[2]; the
+    // array's slot named by its element forms alone.
+    Source constants;
+    constants.SetElement(a, S::Int(0), S::Int(7)).SetElement(a, S::Int(1), S::Int(9));
+    constants.If(S::Compare(compare::kGreater, S::Element(a, S::Int(1)), S::Element(a, S::Int(0))),
+                 [&](Assembler&) { constants.SetElement(a, S::Int(2), S::Element(a, S::Int(1))); });
+    constants.Return(S::Element(a, S::Int(2)));
+    EXPECT_GE(ShapesIn(constants.code(), VMJoinedShape::kConstantElementAccess), 4);
+    const std::vector<uint8_t> constantBytes = constants.code().Bytes();
     // return wide() + 1;
     Source caller;
     caller.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(0), {}), S::Int(1)));
@@ -4916,6 +4925,9 @@ TEST_F(VMFastFormsTest, ALevelWhoseLocalsHoldFewerSlotsThanItsCodeNamesEndsAsWit
         {"the bottom level's, its array read in an expression", arrayBytes, false,
          BitsOf(ScriptValue::Real(2450)) + " "},
         {"lent, its array read in an expression", arrayBytes, true, BitsOf(ScriptValue::Real(2450)) + " "},
+        {"the bottom level's, its array by constant indexes", constantBytes, false,
+         BitsOf(ScriptValue::Real(9)) + " "},
+        {"lent, its array by constant indexes", constantBytes, true, BitsOf(ScriptValue::Real(9)) + " "},
     };
     for (const Case& c : cases)
     {
@@ -9005,6 +9017,73 @@ TEST_F(VMFastFormsTest, RunsOfAScriptCallsArgumentsHoldAtTheStacksEdge)
             EXPECT_EQ(RunCode(code).real, expected[depth % 5]);
         }
         ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+// edge(n): n < 1 ? loops of the forms that push nothing (an argument's
+// test, a variable's test and step, locals set, compared with each other
+// and with a double, elements compared with each other and with a
+// constant, an element stored into a local, a switch's cases) over six
+// elements : edge(n - 1) + 1. Called at every depth up to some 600 levels, so that the deepest
+// level's loops run at every distance from the stack's edge there is.
+Assembler EdgeScript()
+{
+    using S = Source;
+    constexpr int32_t a = 0, k = 1, t = 2, x = 3;
+    const Expr n = S::Argument(Argument0());
+    Source s;
+    s.If(S::Compare(compare::kLess, n, S::Int(1)),
+         [&](Assembler&)
+         {
+             s.For(k, S::Int(0), S::Int(6),
+                   [&](Assembler&)
+                   { s.SetElement(a, S::Local(k), S::Binary(OP_MUL, S::Local(k), S::Int(2))); });
+             s.SetLocal(t, S::Int(0)).SetLocal(k, S::Int(0));
+             s.While(
+                 S::Compare(compare::kLess, S::Local(k), S::Int(6)),
+                 [&](Assembler&)
+                 {
+                     s.SetLocal(x, S::Element(a, S::Local(k)));
+                     s.If(S::Compare(compare::kGreater, S::Element(a, S::Local(k)), S::Element(a, S::Int(2))),
+                          [&](Assembler&) { s.AddToLocal(t, S::Local(x)); });
+                     s.If(S::Compare(compare::kEqual, S::Element(a, S::Local(k)), S::Int(4)),
+                          [&](Assembler&) { s.AddToLocal(t, S::Int(100)); });
+                     s.If(S::Compare(compare::kGreater, S::Local(x), S::Real(2.5)),
+                          [&](Assembler&) { s.AddToLocal(t, S::Int(1000)); });
+                     const Stmt tenThousand = [&](Assembler&) { s.AddToLocal(t, S::Int(10000)); };
+                     s.Switch(S::Local(k), {{1, tenThousand}, {3, tenThousand}}, nullptr);
+                     s.SetLocal(x, S::Local(t));
+                     s.If(S::Compare(compare::kLess, S::Local(k), S::Local(x)),
+                          [&](Assembler&) { s.AddToLocal(t, S::Int(1)); });
+                     s.AddToLocal(k, S::Int(1));
+                 });
+             s.Return(S::Local(t));
+         });
+    s.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(0), {S::Binary(OP_SUB, n, S::Int(1))}), S::Int(1)));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, FormsThatPushNothingHoldAtTheStacksEdge)
+{
+    BytecodeScripts scripts({{"edge", EdgeScript()}}, kLocals);
+    for (const VMJoinedShape shape :
+         {VMJoinedShape::kArgumentTest, VMJoinedShape::kVariableTest, VMJoinedShape::kLocalSet,
+          VMJoinedShape::kLocalPairTest, VMJoinedShape::kOperandTest, VMJoinedShape::kElementCompare,
+          VMJoinedShape::kElementConstantTest, VMJoinedShape::kElementToLocal, VMJoinedShape::kCaseTable})
+        EXPECT_GE(ShapesIn(EdgeScript(), shape), 1) << static_cast<int>(shape);
+    // 6 + 8 + 10 past a[2], 100 at a[2] itself, 1000 from a[2] on, 10000
+    // at k 1 and 3, and 1 where k < t, from k 1 on.
+    constexpr double kDeepest = 24129;
+    for (int16_t depth = 0; depth <= 640; ++depth)
+    {
+        SCOPED_TRACE(depth);
+        Source s;
+        s.Return(Source::Call(ScriptIndex(0), {Source::Int(depth)}));
+        const Assembler code = s.code();
+        g_VM.fastForms = true;
+        EXPECT_EQ(RunCode(code).real, kDeepest + depth);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+        if (HasFailure()) break;
     }
 }
 
