@@ -1844,6 +1844,8 @@ constexpr int kEchoScript = 10;     // argument0
 constexpr int kSumScript = 11;      // argument0 + ... + argument4
 constexpr int kHandOnScript = 12;   // echo(increment(argument0)): the return takes a call's answer
 constexpr int kStrayScript = 13;    // an int32 entry returned as a whole value
+constexpr int kBareScript = 14;     // a return of a whole value with nothing pushed
+constexpr int kRawTextScript = 15;  // a string entry returned as a whole value
 constexpr int32_t kLastLocal = kUserVariableBase + kLocals - 1;
 
 Assembler ArgumentsScript(const char* name, int count)
@@ -1892,13 +1894,18 @@ std::vector<std::pair<const char*, Assembler>> CallScripts()
     handOn.Call(ScriptIndex(kIncrementScript), 1).Call(ScriptIndex(kEchoScript), 1).Ret(V);
     Assembler stray;
     stray.PushE(6).Ret(V);
+    Assembler bare;
+    bare.Ret(V);
+    Assembler rawText;
+    rawText.PushS(1).Ret(V);
     return {{"fib", FibScript()}, {"increment", IncrementScript()},
             {"weigh", weigh},     {"seven", seven},
             {"relay", relay},     {"countdown", countDown},
             {"later", later},     {"text", text},
             {"peek", peek},       {"six", six},
             {"echo", echo},       {"sum", sum},
-            {"hand on", handOn},  {"stray", stray}};
+            {"hand on", handOn},  {"stray", stray},
+            {"bare", bare},       {"raw text", rawText}};
 }
 
 struct CallProgram
@@ -1914,8 +1921,9 @@ struct CallProgram
 // for the stack to grow under its levels), strings among the arguments given
 // back at the return, locals made after a call returns, locals holding a
 // string given back at each return and never seen by the next level that
-// takes the same locals object, an error inside a callee, and calls through
-// a script index held in a local.
+// takes the same locals object, an error inside a callee, calls through a
+// script index held in a local, and arguments or returns of entries that are
+// not whole values (or of none).
 const CallProgram kCallPrograms[] = {
     {"no arguments", [](Assembler& a) { a.Call(ScriptIndex(kSevenScript), 0); }, 7, false},
     {"one argument", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(kIncrementScript), 1); }, 42, false},
@@ -2041,6 +2049,16 @@ const CallProgram kCallPrograms[] = {
      "DoCall ::"},
     {"a script number past the list", [](Assembler& a) { a.PushValue(1).Call(ScriptIndex(99), 1); }, 0, true,
      "Trying to execute non-existing script."},
+    {"a callee returning with nothing on its stack, over its arguments",
+     [](Assembler& a) { a.PushValue(3).Call(ScriptIndex(kBareScript), 1); }, 0, true, "DoRet ::"},
+    {"a callee returning a string entry as a whole value",
+     [](Assembler& a) { a.Call(ScriptIndex(kRawTextScript), 0); }, 0, true, "DoRet ::"},
+    {"an int32 entry for an argument",
+     [](Assembler& a) { a.PushE(4).Call(ScriptIndex(kIncrementScript), 1); }, 0, true, "DoCall ::"},
+    {"a bool entry for an argument", [](Assembler& a) { a.PushB(1).Call(ScriptIndex(kIncrementScript), 1); },
+     0, true, "DoCall ::"},
+    {"a string entry for an argument", [](Assembler& a) { a.PushS(1).Call(ScriptIndex(kEchoScript), 1); }, 0,
+     true, "DoCall ::"},
 };
 
 TEST_F(VMFastFormsTest, EveryCallEndsAlikeWithTheFastFormsOnOrOff)
