@@ -171,6 +171,13 @@ void F_StoreIntoCallersLocals(ScriptValue& result, CInstance*, CInstance*, int, 
     result.SetReal(0.0);
 }
 
+// Answers how many slots the calling level's locals hold: every one of them
+// is in the debugger's view and within reach of a run given the locals.
+void F_LocalsSlotCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(VM_Locals(g_VM.currentFrame)->slotCount);
+}
+
 // Runs code making a script function of script 1 on the calling level's
 // locals, lent to the run as the debugger's evaluation lends them, and
 // answers the function.
@@ -455,6 +462,40 @@ void ExpectEndsAsWorkedOutWithThePoolClear(const Assembler& main, double expecte
         ExpectPooledObjectsClear();
     }
     g_VM.fastForms = savedForms;
+}
+
+TEST_F(VMCallTest, ACalledLevelsLocalsHoldItsCodesCountWhateverSlotItsCodeNames)
+{
+    // called(), of `count` locals: stores 1 in slot `named` (-1: none), then
+    // answers how many slots its locals hold. Taken as a call opens the
+    // level or at their first use, they hold its code's count.
+    const int32_t slotCount = BuiltInIndex("test_locals_slot_count", F_LocalsSlotCount);
+    struct Case
+    {
+        const char* name;
+        uint32_t count;
+        int16_t named;
+    };
+    const Case cases[] = {
+        {"its first of many", 6, 0},
+        {"its last", 4, 3},
+        {"none", 5, -1},
+        {"one past its count", 2, 2},
+    };
+    g_Code.maxLocalsCount = 8;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler called;
+        if (c.named >= 0)
+            called.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + c.named);
+        called.Call(slotCount, 0).Ret(VM_TYPE_VARIABLE);
+        BytecodeScripts scripts({{"called", called}}, c.count);
+        // called() + called(): the second call finds the forms standing.
+        Assembler main;
+        main.Call(ScriptIndex(0), 0).Call(ScriptIndex(0), 0).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        ExpectEndsAsWorkedOutWithThePoolClear(main.Ret(VM_TYPE_VARIABLE), 2.0 * c.count);
+    }
 }
 
 TEST_F(VMCallTest, ARecursiveScriptKeepingItsArgumentsInLocalsAnswersAlikeWithTheFormsOnOrOff)
