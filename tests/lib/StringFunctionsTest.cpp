@@ -100,13 +100,14 @@ TEST_F(StringFunctionsTest, OneCharacterAnswersShareAHolderThatOutlivesThem)
 
 // string_char_at answers alike whether its text's holder is known to hold
 // one-byte characters (measured before) or not yet: indices inside the text
-// and out of it, fractions, and reals that convert to no whole position.
+// and out of it, fractions, reals that convert to no whole position, and
+// indices of the other number kinds.
 TEST_F(StringFunctionsTest, CharAtAnswersAlikeWhetherItsTextWasMeasured)
 {
     const struct
     {
         const char* text;
-        double index;
+        HeldValue index;
         const char* answer;
     } cases[] = {
         {"abc", 1.0, "a"},
@@ -119,6 +120,16 @@ TEST_F(StringFunctionsTest, CharAtAnswersAlikeWhetherItsTextWasMeasured)
         {"abc", -1e12, "a"},
         {"abc", std::nan(""), "a"},
         {"abc", HUGE_VAL, "a"},
+        {"abc", -HUGE_VAL, "a"},
+        {"abc", -0.0, "a"},
+        {"abc", 3.999, "c"},
+        {"abc", -2147483648.0, "a"},
+        {"abc", 2147483647.0, ""},
+        {"abc", 2147483648.0, "a"},
+        {"abc", ScriptValue::Int32(2), "b"},
+        {"abc", ScriptValue::Int64(3), "c"},
+        {"abc", ScriptValue::Int64(4), ""},
+        {"abc", ScriptValue::Bool(true), "a"},
         {"", 1.0, ""},
         {"a\x7F", 2.0, "\x7F"},
         {"\xC3\xA9z", 2.0, "z"},
@@ -126,7 +137,7 @@ TEST_F(StringFunctionsTest, CharAtAnswersAlikeWhetherItsTextWasMeasured)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.index));
+        SCOPED_TRACE(std::string(c.text) + " case " + std::to_string(&c - cases));
         const HeldValue measured(c.text);
         (void)CallBuiltIn(F_StringLength, {measured});
         EXPECT_EQ(c.answer, CallBuiltIn(F_StringCharAt, {measured, c.index}).Text());

@@ -91,6 +91,51 @@ void F_MovesTheTable(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
     result.SetReal(1.0);
 }
 
+// The table's records as registered, kept while the table is released so
+// that they can be registered again in their order, at their indices.
+struct Registration
+{
+    std::string name;
+    BuiltInRoutine routine;
+    int argumentCount;
+    uint8_t flag;
+};
+std::vector<Registration> s_released;
+
+// Releases the table, keeping its records in s_released.
+void ReleaseTheTable()
+{
+    for (int index = 0; index < Function_Count(); ++index)
+    {
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int argumentCount = 0;
+        int flag = 0;
+        Function_GetByIndex(index, &record, &routine, &argumentCount, &flag);
+        s_released.push_back({record->name, routine, argumentCount, static_cast<uint8_t>(flag)});
+    }
+    Function_Free();
+}
+
+// Registers the released records again (none when none were released).
+void RegisterTheReleasedTable()
+{
+    for (const Registration& registration : s_released)
+        Function_Add(registration.name.c_str(), registration.routine, registration.argumentCount,
+                     registration.flag);
+    s_released.clear();
+}
+
+// Releases the table and registers it again with F_AnswersTwo under the
+// turned name: the same indices, records made anew.
+void RegisterTheTableAnewWithAnotherRoutine()
+{
+    ReleaseTheTable();
+    for (Registration& registration : s_released)
+        if (registration.name == kTurnedName) registration.routine = F_AnswersTwo;
+    RegisterTheReleasedTable();
+}
+
 // The reals of an array's first row.
 std::vector<double> RealsOfFirstRow(const ScriptValue& array)
 {
@@ -1447,7 +1492,8 @@ TEST_F(VMCallTest, ACallRunsTheRoutineItsBuiltInHasAtTheTimeOfTheCall)
     // object: the calls on a local and on a constant, whose forms keep the
     // built-in's record from one run to the next, follow the table when a
     // routine is replaced or the records move, between the runs or inside
-    // one.
+    // one, and when the table is released, or released and registered
+    // anew at the same indices.
     struct Case
     {
         const char* name;
@@ -1464,6 +1510,9 @@ TEST_F(VMCallTest, ACallRunsTheRoutineItsBuiltInHasAtTheTimeOfTheCall)
          [] { Function_Replace(kTurnedName, nullptr); }, 1111, 0},
         {"records moved between the runs", F_AnswersOne, AddRecordsThatMoveTheTable, 1111, 1111},
         {"records moved by its own first call", F_MovesTheTable, [] {}, 1111, 1111},
+        {"table released: a call past it answers 0", F_AnswersOne, ReleaseTheTable, 1111, 0},
+        {"table released and registered anew", F_AnswersOne, RegisterTheTableAnewWithAnotherRoutine, 1111,
+         2222},
     };
     g_Code.maxLocalsCount = 1;
     for (const Case& c : cases)
@@ -1490,6 +1539,7 @@ TEST_F(VMCallTest, ACallRunsTheRoutineItsBuiltInHasAtTheTimeOfTheCall)
         EXPECT_EQ(run(), c.firstRun);
         c.between();
         EXPECT_EQ(run(), c.secondRun);
+        RegisterTheReleasedTable();
         EXPECT_EQ(g_CallFrameTop, nullptr);
     }
 }
