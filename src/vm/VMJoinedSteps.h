@@ -555,10 +555,13 @@ VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, in
 // here for a level that has none yet, as its first use of one would make
 // them, with the table's bound of the slots its code can write.
 // Null, the level going the plain way, when they hold fewer (lent locals,
-// or a count below what the code names).
+// or a count below what the code names), or when the run's block is at its
+// bound (VM_StackCanGrow).
 [[gnu::always_inline]] inline const VMJoinedStep*
 VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 {
+    if (!VM_StackCanGrow(frame)) [[unlikely]]
+        return nullptr;
     if (named == 0) return table->steps;
     const ZxObjectBase* const locals = frame->locals;
     if (locals == nullptr)
