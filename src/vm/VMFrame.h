@@ -147,6 +147,20 @@ struct VMFrame
     CallFrame builtInCall{nullptr, nullptr, -1};
 };
 
+// The stack block grows by a step at a time, up to a bound that ends a
+// runaway run instead of taking all memory (VM_EnsureRoom).
+constexpr int32_t kVMStackGrowthStep = 16384;
+constexpr int32_t kVMMaxStackSize = 256 * kVMStackGrowthStep;
+
+// Whether the run's block can still grow by a step. At the bound, a push
+// that finds no room ends the run as an overflow, so a form that leaves out
+// a push's room check would run on where the pushes it stands for stop:
+// such a run takes no forms.
+inline bool VM_StackCanGrow(const VMFrame* frame)
+{
+    return frame->stackSize <= kVMMaxStackSize - kVMStackGrowthStep;
+}
+
 inline const char* VM_CodeName(const CCode* code)
 {
     return code != nullptr && code->name != nullptr ? code->name : "";

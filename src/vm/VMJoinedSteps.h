@@ -597,10 +597,13 @@ VMEntryLocals VM_EntryLocals(const VMJoinedForms& forms, const uint8_t* code, in
 // a check, for the current level: taken when its locals hold them, made
 // here for a level that has none yet (VM_TakeNamedLocals). Null, the level
 // going the plain way, when they hold fewer (lent locals, or a count below
-// what the code names).
+// what the code names), or when the run's block is at its bound
+// (VM_StackCanGrow).
 [[gnu::always_inline]] inline const VMJoinedStep*
 VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 {
+    if (!VM_StackCanGrow(frame)) [[unlikely]]
+        return nullptr;
     if (named == 0) return table->steps;
     const ZxObjectBase* const locals = frame->locals;
     if (locals == nullptr)
@@ -619,13 +622,15 @@ VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 // `count` slots, its code's: taken at once when its forms name any, else
 // none until its first use of one. Given the count and knowing the level
 // has no locals yet, a call asks neither the depth nor the frame's locals.
+// At the block's bound, as there, no forms and no locals yet.
 [[gnu::always_inline]] inline const VMJoinedStep* VM_OwnLevelForms(VMFrame* frame, const VMJoinedTable* table,
                                                                    int32_t count)
 {
     const int32_t named = table->entry.namedLocals;
-    if (named != 0 && VM_TakeNamedLocals(frame, table, named, count)) return table->steps;
+    if (named != 0 && VM_StackCanGrow(frame) && VM_TakeNamedLocals(frame, table, named, count))
+        return table->steps;
     VM_SetLocals(frame, nullptr);
-    return named == 0 ? table->steps : nullptr;
+    return named == 0 && VM_StackCanGrow(frame) ? table->steps : nullptr;
 }
 
 // The forms of the frame's code for a level at `pc`, its table made anew

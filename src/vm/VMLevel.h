@@ -405,9 +405,9 @@ template <typename Run, bool kLocalsInPlace = false>
     VM_SetLocals(frame, record.callerLocals);
     frame->localsGiven = record.callerLocalsGiven;
     // The caller's forms stand while no code edit has come since the run
-    // began; after one they are looked up again. A run without forms drops
-    // them as it switches level.
-    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits;
+    // began and its block can still grow; else they are looked up again. A
+    // run without forms drops them as it switches level.
+    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits && VM_StackCanGrow(frame);
     resume = {record.callerBytes, record.callerEnd, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;

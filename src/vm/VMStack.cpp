@@ -18,11 +18,11 @@
 namespace
 {
 
-constexpr int32_t kGrowthStep = 16384;
+constexpr int32_t kGrowthStep = kVMStackGrowthStep;
 constexpr size_t kMargin = kVMStackMargin;
 // The largest block a run may have: far beyond what any game's scripts need,
 // well inside what the memory manager's 32-bit sizes carry.
-constexpr int32_t kMaxStackSize = 256 * kGrowthStep;
+constexpr int32_t kMaxStackSize = kVMMaxStackSize;
 
 // The block and its tag bytes, one allocation: `size` bytes of stack, then a
 // tag byte per 4-byte unit.

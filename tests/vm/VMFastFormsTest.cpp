@@ -9105,6 +9105,102 @@ TEST_F(VMFastFormsTest, FormsThatPushNothingHoldAtTheStacksEdge)
     }
 }
 
+// A loop that leaves a real on the stack at every pass, so that its stack
+// runs to the bound and the run ends as an overflow, with `pass` between
+// the push and the branch back. Plain, the overflow comes at the first
+// push that finds no room: where `pass` pushes, at its own push. The
+// array a holds 0, 2 .. 10, k 3, x 2.5 and t 0. A first loop leaves 64
+// reals a pass, up to some 40 KiB short of the bound, so that the second
+// starts close to it.
+Assembler RunawayAround(const std::function<void(Source&)>& pass)
+{
+    using S = Source;
+    constexpr int32_t a = 0, k = 1, t = 2, x = 3, c = 4;
+    Source s;
+    for (int16_t i = 0; i < 6; ++i)
+        s.SetElement(a, S::Int(i), S::Int(static_cast<int16_t>(2 * i)));
+    s.SetLocal(k, S::Int(3)).SetLocal(x, S::Real(2.5)).SetLocal(t, S::Int(0)).SetGlobal(0, S::Int(0));
+    s.For(c, S::Int(0), S::Int(8110),
+          [](Assembler& code)
+          {
+              for (int i = 0; i < 64; ++i)
+                  code.PushD(1);
+          });
+    s.code().Label("fill").PushD(1);
+    pass(s);
+    s.code().B("fill");
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, FormsThatPushNothingOverflowWhereThePlainWayDoes)
+{
+    using S = Source;
+    constexpr int32_t a = 0, k = 1, t = 2, x = 3;
+    const Stmt nothing = [](Assembler&) {};
+    const Expr n = S::Argument(Argument0());
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> pass;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {"an argument's test", [&](Source& s) { s.If(S::Compare(compare::kLess, n, S::Int(1)), nothing); },
+         VMJoinedShape::kArgumentTest},
+        {"a global's step back to the loop's top",
+         [&](Source& s) { s.SetGlobal(0, S::Binary(OP_ADD, S::Global(0), S::Int(1))); },
+         VMJoinedShape::kVariableStepBack},
+        {"a local set from a constant", [&](Source& s) { s.SetLocal(t, S::Int(4)); },
+         VMJoinedShape::kLocalSet},
+        {"two elements compared",
+         [&](Source& s) {
+             s.If(S::Compare(compare::kGreater, S::Element(a, S::Local(k)), S::Element(a, S::Int(2))),
+                  nothing);
+         },
+         VMJoinedShape::kElementCompare},
+        {"a switch's cases",
+         [&](Source& s) {
+             s.Switch(S::Local(k), {{1, nothing}, {3, nothing}}, nullptr);
+         },
+         VMJoinedShape::kCaseTable},
+        {"an expression compared",
+         [&](Source& s)
+         {
+             s.If(S::Compare(compare::kLess, S::Binary(OP_ADD, S::Local(k), S::Local(x)),
+                             S::Binary(OP_MUL, S::Local(t), S::Int(2))),
+                  nothing);
+         },
+         VMJoinedShape::kExpressionTest},
+        {"the top compared with a constant",
+         [&](Source& s)
+         { s.code().PushD(2).PushI(5).Set(compare::kLess, VM_TYPE_INT32, VM_TYPE_DOUBLE).Bf("fill"); },
+         VMJoinedShape::kConstantTest},
+    };
+    const ScriptValue five[] = {ScriptValue::Real(5)};
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = RunawayAround(kase.pass);
+        EXPECT_GE(ShapesIn(code, kase.shape), 1);
+        ConsoleCapture log(g_RunnerLog);
+        ExpectAlikeWithTheFastFormsOnOrOff(code, true, five);
+        EXPECT_NE(log.text.find("Stack overflow..."), std::string::npos);
+    }
+    // A level called at every pass of the loop, once the block is at its
+    // bound, whose form reaches the edge before any handler runs: it leaves
+    // 32 reals first, so that it goes deeper than its call's own room, then
+    // counts its passes in a global.
+    Source callee;
+    for (int i = 0; i < 32; ++i)
+        callee.code().PushD(1);
+    callee.SetGlobal(0, S::Binary(OP_ADD, S::Global(0), S::Int(1))).Return(S::Int(0));
+    EXPECT_EQ(ShapesIn(callee.code(), VMJoinedShape::kVariableStep), 1);
+    BytecodeScripts scripts({{"deeper", callee.code()}}, kLocals);
+    ConsoleCapture log(g_RunnerLog);
+    ExpectAlikeWithTheFastFormsOnOrOff(
+        RunawayAround([](Source& s) { s.Discard(S::Call(ScriptIndex(0), {})); }));
+    EXPECT_NE(log.text.find("Stack overflow..."), std::string::npos);
+}
+
 // Random calls of the built-in on two to six arguments, each a leaf or an
 // arithmetic of leaves: locals, constants, arguments, elements and cells
 // by locals and by expressions, some read past their array's end on the
