@@ -47,6 +47,23 @@ class HeldValue : public ScriptValue
     }
 };
 
+// The function table's entry at `index`, as Function_GetByIndex gives it:
+// a null record and routine past the table's end.
+struct BuiltInEntry
+{
+    BuiltInFunction* record = nullptr;
+    BuiltInRoutine routine = nullptr;
+    int argumentCount = 0;
+    int flag = 0;
+};
+
+inline BuiltInEntry BuiltInAt(int index)
+{
+    BuiltInEntry entry;
+    Function_GetByIndex(index, &entry.record, &entry.routine, &entry.argumentCount, &entry.flag);
+    return entry;
+}
+
 // Runs `routine` as the function table does, on bit copies of `args`, into
 // `result` as it is given (a test that checks a result is left alone passes
 // one already set).

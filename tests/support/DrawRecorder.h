@@ -35,14 +35,10 @@ class DrawRecorder
         Active() = this;
         for (int index = 0; index < Function_Count(); ++index)
         {
-            BuiltInFunction* record = nullptr;
-            BuiltInRoutine routine = nullptr;
-            int argumentCount = 0;
-            int flag = 0;
-            Function_GetByIndex(index, &record, &routine, &argumentCount, &flag);
-            if (record == nullptr || !Recorded(record->name)) continue;
-            originals_[record] = routine;
-            record->routine = &Record;
+            const BuiltInEntry entry = BuiltInAt(index);
+            if (entry.record == nullptr || !Recorded(entry.record->name)) continue;
+            originals_[entry.record] = entry.routine;
+            entry.record->routine = &Record;
         }
         colourGetter_ = Getter("draw_get_colour");
         alphaGetter_ = Getter("draw_get_alpha");
@@ -88,12 +84,7 @@ class DrawRecorder
     BuiltInRoutine Getter(const char* name) const
     {
         int index = -1;
-        BuiltInFunction* record = nullptr;
-        BuiltInRoutine routine = nullptr;
-        int argumentCount = 0;
-        int flag = 0;
-        if (Function_Find(name, &index)) Function_GetByIndex(index, &record, &routine, &argumentCount, &flag);
-        return routine;
+        return Function_Find(name, &index) ? BuiltInAt(index).routine : nullptr;
     }
     double Current(BuiltInRoutine getter) const
     {

@@ -28,6 +28,7 @@
 #include "objmodel/JsException.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
+#include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/CompilerShapes.h"
 #include "tests/vm/VMTestSupport.h"
@@ -107,12 +108,9 @@ void ReleaseTheTable()
 {
     for (int index = 0; index < Function_Count(); ++index)
     {
-        BuiltInFunction* record = nullptr;
-        BuiltInRoutine routine = nullptr;
-        int argumentCount = 0;
-        int flag = 0;
-        Function_GetByIndex(index, &record, &routine, &argumentCount, &flag);
-        s_released.push_back({record->name, routine, argumentCount, static_cast<uint8_t>(flag)});
+        const BuiltInEntry entry = BuiltInAt(index);
+        s_released.push_back(
+            {entry.record->name, entry.routine, entry.argumentCount, static_cast<uint8_t>(entry.flag)});
     }
     Function_Free();
 }
