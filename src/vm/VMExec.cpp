@@ -1306,15 +1306,18 @@ template <int32_t kArgc>
            VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
 }
 
-// Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it;
-// an entry that starts no form is not taken.
+// Takes the fast form `step` found at `pc`, of shape `kShape`, moving `sp`
+// and `pc` past it; an entry that starts no form is not taken.
+template <VMJoinedShape kShape>
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                        const VMStackView* view, uint32_t& branches)
 {
+    // Said, so that the helpers' own tests of the shape fold away.
+    if (step.shape != kShape) __builtin_unreachable();
     bool holds = false;
     uint32_t bytes = 0;
-    switch (step.shape)
+    switch (kShape)
     {
     case VMJoinedShape::kNone:
         return FormTaken::kNo;
@@ -1481,11 +1484,86 @@ template <int32_t kArgc>
         return TakeElementToElement<true>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                             : FormTaken::kNo;
     }
-    // Every shape has its case above (the build warns of one without) and
-    // the finders make every entry: the switch's jump needs no test of its
-    // range.
+    // Every shape has its case above (the build warns of one without).
     __builtin_unreachable();
 }
+
+// Every shape, in the order of VMJoinedShape: the dispatch loop's table of
+// the forms' entries, one per shape.
+#define QB_JOINED_SHAPES(X)                                                                                  \
+    X(kNone)                                                                                                 \
+    X(kArgumentTest)                                                                                         \
+    X(kArgumentStep)                                                                                         \
+    X(kConstantTest)                                                                                         \
+    X(kCaseTest)                                                                                             \
+    X(kConstantStep)                                                                                         \
+    X(kCompareBranch)                                                                                        \
+    X(kLogicTest)                                                                                            \
+    X(kCompareLogicTest)                                                                                     \
+    X(kCompare)                                                                                              \
+    X(kLogic)                                                                                                \
+    X(kVariableTest)                                                                                         \
+    X(kVariableStep)                                                                                         \
+    X(kVariableStepBack)                                                                                     \
+    X(kVariableConstant)                                                                                     \
+    X(kWholeConstant)                                                                                        \
+    X(kElementAccess)                                                                                        \
+    X(kLocalElementAccess)                                                                                   \
+    X(kConstantElementAccess)                                                                                \
+    X(kCheckedIndex)                                                                                         \
+    X(kRowIndex)                                                                                             \
+    X(kRowElementAccess)                                                                                     \
+    X(kLocalPair)                                                                                            \
+    X(kLocalPairTest)                                                                                        \
+    X(kOperandStep)                                                                                          \
+    X(kOperandTest)                                                                                          \
+    X(kConstantText)                                                                                         \
+    X(kLocalStore)                                                                                           \
+    X(kWholeArithmetic)                                                                                      \
+    X(kInt32Constant)                                                                                        \
+    X(kLocalPush)                                                                                            \
+    X(kInstanceRowIndex)                                                                                     \
+    X(kLocalSet)                                                                                             \
+    X(kInt32ConstantToElement)                                                                               \
+    X(kLocalToElement)                                                                                       \
+    X(kArgumentPush)                                                                                         \
+    X(kExpression)                                                                                           \
+    X(kExpressionTest)                                                                                       \
+    X(kElementCompare)                                                                                       \
+    X(kCellAccess)                                                                                           \
+    X(kElementToLocal)                                                                                       \
+    X(kElementConstantTest)                                                                                  \
+    X(kCellConstantTest)                                                                                     \
+    X(kJump)                                                                                                 \
+    X(kElementToElement)                                                                                     \
+    X(kBuiltInCall)                                                                                          \
+    X(kLocalsBuiltInCall)                                                                                    \
+    X(kCaseTable)                                                                                            \
+    X(kInstancePush)                                                                                         \
+    X(kGlobalPush)                                                                                           \
+    X(kInstanceStore)                                                                                        \
+    X(kDiscard)                                                                                              \
+    X(kInt32ConstantToCell)                                                                                  \
+    X(kLocalToCell)                                                                                          \
+    X(kElementToCell)                                                                                        \
+    X(kArgumentReturn)                                                                                       \
+    X(kConditionTest)                                                                                        \
+    X(kPushRun)                                                                                              \
+    X(kScriptCall)                                                                                           \
+    X(kValueReturn)
+
+#define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
+constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};
+#undef QB_JOINED_SHAPE_VALUE
+
+// Whether the list above names every shape once, in the enum's order.
+constexpr bool ListsEveryShapeInOrder()
+{
+    for (size_t k = 0; k < std::size(kJoinedShapeOrder); ++k)
+        if (static_cast<size_t>(kJoinedShapeOrder[k]) != k) return false;
+    return std::size(kJoinedShapeOrder) == static_cast<size_t>(VMJoinedShape::kValueReturn) + 1;
+}
+static_assert(ListsEveryShapeInOrder(), "the dispatch loop's table has an entry for each shape, in order");
 
 // ---- the dispatch loop ----
 
@@ -1559,8 +1637,15 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
     uint32_t word = 0;
     int32_t next = 0;
     uint8_t* fast = nullptr;
-    // The table's entry at pc, when the level has a table.
+    // The table's entry at pc, when the level has a table, and what its
+    // form did.
     const VMJoinedStep* here = nullptr;
+    FormTaken taken = FormTaken::kNo;
+    // Each shape's entry into its own instance of the form's take, which
+    // goes on to the next form's entry: a form is one jump from the next.
+#define QB_FORM_ENTRY(shape) &&form_##shape,
+    static const void* const kFormEntries[] = {QB_JOINED_SHAPES(QB_FORM_ENTRY)};
+#undef QB_FORM_ENTRY
     // Only a handler, the pump and the debugger end a run: the loop asks
     // after them.
     if (frame->stopped) return sp;
@@ -1587,20 +1672,28 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             // which starts none: forms that follow forms run on from entry
             // to entry, the end asked after once they stop. An entry that
             // starts no form is not taken, as a form the stack does not fit
-            // is not, so that a form's step to the next asks one switch and
-            // no test before it; the instruction the forms stop at goes the
-            // plain way from here.
-            for (;;)
+            // is not, so that a form's step to the next is one jump through
+            // the shapes' table and no test before it; the instruction the
+            // forms stop at goes the plain way from here.
+        nextForm:
+            here = VM_JoinedStepAt(state.joined, pc);
+            goto* kFormEntries[static_cast<size_t>(here->shape)];
+#define QB_TAKE_FORM(shape)                                                                                  \
+    form_##shape                                                                                             \
+        : taken = TakeJoinedStep<VMJoinedShape::shape>(*here, state.joined, sp, pc, frame, &view, branches); \
+    goto formTaken;
+            QB_JOINED_SHAPES(QB_TAKE_FORM)
+#undef QB_TAKE_FORM
+        formTaken:
+            if (taken != FormTaken::kNo)
             {
-                here = VM_JoinedStepAt(state.joined, pc);
-                const FormTaken taken = TakeJoinedStep(*here, state.joined, sp, pc, frame, &view, branches);
-                if (taken == FormTaken::kNo) break;
                 // The two returns and the call, which switch the level, are
                 // the last of the kinds.
                 if (taken >= FormTaken::kReturnsArgument) goto switchesFromForm;
                 if (taken == FormTaken::kHandled) [[unlikely]]
                     goto handled;
                 if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
+                goto nextForm;
             }
             if (!InsideCode(pc, state)) break;
         }
