@@ -100,6 +100,13 @@ template <typename Run> [[gnu::noinline]] uint8_t* CompareTexts(uint32_t word, u
     return VM_FastCompareTexts(word, sp, view);
 }
 
+// The same truth for a comparison that a branch takes at once.
+template <typename Run>
+[[gnu::noinline]] VMTextTruth TextTruth(uint32_t word, const uint8_t* sp, const Run* view)
+{
+    return VM_FastTextTruth(word, sp, view);
+}
+
 // A join whose result the local store the table has after it takes is told
 // the local's slot. `here` is the table's entry at the join, if any.
 [[gnu::noinline]] uint8_t* JoinTexts(uint32_t word, uint8_t* sp, const VMFrame* frame,
@@ -1143,6 +1150,18 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return FormTaken::kBranched;
 }
 
+// A comparison branched on whose operands are texts (`if (c == " ")`),
+// compared as set's text path compares them; not taken for anything else,
+// which goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeTextCompareBranch(const VMJoinedStep& step, uint8_t*& sp,
+                                                              int32_t& pc, const VMStackView* view)
+{
+    const VMTextTruth truth = TextTruth(step.word, sp, view);
+    if (truth.bytes == 0) return FormTaken::kNo;
+    sp += truth.bytes;
+    return BranchOn(step, truth.holds, pc);
+}
+
 // A built-in's whole real `answer` taken at once by the form at `next`
 // (kAnswer) as that form takes it pushed: the right operand of a
 // comparison branched on or of arithmetic, the left one of a number
@@ -1401,11 +1420,13 @@ template <VMJoinedShape kShape>
         return TakeCaseTable(step, table, sp, pc, view, branches);
     case VMJoinedShape::kCompareBranch:
         bytes = VM_FastCompare(step.word, sp, view, holds);
-        if (bytes == 0) return FormTaken::kNo;
+        if (bytes == 0) [[unlikely]]
+            return TakeTextCompareBranch(step, sp, pc, view);
         sp += bytes;
         return BranchOn(step, holds, pc);
     case VMJoinedShape::kCompare:
-        return SteppedTo(VM_FastSet(step.word, sp, view), step, sp, pc);
+        if (uint8_t* truth = VM_FastSet(step.word, sp, view)) return SteppedTo(truth, step, sp, pc);
+        return SteppedTo(CompareTexts(step.word, sp, view), step, sp, pc);
     case VMJoinedShape::kLogic:
         if (!CombineBools(step.word, sp, view, holds)) return FormTaken::kNo;
         sp = VM_Push(view, sp + 8, int32_t{holds}, VM_TYPE_BOOL);

@@ -71,22 +71,39 @@ template <typename Run>
     return ((kTruths >> ((kind - 1) * 3 + static_cast<uint32_t>(sign + 1))) & 1) != 0;
 }
 
-// set (kinds 1 to 6) of two texts: the truth pushed in place of the two
-// entries, each released as its entry's release would.
+// set's truth of two texts and the bytes of their two entries, or no bytes
+// where set's text path does not take its entries.
+struct VMTextTruth
+{
+    uint32_t bytes;
+    bool holds;
+};
+
+// set (kinds 1 to 6) of two texts: its truth, each entry released as its
+// entry's release would; nothing released for anything else.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastCompareTexts(uint32_t word, uint8_t* sp, const Run* frame)
+[[gnu::always_inline]] inline VMTextTruth VM_FastTextTruth(uint32_t word, const uint8_t* sp, const Run* frame)
 {
     const uint32_t kind = (word >> 8) & 0xF;
     VMTextEntry right;
     VMTextEntry left;
     if (kind == 0 || kind >= 7 || !VM_ReadTextEntry(frame, sp, VM_Type1(word), right) ||
         !VM_ReadTextEntry(frame, sp + right.size, VM_Type2(word), left))
-        return nullptr;
-    const int32_t truth = VM_CompareBySign(kind, VM_TextOrder(left.holder, right.holder));
+        return {0, false};
+    const bool holds = VM_CompareBySign(kind, VM_TextOrder(left.holder, right.holder));
     SharedString_ReleaseIfAny(right.holder);
     SharedString_ReleaseIfAny(left.holder);
+    return {right.size + left.size, holds};
+}
+
+// The same truth pushed in place of the two entries.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastCompareTexts(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    const VMTextTruth truth = VM_FastTextTruth(word, sp, frame);
+    if (truth.bytes == 0) return nullptr;
     // Two texts take more room than the result.
-    return VM_Push(frame, sp + right.size + left.size, truth, VM_TYPE_BOOL);
+    return VM_Push(frame, sp + truth.bytes, int32_t{truth.holds}, VM_TYPE_BOOL);
 }
 
 // The classic add of two texts: their join, a string entry when both are

@@ -5127,6 +5127,68 @@ Assembler CharactersCompared(uint32_t kind, uint32_t text, const Expr& letter)
     return s.code();
 }
 
+// var left = LEFT; if (left KIND right) return 1; return 0; or, `kept`,
+// return left KIND right;
+Assembler TextComparison(uint32_t kind, const Expr& left, const Expr& right, bool kept)
+{
+    Source s;
+    s.SetLocal(0, left);
+    const Expr comparison = Source::Compare(kind, Source::Local(0), right);
+    if (kept) return s.Return(comparison).code();
+    s.If(comparison, [&](Assembler&) { s.Return(Source::Int(1)); });
+    s.Return(Source::Int(0));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, TextsComparedHoldByTheTextsOrderWithTheFormsOnOrOff)
+{
+    // A local's value against a text, each comparison's bool taken at once
+    // by its branch or kept: texts by their bytes, no text as the empty text
+    // but greater than any other, a number against a text holding only for
+    // !=.
+    g_Code.strings = {"", "abc", "abd"};
+    using S = Source;
+    using Truths = std::array<double, 6>; // kinds 1 to 6: <, <=, ==, !=, >=, >
+    constexpr Truths kLess{1, 1, 0, 1, 0, 0};
+    constexpr Truths kSame{0, 1, 1, 0, 1, 0};
+    constexpr Truths kGreater{0, 0, 0, 1, 1, 1};
+    constexpr Truths kApart{0, 0, 0, 1, 0, 0};
+    const struct
+    {
+        const char* name;
+        Expr left;
+        Expr right;
+        Truths truths;
+    } kCases[] = {
+        {"a lower text", S::Text(1), S::Text(2), kLess},
+        {"a higher text", S::Text(2), S::Text(1), kGreater},
+        {"the same text", S::Text(1), S::Text(1), kSame},
+        {"a text against a whole text", S::Text(1), S::Whole(S::Text(2)), kLess},
+        {"no text against a text", S::Text(0), S::Text(1), kGreater},
+        {"a text against no text", S::Text(1), S::Text(0), kGreater},
+        {"no text against no text", S::Text(0), S::Text(0), kSame},
+        {"an int32 against a text", S::Int(3), S::Text(1), kApart},
+        {"a NaN against a text", S::Binary(OP_DIV, S::Real(0), S::Real(0)), S::Text(1), kApart},
+        {"a real against no text", S::Real(-0.0), S::Text(0), kApart},
+    };
+    for (const auto& kase : kCases)
+        for (const bool kept : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << kase.name << (kept ? ", kept" : ", branched on"));
+            const VMJoinedShape shape = kept ? VMJoinedShape::kCompare : VMJoinedShape::kCompareBranch;
+            EXPECT_EQ(ShapesIn(TextComparison(compare::kEqual, kase.left, kase.right, kept), shape), 1);
+            for (uint32_t kind = 1; kind <= 6; ++kind)
+                for (const bool forms : {false, true})
+                {
+                    SCOPED_TRACE(testing::Message() << "kind " << kind << (forms ? " forms" : " plain"));
+                    g_VM.fastForms = forms;
+                    const UnitValue result = RunCode(TextComparison(kind, kase.left, kase.right, kept));
+                    EXPECT_STREQ(Error_LastText(), "");
+                    EXPECT_EQ(result.real, kase.truths[kind - 1]);
+                }
+        }
+}
+
 // var text = start; for (i = 0; i < 6; i += 1) text += piece(i); return text;
 Assembler TextBuilt(const Expr& start, const std::function<Expr(Expr)>& piece)
 {
