@@ -147,7 +147,7 @@ ScriptValue* ZxObjectBase::FindOrAddProperty(const char* name)
     if (slot >= 0 && slot < slotCount && slots != nullptr) return &slots[slot];
     if (CVariableNode* node = properties->FindByName(name)) return &node->value;
     CVariableNode* node = CVariableList_NewNamedNode(name);
-    properties->Insert(node);
+    PropertiesToWrite().Insert(node);
     return &node->value;
 }
 

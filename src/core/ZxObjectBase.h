@@ -54,9 +54,17 @@ class ZxObjectBase : public CInstanceBase
 
     // Marks the object and everything it references as reachable this pass.
     void Mark(uint8_t* marks, int32_t size);
+    // The property list for a write that may add a property. The object is
+    // released the general way from then on, so a level's own locals with a
+    // written bound never hold a property and their release skips the list.
+    CVariableList& PropertiesToWrite()
+    {
+        levelWrittenSlots = kReleasedWhole;
+        return *properties;
+    }
 
     ScriptValue* slots = nullptr;  // slotCapacity values; null when there are none
-    ZxObjectBase* next = nullptr;  // pool link while pooled
+    ZxObjectBase* next = nullptr;  // pool link while pooled; read only then
     ZxObjectBase* outer = nullptr; // enclosing scope object
     int32_t slotCount = 0;         // slots in use
     int32_t slotCapacity = 0;      // slots allocated
@@ -77,10 +85,11 @@ class ZxObjectBase : public CInstanceBase
     // took them, never past the count. Their release clears these slots and
     // no other, with nothing called. kReleasedWhole for every other object,
     // and for such locals once a run is given them as its locals (its code
-    // may write any slot) or they enter the slot table: the release is then
-    // the general one. So the one word says at once that the object is a
-    // level's own, plain (the object model gives a class only to objects it
-    // makes), lent to no run and named by no table.
+    // may write any slot), they enter the slot table or they are given a
+    // property (PropertiesToWrite): the release is then the general one. So
+    // the one word says at once that the object is a level's own, plain (the
+    // object model gives a class only to objects it makes), lent to no run,
+    // named by no table and without properties.
     static constexpr int32_t kReleasedWhole = -1;
     int32_t levelWrittenSlots = kReleasedWhole;
 };
@@ -117,7 +126,7 @@ ZxObjectBase* ObjectPool_Alloc(int32_t slotCount, uint32_t initialKind);
 void ObjectPool_Release(ZxObjectBase* object);
 // ObjectPool_TakeLocals past its common case, the pool's first object of
 // another width or none: released the general way.
-ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
+[[gnu::returns_nonnull]] ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
 // A call level's own locals: ObjectPool_Alloc's object of `n` unset slots
 // and no outer scope, entered in no slot table, of which the level's code
 // can write only the first `written` slots. Nothing outside the level can
@@ -133,8 +142,8 @@ ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
     ZxObjectBase* const object = g_ObjectPool;
     if (object == nullptr || n != object->slotCapacity) [[unlikely]]
         return ObjectPool_TakeLocalsInGeneral(n);
+    // Its pool link is left as it is: nothing reads it while it is taken.
     g_ObjectPool = object->next;
-    object->next = nullptr;
     object->slotCount = n;
     object->levelWrittenSlots = written < n ? written : n;
     return object;
@@ -150,8 +159,7 @@ inline void ZxObjectBase_LendAsLocals(ZxObjectBase* object)
 }
 // ObjectPool_ReleaseLocals of locals with a written bound past its common
 // case: from `held` on, the first written slot that may hold something to
-// release, the written slots released (the others hold nothing) and the
-// properties emptied.
+// release, the written slots released (the others hold nothing).
 void ObjectPool_ReleaseLocalsInGeneral(ZxObjectBase* object, ScriptValue* held);
 
 // The kinds whose value may hold something to release (a string, an array,
@@ -199,10 +207,11 @@ inline bool ScriptValue_MayHold(uint32_t kind)
 }
 
 // ObjectPool_Release of a call level's own locals. Taken whole by
-// ObjectPool_TakeLocals and neither lent nor entered since, only their
-// written slots can hold anything, and the rest are as the take left them:
-// those are cleared and the object pooled, with nothing called while they
-// hold plain values. Any other object is released the general way.
+// ObjectPool_TakeLocals and neither lent, entered nor given a property since,
+// only their written slots can hold anything, and the rest are as the take
+// left them: those are cleared and the object pooled, with nothing called
+// while they hold plain values. Any other object is released the general
+// way.
 [[gnu::always_inline]] inline void ObjectPool_ReleaseLocals(ZxObjectBase* object)
 {
     const int32_t written = object->levelWrittenSlots;
@@ -210,7 +219,7 @@ inline bool ScriptValue_MayHold(uint32_t kind)
         return ObjectPool_Release(object);
     const ScriptValue* const end = object->slots + written;
     ScriptValue* const held = ObjectPool_ClearPlainSlots(object->slots, end);
-    if (held != end || object->properties->count != 0) [[unlikely]]
+    if (held != end) [[unlikely]]
         return ObjectPool_ReleaseLocalsInGeneral(object, held);
     // Nothing outside the level could give them an outer scope or the
     // object model's marks, which are as they were when they were pooled.

@@ -380,7 +380,7 @@ bool WriteOfScope(ZxObjectBase* scope, const VariableRef& ref, const ScriptValue
     if (ScriptValue* slot = SlotOf(scope, ref.id))
         ScriptValue::SetIndexed(*slot, value, ref.arrayIndex);
     else
-        scope->properties->SetValue(ref.id, ref.arrayIndex, &value);
+        scope->PropertiesToWrite().SetValue(ref.id, ref.arrayIndex, &value);
     return true;
 }
 

@@ -921,6 +921,57 @@ TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
     g_VM.fastForms = savedForms;
 }
 
+// A local stored past its level's count lives in a named property of the
+// level's locals, which goes with the level: the next level, of another
+// code taking the same pooled object, reads that local unset, and the pool
+// is left clear, with the forms on or off.
+TEST_F(VMCallTest, ALocalStoredPastALevelsCountGoesWithTheLevel)
+{
+    // stores(): var <one past its count> = <the case's value>; return 0.
+    // reads(): return <that local>. Both of the same count, called in turn.
+    using S = Source;
+    constexpr int32_t count = 3, pastCount = count + 1;
+    struct Case
+    {
+        const char* name;
+        Expr value;
+    };
+    g_Code.strings = {"b"};
+    g_Code.maxLocalsCount = count;
+    const Case cases[] = {
+        {"a real", S::Int(4)},
+        {"a text made in the level", S::Binary(OP_ADD, S::Text(0), S::Text(0))},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Source stores;
+        stores.SetLocal(pastCount, c.value).Return(S::Int(0));
+        Source reads;
+        reads.Return(S::Local(pastCount));
+        BytecodeScripts scripts({{"stores", stores.code()}, {"reads", reads.code()}}, count);
+        Assembler main;
+        main.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE).Call(ScriptIndex(1), 0).Ret(VM_TYPE_VARIABLE);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms);
+            g_VM.fastForms = forms;
+            // A second run takes no more memory than the first left.
+            size_t bytesBefore = 0;
+            for (int run = 0; run < 2; ++run)
+            {
+                if (run == 1) bytesBefore = MemoryManager::BytesInUse();
+                RunCode(main);
+                EXPECT_TRUE(Reported("not set before reading it."));
+            }
+            EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+            ExpectPooledObjectsClear();
+        }
+    }
+    g_VM.fastForms = savedForms;
+}
+
 // Random stores of a level's locals, as a compiler writes them: texts, reals
 // and array elements, into slots below its count and past it, texts a run
 // given its locals stores, and, with the object model, functions closing
