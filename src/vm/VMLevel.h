@@ -99,22 +99,22 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
 
     uint8_t* at = args - sizeof(VMCallRecord);
     const bool profiled = g_ProfilingActive;
-    new (at) VMCallRecord{
-        .callerBytes = resume.code,
-        .callerSteps = resume.steps,
-        .callerSelf = frame->self,
-        .callerOther = frame->other,
-        .callerCode = frame->levelCode,
-        .callerLocals = frame->locals,
-        .tryRecord = nullptr,
-        .returnPc = returnPc,
-        .callerEnd = resume.end,
-        .callerRecord = static_cast<int32_t>(view->record - at),
-        .callerArgCount = g_ArgumentCount,
-        .callerLocalsGiven = frame->localsGiven,
-        .profiled = profiled,
-        .argumentShift = static_cast<uint8_t>(shift),
-    };
+    // Field by field, the try records left unwritten: the level begins with
+    // none, which its clear kLevelTries says.
+    auto* record = new (at) VMCallRecord;
+    record->callerBytes = resume.code;
+    record->callerSteps = resume.steps;
+    record->callerSelf = frame->self;
+    record->callerOther = frame->other;
+    record->callerCode = frame->levelCode;
+    record->callerLocals = frame->locals;
+    record->returnPc = returnPc;
+    record->callerEnd = resume.end;
+    record->callerRecord = static_cast<int32_t>(view->record - at);
+    record->callerArgCount = g_ArgumentCount;
+    record->callerLocalsGiven = frame->localsGiven;
+    record->rare = profiled ? uint8_t{kLevelProfiled} : uint8_t{0};
+    record->argumentShift = static_cast<uint8_t>(shift);
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
     // The depth and the record are stored here, apart from the end and the
@@ -125,13 +125,18 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
     const VMBuffer* buffer = code->bytecode;
-    const auto start = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
+    const uint32_t startOffset = code->startOffset;
+    const auto start = static_cast<int32_t>(std::min<uint32_t>(startOffset, INT32_MAX));
     // The callee's forms are taken from its buffer, read here already,
     // rather than looked up again through the frame. A run without forms
     // drops them as it switches level (and a handler's call never takes
-    // them), so whether forms are on is not asked here.
-    const VMJoinedTable* table =
-        (start & 3) == 0 ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
+    // them), so whether forms are on is not asked here. Only a start on an
+    // instruction's boundary has them, which one test of the offset tells:
+    // one past INT32_MAX is taken as INT32_MAX, which is on none.
+    constexpr uint32_t kOutsideOrUnaligned = 0x80000000u | 3u;
+    const VMJoinedTable* table = (startOffset & kOutsideOrUnaligned) == 0
+                                     ? VM_StandingTable(buffer, buffer->data, buffer->size)
+                                     : nullptr;
     resume = {buffer->data, buffer->size, start, nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
@@ -385,13 +390,10 @@ template <typename Run, bool kLocalsInPlace = false>
     uint8_t* const recordAt = view->record;
     VM_ReleaseRange(frame, view, sp, recordAt);
     const VMCallRecord& record = *VM_RecordAt(recordAt);
-    if (record.tryRecord != nullptr) [[unlikely]]
-        VM_FreeTryRecords(recordAt);
-
+    if (record.rare != 0) [[unlikely]]
+        VM_EndRareLevel(recordAt);
     --frame->depth;
     --g_VM.nesting;
-    if (record.profiled && g_ProfilingActive) [[unlikely]]
-        Profiler_PopSection();
     if constexpr (kLocalsInPlace)
         VM_ReleaseLevelLocalsInPlace(frame);
     else if (frame->locals != nullptr && !frame->localsGiven)
@@ -407,7 +409,7 @@ template <typename Run, bool kLocalsInPlace = false>
     // The caller's forms stand while no code edit has come since the run
     // began and its block can still grow; else they are looked up again. A
     // run without forms drops them as it switches level.
-    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits && VM_StackCanGrow(frame);
+    const bool stepsStand = VM_KeptStepsStand(frame);
     resume = {record.callerBytes, record.callerEnd, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;
