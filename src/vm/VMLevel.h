@@ -165,12 +165,15 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
 // Whether the `count` entries from sp are whole values, as VM_HoldsEntries
 // answers for them, without the call. A value's first tag comes every four
 // tags; the usual few are read at fixed places rather than in a loop.
+// Whether the usual few lie above the level's record needs no test of its
+// own: the first of their places at or past the record lies inside it,
+// where every tag is kTagRecord, and so does every place read.
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_HoldsValues(const Run* view, const uint8_t* sp, int32_t count)
 {
+    static_assert(sizeof(VMCallRecord) >= 3 * kVMValueSize, "the places read past the record lie inside it");
     constexpr uint32_t kStep = kVMValueSize / 4;
     const size_t bytes = size_t{static_cast<uint32_t>(count)} * kVMValueSize;
-    if (VM_StackUsed(view, sp) < bytes) return false;
     const uint8_t* tag = VM_TagAt(view, sp);
     switch (count)
     {
@@ -185,6 +188,7 @@ template <typename Run>
     case 0:
         return true;
     default:
+        if (VM_StackUsed(view, sp) < bytes) return false;
         for (const uint8_t* const end = tag + bytes / 4; tag < end; tag += kStep)
             if (*tag != VM_TYPE_VARIABLE) return false;
         return true;
