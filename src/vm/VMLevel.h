@@ -98,7 +98,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     args -= shift;
 
     uint8_t* at = args - sizeof(VMCallRecord);
-    const bool profiled = g_ProfilingActive;
     // Field by field, the try records left unwritten: the level begins with
     // none, which its clear kLevelTries says.
     auto* record = new (at) VMCallRecord;
@@ -113,7 +112,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     record->callerRecord = static_cast<int32_t>(view->record - at);
     record->callerArgCount = g_ArgumentCount;
     record->callerLocalsGiven = frame->localsGiven;
-    record->rare = profiled ? uint8_t{kLevelProfiled} : uint8_t{0};
+    record->rare = 0; // a profiler section is marked as it opens
     record->argumentShift = static_cast<uint8_t>(shift);
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
@@ -125,8 +124,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
     const VMBuffer* buffer = code->bytecode;
-    const uint32_t startOffset = code->startOffset;
-    const auto start = static_cast<int32_t>(std::min<uint32_t>(startOffset, INT32_MAX));
     // The callee's forms are taken from its buffer, read here already,
     // rather than looked up again through the frame. A run without forms
     // drops them as it switches level (and a handler's call never takes
@@ -134,9 +131,13 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     // instruction's boundary has them, which one test of the offset tells:
     // one past INT32_MAX is taken as INT32_MAX, which is on none.
     constexpr uint32_t kOutsideOrUnaligned = 0x80000000u | 3u;
-    const VMJoinedTable* table = (startOffset & kOutsideOrUnaligned) == 0
-                                     ? VM_StandingTable(buffer, buffer->data, buffer->size)
-                                     : nullptr;
+    const uint32_t startOffset = code->startOffset;
+    auto start = static_cast<int32_t>(startOffset);
+    const VMJoinedTable* table = nullptr;
+    if ((startOffset & kOutsideOrUnaligned) == 0) [[likely]]
+        table = VM_StandingTable(buffer, buffer->data, buffer->size);
+    else
+        start = static_cast<int32_t>(std::min<uint32_t>(startOffset, INT32_MAX));
     resume = {buffer->data, buffer->size, start, nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
@@ -157,8 +158,11 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     }
     ++g_VM.nesting;
-    if (profiled) [[unlikely]]
+    if (g_ProfilingActive) [[unlikely]]
+    {
+        record->rare = kLevelProfiled;
         Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
+    }
     return at;
 }
 
