@@ -61,7 +61,8 @@ struct ScriptTable
 extern ScriptTable g_ScriptTable;
 inline CScript* Script_Data(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= g_ScriptTable.count) return nullptr;
+    // A negative index, taken as a size, lies past any table: one test for both.
+    if (static_cast<size_t>(index) >= g_ScriptTable.count) return nullptr;
     return g_ScriptTable.slots[index];
 }
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, ScriptValue* result,

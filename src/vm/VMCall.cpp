@@ -294,12 +294,19 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame)
 void VM_FreeTryRecords(uint8_t* record)
 {
     VMCallRecord* level = VM_RecordAt(record);
-    while (level->tryRecord != nullptr)
+    for (VMTryRecord* tries = VM_TryRecordOf(*level); tries != nullptr;)
     {
-        VMTryRecord* next = level->tryRecord->next;
-        delete level->tryRecord;
-        level->tryRecord = next;
+        VMTryRecord* next = tries->next;
+        delete tries;
+        tries = next;
     }
+    level->rare &= ~kLevelTries;
+}
+
+void VM_EndRareLevel(uint8_t* record)
+{
+    VM_FreeTryRecords(record);
+    if ((VM_RecordAt(record)->rare & kLevelProfiled) != 0 && g_ProfilingActive) Profiler_PopSection();
 }
 
 namespace

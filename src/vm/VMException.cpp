@@ -16,13 +16,17 @@ namespace
 
 VMTryRecord* TryRecordOf(const uint8_t* record)
 {
-    return VM_Read<VMCallRecord>(record).tryRecord;
+    return VM_TryRecordOf(VM_Read<VMCallRecord>(record));
 }
 
 void SetTryRecord(uint8_t* record, VMTryRecord* tryRecord)
 {
     VMCallRecord level = VM_Read<VMCallRecord>(record);
     level.tryRecord = tryRecord;
+    if (tryRecord != nullptr)
+        level.rare |= kLevelTries;
+    else
+        level.rare &= ~kLevelTries;
     VM_Write(record, level);
 }
 

@@ -2079,6 +2079,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     ScriptValue* const savedArgs = g_ArgumentValues;
     ZxObjectBase* const savedScope = g_CurrentScope;
 
+    // Before the block is taken, which may find it at its bound already.
+    frame.stepsEdits = g_VM.codeEdits;
     PlaceArguments(&frame, argCount, args);
     frame.self = self;
     frame.other = other;
@@ -2086,7 +2088,6 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     frame.levelCode = code;
     frame.pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
     frame.end = buffer->size;
-    frame.stepsEdits = g_VM.codeEdits;
     frame.parent = g_VM.currentFrame;
     if (frame.parent != nullptr) frame.parent->child = &frame;
     g_VM.currentFrame = &frame;

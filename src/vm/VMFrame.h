@@ -41,6 +41,8 @@ struct VMCallRecord
     CInstance* callerOther;
     const CCode* callerCode; // its name, source and line table
     ZxObjectBase* callerLocals;
+    // The level's try blocks: set only while `rare` holds kLevelTries (a
+    // call leaves the field unwritten), read only through VM_TryRecordOf.
     struct VMTryRecord* tryRecord;
     int32_t returnPc;
     int32_t callerEnd;
@@ -49,9 +51,24 @@ struct VMCallRecord
     int32_t callerRecord;
     int32_t callerArgCount;
     bool callerLocalsGiven;
-    bool profiled;         // the level opened a profiler section
+    uint8_t rare;          // VMLevelRare: what the level's end must undo beyond the usual
     uint8_t argumentShift; // bytes the arguments moved down to a value's alignment
 };
+
+// What a level began that its end must undo beyond what every level's end
+// undoes, a bit each: a level begins neither mostly, and its return asks
+// one byte for both.
+enum VMLevelRare : uint8_t
+{
+    kLevelProfiled = 1, // the level opened a profiler section
+    kLevelTries = 2,    // the level holds try records
+};
+
+// The try records of the level whose record lies at `record`, the latest first.
+inline struct VMTryRecord* VM_TryRecordOf(const VMCallRecord& record)
+{
+    return (record.rare & kLevelTries) != 0 ? record.tryRecord : nullptr;
+}
 
 // A try block's handler record: the level's records form a stack.
 struct VMTryRecord
@@ -140,7 +157,8 @@ struct VMFrame
     // The tag bytes, addressed by (entry address >> 2) from this bias.
     uintptr_t tagBias = 0;
     // The code edits when the run began: the fast forms its records keep
-    // are trusted only while no edit has come since.
+    // are trusted only while no edit has come since, and the block can still
+    // grow (VM_KeptStepsStand).
     uint32_t stepsEdits = 0;
     // The error report's frame of the built-in the run is calling: a run
     // calls one at a time, so one frame, entered at each call, serves all.
@@ -223,6 +241,22 @@ struct VMContext
     int32_t resumePc = 0;
 };
 extern VMContext g_VM;
+
+// Whether the fast forms the run's records keep still stand: no code edit
+// has come since the run began, and its block can still grow. A block at
+// its bound takes an edit count that has passed already (the count only
+// grows), so that a return asks one thing for both.
+[[gnu::always_inline]] inline bool VM_KeptStepsStand(const VMFrame* frame)
+{
+    return frame->stepsEdits == g_VM.codeEdits;
+}
+
+// Once the run's block is at its bound, the fast forms its records keep no
+// longer stand (VM_KeptStepsStand).
+inline void VM_MarkBoundReached(VMFrame* frame)
+{
+    if (!VM_StackCanGrow(frame)) frame->stepsEdits = g_VM.codeEdits - 1;
+}
 
 // What the tag and entry helpers need of a run: its block, the current
 // level's record and the tags' bias. The dispatch loop keeps a copy in

@@ -105,6 +105,10 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size);
 // Frees the try records of the call level whose record lies at `record`.
 void VM_FreeTryRecords(uint8_t* record);
+// Undoes what the called level whose record lies at `record` began beyond
+// the usual (its VMLevelRare bits): frees its try records and closes the
+// profiler section it opened while profiling is still on.
+void VM_EndRareLevel(uint8_t* record);
 
 // ---- exceptions ----
 

@@ -98,23 +98,22 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     args -= shift;
 
     uint8_t* at = args - sizeof(VMCallRecord);
-    const bool profiled = g_ProfilingActive;
-    new (at) VMCallRecord{
-        .callerBytes = resume.code,
-        .callerSteps = resume.steps,
-        .callerSelf = frame->self,
-        .callerOther = frame->other,
-        .callerCode = frame->levelCode,
-        .callerLocals = frame->locals,
-        .tryRecord = nullptr,
-        .returnPc = returnPc,
-        .callerEnd = resume.end,
-        .callerRecord = static_cast<int32_t>(view->record - at),
-        .callerArgCount = g_ArgumentCount,
-        .callerLocalsGiven = frame->localsGiven,
-        .profiled = profiled,
-        .argumentShift = static_cast<uint8_t>(shift),
-    };
+    // Field by field, the try records left unwritten: the level begins with
+    // none, which its clear kLevelTries says.
+    auto* record = new (at) VMCallRecord;
+    record->callerBytes = resume.code;
+    record->callerSteps = resume.steps;
+    record->callerSelf = frame->self;
+    record->callerOther = frame->other;
+    record->callerCode = frame->levelCode;
+    record->callerLocals = frame->locals;
+    record->returnPc = returnPc;
+    record->callerEnd = resume.end;
+    record->callerRecord = static_cast<int32_t>(view->record - at);
+    record->callerArgCount = g_ArgumentCount;
+    record->callerLocalsGiven = frame->localsGiven;
+    record->rare = 0; // a profiler section is marked as it opens
+    record->argumentShift = static_cast<uint8_t>(shift);
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
     // The depth and the record are stored here, apart from the end and the
@@ -125,13 +124,20 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
     const VMBuffer* buffer = code->bytecode;
-    const auto start = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
     // The callee's forms are taken from its buffer, read here already,
     // rather than looked up again through the frame. A run without forms
     // drops them as it switches level (and a handler's call never takes
-    // them), so whether forms are on is not asked here.
-    const VMJoinedTable* table =
-        (start & 3) == 0 ? VM_StandingTable(buffer, buffer->data, buffer->size) : nullptr;
+    // them), so whether forms are on is not asked here. Only a start on an
+    // instruction's boundary has them, which one test of the offset tells:
+    // one past INT32_MAX is taken as INT32_MAX, which is on none.
+    constexpr uint32_t kOutsideOrUnaligned = 0x80000000u | 3u;
+    const uint32_t startOffset = code->startOffset;
+    auto start = static_cast<int32_t>(startOffset);
+    const VMJoinedTable* table = nullptr;
+    if ((startOffset & kOutsideOrUnaligned) == 0) [[likely]]
+        table = VM_StandingTable(buffer, buffer->data, buffer->size);
+    else
+        start = static_cast<int32_t>(std::min<uint32_t>(startOffset, INT32_MAX));
     resume = {buffer->data, buffer->size, start, nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
@@ -152,20 +158,26 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     }
     ++g_VM.nesting;
-    if (profiled) [[unlikely]]
+    if (g_ProfilingActive) [[unlikely]]
+    {
+        record->rare = kLevelProfiled;
         Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
+    }
     return at;
 }
 
 // Whether the `count` entries from sp are whole values, as VM_HoldsEntries
 // answers for them, without the call. A value's first tag comes every four
 // tags; the usual few are read at fixed places rather than in a loop.
+// Whether the usual few lie above the level's record needs no test of its
+// own: the first of their places at or past the record lies inside it,
+// where every tag is kTagRecord, and so does every place read.
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_HoldsValues(const Run* view, const uint8_t* sp, int32_t count)
 {
+    static_assert(sizeof(VMCallRecord) >= 3 * kVMValueSize, "the places read past the record lie inside it");
     constexpr uint32_t kStep = kVMValueSize / 4;
     const size_t bytes = size_t{static_cast<uint32_t>(count)} * kVMValueSize;
-    if (VM_StackUsed(view, sp) < bytes) return false;
     const uint8_t* tag = VM_TagAt(view, sp);
     switch (count)
     {
@@ -180,6 +192,7 @@ template <typename Run>
     case 0:
         return true;
     default:
+        if (VM_StackUsed(view, sp) < bytes) return false;
         for (const uint8_t* const end = tag + bytes / 4; tag < end; tag += kStep)
             if (*tag != VM_TYPE_VARIABLE) return false;
         return true;
@@ -385,13 +398,10 @@ template <typename Run, bool kLocalsInPlace = false>
     uint8_t* const recordAt = view->record;
     VM_ReleaseRange(frame, view, sp, recordAt);
     const VMCallRecord& record = *VM_RecordAt(recordAt);
-    if (record.tryRecord != nullptr) [[unlikely]]
-        VM_FreeTryRecords(recordAt);
-
+    if (record.rare != 0) [[unlikely]]
+        VM_EndRareLevel(recordAt);
     --frame->depth;
     --g_VM.nesting;
-    if (record.profiled && g_ProfilingActive) [[unlikely]]
-        Profiler_PopSection();
     if constexpr (kLocalsInPlace)
         VM_ReleaseLevelLocalsInPlace(frame);
     else if (frame->locals != nullptr && !frame->localsGiven)
@@ -407,7 +417,7 @@ template <typename Run, bool kLocalsInPlace = false>
     // The caller's forms stand while no code edit has come since the run
     // began and its block can still grow; else they are looked up again. A
     // run without forms drops them as it switches level.
-    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits && VM_StackCanGrow(frame);
+    const bool stepsStand = VM_KeptStepsStand(frame);
     resume = {record.callerBytes, record.callerEnd, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;

@@ -48,6 +48,7 @@ void UseBlock(VMFrame* frame, uint8_t* block, int32_t size)
     frame->stack = block;
     frame->stackSize = size;
     frame->tagBias = reinterpret_cast<uintptr_t>(block + size) - (reinterpret_cast<uintptr_t>(block) >> 2);
+    VM_MarkBoundReached(frame);
 }
 
 // A stack that passed its bound ends the run as a native stack overflow did:

@@ -2389,6 +2389,40 @@ TEST_F(VMCallTest, RecursionRunsUpToTheNestingBoundAndStopsOnePast)
     g_VM.fastForms = savedForms;
 }
 
+// A call of more arguments than its level holds stops the run with the
+// call handler's report, whether the values it is short of would come from
+// the run's first level or from a called one, where the level's record lies
+// above its entries: the callee never runs on what lies there.
+TEST_F(VMCallTest, ACallOfMoreArgumentsThanItsLevelHoldsIsReportedAtEveryLevel)
+{
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+        for (const bool called : {false, true})
+            for (const uint16_t argc : {1, 2, 3, 5})
+                for (uint16_t held = 0; held < argc; ++held)
+                {
+                    SCOPED_TRACE(testing::Message() << held << " of " << argc << (called ? ", called" : "")
+                                                    << (forms ? ", forms" : ""));
+                    g_VM.fastForms = forms;
+                    Assembler shortCall;
+                    for (uint16_t k = 0; k < held; ++k)
+                        shortCall.PushValue(static_cast<int16_t>(k + 1));
+                    shortCall.Call(ScriptIndex(1), argc).Ret(VM_TYPE_VARIABLE);
+                    const BytecodeScripts scripts(
+                        {{"caller", shortCall}, {"callee", Assembler{}.PushValue(7).Ret(VM_TYPE_VARIABLE)}});
+                    Assembler main;
+                    const UnitValue answer =
+                        RunCode(called ? main.Call(ScriptIndex(0), 0).Ret(VM_TYPE_VARIABLE) : shortCall);
+                    EXPECT_TRUE(
+                        Reported("DoCall :: Execution Engine - the stack does not hold the instruction's "
+                                 "operands"));
+                    EXPECT_FALSE(answer.Kind() == VALUE_KIND_REAL && answer.real == 7.0);
+                    EXPECT_EQ(g_VM.nesting, 0);
+                    EXPECT_EQ(g_ArgumentCount, 0);
+                }
+    g_VM.fastForms = savedForms;
+}
+
 // dive(n) = n == 0 ? <the case's end> : dive(n - 1), run at several depths:
 // an error stops the run with the same report at every depth, an exception
 // nothing catches is reported, and one the run's own try block catches

@@ -210,4 +210,41 @@ TEST_F(VMExceptionTest, ARefusedTargetNamesTheLevelItHappensIn)
     }
 }
 
+TEST_F(VMExceptionTest, AHandlerALevelLeftBehindServesNoLaterLevelInItsPlace)
+{
+    // "hooked" returns from inside its try block, whose handler goes with
+    // its level; "thrower", called next from the same place, has its record
+    // where hooked's lay and no try block: its throw reaches the run's
+    // catch, by way of hooked's handler neither when it returns nor after.
+    const auto hooked = [](int32_t catchAt)
+    {
+        Assembler code;
+        TryHook(code, catchAt, -1);
+        code.PushValue(1).Ret(VM_TYPE_VARIABLE).Label("catch");
+        CallAndDrop(code, BuiltInIndex("test_mark", F_Mark));
+        return code.PushValue(-1).Ret(VM_TYPE_VARIABLE);
+    };
+    Assembler thrower;
+    Throw(thrower, 42);
+    const BytecodeScripts scripts({{"hooked", hooked(hooked(0).Offset("catch"))},
+                                   {"thrower", thrower.PushValue(2).Ret(VM_TYPE_VARIABLE)}});
+    const std::vector<uint8_t> main = WithTargets(
+        [](int32_t catchAt, int32_t)
+        {
+            Assembler code;
+            TryHook(code, catchAt, -1);
+            for (int round = 0; round < 2; ++round)
+                CallAndDrop(code, ScriptIndex(0)).Call(ScriptIndex(1), 0).Popz(VM_TYPE_VARIABLE);
+            code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
+            CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
+            CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
+            return code.Ret(VM_TYPE_VARIABLE);
+        });
+    s_marks = 0;
+    EXPECT_EQ(RunCode(main).real, 42.0);
+    EXPECT_EQ(s_marks, 0);
+    ExpectBalanced();
+    EXPECT_FALSE(g_JSException.throwInProgress);
+}
+
 } // namespace

@@ -7855,7 +7855,8 @@ TEST_F(VMFastFormsTest, AnEntryAtOrPastTheEndOfItsBlockRunsOffItAlike)
     // The loader takes a code object whose start lies at or past the end of
     // its block (an empty function last in it): its run reaches no
     // instruction and answers 0, whatever the rest of the block names, run
-    // on its own or called beside the block's other function.
+    // on its own or called beside the block's other function. So does a
+    // start past any int32 offset, on a word's boundary or not.
     using S = Source;
     Source block;
     block.SetLocal(3, S::Argument(Argument0()));
@@ -7864,8 +7865,8 @@ TEST_F(VMFastFormsTest, AnEntryAtOrPastTheEndOfItsBlockRunsOffItAlike)
     Source main;
     main.Return(
         S::Binary(OP_ADD, S::Call(ScriptIndex(1), {S::Int(5)}), S::Call(ScriptIndex(0), {S::Int(7)})));
-    for (const uint32_t start :
-         {static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size() + 4)})
+    for (const uint32_t start : {static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size() + 4),
+                                 0x80000000u, 0xFFFFFFFCu, 0xFFFFFFFFu})
     {
         SCOPED_TRACE(start);
         BytecodeScripts scripts({{"named", block.code()}, {"empty", block.code()}});
