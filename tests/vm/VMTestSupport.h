@@ -16,6 +16,7 @@
 #include "core/Script.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
+#include "core/ZxObjectBase.h"
 #include "objmodel/JsException.h"
 #include "objmodel/JsObject.h"
 #include "tests/core/CodeTestSupport.h"
@@ -106,8 +107,10 @@ inline std::string ThrownMessage()
     return TextOf(message);
 }
 
-// Every test starts with the classic language, the default epsilon and no
-// exception in flight.
+// Every test starts with the classic language, the default epsilon, no
+// exception in flight and an empty object pool: a pooled object of another
+// width left by an earlier test would send every level's locals the general
+// way, and a test of their common take and release would test neither.
 class VMTest : public ErrorCatchingTest
 {
   protected:
@@ -128,6 +131,7 @@ class VMTest : public ErrorCatchingTest
         JS_ClearException();
         g_Code.strings.clear();
         s_held.clear();
+        ObjectPool_Clear();
     }
 };
 
