@@ -165,7 +165,7 @@ void F_Difference(ScriptValue& result, CInstance* self, CInstance*, int, ScriptV
 // fast forms are made anew when next looked up.
 void F_EditCode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    ++g_VM.codeEdits;
+    VM_CountCodeEdit();
     result.SetReal(0.0);
 }
 
