@@ -111,10 +111,10 @@
 
 // VM_InlineBuiltIn's record of the built-in at `index`, which a form found
 // (`target`): taken from there, with no test of its own, while the table
-// has not changed since.
+// has not changed since (a start of profiling counting as a change).
 [[gnu::always_inline]] inline BuiltInFunction* VM_TargetBuiltIn(const VMBuiltInTarget& target, int32_t index)
 {
-    if (target.changes == g_FunctionRecords.changes && !g_ProfilingActive) [[likely]]
+    if (target.changes == g_FunctionRecords.changes) [[likely]]
         return target.record;
     return VM_InlineBuiltIn(index);
 }

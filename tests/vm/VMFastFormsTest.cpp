@@ -6741,6 +6741,55 @@ TEST_F(VMFastFormsTest, ABreakpointABuiltInSetsWhereItsCallResumesIsMetAlikeWith
     }
 }
 
+// The built-in sections a profiled run opened.
+int s_builtInSections = 0;
+
+// Switches profiling on at its argument's fifth pass, and answers 1.
+void FastForms_ProfileFromThePass(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (args[0].real == 5) Profiling_SetActive(true);
+    result.SetReal(1);
+}
+
+TEST_F(VMFastFormsTest, ProfilingABuiltInSwitchesOnTimesEveryLaterCallAlikeWithTheFastFormsOnOrOff)
+{
+    // The forms keep the built-in's record from before profiling began:
+    // from the start on, each call goes the timed way as the plain way's
+    // does, and the call that started it is not timed.
+    constexpr int16_t kPasses = 12;
+    ProfilerHooks counting;
+    counting.push = [](uint32_t kind, uint32_t) { s_builtInSections += kind == PROFILE_BUILTIN; };
+    counting.pop = [] {};
+    const int32_t index = BuiltInIndex("test_profile_from_the_pass", FastForms_ProfileFromThePass);
+    const struct
+    {
+        const char* name;
+        Expr call;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {"on a local", Source::Call(index, {Source::Local(1)}), VMJoinedShape::kLocalsBuiltInCall},
+        {"on a sum", Source::Call(index, {Source::Binary(OP_ADD, Source::Local(1), Source::Int(0))}),
+         VMJoinedShape::kBuiltInCall},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        const Assembler program = SumOfCalls(kPasses, test.call);
+        EXPECT_EQ(ShapesIn(program, test.shape), 1);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            s_builtInSections = 0;
+            Profiler_SetHooks(counting);
+            const UnitValue sum = RunCode(program);
+            Profiling_SetActive(false);
+            VM_InstallCoreHooks();
+            EXPECT_EQ(sum.real, kPasses) << forms;
+            EXPECT_EQ(s_builtInSections, kPasses - 6) << forms;
+        }
+    }
+}
+
 // if (holds) sum += 1; else sum += 100;
 void TallyBranch(Source& s, int32_t sum, const Expr& holds)
 {
@@ -9630,7 +9679,7 @@ TEST_F(VMFastFormsTest, ACallThatEndsEarlyEndsAlikeWithTheFastFormsOnOrOff)
                 g_VM.fastForms = forms;
                 s_earlySections = 0;
                 if (profiled) Profiler_SetHooks(countingSections);
-                g_ProfilingActive = profiled;
+                Profiling_SetActive(profiled);
                 std::vector<ScriptValue> given = Given(ScriptValue::String("a"));
                 outcomes[forms] = FastFormsOutcome(each.caller, FreshVariables(true), given) +
                                   ReferencesOf(given) + " sections " + std::to_string(s_earlySections);
