@@ -12,6 +12,11 @@
 BuiltInFunction* g_CurrentFunction = nullptr;
 FunctionRecords g_FunctionRecords;
 
+void Function_NoteChange()
+{
+    if (++g_FunctionRecords.changes == 0) g_FunctionRecords.changes = 1;
+}
+
 namespace
 {
 
@@ -34,16 +39,11 @@ FunctionTable& Table()
 
 FunctionHooks s_hooks;
 
-void NoteChange()
-{
-    if (++g_FunctionRecords.changes == 0) g_FunctionRecords.changes = 1;
-}
-
 void PublishRecords(std::vector<BuiltInFunction>& records)
 {
     g_FunctionRecords.first = records.data();
     g_FunctionRecords.count = static_cast<int>(records.size());
-    NoteChange();
+    Function_NoteChange();
 }
 
 int FindBuiltIn(const char* name)
@@ -98,7 +98,7 @@ void Function_Replace(const char* name, BuiltInRoutine routine)
     int index = FindBuiltIn(name);
     if (index < 0) return;
     Table().records[static_cast<size_t>(index)].routine = routine;
-    NoteChange();
+    Function_NoteChange();
 }
 
 bool Function_Find(const char* name, int* index)

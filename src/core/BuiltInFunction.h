@@ -59,12 +59,16 @@ struct FunctionRecords
     BuiltInFunction* first = nullptr;
     int count = 0;
     // Grows at every change of the records (an addition, which may move
-    // them all, a routine replaced, the table's release) and is never 0: a
-    // record's address kept with an earlier value is trusted only while that
-    // value stands, and 0 trusts none.
+    // them all, a routine replaced, the table's release) and at every start
+    // of profiling, under which a call is timed, and is never 0: a record's
+    // address kept with an earlier value is trusted only while that value
+    // stands, and 0 trusts none.
     uint32_t changes = 1;
 };
 extern FunctionRecords g_FunctionRecords;
+
+// Counts a change (see FunctionRecords::changes).
+void Function_NoteChange();
 
 // The record at `index`, null past the table.
 inline BuiltInFunction* Function_Record(int index)

@@ -1,6 +1,14 @@
 #include "core/ProfilerSection.h"
 
+#include "core/BuiltInFunction.h"
+
 bool g_ProfilingActive = false;
+
+void Profiling_SetActive(bool active)
+{
+    if (active && !g_ProfilingActive) Function_NoteChange();
+    g_ProfilingActive = active;
+}
 
 namespace
 {

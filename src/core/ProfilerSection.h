@@ -47,9 +47,13 @@ enum ProfilerNamedSection : uint32_t
     PROFILE_NAMED_COUNT = 27,
 };
 
-// Set by the profiler while a frame is profiled; read by every
-// instrumentation point before it opens a section.
+// Set by the profiler while a frame is profiled (Profiling_SetActive);
+// read by every instrumentation point before it opens a section.
 extern bool g_ProfilingActive;
+// Switches g_ProfilingActive. A start counts as a change of the built-in
+// function table (FunctionRecords::changes): a call that kept a built-in's
+// record from before goes the timed way from then on.
+void Profiling_SetActive(bool active);
 
 struct ProfilerHooks
 {

@@ -378,7 +378,9 @@ inline void ScriptValue::Clear()
 
 inline void ScriptValue::SetReal(double value)
 {
-    if (NeedsRelease())
+    // A pointer, owned or not, goes the slow way too: one test for the three
+    // kinds that may hold something to release.
+    if ((kind & VALUE_KIND_MASK) - 1u < 3u)
     {
         SetRealSlow(value);
         return;

@@ -17,12 +17,13 @@
 // upper byte of its kind word cleared, so no nested mark leaves the structure.
 // An answer that holds nothing yet, what every call hands in, takes the
 // bits in place (a text's holder gaining its reference), without a call;
-// an array, which learns its owner, and anything over a held value take the
-// full assignment.
+// an array, which learns its owner, and anything over a string, an array
+// or a pointer (owned or not: one test for the three) take the full
+// assignment.
 [[gnu::always_inline]] inline void Ds_CopyOut(ScriptValue& result, const ScriptValue& stored)
 {
     const uint32_t kind = stored.kind & VALUE_KIND_MASK;
-    if (result.NeedsRelease() || kind == VALUE_KIND_ARRAY) [[unlikely]]
+    if ((result.kind & VALUE_KIND_MASK) - 1u < 3u || kind == VALUE_KIND_ARRAY) [[unlikely]]
     {
         result = stored;
         result.kind &= VALUE_KIND_MASK;

@@ -569,7 +569,7 @@ bool CountBreakpointEdit()
     for (const BreakpointEntry& entry : g_DebugLink.breakpoints)
         if (entry.address != nullptr)
         {
-            ++g_VM.codeEdits;
+            VM_CountCodeEdit();
             return true;
         }
     return false;

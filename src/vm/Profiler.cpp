@@ -140,7 +140,7 @@ int64_t BeginFrame()
         p.frameStart = 0;
         return 0;
     }
-    g_ProfilingActive = true;
+    Profiling_SetActive(true);
     p.frameOpen = true;
     const int64_t handed = p.overhead;
     p.overhead = 0;

@@ -111,19 +111,20 @@
 
 // VM_InlineBuiltIn's record of the built-in at `index`, which a form found
 // (`target`): taken from there, with no test of its own, while the table
-// has not changed since.
+// has not changed since (a start of profiling counting as a change).
 [[gnu::always_inline]] inline BuiltInFunction* VM_TargetBuiltIn(const VMBuiltInTarget& target, int32_t index)
 {
-    if (target.changes == g_FunctionRecords.changes && !g_ProfilingActive) [[likely]]
+    if (target.changes == g_FunctionRecords.changes) [[likely]]
         return target.record;
     return VM_InlineBuiltIn(index);
 }
 
 // Whether, after a built-in ran, the run goes on as it was before: at the
-// pc it was to resume at, neither stopped nor unwinding, its code not edited.
-[[gnu::always_inline]] inline bool VM_RunsAsItWas(const VMFrame* frame, int32_t resumeAt, uint32_t edits)
+// pc it was to resume at, neither stopped nor its code edited (g_VM.turns,
+// `turns` as the call began, counts both) nor unwinding.
+[[gnu::always_inline]] inline bool VM_RunsAsItWas(const VMFrame* frame, int32_t resumeAt, uint32_t turns)
 {
-    return frame->pc == resumeAt && !frame->stopped && !JS_ExceptionUnwinding() && g_VM.codeEdits == edits;
+    return frame->pc == resumeAt && g_VM.turns == turns && !JS_ExceptionUnwinding();
 }
 
 // How a run goes on after a built-in's call made inline: as it was (see
@@ -158,12 +159,12 @@ enum class VMBuiltInRan : uint8_t
         return VMBuiltInRan::kPlain;
     }
     const int32_t resumeAt = frame->pc;
-    const uint32_t edits = g_VM.codeEdits;
+    const uint32_t turns = g_VM.turns;
     VM_RunRoutine(record, frame, argc, reinterpret_cast<ScriptValue*>(sp), result);
     if (!VM_SettleBuiltIn(frame, sp, argc, result)) return VMBuiltInRan::kUnwinding;
     // An answer with no arguments under it can grow, and so move, the stack
     // block when it is pushed.
-    return argc > 0 && VM_RunsAsItWas(frame, resumeAt, edits) ? VMBuiltInRan::kAsItWas
+    return argc > 0 && VM_RunsAsItWas(frame, resumeAt, turns) ? VMBuiltInRan::kAsItWas
                                                               : VMBuiltInRan::kTurned;
 }
 
@@ -196,7 +197,7 @@ struct VMBuiltInCalled
 VM_RunBuiltInOn(BuiltInFunction* record, int32_t argc, ScriptValue* args, VMFrame* frame, ScriptValue& result)
 {
     const int32_t resumeAt = frame->pc;
-    const uint32_t edits = g_VM.codeEdits;
+    const uint32_t turns = g_VM.turns;
     VM_RunRoutine(record, frame, argc, args, result);
     g_VM.currentFrame = frame;
     for (int32_t n = 0; n < argc; ++n)
@@ -206,5 +207,5 @@ VM_RunBuiltInOn(BuiltInFunction* record, int32_t argc, ScriptValue* args, VMFram
         result.Free();
         return VMBuiltInRan::kUnwinding;
     }
-    return VM_RunsAsItWas(frame, resumeAt, edits) ? VMBuiltInRan::kAsItWas : VMBuiltInRan::kTurned;
+    return VM_RunsAsItWas(frame, resumeAt, turns) ? VMBuiltInRan::kAsItWas : VMBuiltInRan::kTurned;
 }

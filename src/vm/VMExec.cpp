@@ -2150,6 +2150,7 @@ void VM_StopRun(VMFrame* frame)
 {
     frame->pc = frame->end;
     frame->stopped = true;
+    ++g_VM.turns;
 }
 
 void VM_Error(VMFrame* frame, const char* format, ...)

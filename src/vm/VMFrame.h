@@ -216,9 +216,13 @@ template <typename T> struct PointerList;
 // built-in variables read.
 struct VMContext
 {
-    VMFrame* currentFrame = nullptr;    // VM_CurrentFrame: the innermost run
-    uint32_t branchCount = 0;           // VM_BranchCount: never reset
-    uint32_t codeEdits = 0;             // grows at each breakpoint word written into or taken out of code
+    VMFrame* currentFrame = nullptr; // VM_CurrentFrame: the innermost run
+    uint32_t branchCount = 0;        // VM_BranchCount: never reset
+    uint32_t codeEdits = 0;          // grows at each breakpoint word written into or taken out of code
+    // Grows at each stop of a run and at each edit of code: whatever turns
+    // a run from its course while a built-in it called runs, so that the
+    // call reads one word after it to learn that nothing did.
+    uint32_t turns = 0;
     uint32_t debugInstructionCount = 0; // the debug loop's; cleared by VM_Init
     int64_t lastDebugService = 0;       // when the debug loop last serviced the debugger (microseconds)
     int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
@@ -256,6 +260,15 @@ extern VMContext g_VM;
 inline void VM_MarkBoundReached(VMFrame* frame)
 {
     if (!VM_StackCanGrow(frame)) frame->stepsEdits = g_VM.codeEdits - 1;
+}
+
+// Counts an edit of the code (a breakpoint word written into it or taken
+// out): the forms found in it are out of date, and a run whose built-in's
+// call saw the edit takes its course up anew.
+inline void VM_CountCodeEdit()
+{
+    ++g_VM.codeEdits;
+    ++g_VM.turns;
 }
 
 // What the tag and entry helpers need of a run: its block, the current

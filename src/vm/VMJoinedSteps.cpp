@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/BuiltInFunction.h"
+#include "core/ProfilerSection.h"
 #include "core/SharedString.h"
 #include "vm/DebugLink.h"
 #include "vm/VMFastPaths.h"
@@ -2231,11 +2233,12 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
         });
 }
 
-// The built-in at `index` as the table holds it now.
+// The built-in at `index` as the table holds it now; trusted by no call
+// while profiling times the calls.
 VMBuiltInTarget BuiltInTargetOf(int32_t index)
 {
     BuiltInFunction* record = Function_Record(index);
-    const bool runs = record != nullptr && record->routine != nullptr;
+    const bool runs = record != nullptr && record->routine != nullptr && !g_ProfilingActive;
     return {record, runs ? g_FunctionRecords.changes : 0};
 }
 

@@ -308,9 +308,9 @@ struct BuiltInFunction;
 
 // The record of the built-in a kBuiltInCall or kLocalsBuiltInCall form
 // calls, found once where the forms are made, and the built-in table's
-// changes then (0 when it had no routine to run): while the table has not
-// changed since, a call takes the record from here instead of finding it by
-// its index again.
+// changes then (0 when it had no routine to run or profiling was timing
+// the calls): while the table has not changed since, a call takes the
+// record from here instead of finding it by its index again.
 struct VMBuiltInTarget
 {
     BuiltInFunction* record = nullptr;

@@ -231,6 +231,50 @@ TEST_F(ScriptValueTest, EveryKindCopiesOverEveryDestination)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+// A real set over each kind of value: what the value held is released (an
+// owned object deleted, a pointer that owns nothing left alone) and its
+// flags stay, all but the owned mark.
+TEST_F(ScriptValueTest, ARealSetOverEveryKindReleasesWhatItHeldAndKeepsTheFlags)
+{
+    constexpr uint32_t kFlags = VALUE_FLAGS_NEW_VARIABLE;
+    static int pointee = 0;
+    int deletions = 0;
+    const auto withFlags = [](ScriptValue v)
+    {
+        v.flags |= kFlags;
+        return v;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<ScriptValue()> make;
+        int deleted;
+    } kCases[] = {
+        {"real", [] { return RecordOf(VALUE_KIND_REAL, 0, kFlags); }, 0},
+        {"real with the owned mark", [&] { return withFlags(RealKeepingTheOwnedMark(&deletions, -2)); }, 0},
+        {"string", [&] { return withFlags(ScriptValue::String("old")); }, 0},
+        {"array", [] { return ArrayOfOneReal(kFlags); }, 0},
+        {"pointer", [] { return RecordOf(VALUE_KIND_POINTER, reinterpret_cast<int64_t>(&pointee), kFlags); },
+         0},
+        {"owned pointer", [&] { return OwnedObjectCounting(&deletions, kFlags); }, 1},
+        {"int64", [] { return RecordOf(VALUE_KIND_INT64, 5, kFlags); }, 0},
+        {"undefined", [] { return RecordOf(VALUE_KIND_UNDEFINED, 0, kFlags); }, 0},
+        {"unset", [] { return RecordOf(VALUE_KIND_UNSET, 0, kFlags); }, 0},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        ScriptValue v = test.make();
+        deletions = 0;
+        v.SetReal(2.5);
+        EXPECT_EQ(v.kind, VALUE_KIND_REAL);
+        EXPECT_EQ(v.real, 2.5);
+        EXPECT_EQ(v.flags, kFlags);
+        EXPECT_EQ(deletions, test.deleted);
+    }
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
 TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight)
 {
     ScriptValue a = ScriptValue::String("x");

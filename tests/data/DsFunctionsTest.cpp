@@ -350,7 +350,8 @@ TEST_F(DsFunctionsTest, ACopyOutIsTheFullAssignmentWithTheStructuresMarksCleared
         ScriptValue::String("plain"),
         withMarks(array, 0, kNestedMark),
     };
-    ScriptValue befores[] = {ScriptValue::Undefined(), ScriptValue::Real(1), ScriptValue::String("old")};
+    ScriptValue befores[] = {ScriptValue::Undefined(), ScriptValue::Real(1), ScriptValue::String("old"),
+                             ScriptValue::Pointer(&deletions)};
     for (const ScriptValue& value : stored)
     {
         for (const ScriptValue& before : befores)
@@ -386,6 +387,18 @@ TEST_F(DsFunctionsTest, ACopyOutIsTheFullAssignmentWithTheStructuresMarksCleared
         value.Free();
     array.Free();
     EXPECT_EQ(deletions, 1);
+}
+
+// An answer that owns an object lets it go once when a copy takes its place.
+TEST_F(DsFunctionsTest, ACopyOutOverAnOwnedPointerDeletesItsObjectOnce)
+{
+    int deletions = 0;
+    ScriptValue answer = ScriptValue::OwnedPointer(new CountedObject(&deletions));
+    Ds_CopyOut(answer, ScriptValue::Real(2.5));
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(answer.kind, VALUE_KIND_REAL);
+    EXPECT_EQ(answer.real, 2.5);
+    EXPECT_EQ(answer.flags & VALUE_FLAG_OWNED, 0u);
 }
 
 } // namespace

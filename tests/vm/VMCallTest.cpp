@@ -165,7 +165,7 @@ void F_Difference(ScriptValue& result, CInstance* self, CInstance*, int, ScriptV
 // fast forms are made anew when next looked up.
 void F_EditCode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    ++g_VM.codeEdits;
+    VM_CountCodeEdit();
     result.SetReal(0.0);
 }
 
@@ -2317,7 +2317,7 @@ TEST_F(VMCallTest, CallsOfUpToSixteenArgumentsAnswerTheirWeighedSumEveryWay)
                     SCOPED_TRACE(static_cast<int>(way));
                     g_VM.fastForms = way != Way::kPlain;
                     g_RunnerOptions.trace = way == Way::kTraced;
-                    g_ProfilingActive = way == Way::kProfiled;
+                    Profiling_SetActive(way == Way::kProfiled);
                     sections.clear();
                     if (way == Way::kProfiled) Profiler_SetHooks(noting);
                     ConsoleCapture log(g_RunnerLog);
@@ -2575,7 +2575,7 @@ TEST_F(VMCallTest, ALevelClosesOnlyTheProfilerSectionItOpened)
     const int32_t switchOn = BuiltInIndex("test_profiling_on",
                                           [](ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
                                           {
-                                              g_ProfilingActive = true;
+                                              Profiling_SetActive(true);
                                               result.SetReal(0.0);
                                           });
     const int32_t switchOff = BuiltInIndex("test_profiling_off",

@@ -2312,7 +2312,7 @@ void FastForms_EndRun(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 // table of fast forms is out of date after it.
 void FastForms_EditCode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ++g_VM.codeEdits;
+    VM_CountCodeEdit();
     result.SetReal(args[0].real);
 }
 
@@ -6756,6 +6756,102 @@ TEST_F(VMFastFormsTest, ThreeArgumentsWithAConstantToBuiltInsThatLeaveTheRunEndA
     }
 }
 
+// Sets a breakpoint the debugger's way over the instruction its call
+// resumes at, and answers 1.
+void FastForms_BreakWhereTheCallResumes(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    const VMFrame* frame = g_VM.currentFrame;
+    VM_SetBreakpoint(const_cast<uint8_t*>(frame->code) + frame->pc);
+    VM_InsertBreakpoints();
+    result.SetReal(1);
+}
+
+TEST_F(VMFastFormsTest, ABreakpointABuiltInSetsWhereItsCallResumesIsMetAlikeWithTheFastFormsOnOrOff)
+{
+    // The breakpoint's word edits the code under the call: the run takes its
+    // course up anew and meets the word (with no debugger linked, a step that
+    // does nothing) rather than the form found before, which would run the
+    // covered instruction. Each pass inserts the word again: one edit.
+    constexpr int16_t kPasses = 20;
+    const int32_t index = BuiltInIndex("test_break_where_resumed", FastForms_BreakWhereTheCallResumes);
+    const struct
+    {
+        const char* name;
+        Expr call;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {"on a local", Source::Call(index, {Source::Local(1)}), VMJoinedShape::kLocalsBuiltInCall},
+        {"on a sum", Source::Call(index, {Source::Binary(OP_ADD, Source::Local(1), Source::Int(1))}),
+         VMJoinedShape::kBuiltInCall},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        const Assembler program = SumOfCalls(kPasses, test.call);
+        EXPECT_EQ(ShapesIn(program, test.shape), 1);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            const uint32_t edits = g_VM.codeEdits;
+            outcomes[forms] = FastFormsOutcome(program, nullptr);
+            EXPECT_EQ(g_VM.codeEdits - edits, static_cast<uint32_t>(kPasses)) << forms;
+            // The code the word lay in is gone with the run.
+            VM_ClearBreakpoints();
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
+// The built-in sections a profiled run opened.
+int s_builtInSections = 0;
+
+// Switches profiling on at its argument's fifth pass, and answers 1.
+void FastForms_ProfileFromThePass(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (args[0].real == 5) Profiling_SetActive(true);
+    result.SetReal(1);
+}
+
+TEST_F(VMFastFormsTest, ProfilingABuiltInSwitchesOnTimesEveryLaterCallAlikeWithTheFastFormsOnOrOff)
+{
+    // The forms keep the built-in's record from before profiling began:
+    // from the start on, each call goes the timed way as the plain way's
+    // does, and the call that started it is not timed.
+    constexpr int16_t kPasses = 12;
+    ProfilerHooks counting;
+    counting.push = [](uint32_t kind, uint32_t) { s_builtInSections += kind == PROFILE_BUILTIN; };
+    counting.pop = [] {};
+    const int32_t index = BuiltInIndex("test_profile_from_the_pass", FastForms_ProfileFromThePass);
+    const struct
+    {
+        const char* name;
+        Expr call;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {"on a local", Source::Call(index, {Source::Local(1)}), VMJoinedShape::kLocalsBuiltInCall},
+        {"on a sum", Source::Call(index, {Source::Binary(OP_ADD, Source::Local(1), Source::Int(0))}),
+         VMJoinedShape::kBuiltInCall},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        const Assembler program = SumOfCalls(kPasses, test.call);
+        EXPECT_EQ(ShapesIn(program, test.shape), 1);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            s_builtInSections = 0;
+            Profiler_SetHooks(counting);
+            const UnitValue sum = RunCode(program);
+            Profiling_SetActive(false);
+            VM_InstallCoreHooks();
+            EXPECT_EQ(sum.real, kPasses) << forms;
+            EXPECT_EQ(s_builtInSections, kPasses - 6) << forms;
+        }
+    }
+}
+
 // if (holds) sum += 1; else sum += 100;
 void TallyBranch(Source& s, int32_t sum, const Expr& holds)
 {
@@ -9646,7 +9742,7 @@ TEST_F(VMFastFormsTest, ACallThatEndsEarlyEndsAlikeWithTheFastFormsOnOrOff)
                 g_VM.fastForms = forms;
                 s_earlySections = 0;
                 if (profiled) Profiler_SetHooks(countingSections);
-                g_ProfilingActive = profiled;
+                Profiling_SetActive(profiled);
                 std::vector<ScriptValue> given = Given(ScriptValue::String("a"));
                 outcomes[forms] = FastFormsOutcome(each.caller, FreshVariables(true), given) +
                                   ReferencesOf(given) + " sections " + std::to_string(s_earlySections);
