@@ -1577,12 +1577,21 @@ template <VMJoinedShape kShape>
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};
 #undef QB_JOINED_SHAPE_VALUE
 
-// Whether the list above names every shape once, in the enum's order.
+// Whether the list above names every shape once, in the enum's order. The
+// switch has a case for each shape listed, and the build warns of a shape
+// without one: a shape added to the enum, after its last one too, cannot
+// go unlisted and past the end of the loop's table.
 constexpr bool ListsEveryShapeInOrder()
 {
     for (size_t k = 0; k < std::size(kJoinedShapeOrder); ++k)
-        if (static_cast<size_t>(kJoinedShapeOrder[k]) != k) return false;
-    return std::size(kJoinedShapeOrder) == static_cast<size_t>(VMJoinedShape::kValueReturn) + 1;
+        switch (kJoinedShapeOrder[k])
+        {
+#define QB_LISTED_SHAPE(shape) case VMJoinedShape::shape:
+            QB_JOINED_SHAPES(QB_LISTED_SHAPE)
+#undef QB_LISTED_SHAPE
+            if (static_cast<size_t>(kJoinedShapeOrder[k]) != k) return false;
+        }
+    return true;
 }
 static_assert(ListsEveryShapeInOrder(), "the dispatch loop's table has an entry for each shape, in order");
 

@@ -5189,6 +5189,124 @@ TEST_F(VMFastFormsTest, TextsComparedHoldByTheTextsOrderWithTheFormsOnOrOff)
         }
 }
 
+// var left = LEFT; var count = 0;
+// for (i = 0; i < 3; i += 1) if (left KIND right) count += 1; return count;
+Assembler TextComparedInALoop(uint32_t kind, const Expr& left, const Expr& right)
+{
+    constexpr int32_t kept = 0, count = 1, i = 2;
+    Source s;
+    s.SetLocal(kept, left);
+    s.SetLocal(count, Source::Int(0));
+    s.For(i, Source::Int(0), Source::Int(3),
+          [&](Assembler&)
+          {
+              s.If(Source::Compare(kind, Source::Local(kept), right),
+                   [&](Assembler&) { s.AddToLocal(count, Source::Int(1)); });
+          });
+    s.Return(Source::Local(count));
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, TextsOfValuesComparedReleaseEachEntryOnceWithTheFormsOnOrOff)
+{
+    // A local holding a built-in's value against another value, three times
+    // in a loop: shared texts, a local's text against itself, and texts
+    // against undefined, an int64 and bools (whole values, against which a
+    // text holds only for !=). Each run counts the same truths and branches
+    // either way, and leaves each held text with the one reference it had.
+    g_Code.strings = {"", "abc"};
+    s_held = {UnitValue(ScriptValue::String("abc")), UnitValue(ScriptValue::Undefined()),
+              UnitValue(ScriptValue::Int64(5)),      UnitValue(ScriptValue::Bool(true)),
+              UnitValue(ScriptValue::Bool(false)),   UnitValue(ScriptValue::String("abd"))};
+    using S = Source;
+    const int32_t held = BuiltInIndex("test_held", F_Held);
+    const auto Held = [held](int16_t k) { return S::Call(held, {S::Int(k)}); };
+    using Truths = std::array<double, 6>; // kinds 1 to 6: <, <=, ==, !=, >=, >
+    constexpr Truths kLess{1, 1, 0, 1, 0, 0};
+    constexpr Truths kSame{0, 1, 1, 0, 1, 0};
+    constexpr Truths kGreater{0, 0, 0, 1, 1, 1};
+    constexpr Truths kApart{0, 0, 0, 1, 0, 0};
+    const struct
+    {
+        const char* name;
+        Expr left;
+        Expr right;
+        Truths truths;
+    } kCases[] = {
+        {"a held text against itself", Held(0), Held(0), kSame},
+        {"a local's text against the local", Held(0), S::Local(0), kSame},
+        {"a held text against a lower one", Held(5), Held(0), kGreater},
+        {"a held text against a higher one", Held(0), Held(5), kLess},
+        {"a held text against a constant", Held(5), S::Text(1), kGreater},
+        {"undefined against a text", Held(1), Held(0), kApart},
+        {"a text against undefined", Held(0), Held(1), kApart},
+        {"an int64 against a text", Held(2), S::Text(1), kApart},
+        {"a text against an int64", Held(0), Held(2), kApart},
+        {"true against a text", Held(3), Held(0), kApart},
+        {"false against a text", Held(4), S::Text(1), kApart},
+        {"a text against false", Held(0), Held(4), kApart},
+    };
+    for (const auto& kase : kCases)
+        for (uint32_t kind = 1; kind <= 6; ++kind)
+        {
+            SCOPED_TRACE(testing::Message() << kase.name << ", kind " << kind);
+            const Assembler program = TextComparedInALoop(kind, kase.left, kase.right);
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                SCOPED_TRACE(forms ? "forms" : "plain");
+                g_VM.fastForms = forms;
+                EXPECT_EQ(RunCode(program).real, 3 * kase.truths[kind - 1]);
+                outcomes[forms] = FastFormsOutcome(program, nullptr);
+                EXPECT_EQ(s_held[0].str->refCount, 1);
+                EXPECT_EQ(s_held[5].str->refCount, 1);
+            }
+            EXPECT_EQ(outcomes[true], outcomes[false]);
+        }
+}
+
+TEST_F(VMFastFormsTest, ATextComparisonShortOfItsEntriesReportsAsThePlainSetDoes)
+{
+    // A set of two texts branched on, whose level holds fewer entries than
+    // it takes, or an entry of another type: the form leaves it to the plain
+    // set, which reports it as it would without the forms.
+    constexpr uint32_t kString = VM_TYPE_STRING;
+    g_Code.strings = {"", "abc"};
+    const auto Compared = [](Assembler code)
+    {
+        return code.Set(compare::kEqual, kString, kString)
+            .Bf("end")
+            .PushShort(1)
+            .Ret(VM_TYPE_INT32)
+            .Label("end")
+            .PushShort(0)
+            .Ret(VM_TYPE_INT32);
+    };
+    const struct
+    {
+        const char* name;
+        Assembler program;
+    } kCases[] = {
+        {"no entries", Compared(Assembler{})},
+        {"one text", Compared(Assembler{}.PushS(1))},
+        {"an int32 under a text", Compared(Assembler{}.PushShort(7).PushS(1))},
+        {"a text under an int32", Compared(Assembler{}.PushS(1).PushShort(7))},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        EXPECT_EQ(ShapesIn(kase.program, VMJoinedShape::kCompareBranch), 1);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(kase.program, nullptr);
+        }
+        EXPECT_NE(outcomes[false].find("DoSet"), std::string::npos) << outcomes[false];
+        EXPECT_EQ(outcomes[true], outcomes[false]);
+    }
+}
+
 // var text = start; for (i = 0; i < 6; i += 1) text += piece(i); return text;
 Assembler TextBuilt(const Expr& start, const std::function<Expr(Expr)>& piece)
 {
