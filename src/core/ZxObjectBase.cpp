@@ -13,6 +13,7 @@
 
 ObjectSlotTable g_ObjectSlotTable{nullptr, 128, 0, 0};
 ZxObjectBase* g_ObjectPool = nullptr;
+ZxObjectBase* g_LocalsPools[kLocalsPoolWidths + 1] = {};
 uint32_t g_GCPass = 0;
 
 namespace
@@ -399,12 +400,26 @@ ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
     return object;
 }
 
-ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n)
+ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n, int32_t written)
 {
-    const ZxObjectBase* const pooled = g_ObjectPool;
-    if (pooled == nullptr || n > pooled->slotCapacity) [[unlikely]]
-        return TakeInGeneral(n, VALUE_KIND_UNSET);
-    return TakeUnset(n);
+    ZxObjectBase* object = g_ObjectPool;
+    if (static_cast<uint32_t>(n) > static_cast<uint32_t>(kLocalsPoolWidths))
+    {
+        if (object == nullptr || n > object->slotCapacity) return TakeInGeneral(n, VALUE_KIND_UNSET);
+        return TakeUnset(n);
+    }
+    // The list of the width is empty: an object of just the width, from the
+    // other pool or made anew, holds what the common take finds, its slots
+    // unset, and goes back into the list. One of another width is left to
+    // the takes that serve any width, which would have it go the general
+    // way and back into the other pool at every call of the width.
+    if (object != nullptr && object->slotCapacity == n)
+        g_ObjectPool = object->next;
+    else
+        object = new ZxObjectBase(n, VALUE_KIND_UNSET);
+    object->slotCount = n;
+    object->levelWrittenSlots = written < n ? written : n;
+    return object;
 }
 
 void ZxObjectBase_Enter(ZxObjectBase* object)
@@ -416,21 +431,22 @@ void ZxObjectBase_Enter(ZxObjectBase* object)
 namespace
 {
 
-// Pools a plain object whose slots are cleared.
-[[gnu::always_inline]] inline void Pool(ZxObjectBase& object)
+// Pools a plain object whose slots are cleared into `pool`.
+[[gnu::always_inline]] inline void Pool(ZxObjectBase& object, ZxObjectBase*& pool)
 {
     object.outer = nullptr;
     object.modelMarks = 0;
-    object.next = g_ObjectPool;
-    g_ObjectPool = &object;
+    object.next = pool;
+    pool = &object;
 }
 
 // ObjectPool_Release past its common case, a plain object with no
 // properties whose slots hold nothing to release: the object deleted when it
 // is not plain, else its slots released from `held` up to `end`, past which
-// none holds anything, and its properties emptied before it is pooled. Out
-// of line, so that the common release calls nothing.
-[[gnu::noinline]] void ReleaseInGeneral(ZxObjectBase& object, ScriptValue* held, const ScriptValue* end)
+// none holds anything, and its properties emptied before it is pooled into
+// `pool`. Out of line, so that the common release calls nothing.
+[[gnu::noinline]] void ReleaseInGeneral(ZxObjectBase& object, ScriptValue* held, const ScriptValue* end,
+                                        ZxObjectBase*& pool)
 {
     if (object.objectClass != 0)
     {
@@ -439,46 +455,58 @@ namespace
     }
     ClearHeldSlots(held, end);
     if (object.properties->count > 0) object.properties->Clear();
-    Pool(object);
+    Pool(object, pool);
 }
 
 // Clears the slots of a plain object up to `end`, where nothing is called
 // while they hold plain values: answers whether they did, and the object is
 // left to be pooled; else it was released the general way from the first
-// slot that holds something on.
-[[gnu::always_inline]] inline bool ClearedPlainSlots(ZxObjectBase& object, const ScriptValue* end)
+// slot that holds something on, into `pool`.
+[[gnu::always_inline]] inline bool ClearedPlainSlots(ZxObjectBase& object, const ScriptValue* end,
+                                                     ZxObjectBase*& pool)
 {
     ScriptValue* const held = ObjectPool_ClearPlainSlots(object.slots, end);
     if (held == end && object.properties->count == 0) [[likely]]
         return true;
-    ReleaseInGeneral(object, held, end);
+    ReleaseInGeneral(object, held, end, pool);
     return false;
+}
+
+// ObjectPool_Release into `pool`.
+[[gnu::always_inline]] inline void ReleaseInto(ZxObjectBase& object, ZxObjectBase*& pool)
+{
+    ClearTableEntry(object);
+    if (object.objectClass != 0) [[unlikely]]
+        return ReleaseInGeneral(object, object.slots, SlotsEnd(object), pool);
+    if (ClearedPlainSlots(object, SlotsEnd(object), pool)) Pool(object, pool);
 }
 
 } // namespace
 
 void ObjectPool_Release(ZxObjectBase* object)
 {
-    if (object == nullptr) return;
-    ClearTableEntry(*object);
-    if (object->objectClass != 0) [[unlikely]]
-        return ReleaseInGeneral(*object, object->slots, SlotsEnd(*object));
-    if (ClearedPlainSlots(*object, SlotsEnd(*object))) Pool(*object);
+    if (object != nullptr) ReleaseInto(*object, g_ObjectPool);
 }
 
 void ObjectPool_ReleaseLocalsInGeneral(ZxObjectBase* object, ScriptValue* held)
 {
-    ReleaseInGeneral(*object, held, object->slots + object->levelWrittenSlots);
+    ReleaseInGeneral(*object, held, object->slots + object->levelWrittenSlots,
+                     ObjectPool_LocalsPool(object->slotCapacity));
+}
+
+// Every slot is cleared, so the object has what the list of its width
+// keeps, whatever it held or was lent to.
+void ObjectPool_ReleaseLocalsWhole(ZxObjectBase* object)
+{
+    ReleaseInto(*object, ObjectPool_LocalsPool(object->slotCapacity));
 }
 
 void ObjectPool_Clear()
 {
-    while (g_ObjectPool != nullptr)
-    {
-        ZxObjectBase* object = g_ObjectPool;
-        g_ObjectPool = object->next;
-        delete object;
-    }
+    ObjectPool_ForEachPooled([](ZxObjectBase* object) { delete object; });
+    g_ObjectPool = nullptr;
+    for (ZxObjectBase*& head : g_LocalsPools)
+        head = nullptr;
 }
 
 void ObjectPool_Reset()

@@ -116,34 +116,70 @@ extern ObjectSlotTable g_ObjectSlotTable;
 
 // The released plain objects, linked through `next`.
 extern ZxObjectBase* g_ObjectPool;
+// The released call levels' own locals of each width up to
+// kLocalsPoolWidths, kept apart from the other objects in a list per width
+// (g_LocalsPools[width]): a program that calls scripts of several widths in
+// turn then finds locals of just the width it takes, where one pool would
+// mostly offer it the width the last return gave back. Every object of a
+// list has a capacity of just its width, and every slot as a pooled object
+// holds it. Wider locals share g_ObjectPool with every other object.
+constexpr int32_t kLocalsPoolWidths = 64;
+extern ZxObjectBase* g_LocalsPools[kLocalsPoolWidths + 1];
 // The collector's pass number.
 extern uint32_t g_GCPass;
+
+// The list that keeps released locals of `width` slots.
+[[gnu::always_inline]] inline ZxObjectBase*& ObjectPool_LocalsPool(int32_t width)
+{
+    return static_cast<uint32_t>(width) <= static_cast<uint32_t>(kLocalsPoolWidths) ? g_LocalsPools[width]
+                                                                                    : g_ObjectPool;
+}
+// Calls `visit` on every pooled object of every list; `visit` may delete it.
+template <typename Visit> void ObjectPool_ForEachPooled(Visit visit)
+{
+    auto walk = [&](ZxObjectBase* object)
+    {
+        while (object != nullptr)
+        {
+            ZxObjectBase* const next = object->next;
+            visit(object);
+            object = next;
+        }
+    };
+    walk(g_ObjectPool);
+    for (ZxObjectBase* head : g_LocalsPools)
+        walk(head);
+}
 
 // An index for the object, or -1 when the table cannot hold it.
 int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object);
 
 ZxObjectBase* ObjectPool_Alloc(int32_t slotCount, uint32_t initialKind);
 void ObjectPool_Release(ZxObjectBase* object);
-// ObjectPool_TakeLocals past its common case, the pool's first object of
-// another width or none: released the general way.
-[[gnu::returns_nonnull]] ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n);
+// ObjectPool_TakeLocals past its common case: when the list of the width is
+// empty, an object of just the width, made or taken from g_ObjectPool, that
+// goes the common way from then on; past the lists' widths g_ObjectPool's
+// first object as ObjectPool_Alloc takes it, released the general way.
+[[gnu::returns_nonnull]] ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n, int32_t written);
 // A call level's own locals: ObjectPool_Alloc's object of `n` unset slots
 // and no outer scope, entered in no slot table, of which the level's code
 // can write only the first `written` slots. Nothing outside the level can
 // name them, so neither the collector nor a look-up by address or id needs
 // them there, until they escape the level (ZxObjectBase_Enter).
-// Inline where the pooled object has just the width, mostly that of the
-// last level of the same code: its slots are unset already, and none lies
-// past the count. Always inlined: the dispatch loop, which takes a level's
-// locals as it opens the level, is past the size at which the compiler
-// inlines on its own.
+// Inline where the list of the width holds an object, mostly one a level of
+// the same code gave back: its slots are unset already, and none lies past
+// the count. Always inlined: the dispatch loop, which takes a level's locals
+// as it opens the level, is past the size at which the compiler inlines on
+// its own.
 [[gnu::always_inline]] inline ZxObjectBase* ObjectPool_TakeLocals(int32_t n, int32_t written)
 {
-    ZxObjectBase* const object = g_ObjectPool;
-    if (object == nullptr || n != object->slotCapacity) [[unlikely]]
-        return ObjectPool_TakeLocalsInGeneral(n);
+    if (static_cast<uint32_t>(n) > static_cast<uint32_t>(kLocalsPoolWidths)) [[unlikely]]
+        return ObjectPool_TakeLocalsInGeneral(n, written);
+    ZxObjectBase* const object = g_LocalsPools[n];
+    if (object == nullptr) [[unlikely]]
+        return ObjectPool_TakeLocalsInGeneral(n, written);
     // Its pool link is left as it is: nothing reads it while it is taken.
-    g_ObjectPool = object->next;
+    g_LocalsPools[n] = object->next;
     object->slotCount = n;
     object->levelWrittenSlots = written < n ? written : n;
     return object;
@@ -161,6 +197,9 @@ inline void ZxObjectBase_LendAsLocals(ZxObjectBase* object)
 // case: from `held` on, the first written slot that may hold something to
 // release, the written slots released (the others hold nothing).
 void ObjectPool_ReleaseLocalsInGeneral(ZxObjectBase* object, ScriptValue* held);
+// ObjectPool_ReleaseLocals of locals without a written bound: released as
+// ObjectPool_Release does, into the list of their width.
+void ObjectPool_ReleaseLocalsWhole(ZxObjectBase* object);
 
 // The kinds whose value may hold something to release (a string, an array,
 // a pointer) as bits, so that one test of a slot's kind passes every other
@@ -216,17 +255,20 @@ inline bool ScriptValue_MayHold(uint32_t kind)
 {
     const int32_t written = object->levelWrittenSlots;
     if (written < 0) [[unlikely]]
-        return ObjectPool_Release(object);
+        return ObjectPool_ReleaseLocalsWhole(object);
     const ScriptValue* const end = object->slots + written;
     ScriptValue* const held = ObjectPool_ClearPlainSlots(object->slots, end);
     if (held != end) [[unlikely]]
         return ObjectPool_ReleaseLocalsInGeneral(object, held);
     // Nothing outside the level could give them an outer scope or the
     // object model's marks, which are as they were when they were pooled.
-    object->next = g_ObjectPool;
-    g_ObjectPool = object;
+    // Only locals of a list's width are taken with a bound, and nothing
+    // outside the level could grow them.
+    ZxObjectBase*& pool = g_LocalsPools[object->slotCapacity];
+    object->next = pool;
+    pool = object;
 }
-// Deletes every pooled object.
+// Deletes every pooled object of every list.
 void ObjectPool_Clear();
 // Empties the pool and the slot table and sets the table back to its start
 // size (process exit, tests).

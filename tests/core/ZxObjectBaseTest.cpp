@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "core/MemoryManager.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "core/UserVariable.h"
@@ -282,12 +284,15 @@ TEST_F(ZxObjectBaseTest, ReusedObjectShowsFreshSlotsWhateverItHeld)
 // its whole capacity shows every slot unset, also those past the count the
 // level took, and those past the bound when the object was lent to another
 // run, whose code may have written them, or entered in the slot table.
+// Only past the widths pooled apart can a take find a wider object.
 TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
 {
     constexpr int kCapacity = 8;
+    constexpr int kWide = kLocalsPoolWidths + 8;
     struct Case
     {
         const char* name;
+        int capacity;  // the pooled object's slots
         int count;     // slots the level takes
         int written;   // the bound given on the take
         int textAt;    // the slot given a shared text, if any
@@ -296,27 +301,27 @@ TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
         bool entered;  // entered in the slot table
     };
     const Case cases[] = {
-        {"written slots of the whole capacity", kCapacity, 3, 1, false, false, false},
-        {"the last written slot", kCapacity, 5, 4, false, false, false},
-        {"the last slot of a whole group", kCapacity, 4, 3, false, false, false},
-        {"fewer slots than the capacity", 4, 2, 0, false, false, false},
-        {"a bound of every slot", kCapacity, INT32_MAX, 7, false, false, false},
-        {"a bound past the count", kCapacity, kCapacity + 2, 7, false, false, false},
-        {"a bound of just the count", kCapacity, kCapacity, 7, false, false, false},
-        {"a bound past a count below the capacity", 4, 6, 3, false, false, false},
-        {"lent, written past the bound", kCapacity, 2, 6, true, false, false},
-        {"a named property", kCapacity, 2, 1, false, true, false},
-        {"a named property over plain slots", kCapacity, 2, -1, false, true, false},
-        {"entered, written past the bound", kCapacity, 2, 5, false, false, true},
+        {"written slots of the whole capacity", kCapacity, kCapacity, 3, 1, false, false, false},
+        {"the last written slot", kCapacity, kCapacity, 5, 4, false, false, false},
+        {"the last slot of a whole group", kCapacity, kCapacity, 4, 3, false, false, false},
+        {"fewer slots than the capacity", kWide, kWide - 4, 2, 0, false, false, false},
+        {"a bound of every slot", kCapacity, kCapacity, INT32_MAX, 7, false, false, false},
+        {"a bound past the count", kCapacity, kCapacity, kCapacity + 2, 7, false, false, false},
+        {"a bound of just the count", kCapacity, kCapacity, kCapacity, 7, false, false, false},
+        {"a bound past a count below the capacity", kWide, kWide - 4, kWide - 2, 3, false, false, false},
+        {"lent, written past the bound", kCapacity, kCapacity, 2, 6, true, false, false},
+        {"a named property", kCapacity, kCapacity, 2, 1, false, true, false},
+        {"a named property over plain slots", kCapacity, kCapacity, 2, -1, false, true, false},
+        {"entered, written past the bound", kCapacity, kCapacity, 2, 5, false, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ObjectPool_Reset();
-        ObjectPool_Release(ObjectPool_TakeLocals(kCapacity, kCapacity));
+        ObjectPool_Release(ObjectPool_TakeLocals(c.capacity, c.capacity));
         ScriptValue text = ScriptValue::String("held");
         ZxObjectBase* locals = ObjectPool_TakeLocals(c.count, c.written);
-        ASSERT_EQ(locals->slotCapacity, kCapacity);
+        ASSERT_EQ(locals->slotCapacity, c.capacity);
         for (int i = 0; i < c.count && i < c.written; ++i)
             locals->slots[i] = ScriptValue::Real(i + 0.5);
         if (c.textAt >= 0) locals->slots[c.textAt] = text;
@@ -328,13 +333,70 @@ TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
         EXPECT_EQ(locals->properties->count, 0);
         EXPECT_EQ(g_ObjectSlotTable.count, 0);
 
-        ZxObjectBase* again = ObjectPool_TakeLocals(kCapacity, 1);
+        ZxObjectBase* again = ObjectPool_TakeLocals(c.capacity, 1);
         ASSERT_EQ(again, locals);
         EXPECT_EQ(again->objectId, -1);
-        ExpectClearSlots(again, kCapacity);
+        ExpectClearSlots(again, c.capacity);
         ObjectPool_Release(again);
         text.Free();
     }
+}
+
+// Locals of every width released in one order are taken back in the same
+// order, each finding the object of just its width, with the bound it was
+// taken with; past the widths pooled apart they share the other objects'
+// pool and go the general way. Clearing the pool gives back every one.
+TEST_F(ZxObjectBaseTest, LocalsOfEachWidthAreTakenBackFromTheirOwnList)
+{
+    const int32_t widths[] = {0, 1, 2, 4, kLocalsPoolWidths, kLocalsPoolWidths + 1};
+    const size_t bytesBefore = MemoryManager::BytesInUse();
+    std::vector<ZxObjectBase*> released;
+    for (const int32_t width : widths)
+        released.push_back(ObjectPool_TakeLocals(width, width));
+    for (ZxObjectBase* locals : released)
+        ObjectPool_ReleaseLocals(locals);
+    for (size_t k = 0; k < released.size(); ++k)
+    {
+        const int32_t width = widths[k];
+        SCOPED_TRACE(width);
+        ZxObjectBase* again = ObjectPool_TakeLocals(width, 1);
+        EXPECT_EQ(again, released[k]);
+        EXPECT_EQ(again->slotCapacity, width);
+        EXPECT_EQ(again->levelWrittenSlots,
+                  width > kLocalsPoolWidths ? ZxObjectBase::kReleasedWhole : std::min(width, 1));
+        ExpectClearSlots(again, width);
+        ObjectPool_ReleaseLocals(again);
+    }
+    ObjectPool_Clear();
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+}
+
+// A take of locals whose list is empty takes an object of just the width
+// from the other pool, released there the general way (the collector's
+// among them), or makes one: either goes the common way and back into the
+// list. One of another width is left there.
+TEST_F(ZxObjectBaseTest, LocalsOfAnEmptyListAreOfJustTheirWidth)
+{
+    ZxObjectBase* narrow = Alloc(3);
+    ZxObjectBase* wide = Alloc(5);
+    Release(narrow);
+    Release(wide);
+    ZxObjectBase* made = ObjectPool_TakeLocals(3, 3);
+    EXPECT_NE(made, wide);
+    EXPECT_NE(made, narrow);
+    EXPECT_EQ(made->slotCapacity, 3);
+    EXPECT_EQ(made->levelWrittenSlots, 3);
+    ZxObjectBase* taken = ObjectPool_TakeLocals(5, 2);
+    ASSERT_EQ(taken, wide);
+    EXPECT_EQ(taken->levelWrittenSlots, 2);
+    ExpectClearSlots(taken, 5);
+    ObjectPool_ReleaseLocals(taken);
+    ObjectPool_ReleaseLocals(made);
+    EXPECT_EQ(g_ObjectPool, narrow);
+    EXPECT_EQ(ObjectPool_TakeLocals(3, 1), made);
+    EXPECT_EQ(ObjectPool_TakeLocals(5, 1), wide);
+    ObjectPool_Release(made);
+    ObjectPool_Release(wide);
 }
 
 // A level's locals are named by nothing outside it, so they stay out of the

@@ -479,16 +479,17 @@ TEST_F(VMCallTest, ASlotALevelNeverStoredReadsUnsetInTheNextLevel)
 // no named property, and every slot unset with nothing in it.
 void ExpectPooledObjectsClear()
 {
-    for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
-    {
-        EXPECT_EQ(pooled->outer, nullptr);
-        EXPECT_EQ(pooled->properties->count, 0);
-        for (int32_t k = 0; k < pooled->slotCapacity; ++k)
+    ObjectPool_ForEachPooled(
+        [](const ZxObjectBase* pooled)
         {
-            EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
-            EXPECT_EQ(pooled->slots[k].v64, 0) << k;
-        }
-    }
+            EXPECT_EQ(pooled->outer, nullptr);
+            EXPECT_EQ(pooled->properties->count, 0);
+            for (int32_t k = 0; k < pooled->slotCapacity; ++k)
+            {
+                EXPECT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
+                EXPECT_EQ(pooled->slots[k].v64, 0) << k;
+            }
+        });
 }
 
 // `main` answers `expected` without an error with the forms on and off, and
@@ -975,7 +976,7 @@ TEST_F(VMCallTest, ALocalStoredPastALevelsCountGoesWithTheLevel)
 // Random stores of a level's locals, as a compiler writes them: texts, reals
 // and array elements, into slots below its count and past it, texts a run
 // given its locals stores, and, with the object model, functions closing
-// over them; levels of two codes of other counts take their locals from one
+// over them; levels of two codes of other counts take their locals from the
 // pool. Each program answers as worked out with the forms on or off, takes
 // no more memory on a second run than the first left (without the object
 // model), and leaves the pool clear.
@@ -1068,6 +1069,116 @@ TEST_F(VMCallTest, RandomStoresIntoALevelsLocalsLeaveThePoolClear)
             }
             EXPECT_STREQ(Error_LastText(), "");
             ExpectPooledObjectsClear();
+        }
+    }
+    g_VM.fastForms = savedForms;
+    g_UserVariables.objectModelActive = false;
+}
+
+// Two scripts of other widths, up to one past the widths whose locals are
+// pooled apart, called in turn and nested (each calls the other), 1,000
+// levels deep too, each holding a text or an array at its return, with its
+// locals lent to a run or captured by a function mid-way. Each program
+// answers as worked out with the forms on or off, takes no more memory on a
+// second run than the first left (captured locals, which the collector gives
+// back, aside), gives back every pooled object of every width when the pool
+// is cleared, and leaves the pool clear.
+TEST_F(VMCallTest, LevelsOfManyWidthsTakeTheirLocalsAndGiveThemBack)
+{
+    // walk<k>(n): if (n == 0) return 0; <the last slot holds the case's
+    // value>; <mid-way>; return walk<other>(n - 1) + n. A script of no
+    // locals holds nothing.
+    using S = Source;
+    const int32_t lendText = StoreTextIntoCallersLocalsIndex();
+    const int32_t makeFunction = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
+    constexpr int32_t kPast = kLocalsPoolWidths + 1;
+    enum class Held
+    {
+        kText,
+        kArray
+    };
+    enum class MidWay
+    {
+        kNothing,
+        kLent,
+        kCaptured
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t widths[2];
+        Held held;
+        MidWay midWay;
+    };
+    const Case cases[] = {
+        {"widths 1 and 2", {1, 2}, Held::kText, MidWay::kNothing},
+        {"widths 2 and 4", {2, 4}, Held::kArray, MidWay::kNothing},
+        {"widths 4 and past the lists", {4, kPast}, Held::kText, MidWay::kNothing},
+        {"widths 0 and 1", {0, 1}, Held::kArray, MidWay::kNothing},
+        {"lent", {2, 4}, Held::kText, MidWay::kLent},
+        {"lent, past the lists", {kPast, 1}, Held::kArray, MidWay::kLent},
+        {"captured", {1, 4}, Held::kText, MidWay::kCaptured},
+        {"captured, widths 0 and past the lists", {0, kPast}, Held::kArray, MidWay::kCaptured},
+    };
+    const auto walk = [&](const Case& c, int32_t other)
+    {
+        const int32_t width = c.widths[1 - other];
+        const Expr n = S::Argument(argument0_);
+        Source code;
+        code.If(S::Compare(compare::kEqual, n, S::Int(0)), [&](Assembler&) { code.Return(S::Int(0)); });
+        if (width > 0 && c.held == Held::kText)
+            code.SetLocal(width - 1, S::Binary(OP_ADD, S::Text(0), S::Text(0)));
+        if (width > 0 && c.held == Held::kArray) code.SetElement(width - 1, S::Int(1), n);
+        if (c.midWay == MidWay::kLent) code.Discard(S::Call(lendText, {S::Int(0)}));
+        if (c.midWay == MidWay::kCaptured) code.Discard(S::Call(makeFunction, {}));
+        code.Return(S::Binary(OP_ADD, S::Call(ScriptIndex(other), {S::Binary(OP_SUB, n, S::Int(1))}), n));
+        return code.code();
+    };
+    // total = 0; for (i = 0; i < 5; i += 1) total += walk0(i) + walk1(i);
+    // return total + walk0(1000).
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(0), S::Int(5),
+             [&](Assembler&)
+             {
+                 main.AddToLocal(total, S::Binary(OP_ADD, S::Call(ScriptIndex(0), {S::Local(i)}),
+                                                  S::Call(ScriptIndex(1), {S::Local(i)})));
+             });
+    main.Return(S::Binary(OP_ADD, S::Local(total), S::Call(ScriptIndex(0), {S::Big(1000)})));
+    // walk(n) adds n, ..., 1.
+    constexpr double expected = 2 * (0 + 1 + 3 + 6 + 10) + 1000 * 1001 / 2;
+    g_Code.strings = {"b"};
+    g_Code.maxLocalsCount = 2;
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_UserVariables.objectModelActive = c.midWay == MidWay::kCaptured;
+        BytecodeScripts scripts({{"walk0", walk(c, 1)}, {"walk1", walk(c, 0)}});
+        for (int k = 0; k < 2; ++k)
+            Script_Data(k)->code->localsCount = static_cast<uint32_t>(c.widths[k]);
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms);
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(main.code()).real, expected);
+            GC_Collect(nullptr);
+            ObjectPool_Clear();
+            const size_t bytesCleared = MemoryManager::BytesInUse();
+            EXPECT_EQ(RunCode(main.code()).real, expected);
+            GC_Collect(nullptr);
+            const size_t bytesPooled = MemoryManager::BytesInUse();
+            EXPECT_EQ(RunCode(main.code()).real, expected);
+            GC_Collect(nullptr);
+            if (c.midWay != MidWay::kCaptured)
+            {
+                EXPECT_EQ(MemoryManager::BytesInUse(), bytesPooled);
+            }
+            EXPECT_STREQ(Error_LastText(), "");
+            ExpectPooledObjectsClear();
+            ObjectPool_Clear();
+            EXPECT_EQ(MemoryManager::BytesInUse(), bytesCleared);
         }
     }
     g_VM.fastForms = savedForms;

@@ -2784,9 +2784,12 @@ TEST_F(VMFastFormsTest, RandomBuiltInCallsOnLocalsEndAlikeWithTheFastFormsOnOrOf
             {
                 g_VM.fastForms = forms;
                 outcomes[forms] = FastFormsOutcome(*run, FreshVariables(true));
-                for (const ZxObjectBase* pooled = g_ObjectPool; pooled != nullptr; pooled = pooled->next)
-                    for (int32_t k = 0; k < pooled->slotCapacity; ++k)
-                        ASSERT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
+                ObjectPool_ForEachPooled(
+                    [](const ZxObjectBase* pooled)
+                    {
+                        for (int32_t k = 0; k < pooled->slotCapacity; ++k)
+                            ASSERT_EQ(pooled->slots[k].kind, VALUE_KIND_UNSET) << k;
+                    });
             }
             EXPECT_EQ(outcomes[0], outcomes[1]);
         }
