@@ -2347,6 +2347,32 @@ void FastForms_NestedLoop(ScriptValue& result, CInstance*, CInstance*, int, Scri
     result.SetReal(passes.real);
 }
 
+// Runs `bytes` as code of a built-in's own, and answers 1 as that run ends.
+void RunNestedThenAnswerOne(const std::vector<uint8_t>& bytes, ScriptValue& result)
+{
+    BytecodeCode code(bytes);
+    UnitValue ignored;
+    VM_ExecCode(&code.code, nullptr, nullptr, &ignored, nullptr, 0, nullptr, 0, nullptr);
+    result.SetReal(1);
+}
+
+// Runs code of its own whose first call ends that run, not the caller's.
+void FastForms_NestedRunEnded(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    static const std::vector<uint8_t> ended =
+        SumOfCalls(3, Source::Call(BuiltInIndex("test_end_run", FastForms_EndRun), {Source::Int(1)})).Bytes();
+    RunNestedThenAnswerOne(ended, result);
+}
+
+// Runs code of its own whose calls edit the code, the caller's too.
+void FastForms_NestedRunEditing(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    static const std::vector<uint8_t> editing =
+        SumOfCalls(3, Source::Call(BuiltInIndex("test_edit_code", FastForms_EditCode), {Source::Local(1)}))
+            .Bytes();
+    RunNestedThenAnswerOne(editing, result);
+}
+
 // The references the holders of the text arguments have while the
 // built-in runs, summed: each copy handed over counts one.
 void FastForms_TextReferences(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -6843,7 +6869,8 @@ TEST_F(VMFastFormsTest, ListAndMapBuiltInsOnBadHandlesAnswerAndReportAlike)
 // Three arguments, a constant between two locals, handed from the form to
 // built-ins that leave the run otherwise: one that edits the code, one that
 // runs code of its own, one that ends the run, one that moves it back to its
-// call and one that throws.
+// call, one that throws, and two whose code of their own ends its own run
+// or edits the code.
 TEST_F(VMFastFormsTest, ThreeArgumentsWithAConstantToBuiltInsThatLeaveTheRunEndAlike)
 {
     const struct
@@ -6858,6 +6885,8 @@ TEST_F(VMFastFormsTest, ThreeArgumentsWithAConstantToBuiltInsThatLeaveTheRunEndA
         {"test_end_run", FastForms_EndRun, 3, 0},
         {"test_count_down_here", FastForms_CountDownHere, 3, std::nullopt},
         {"@@throw@@", F_JS_Throw, 3, std::nullopt},
+        {"test_nested_run_ended", FastForms_NestedRunEnded, 3, 3},
+        {"test_nested_run_editing", FastForms_NestedRunEditing, 3, 3},
     };
     for (const auto& test : kCases)
     {
@@ -6927,50 +6956,85 @@ TEST_F(VMFastFormsTest, ABreakpointABuiltInSetsWhereItsCallResumesIsMetAlikeWith
 // The built-in sections a profiled run opened.
 int s_builtInSections = 0;
 
-// Switches profiling on at its argument's fifth pass, and answers 1.
-void FastForms_ProfileFromThePass(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+// Where FastForms_ProfileBySchedule switches profiling: at the pass its
+// argument names, on or off.
+struct ProfilingSwitch
 {
-    if (args[0].real == 5) Profiling_SetActive(true);
+    double pass;
+    bool on;
+};
+std::span<const ProfilingSwitch> s_profilingSwitches;
+
+// Switches profiling as s_profilingSwitches says for its argument's pass,
+// and answers 1.
+void FastForms_ProfileBySchedule(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    for (const ProfilingSwitch& at : s_profilingSwitches)
+        if (args[0].real == at.pass) Profiling_SetActive(at.on);
     result.SetReal(1);
 }
 
-TEST_F(VMFastFormsTest, ProfilingABuiltInSwitchesOnTimesEveryLaterCallAlikeWithTheFastFormsOnOrOff)
+TEST_F(VMFastFormsTest, ProfilingABuiltInSwitchesOnAndOffTimesTheCallsAlikeWithTheFastFormsOnOrOff)
 {
-    // The forms keep the built-in's record from before profiling began:
-    // from the start on, each call goes the timed way as the plain way's
-    // does, and the call that started it is not timed.
+    // The forms keep the built-in's record from before profiling began, or
+    // find it while profiling times the calls: a call goes the timed way
+    // exactly when profiling is on as it starts, as the plain way's does,
+    // through any number of stops and starts in one run.
     constexpr int16_t kPasses = 12;
     ProfilerHooks counting;
     counting.push = [](uint32_t kind, uint32_t) { s_builtInSections += kind == PROFILE_BUILTIN; };
     counting.pop = [] {};
-    const int32_t index = BuiltInIndex("test_profile_from_the_pass", FastForms_ProfileFromThePass);
+    const int32_t index = BuiltInIndex("test_profile_by_schedule", FastForms_ProfileBySchedule);
     const struct
     {
         const char* name;
         Expr call;
         VMJoinedShape shape;
-    } kCases[] = {
+    } kCalls[] = {
         {"on a local", Source::Call(index, {Source::Local(1)}), VMJoinedShape::kLocalsBuiltInCall},
         {"on a sum", Source::Call(index, {Source::Binary(OP_ADD, Source::Local(1), Source::Int(0))}),
          VMJoinedShape::kBuiltInCall},
     };
-    for (const auto& test : kCases)
+    constexpr ProfilingSwitch kOnAtFive[] = {{5, true}};
+    constexpr ProfilingSwitch kOnOffOn[] = {{2, true}, {4, false}, {8, true}};
+    constexpr ProfilingSwitch kOffOn[] = {{4, false}, {9, true}};
+    constexpr ProfilingSwitch kOff[] = {{0, false}};
+    const struct
     {
-        SCOPED_TRACE(test.name);
-        const Assembler program = SumOfCalls(kPasses, test.call);
-        EXPECT_EQ(ShapesIn(program, test.shape), 1);
-        for (const bool forms : {false, true})
+        const char* name;
+        bool onBefore; // profiling on as the run starts, its forms found so
+        std::span<const ProfilingSwitch> switches;
+        int timed;
+    } kSchedules[] = {
+        {"on at 5", false, kOnAtFive, 6},                   // 6 to 11
+        {"on at 2, off at 4, on at 8", false, kOnOffOn, 5}, // 3, 4, 9, 10, 11
+        {"on before, off at 4, on at 9", true, kOffOn, 7},  // 0 to 4, 10, 11
+        {"on before, off at 0", true, kOff, 1},             // 0
+    };
+    for (const auto& call : kCalls)
+    {
+        SCOPED_TRACE(call.name);
+        const Assembler program = SumOfCalls(kPasses, call.call);
+        EXPECT_EQ(ShapesIn(program, call.shape), 1);
+        for (const auto& schedule : kSchedules)
         {
-            g_VM.fastForms = forms;
-            s_builtInSections = 0;
-            Profiler_SetHooks(counting);
-            const UnitValue sum = RunCode(program);
-            Profiling_SetActive(false);
-            VM_InstallCoreHooks();
-            EXPECT_EQ(sum.real, kPasses) << forms;
-            EXPECT_EQ(s_builtInSections, kPasses - 6) << forms;
+            SCOPED_TRACE(schedule.name);
+            s_profilingSwitches = schedule.switches;
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                s_builtInSections = 0;
+                Profiler_SetHooks(counting);
+                Profiling_SetActive(schedule.onBefore);
+                const UnitValue sum = RunCode(program);
+                Profiling_SetActive(false);
+                VM_InstallCoreHooks();
+                EXPECT_EQ(sum.real, kPasses) << forms;
+                EXPECT_EQ(s_builtInSections, schedule.timed) << forms;
+            }
         }
     }
+    s_profilingSwitches = {};
 }
 
 // if (holds) sum += 1; else sum += 100;
@@ -7095,6 +7159,14 @@ TEST_F(VMFastFormsTest, ABuiltInsAnswerTakenByTheNextFormEndsAlikeWithTheFastFor
          S::Call(BuiltInIndex("test_nested_loop", FastForms_NestedLoop), {S::Local(i)}), -1},
         {"a built-in that moves the run back to its call",
          S::Call(BuiltInIndex("test_count_down_here", FastForms_CountDownHere), {S::Local(h)}), -1},
+        {"a built-in whose own run ends, on a computed value",
+         S::Call(BuiltInIndex("test_nested_run_ended", FastForms_NestedRunEnded),
+                 {S::Binary(OP_ADD, S::Local(i), S::Int(1))}),
+         -1},
+        {"a built-in whose own run edits the code, on a computed value",
+         S::Call(BuiltInIndex("test_nested_run_editing", FastForms_NestedRunEditing),
+                 {S::Binary(OP_ADD, S::Local(i), S::Int(1))}),
+         -1},
     };
     for (const auto& call : kCalls)
         for (const Use& use : kUses)
