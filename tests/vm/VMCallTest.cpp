@@ -2534,6 +2534,52 @@ TEST_F(VMCallTest, ACallOfMoreArgumentsThanItsLevelHoldsIsReportedAtEveryLevel)
     g_VM.fastForms = savedForms;
 }
 
+// An entry of each size that is not a whole value, at each place among a
+// call's arguments or just under them, in the run's first level or a
+// called one: among them the call stops the run with the call handler's
+// report; under them the callee runs on the arguments and answers.
+TEST_F(VMCallTest, AnEntryOfAnotherSizeAmongACallsArgumentsIsReportedAndUnderThemIsNot)
+{
+    const std::pair<const char*, std::function<void(Assembler&)>> kEntries[] = {
+        {"int32", [](Assembler& code) { code.PushI(5); }},
+        {"bool", [](Assembler& code) { code.PushB(1); }},
+        {"int64", [](Assembler& code) { code.PushL(5); }},
+        {"double", [](Assembler& code) { code.PushD(5); }},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const auto& [kind, push] : kEntries)
+        for (const bool forms : {false, true})
+            for (const bool called : {false, true})
+                for (const uint16_t argc : {1, 2, 3})
+                    for (uint16_t place = 0; place <= argc; ++place)
+                    {
+                        SCOPED_TRACE(testing::Message()
+                                     << kind << " at " << place << " of " << argc
+                                     << (called ? ", called" : "") << (forms ? ", forms" : ""));
+                        g_VM.fastForms = forms;
+                        Assembler caller;
+                        if (place == argc) push(caller);
+                        for (int k = argc - 1; k >= 0; --k)
+                            if (k == place)
+                                push(caller);
+                            else
+                                caller.PushValue(static_cast<int16_t>(k + 1));
+                        caller.Call(ScriptIndex(1), argc).Ret(VM_TYPE_VARIABLE);
+                        const BytecodeScripts scripts(
+                            {{"caller", caller}, {"callee", Assembler{}.PushValue(7).Ret(VM_TYPE_VARIABLE)}});
+                        Assembler main;
+                        const UnitValue answer =
+                            RunCode(called ? main.Call(ScriptIndex(0), 0).Ret(VM_TYPE_VARIABLE) : caller);
+                        const bool among = place < argc;
+                        EXPECT_EQ(Reported("DoCall :: Execution Engine - the stack does not hold the "
+                                           "instruction's operands"),
+                                  among);
+                        EXPECT_EQ(answer.Kind() == VALUE_KIND_REAL && answer.real == 7.0, !among);
+                        EXPECT_EQ(g_VM.nesting, 0);
+                    }
+    g_VM.fastForms = savedForms;
+}
+
 // dive(n) = n == 0 ? <the case's end> : dive(n - 1), run at several depths:
 // an error stops the run with the same report at every depth, an exception
 // nothing catches is reported, and one the run's own try block catches

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/CallFrame.h"
+#include "core/ProfilerSection.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/CoreHooks.h"
 
 namespace
 {
@@ -23,6 +26,11 @@ std::unique_ptr<BytecodeCode> s_inner;
 void F_Mark(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 {
     ++s_marks;
+}
+
+void F_StopRun(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    VM_StopRun(g_VM.currentFrame);
 }
 
 // Native code that runs bytecode again: the inner run of the tests.
@@ -245,6 +253,98 @@ TEST_F(VMExceptionTest, AHandlerALevelLeftBehindServesNoLaterLevelInItsPlace)
     EXPECT_EQ(s_marks, 0);
     ExpectBalanced();
     EXPECT_FALSE(g_JSException.throwInProgress);
+}
+
+TEST_F(VMExceptionTest, ALevelWithTryBlocksClosesItsProfilerSectionHoweverItEnds)
+{
+    // With profiling on, a called level opens a section and still holds a
+    // try block as it ends: by a return inside the block, by a stop of the
+    // run, by a throw that its block chooses nothing for and that nothing
+    // else catches or that a run it is nested in catches, or by a return
+    // from its catch of what the level it called threw. Every section
+    // opened closes, with the forms on or off.
+    static int32_t opened = 0;
+    static int32_t closed = 0;
+    ProfilerHooks counting;
+    counting.push = [](uint32_t, uint32_t) { ++opened; };
+    counting.pop = [] { ++closed; };
+    Assembler thrower;
+    Throw(thrower, 42);
+    Assembler returnsInside;
+    TryHook(returnsInside, -1, -1).PushValue(1).Ret(VM_TYPE_VARIABLE);
+    Assembler stopsInside;
+    TryHook(stopsInside, -1, -1);
+    CallAndDrop(stopsInside, BuiltInIndex("test_stop_run", F_StopRun)).PushValue(1).Ret(VM_TYPE_VARIABLE);
+    Assembler choosesNothing;
+    TryHook(choosesNothing, -1, -1).Call(ScriptIndex(0), 0).Ret(VM_TYPE_VARIABLE);
+    const auto catcher = [](int32_t catchAt)
+    {
+        Assembler code;
+        TryHook(code, catchAt, -1);
+        CallAndDrop(code, ScriptIndex(0)).PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
+        CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
+        CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
+        return code.Ret(VM_TYPE_VARIABLE);
+    };
+    const BytecodeScripts scripts(
+        {{"thrower", thrower},
+         {"returns inside", returnsInside},
+         {"stops inside", stopsInside},
+         {"chooses nothing", choosesNothing},
+         {"catcher", catcher(catcher(0).Offset("catch"))},
+         {"middle", Assembler{}.Call(BuiltInIndex("test_reenter", F_Reenter), 0).Ret(VM_TYPE_VARIABLE)}});
+    // The nested run calls "chooses nothing"; the outer one catches.
+    const std::vector<uint8_t> inner = Assembler{}.Call(ScriptIndex(3), 0).Bytes();
+    s_inner = std::make_unique<BytecodeCode>(inner);
+    const std::vector<uint8_t> catchesMiddle = WithTargets(
+        [](int32_t catchAt, int32_t)
+        {
+            Assembler code;
+            TryHook(code, catchAt, -1);
+            code.Call(ScriptIndex(5), 0).Popz(VM_TYPE_VARIABLE);
+            code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
+            CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
+            CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
+            return code.Ret(VM_TYPE_VARIABLE);
+        });
+    const auto calls = [](int32_t script)
+    { return Assembler{}.Call(ScriptIndex(script), 0).Ret(VM_TYPE_VARIABLE).Bytes(); };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> main;
+        double answer;      // NaN: the run ends without one
+        const char* report; // null: none
+    } kCases[] = {
+        {"returns inside its try block", calls(1), 1.0, nullptr},
+        {"stopped inside its try block", calls(2), std::nan(""), nullptr},
+        {"passed by a throw nothing catches", calls(3), std::nan(""),
+         "Unable to find a handler for exception 42"},
+        {"passed by a throw an outer run catches", catchesMiddle, 42.0, nullptr},
+        {"returns from its catch", calls(4), 42.0, nullptr},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const auto& kase : kCases)
+    {
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << kase.name << (forms ? ", forms" : ""));
+            g_VM.fastForms = forms;
+            opened = closed = 0;
+            Profiler_SetHooks(counting);
+            g_ProfilingActive = true;
+            const UnitValue answer = RunCode(kase.main);
+            g_ProfilingActive = false;
+            VM_InstallCoreHooks();
+            EXPECT_TRUE(std::isnan(kase.answer) || answer.real == kase.answer) << answer.real;
+            EXPECT_TRUE(kase.report == nullptr || Reported(kase.report));
+            EXPECT_GE(opened, 1);
+            EXPECT_EQ(closed, opened);
+            EXPECT_EQ(g_VM.nesting, 0);
+            EXPECT_EQ(g_VM.currentFrame, nullptr);
+        }
+    }
+    g_VM.fastForms = savedForms;
 }
 
 } // namespace

@@ -9553,6 +9553,46 @@ TEST_F(VMFastFormsTest, FormsThatPushNothingOverflowWhereThePlainWayDoes)
     EXPECT_NE(log.text.find("Stack overflow..."), std::string::npos);
 }
 
+TEST_F(VMFastFormsTest, FormsKeptAcrossACallThatTookTheBlockToItsBoundAreNotTakenBack)
+{
+    // A call's level takes the block to its bound, 28 KB of reals below its
+    // caller's entries; the caller then leaves a real at a time in straight
+    // code, each followed by a local set from a constant, whose form pushes
+    // nothing. Its kept forms would go on past the pushes where the plain
+    // way overflows; the caller must go on as the plain way does. An int
+    // first or not moves the block's edge between the two pushes.
+    using S = Source;
+    constexpr int32_t t = 2, c = 4;
+    Source grower;
+    grower.For(0, S::Int(0), S::Int(3500), [](Assembler& code) { code.PushD(1); });
+    grower.Return(S::Int(0));
+    BytecodeScripts scripts({{"grower", grower.code()}}, kLocals);
+    for (const bool shifted : {false, true})
+    {
+        SCOPED_TRACE(shifted);
+        Source s;
+        s.SetLocal(t, S::Int(0));
+        s.For(c, S::Int(0), S::Int(8110),
+              [](Assembler& code)
+              {
+                  for (int i = 0; i < 64; ++i)
+                      code.PushD(1);
+              });
+        s.Discard(S::Call(ScriptIndex(0), {}));
+        if (shifted) s.code().PushI(1);
+        for (int i = 0; i < 5400; ++i)
+        {
+            s.code().PushD(1);
+            s.SetLocal(t, S::Int(4));
+        }
+        s.Return(S::Int(0));
+        EXPECT_GE(ShapesIn(s.code(), VMJoinedShape::kLocalSet), 1);
+        ConsoleCapture log(g_RunnerLog);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+        EXPECT_NE(log.text.find("Stack overflow..."), std::string::npos);
+    }
+}
+
 // Random calls of the built-in on two to six arguments, each a leaf or an
 // arithmetic of leaves: locals, constants, arguments, elements and cells
 // by locals and by expressions, some read past their array's end on the
