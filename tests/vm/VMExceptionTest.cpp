@@ -81,6 +81,22 @@ class VMExceptionTest : public VMTest
         };
         return build(offset("catch"), offset("finally")).Bytes();
     }
+    // A level that calls script `script` in a try block and returns 0, or,
+    // from its catch, the value thrown.
+    static std::vector<uint8_t> CatchingCallOf(int32_t script)
+    {
+        return WithTargets(
+            [script](int32_t catchAt, int32_t)
+            {
+                Assembler code;
+                TryHook(code, catchAt, -1);
+                code.Call(ScriptIndex(script), 0).Popz(VM_TYPE_VARIABLE);
+                code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
+                CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
+                CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
+                return code.Ret(VM_TYPE_VARIABLE);
+            });
+    }
     static void ExpectBalanced()
     {
         EXPECT_FALSE(JS_ExceptionUnwinding());
@@ -118,17 +134,7 @@ TEST_F(VMExceptionTest, ACatchResumesAcrossCallLevelsAndANestedRun)
                 .Popz(VM_TYPE_VARIABLE)
                 .Dup(VM_TYPE_INT32);
         });
-    const std::vector<uint8_t> catchHere = WithTargets(
-        [](int32_t catchAt, int32_t)
-        {
-            Assembler code;
-            TryHook(code, catchAt, -1);
-            code.Call(ScriptIndex(1), 0).Popz(VM_TYPE_VARIABLE);
-            code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
-            CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
-            CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
-            return code.Ret(VM_TYPE_VARIABLE);
-        });
+    const std::vector<uint8_t> catchHere = CatchingCallOf(1);
     Assembler choosesNothing;
     TryHook(choosesNothing, -1, -1).Call(ScriptIndex(0), 0);
     const std::vector<uint8_t> inners[] = {Assembler{}.Call(ScriptIndex(0), 0).Bytes(),
@@ -296,17 +302,7 @@ TEST_F(VMExceptionTest, ALevelWithTryBlocksClosesItsProfilerSectionHoweverItEnds
     // The nested run calls "chooses nothing"; the outer one catches.
     const std::vector<uint8_t> inner = Assembler{}.Call(ScriptIndex(3), 0).Bytes();
     s_inner = std::make_unique<BytecodeCode>(inner);
-    const std::vector<uint8_t> catchesMiddle = WithTargets(
-        [](int32_t catchAt, int32_t)
-        {
-            Assembler code;
-            TryHook(code, catchAt, -1);
-            code.Call(ScriptIndex(5), 0).Popz(VM_TYPE_VARIABLE);
-            code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
-            CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
-            CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
-            return code.Ret(VM_TYPE_VARIABLE);
-        });
+    const std::vector<uint8_t> catchesMiddle = CatchingCallOf(5);
     const auto calls = [](int32_t script)
     { return Assembler{}.Call(ScriptIndex(script), 0).Ret(VM_TYPE_VARIABLE).Bytes(); };
     const struct

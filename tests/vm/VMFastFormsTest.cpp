@@ -5169,6 +5169,27 @@ Assembler TextComparison(uint32_t kind, const Expr& left, const Expr& right, boo
     return s.code();
 }
 
+// What each comparison kind, 1 to 6 (<, <=, ==, !=, >=, >), answers for a
+// left operand lower than, the same as, or higher than the right, and apart
+// from it (a number or a non-text against a text, equal only under !=).
+using Truths = std::array<double, 6>;
+namespace truths
+{
+constexpr Truths kLess{1, 1, 0, 1, 0, 0};
+constexpr Truths kSame{0, 1, 1, 0, 1, 0};
+constexpr Truths kGreater{0, 0, 0, 1, 1, 1};
+constexpr Truths kApart{0, 0, 0, 1, 0, 0};
+} // namespace truths
+
+// Two operands compared by every kind, and what each kind answers.
+struct TextComparisonCase
+{
+    const char* name;
+    Expr left;
+    Expr right;
+    Truths truths;
+};
+
 TEST_F(VMFastFormsTest, TextsComparedHoldByTheTextsOrderWithTheFormsOnOrOff)
 {
     // A local's value against a text, each comparison's bool taken at once
@@ -5177,28 +5198,17 @@ TEST_F(VMFastFormsTest, TextsComparedHoldByTheTextsOrderWithTheFormsOnOrOff)
     // !=.
     g_Code.strings = {"", "abc", "abd"};
     using S = Source;
-    using Truths = std::array<double, 6>; // kinds 1 to 6: <, <=, ==, !=, >=, >
-    constexpr Truths kLess{1, 1, 0, 1, 0, 0};
-    constexpr Truths kSame{0, 1, 1, 0, 1, 0};
-    constexpr Truths kGreater{0, 0, 0, 1, 1, 1};
-    constexpr Truths kApart{0, 0, 0, 1, 0, 0};
-    const struct
-    {
-        const char* name;
-        Expr left;
-        Expr right;
-        Truths truths;
-    } kCases[] = {
-        {"a lower text", S::Text(1), S::Text(2), kLess},
-        {"a higher text", S::Text(2), S::Text(1), kGreater},
-        {"the same text", S::Text(1), S::Text(1), kSame},
-        {"a text against a whole text", S::Text(1), S::Whole(S::Text(2)), kLess},
-        {"no text against a text", S::Text(0), S::Text(1), kGreater},
-        {"a text against no text", S::Text(1), S::Text(0), kGreater},
-        {"no text against no text", S::Text(0), S::Text(0), kSame},
-        {"an int32 against a text", S::Int(3), S::Text(1), kApart},
-        {"a NaN against a text", S::Binary(OP_DIV, S::Real(0), S::Real(0)), S::Text(1), kApart},
-        {"a real against no text", S::Real(-0.0), S::Text(0), kApart},
+    const TextComparisonCase kCases[] = {
+        {"a lower text", S::Text(1), S::Text(2), truths::kLess},
+        {"a higher text", S::Text(2), S::Text(1), truths::kGreater},
+        {"the same text", S::Text(1), S::Text(1), truths::kSame},
+        {"a text against a whole text", S::Text(1), S::Whole(S::Text(2)), truths::kLess},
+        {"no text against a text", S::Text(0), S::Text(1), truths::kGreater},
+        {"a text against no text", S::Text(1), S::Text(0), truths::kGreater},
+        {"no text against no text", S::Text(0), S::Text(0), truths::kSame},
+        {"an int32 against a text", S::Int(3), S::Text(1), truths::kApart},
+        {"a NaN against a text", S::Binary(OP_DIV, S::Real(0), S::Real(0)), S::Text(1), truths::kApart},
+        {"a real against no text", S::Real(-0.0), S::Text(0), truths::kApart},
     };
     for (const auto& kase : kCases)
         for (const bool kept : {false, true})
@@ -5250,30 +5260,19 @@ TEST_F(VMFastFormsTest, TextsOfValuesComparedReleaseEachEntryOnceWithTheFormsOnO
     using S = Source;
     const int32_t held = BuiltInIndex("test_held", F_Held);
     const auto Held = [held](int16_t k) { return S::Call(held, {S::Int(k)}); };
-    using Truths = std::array<double, 6>; // kinds 1 to 6: <, <=, ==, !=, >=, >
-    constexpr Truths kLess{1, 1, 0, 1, 0, 0};
-    constexpr Truths kSame{0, 1, 1, 0, 1, 0};
-    constexpr Truths kGreater{0, 0, 0, 1, 1, 1};
-    constexpr Truths kApart{0, 0, 0, 1, 0, 0};
-    const struct
-    {
-        const char* name;
-        Expr left;
-        Expr right;
-        Truths truths;
-    } kCases[] = {
-        {"a held text against itself", Held(0), Held(0), kSame},
-        {"a local's text against the local", Held(0), S::Local(0), kSame},
-        {"a held text against a lower one", Held(5), Held(0), kGreater},
-        {"a held text against a higher one", Held(0), Held(5), kLess},
-        {"a held text against a constant", Held(5), S::Text(1), kGreater},
-        {"undefined against a text", Held(1), Held(0), kApart},
-        {"a text against undefined", Held(0), Held(1), kApart},
-        {"an int64 against a text", Held(2), S::Text(1), kApart},
-        {"a text against an int64", Held(0), Held(2), kApart},
-        {"true against a text", Held(3), Held(0), kApart},
-        {"false against a text", Held(4), S::Text(1), kApart},
-        {"a text against false", Held(0), Held(4), kApart},
+    const TextComparisonCase kCases[] = {
+        {"a held text against itself", Held(0), Held(0), truths::kSame},
+        {"a local's text against the local", Held(0), S::Local(0), truths::kSame},
+        {"a held text against a lower one", Held(5), Held(0), truths::kGreater},
+        {"a held text against a higher one", Held(0), Held(5), truths::kLess},
+        {"a held text against a constant", Held(5), S::Text(1), truths::kGreater},
+        {"undefined against a text", Held(1), Held(0), truths::kApart},
+        {"a text against undefined", Held(0), Held(1), truths::kApart},
+        {"an int64 against a text", Held(2), S::Text(1), truths::kApart},
+        {"a text against an int64", Held(0), Held(2), truths::kApart},
+        {"true against a text", Held(3), Held(0), truths::kApart},
+        {"false against a text", Held(4), S::Text(1), truths::kApart},
+        {"a text against false", Held(0), Held(4), truths::kApart},
     };
     for (const auto& kase : kCases)
         for (uint32_t kind = 1; kind <= 6; ++kind)
@@ -6906,6 +6905,22 @@ TEST_F(VMFastFormsTest, ThreeArgumentsWithAConstantToBuiltInsThatLeaveTheRunEndA
     }
 }
 
+// A call of the built-in `index` with the local that counts the passes, as
+// each of the two built-in call forms takes it: on the local itself, and on
+// a sum of it (plus 0, so that the built-in sees the same pass).
+struct BuiltInCallOfForm
+{
+    const char* name;
+    Expr call;
+    VMJoinedShape shape;
+};
+std::array<BuiltInCallOfForm, 2> CallsOfBothForms(int32_t index)
+{
+    return {{{"on a local", Source::Call(index, {Source::Local(1)}), VMJoinedShape::kLocalsBuiltInCall},
+             {"on a sum", Source::Call(index, {Source::Binary(OP_ADD, Source::Local(1), Source::Int(0))}),
+              VMJoinedShape::kBuiltInCall}}};
+}
+
 // Sets a breakpoint the debugger's way over the instruction its call
 // resumes at, and answers 1.
 void FastForms_BreakWhereTheCallResumes(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
@@ -6924,17 +6939,7 @@ TEST_F(VMFastFormsTest, ABreakpointABuiltInSetsWhereItsCallResumesIsMetAlikeWith
     // covered instruction. Each pass inserts the word again: one edit.
     constexpr int16_t kPasses = 20;
     const int32_t index = BuiltInIndex("test_break_where_resumed", FastForms_BreakWhereTheCallResumes);
-    const struct
-    {
-        const char* name;
-        Expr call;
-        VMJoinedShape shape;
-    } kCases[] = {
-        {"on a local", Source::Call(index, {Source::Local(1)}), VMJoinedShape::kLocalsBuiltInCall},
-        {"on a sum", Source::Call(index, {Source::Binary(OP_ADD, Source::Local(1), Source::Int(1))}),
-         VMJoinedShape::kBuiltInCall},
-    };
-    for (const auto& test : kCases)
+    for (const auto& test : CallsOfBothForms(index))
     {
         SCOPED_TRACE(test.name);
         const Assembler program = SumOfCalls(kPasses, test.call);
@@ -6985,16 +6990,7 @@ TEST_F(VMFastFormsTest, ProfilingABuiltInSwitchesOnAndOffTimesTheCallsAlikeWithT
     counting.push = [](uint32_t kind, uint32_t) { s_builtInSections += kind == PROFILE_BUILTIN; };
     counting.pop = [] {};
     const int32_t index = BuiltInIndex("test_profile_by_schedule", FastForms_ProfileBySchedule);
-    const struct
-    {
-        const char* name;
-        Expr call;
-        VMJoinedShape shape;
-    } kCalls[] = {
-        {"on a local", Source::Call(index, {Source::Local(1)}), VMJoinedShape::kLocalsBuiltInCall},
-        {"on a sum", Source::Call(index, {Source::Binary(OP_ADD, Source::Local(1), Source::Int(0))}),
-         VMJoinedShape::kBuiltInCall},
-    };
+    const auto kCalls = CallsOfBothForms(index);
     constexpr ProfilingSwitch kOnAtFive[] = {{5, true}};
     constexpr ProfilingSwitch kOnOffOn[] = {{2, true}, {4, false}, {8, true}};
     constexpr ProfilingSwitch kOffOn[] = {{4, false}, {9, true}};
