@@ -364,6 +364,19 @@ namespace
     return object;
 }
 
+// Takes the pool's first object for a call level's locals of `n` slots,
+// its slot block made just that wide when it is not: every slot unset, as
+// the list of the width keeps its objects.
+void TakePooledOfWidth(ZxObjectBase& object, int32_t n)
+{
+    g_ObjectPool = object.next;
+    if (object.slotCapacity == n) return;
+    MemoryManager::Free(object.slots);
+    object.slots = AllocSlots(n);
+    object.slotCapacity = n;
+    SetSlotKinds(object.slots, 0, n, VALUE_KIND_UNSET);
+}
+
 } // namespace
 
 // The first free entry from the cursor up to the table's end is found
@@ -408,15 +421,16 @@ ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n, int32_t written)
         if (object == nullptr || n > object->slotCapacity) return TakeInGeneral(n, VALUE_KIND_UNSET);
         return TakeUnset(n);
     }
-    // The list of the width is empty: an object of just the width, from the
-    // other pool or made anew, holds what the common take finds, its slots
-    // unset, and goes back into the list. One of another width is left to
-    // the takes that serve any width, which would have it go the general
-    // way and back into the other pool at every call of the width.
-    if (object != nullptr && object->slotCapacity == n)
-        g_ObjectPool = object->next;
-    else
+    // The list of the width is empty: an object of just the width holds
+    // what the common take finds, its slots unset, and goes back into the
+    // list. The other pool's first object is made one, whatever its width,
+    // and a new one only when that pool is empty: that pool gains the
+    // locals a run or the collector gives back, and a take leaving them
+    // there for new objects would add one to it at every such call.
+    if (object == nullptr)
         object = new ZxObjectBase(n, VALUE_KIND_UNSET);
+    else
+        TakePooledOfWidth(*object, n);
     object->slotCount = n;
     object->levelWrittenSlots = written < n ? written : n;
     return object;

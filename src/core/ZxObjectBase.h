@@ -157,9 +157,10 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object);
 ZxObjectBase* ObjectPool_Alloc(int32_t slotCount, uint32_t initialKind);
 void ObjectPool_Release(ZxObjectBase* object);
 // ObjectPool_TakeLocals past its common case: when the list of the width is
-// empty, an object of just the width, made or taken from g_ObjectPool, that
-// goes the common way from then on; past the lists' widths g_ObjectPool's
-// first object as ObjectPool_Alloc takes it, released the general way.
+// empty, g_ObjectPool's first object made just the width, or a new one when
+// that pool is empty, that goes the common way from then on; past the
+// lists' widths g_ObjectPool's first object as ObjectPool_Alloc takes it,
+// released the general way.
 [[gnu::returns_nonnull]] ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n, int32_t written);
 // A call level's own locals: ObjectPool_Alloc's object of `n` unset slots
 // and no outer scope, entered in no slot table, of which the level's code

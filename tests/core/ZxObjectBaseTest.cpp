@@ -371,32 +371,58 @@ TEST_F(ZxObjectBaseTest, LocalsOfEachWidthAreTakenBackFromTheirOwnList)
     EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
 }
 
-// A take of locals whose list is empty takes an object of just the width
-// from the other pool, released there the general way (the collector's
-// among them), or makes one: either goes the common way and back into the
-// list. One of another width is left there.
+// A take of locals whose list is empty takes the other pool's first object
+// (released there the general way, the collector's among them), its slot
+// block made just the width when it is wider or narrower, or makes one when
+// that pool is empty: each goes the common way and back into the list.
+// Leaving an object of another width in that pool would have a new one made
+// at every such take while that pool grew.
 TEST_F(ZxObjectBaseTest, LocalsOfAnEmptyListAreOfJustTheirWidth)
 {
     ZxObjectBase* narrow = Alloc(3);
     ZxObjectBase* wide = Alloc(5);
+    narrow->slots[2] = ScriptValue::Real(2.5);
+    wide->slots[4] = ScriptValue::Real(4.5);
     Release(narrow);
     Release(wide);
-    ZxObjectBase* made = ObjectPool_TakeLocals(3, 3);
-    EXPECT_NE(made, wide);
-    EXPECT_NE(made, narrow);
-    EXPECT_EQ(made->slotCapacity, 3);
-    EXPECT_EQ(made->levelWrittenSlots, 3);
-    ZxObjectBase* taken = ObjectPool_TakeLocals(5, 2);
-    ASSERT_EQ(taken, wide);
-    EXPECT_EQ(taken->levelWrittenSlots, 2);
-    ExpectClearSlots(taken, 5);
-    ObjectPool_ReleaseLocals(taken);
-    ObjectPool_ReleaseLocals(made);
-    EXPECT_EQ(g_ObjectPool, narrow);
-    EXPECT_EQ(ObjectPool_TakeLocals(3, 1), made);
-    EXPECT_EQ(ObjectPool_TakeLocals(5, 1), wide);
-    ObjectPool_Release(made);
-    ObjectPool_Release(wide);
+    struct Case
+    {
+        const char* name;
+        int32_t width;
+        int32_t written;
+        ZxObjectBase* expected; // null for one made anew
+    };
+    const Case cases[] = {
+        {"a wider object narrowed", 3, 3, wide},
+        {"a narrower object widened", 5, 2, narrow},
+        {"none left to take", 4, 4, nullptr},
+        {"none left to take, no slots", 0, 1, nullptr},
+    };
+    std::vector<ZxObjectBase*> taken;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZxObjectBase* locals = ObjectPool_TakeLocals(c.width, c.written);
+        if (c.expected != nullptr)
+        {
+            EXPECT_EQ(locals, c.expected);
+        }
+        EXPECT_EQ(locals->slotCapacity, c.width);
+        EXPECT_EQ(locals->slotCount, c.width);
+        EXPECT_EQ(locals->levelWrittenSlots, std::min(c.written, c.width));
+        ExpectClearSlots(locals, c.width);
+        taken.push_back(locals);
+    }
+    EXPECT_EQ(g_ObjectPool, nullptr);
+    for (ZxObjectBase* locals : taken)
+        ObjectPool_ReleaseLocals(locals);
+    EXPECT_EQ(g_ObjectPool, nullptr);
+    for (size_t k = 0; k < taken.size(); ++k)
+    {
+        SCOPED_TRACE(cases[k].name);
+        EXPECT_EQ(ObjectPool_TakeLocals(cases[k].width, 1), taken[k]);
+        ObjectPool_Release(taken[k]);
+    }
 }
 
 // A level's locals are named by nothing outside it, so they stay out of the

@@ -1185,6 +1185,70 @@ TEST_F(VMCallTest, LevelsOfManyWidthsTakeTheirLocalsAndGiveThemBack)
     g_UserVariables.objectModelActive = false;
 }
 
+// Run after run, a script closes over its own locals, which the collector
+// gives back, below a run's own locals of another width: the objects given
+// back serve the next runs' takes, so once the first runs have filled the
+// pool it holds as many objects after every run, with the forms on or off.
+TEST_F(VMCallTest, LocalsTheCollectorGivesBackServeTheNextRuns)
+{
+    using S = Source;
+    const int32_t makeFunction = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
+    struct Case
+    {
+        const char* name;
+        int32_t runWidth;    // the run's own locals
+        int32_t closerWidth; // the locals the script closes over
+    };
+    const Case cases[] = {
+        {"a narrower run", 2, 3},
+        {"a wider run", 4, 1},
+        {"no locals closed over", 2, 0},
+        {"the widest of the lists", 1, kLocalsPoolWidths},
+        {"past the lists", 2, kLocalsPoolWidths + 1},
+    };
+    const auto pooledObjects = []
+    {
+        int32_t count = 0;
+        ObjectPool_ForEachPooled([&](const ZxObjectBase*) { ++count; });
+        return count;
+    };
+    // closer(): <its last slot holds 1>; make a function; return 1.
+    // main: local 0 = closer(); return local 0.
+    Source main;
+    main.SetLocal(0, S::Call(ScriptIndex(0), {}));
+    main.Return(S::Local(0));
+    g_UserVariables.objectModelActive = true;
+    const bool savedForms = g_VM.fastForms;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Source closer;
+        if (c.closerWidth > 0) closer.SetLocal(c.closerWidth - 1, S::Int(1));
+        closer.Discard(S::Call(makeFunction, {}));
+        closer.Return(S::Int(1));
+        BytecodeScripts scripts({{"closer", closer.code()}, {"function", S{}.code()}});
+        Script_Data(0)->code->localsCount = static_cast<uint32_t>(c.closerWidth);
+        g_Code.maxLocalsCount = c.runWidth;
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(forms);
+            g_VM.fastForms = forms;
+            std::vector<int32_t> pooled;
+            for (int k = 0; k < 8; ++k)
+            {
+                EXPECT_EQ(RunCode(main.code()).real, 1.0);
+                GC_Collect(nullptr);
+                if (k >= 2) pooled.push_back(pooledObjects());
+            }
+            EXPECT_EQ(pooled, std::vector<int32_t>(pooled.size(), pooled.front()));
+            EXPECT_STREQ(Error_LastText(), "");
+            ExpectPooledObjectsClear();
+        }
+    }
+    g_VM.fastForms = savedForms;
+    g_UserVariables.objectModelActive = false;
+}
+
 // Levels ended by an error that stops the run, or by an exception nothing
 // catches, let go of their locals as a return does: the texts the levels
 // and a run given their locals stored go back, and the pool holds every
