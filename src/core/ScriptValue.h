@@ -201,6 +201,15 @@ struct ScriptValue
         const uint32_t k = kind & VALUE_KIND_MASK;
         return k - 1u < 2u || (k == VALUE_KIND_POINTER && (flags & VALUE_FLAG_OWNED) != 0);
     }
+    // True for every value NeedsRelease is true for and for a pointer that
+    // owns nothing too: one test of the kind, for a path that takes the full
+    // assignment after it, which releases only what NeedsRelease would.
+    bool MayNeedRelease() const
+    {
+        static_assert(VALUE_KIND_STRING == 1 && VALUE_KIND_ARRAY == 2 && VALUE_KIND_POINTER == 3,
+                      "the three kinds that may hold something lie together from 1");
+        return (kind & VALUE_KIND_MASK) - 1u < 3u;
+    }
 
     // Takes the source's bits with the owned mark dropped, the one way every
     // copy drops it: the payload, then the flags and kind words as one
@@ -378,9 +387,7 @@ inline void ScriptValue::Clear()
 
 inline void ScriptValue::SetReal(double value)
 {
-    // A pointer, owned or not, goes the slow way too: one test for the three
-    // kinds that may hold something to release.
-    if ((kind & VALUE_KIND_MASK) - 1u < 3u)
+    if (MayNeedRelease())
     {
         SetRealSlow(value);
         return;

@@ -415,12 +415,9 @@ ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
 
 ZxObjectBase* ObjectPool_TakeLocalsInGeneral(int32_t n, int32_t written)
 {
-    ZxObjectBase* object = g_ObjectPool;
     if (static_cast<uint32_t>(n) > static_cast<uint32_t>(kLocalsPoolWidths))
-    {
-        if (object == nullptr || n > object->slotCapacity) return TakeInGeneral(n, VALUE_KIND_UNSET);
-        return TakeUnset(n);
-    }
+        return TakeInGeneral(n, VALUE_KIND_UNSET);
+    ZxObjectBase* object = g_ObjectPool;
     // The list of the width is empty: an object of just the width holds
     // what the common take finds, its slots unset, and goes back into the
     // list. The other pool's first object is made one, whatever its width,

@@ -23,7 +23,7 @@
 [[gnu::always_inline]] inline void Ds_CopyOut(ScriptValue& result, const ScriptValue& stored)
 {
     const uint32_t kind = stored.kind & VALUE_KIND_MASK;
-    if ((result.kind & VALUE_KIND_MASK) - 1u < 3u || kind == VALUE_KIND_ARRAY) [[unlikely]]
+    if (result.MayNeedRelease() || kind == VALUE_KIND_ARRAY) [[unlikely]]
     {
         result = stored;
         result.kind &= VALUE_KIND_MASK;

@@ -713,8 +713,9 @@ template <bool kLocalIndex>
 
 // A kElementToLocal form: the element's real stored into the local of the
 // kLocalStore at `next` as that store's form would store its pushed copy,
-// the stack untouched. False, with nothing changed, for anything else (a string, an element missing, an index
-// the check refuses), which goes the plain way from the push.
+// the stack untouched. False, with nothing changed, for anything else (a
+// string, an element missing, an index the check refuses), which goes the
+// plain way from the push.
 [[gnu::always_inline]] inline bool TakeElementToLocal(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       int32_t& pc, const VMFrame* frame)
 {

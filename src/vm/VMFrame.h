@@ -166,7 +166,9 @@ struct VMFrame
 };
 
 // The stack block grows by a step at a time, up to a bound that ends a
-// runaway run instead of taking all memory (VM_EnsureRoom).
+// runaway run instead of taking all memory (VM_EnsureRoom): far beyond what
+// any game's scripts need, well inside what the memory manager's 32-bit
+// sizes carry.
 constexpr int32_t kVMStackGrowthStep = 16384;
 constexpr int32_t kVMMaxStackSize = 256 * kVMStackGrowthStep;
 

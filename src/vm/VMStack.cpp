@@ -18,11 +18,7 @@
 namespace
 {
 
-constexpr int32_t kGrowthStep = kVMStackGrowthStep;
 constexpr size_t kMargin = kVMStackMargin;
-// The largest block a run may have: far beyond what any game's scripts need,
-// well inside what the memory manager's 32-bit sizes carry.
-constexpr int32_t kMaxStackSize = kVMMaxStackSize;
 
 // The block and its tag bytes, one allocation: `size` bytes of stack, then a
 // tag byte per 4-byte unit.
@@ -80,9 +76,9 @@ void KeepArrayOwners(const VMFrame* frame, uint8_t* from, const uint8_t* to, ptr
 
 void VM_StackAlloc(VMFrame* frame, size_t needed)
 {
-    const size_t steps = (needed + kMargin + kGrowthStep - 1) / kGrowthStep;
-    const int32_t size = static_cast<int32_t>(std::max<size_t>(steps, 1)) * kGrowthStep;
-    if (size == kGrowthStep && g_SpareBlock != nullptr)
+    const size_t steps = (needed + kMargin + kVMStackGrowthStep - 1) / kVMStackGrowthStep;
+    const int32_t size = static_cast<int32_t>(std::max<size_t>(steps, 1)) * kVMStackGrowthStep;
+    if (size == kVMStackGrowthStep && g_SpareBlock != nullptr)
     {
         // Cleared, as a new block is.
         uint8_t* block = std::exchange(g_SpareBlock, nullptr);
@@ -95,7 +91,7 @@ void VM_StackAlloc(VMFrame* frame, size_t needed)
 
 void VM_StackFree(VMFrame* frame)
 {
-    if (frame->stackSize == kGrowthStep && g_SpareBlock == nullptr)
+    if (frame->stackSize == kVMStackGrowthStep && g_SpareBlock == nullptr)
         g_SpareBlock = frame->stack;
     else
         MemoryManager::Free(frame->stack);
@@ -114,8 +110,8 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes)
     if (free >= bytes + kMargin) return sp;
     const size_t missing = bytes + kMargin - free;
     const size_t grown = size_t{static_cast<uint32_t>(frame->stackSize)} +
-                         (missing + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
-    if (grown > size_t{kMaxStackSize})
+                         (missing + kVMStackGrowthStep - 1) / kVMStackGrowthStep * kVMStackGrowthStep;
+    if (grown > size_t{kVMMaxStackSize})
     {
         Overflow(frame);
         return nullptr;
