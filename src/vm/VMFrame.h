@@ -28,32 +28,33 @@ struct VMJoinedStep;
 // has no caller, is all zero; positions that must survive the growth of the
 // block are distances, which the growth keeps. The caller's arguments
 // are not kept: every level's lie directly above its record, and nor is its
-// locals' slot count, which its code gives. The caller's bytes, length and
+// locals' slot count, which its code gives, nor its bytes and their length,
+// which its code object's buffer holds (a level runs its whole buffer). Its
 // fast forms are kept beside its code object, so that a return goes on
 // without looking them up again. The small fields share the last words: a
-// call writes and a return reads one word fewer for each.
+// call writes and a return reads one word fewer for each, and the record
+// fills four values, whose tags a call writes in one store.
 struct VMCallRecord
 {
-    const uint8_t* callerBytes;
     const VMJoinedStep* callerSteps; // null: looked up again on return
     // The caller's owners, laid out as VMFrame lays them out.
     CInstance* callerSelf;
     CInstance* callerOther;
-    const CCode* callerCode; // its name, source and line table
+    const CCode* callerCode; // its bytes, name, source and line table
     ZxObjectBase* callerLocals;
     // The level's try blocks: set only while `rare` holds kLevelTries (a
     // call leaves the field unwritten), read only through VM_TryRecordOf.
     struct VMTryRecord* tryRecord;
     int32_t returnPc;
-    int32_t callerEnd;
+    bool callerLocalsGiven;
+    uint8_t rare;          // VMLevelRare: what the level's end must undo beyond the usual
+    uint8_t argumentShift; // bytes the arguments moved down to a value's alignment
     // The caller's record lies this many bytes above this one: a return
     // finds it without reading where the block ends.
     int32_t callerRecord;
     int32_t callerArgCount;
-    bool callerLocalsGiven;
-    uint8_t rare;          // VMLevelRare: what the level's end must undo beyond the usual
-    uint8_t argumentShift; // bytes the arguments moved down to a value's alignment
 };
+static_assert(sizeof(VMCallRecord) == 4 * sizeof(ScriptValue), "a record's tags are one store");
 
 // What a level began that its end must undo beyond what every level's end
 // undoes, a bit each: a level begins neither mostly, and its return asks

@@ -84,7 +84,7 @@ struct VMResume
 
 // Opens a call level for `code` above the `argc` arguments at `args`, with
 // kVMLevelRoom bytes free below them: the record keeps the caller's state
-// (its code, given in `resume` with its fast forms, resuming at `returnPc`)
+// (its code object, its fast forms given in `resume`, resuming at `returnPc`)
 // and the frame switches to the callee, all but its pc: the dispatch loop
 // keeps that in a register, and stores it before anything reads it. `view`
 // is the run's stack view. Answers the new stack pointer, the record, and in
@@ -101,14 +101,12 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     // Field by field, the try records left unwritten: the level begins with
     // none, which its clear kLevelTries says.
     auto* record = new (at) VMCallRecord;
-    record->callerBytes = resume.code;
     record->callerSteps = resume.steps;
     record->callerSelf = frame->self;
     record->callerOther = frame->other;
     record->callerCode = frame->levelCode;
     record->callerLocals = frame->locals;
     record->returnPc = returnPc;
-    record->callerEnd = resume.end;
     record->callerRecord = static_cast<int32_t>(view->record - at);
     record->callerArgCount = g_ArgumentCount;
     record->callerLocalsGiven = frame->localsGiven;
@@ -201,9 +199,9 @@ template <typename Run>
 
 // A call (opcode 25) of script number `number` with the `argc` whole values
 // at `sp` for arguments, taken as DoCall takes it, resuming at `returnPc` in
-// the code `resume` gives (where the callee's start is answered); null
-// leaves any other call, and any call that would log, report or grow the
-// block, to DoCall.
+// the current level's code with the forms `resume` gives (where the callee's
+// start is answered); null leaves any other call, and any call that would
+// log, report or grow the block, to DoCall.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_TakeScriptCallOf(int32_t number, int32_t argc, uint8_t* sp,
                                                            VMFrame* frame, const Run* view, int32_t returnPc,
@@ -418,7 +416,8 @@ template <typename Run, bool kLocalsInPlace = false>
     // began and its block can still grow; else they are looked up again. A
     // run without forms drops them as it switches level.
     const bool stepsStand = VM_KeptStepsStand(frame);
-    resume = {record.callerBytes, record.callerEnd, record.returnPc,
+    const VMBuffer* const callerBuffer = record.callerCode->bytecode;
+    resume = {callerBuffer->data, callerBuffer->size, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
     frame->code = resume.code;
     frame->end = resume.end;

@@ -2783,6 +2783,48 @@ TEST_F(VMCallTest, ACallRunsTheCodeItsScriptHoldsAtThatCall)
     g_VM.fastForms = savedForms;
 }
 
+// A callee that replaces its caller's script code: the caller's level goes
+// on in the code it was entered with, where the call left it, and only the
+// next call of the script runs the new code, with the forms on or off.
+TEST_F(VMCallTest, AReturnGoesOnInTheCodeItsCallerWasEnteredWith)
+{
+    Assembler outer; // inner() + 7
+    Assembler inner; // swap(); return 5
+    Assembler replacement;
+    replacement.PushValue(1000).Ret(VM_TYPE_VARIABLE);
+    const std::vector<uint8_t> replacementBytes = replacement.Bytes();
+    BytecodeCode swapped(replacementBytes, 0, "replacement");
+    static CCode* s_replacement = nullptr;
+    s_replacement = &swapped.code;
+    const int32_t swap = BuiltInIndex("test_replace_outer",
+                                      [](ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+                                      {
+                                          Script_Data(0)->code = s_replacement;
+                                          result.SetReal(0.0);
+                                      });
+    outer.Call(ScriptIndex(1), 0).PushValue(7).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    outer.Ret(VM_TYPE_VARIABLE);
+    inner.Call(swap, 0).Popz(VM_TYPE_VARIABLE).PushValue(5).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"outer", outer}, {"inner", inner}});
+    CCode* const entered = Script_Data(0)->code;
+    // outer() + 100 * outer()
+    Assembler main;
+    main.Call(ScriptIndex(0), 0);
+    main.Call(ScriptIndex(0), 0).PushValue(100).Op(OP_MUL, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    main.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        Script_Data(0)->code = entered;
+        EXPECT_EQ(RunCode(main).real, 12.0 + 100.0 * 1000.0);
+        EXPECT_EQ(g_VM.nesting, 0);
+    }
+    Script_Data(0)->code = entered;
+    g_VM.fastForms = savedForms;
+}
+
 // Profiling switched on inside a level that opened without it, and off
 // inside one that opened with it: each level closes only the section it
 // opened, and only while profiling is still on, with the forms on or off.
