@@ -573,7 +573,7 @@ void Debug_WritePausedState(DebugReply& reply, int32_t flags)
     }
     else
     {
-        Debug_PutU64(reply, Debug_CodeHandle(Debug_CodeIndexOf(frame->code)));
+        Debug_PutU64(reply, Debug_CodeHandle(Debug_CodeIndexOf(VM_LevelBytes(frame))));
         Debug_PutU32(reply, static_cast<uint32_t>(frame->pc));
         Debug_PutU32(reply, InstanceId(frame->self));
         Debug_PutU32(reply, InstanceId(frame->other));

@@ -473,7 +473,7 @@ bool StepReachesStop(const VMFrame* frame)
     // The line of the instruction about to run: a step stops on the first
     // instruction of a new line.
     const int32_t line = SourceLine(frame, frame->pc);
-    const bool otherCode = frame->code != link.stepCode;
+    const bool otherCode = VM_LevelBytes(frame) != link.stepCode;
     if (!otherCode && line == link.stepLine) return false;
     if (link.stepMode == 0) return true;
     if (frame->depth > link.stepDepth) return false;
@@ -498,7 +498,7 @@ void Debug_SetStep(int32_t mode)
     if (frame != nullptr)
     {
         link.stepLine = SourceLine(frame, frame->current);
-        link.stepCode = frame->code;
+        link.stepCode = VM_LevelBytes(frame);
         link.stepDepth = frame->depth;
     }
     else
@@ -521,7 +521,7 @@ uint8_t* Debug_HandleBreakpoint(uint8_t* sp, VMFrame* frame)
     // A breakpoint word that no entry of the table put there has no real
     // instruction behind it: it is passed over rather than run again.
     uint32_t word;
-    std::memcpy(&word, frame->code + frame->pc, 4);
+    std::memcpy(&word, VM_LevelBytes(frame) + frame->pc, 4);
     if (word == kBreakpointWord)
         frame->pc += 4;
     else

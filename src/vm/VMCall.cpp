@@ -270,7 +270,7 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     // arguments where they lie.
     uint8_t* moved = VM_EnsureRoom(args, frame, kVMLevelRoom);
     if (moved == nullptr) return args;
-    VMResume resume{frame->code, frame->end, frame->pc, nullptr};
+    VMResume resume{};
     uint8_t* const sp = VM_OpenLevel(frame, frame, code, argc, moved, frame->pc, locals, thisObject, resume);
     frame->pc = resume.pc;
     return sp;

@@ -73,9 +73,9 @@ bool IsResumeTarget(const VMFrame* frame, int32_t target)
 {
     if (target == -1) return true;
     int32_t at = 0;
-    while (at < target && at < frame->end)
-        at += static_cast<int32_t>(VM_InstructionSize(VM_Read<uint32_t>(frame->code + at)));
-    return at == target && target <= frame->end;
+    while (at < target && at < VM_LevelEnd(frame))
+        at += static_cast<int32_t>(VM_InstructionSize(VM_Read<uint32_t>(VM_LevelBytes(frame) + at)));
+    return at == target && target <= VM_LevelEnd(frame);
 }
 
 void PushHandler(int catchTarget, int finallyTarget)

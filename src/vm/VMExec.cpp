@@ -1611,7 +1611,8 @@ struct LoopState
     const VMJoinedStep* joined;
 
     LoopState(VMFrame* frame, int32_t pc, bool forms)
-        : code(frame->code), end(frame->end), joined(forms ? VM_JoinedSteps(frame, pc) : nullptr)
+        : code(VM_LevelBytes(frame)), end(VM_LevelEnd(frame)),
+          joined(forms ? VM_JoinedSteps(frame, pc) : nullptr)
     {
     }
 };
@@ -2094,10 +2095,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     PlaceArguments(&frame, argCount, args);
     frame.self = self;
     frame.other = other;
-    frame.code = buffer->data;
     frame.levelCode = code;
     frame.pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
-    frame.end = buffer->size;
     frame.parent = g_VM.currentFrame;
     if (frame.parent != nullptr) frame.parent->child = &frame;
     g_VM.currentFrame = &frame;
@@ -2129,7 +2128,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp)
 {
     const int32_t at = frame->pc;
-    const uint8_t* instruction = frame->code + at;
+    const uint8_t* instruction = VM_LevelBytes(frame) + at;
     const uint32_t word = VM_Read<uint32_t>(instruction);
     const uint32_t opcode = VM_Opcode(word);
     frame->current = at;
@@ -2158,7 +2157,7 @@ void VM_DebugLoop(VMFrame* frame, ScriptValue* result, bool releaseLocals)
 
 void VM_StopRun(VMFrame* frame)
 {
-    frame->pc = frame->end;
+    frame->pc = VM_LevelEnd(frame);
     frame->stopped = true;
     ++g_VM.turns;
 }

@@ -132,8 +132,9 @@ struct VMFrame
     // as one block.
     CInstance* self = nullptr;
     CInstance* other = nullptr;
-    // The current level's code object, whose bytecode buffer `code` runs;
-    // its name, source and line table are read from it where needed.
+    // The current level's code object, whose whole bytecode buffer the
+    // level runs (VM_LevelBytes); its name, source and line table are read
+    // from it where needed.
     const CCode* levelCode = nullptr;
     // The level's locals object; null until the level first uses it (see
     // VM_Locals), when it is made with VM_LevelSlotCount slots. Set only
@@ -144,12 +145,10 @@ struct VMFrame
     ScriptValue* localSlots = nullptr;
     bool localsGiven = false;
     int32_t bottomLocalsSlotCount = 0; // a called level's count is its code's
-    const uint8_t* code = nullptr;
-    uint8_t* record = nullptr; // the current call level's record; the level's entries lie below it
+    uint8_t* record = nullptr;         // the current call level's record; the level's entries lie below it
     int32_t stackSize = 0;
     int32_t pc = 0;
     int32_t depth = 0;
-    int32_t end = 0;
     int32_t current = 0;
     bool stopped = false; // ended early: no further instruction, no further call level
     // The array the bottom level's arguments were copied from when they are
@@ -165,6 +164,19 @@ struct VMFrame
     // calls one at a time, so one frame, entered at each call, serves all.
     CallFrame builtInCall{nullptr, nullptr, -1};
 };
+
+// The bytes the current level runs and their length, the end its pc runs
+// to: its code object's whole buffer, read from there rather than kept
+// beside it, so that a call and a return switch the code object alone.
+inline const uint8_t* VM_LevelBytes(const VMFrame* frame)
+{
+    return frame->levelCode->bytecode->data;
+}
+
+inline int32_t VM_LevelEnd(const VMFrame* frame)
+{
+    return frame->levelCode->bytecode->size;
+}
 
 // The stack block grows by a step at a time, up to a bound that ends a
 // runaway run instead of taking all memory (VM_EnsureRoom): far beyond what

@@ -2345,7 +2345,7 @@ namespace
 const VMJoinedTable* RemadeTable(VMFrame* frame)
 {
     VMBuffer* buffer = frame->levelCode->bytecode;
-    if (buffer->data != frame->code || buffer->size != frame->end || Debug_IsConnected()) return nullptr;
+    if (Debug_IsConnected()) return nullptr;
     auto table = std::make_unique<VMJoinedTable>();
     table->code = buffer->data;
     table->size = buffer->size;
@@ -2372,7 +2372,8 @@ bool EntryReaches(const VMEntryLocals& entry, int32_t pc)
 
 const VMJoinedStep* VM_JoinedStepsAt(VMFrame* frame, int32_t pc)
 {
-    const VMJoinedTable* table = VM_StandingTable(frame->levelCode->bytecode, frame->code, frame->end);
+    const VMBuffer* buffer = frame->levelCode->bytecode;
+    const VMJoinedTable* table = VM_StandingTable(buffer, buffer->data, buffer->size);
     if (table == nullptr) table = RemadeTable(frame);
     if (table == nullptr) return nullptr;
     const int32_t named =

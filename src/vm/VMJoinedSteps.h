@@ -636,8 +636,7 @@ VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 // The forms of the frame's code for a level at `pc`, its table made anew
 // for the entry of the level's code object when none stands: by the
 // entry's bound where the entry's code runs, else by the whole block's.
-// Null when the frame runs bytes other than its whole buffer's, or while
-// the debugger is connected, whose breakpoints come and go.
+// Null while the debugger is connected, whose breakpoints come and go.
 [[gnu::noinline]] const VMJoinedStep* VM_JoinedStepsAt(VMFrame* frame, int32_t pc);
 
 // The table `buffer` keeps for its `size` bytes at `code`, when it was made
@@ -657,8 +656,9 @@ VM_LevelFormsNaming(VMFrame* frame, const VMJoinedTable* table, int32_t named)
 // breakpoints in, whose instructions still run.
 inline int32_t VM_LevelWrittenSlots(const VMFrame* frame)
 {
-    const auto* table = static_cast<const VMJoinedTable*>(frame->levelCode->bytecode->derived.get());
-    if (table != nullptr && table->code == frame->code && table->size == frame->end)
+    const VMBuffer* buffer = frame->levelCode->bytecode;
+    const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
+    if (table != nullptr && table->code == buffer->data && table->size == buffer->size)
         return table->forms->writtenSlots;
     return INT32_MAX;
 }
@@ -672,7 +672,7 @@ inline const VMJoinedStep* VM_JoinedSteps(VMFrame* frame, int32_t pc)
 {
     const VMBuffer* buffer = frame->levelCode->bytecode;
     if (!g_VM.fastForms || buffer == nullptr || (pc & 3) != 0) return nullptr;
-    const VMJoinedTable* table = VM_StandingTable(buffer, frame->code, frame->end);
+    const VMJoinedTable* table = VM_StandingTable(buffer, buffer->data, buffer->size);
     if (table != nullptr && !table->entry.narrowed) return VM_LevelForms(frame, table);
     return VM_JoinedStepsAt(frame, pc);
 }

@@ -114,9 +114,10 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     record->argumentShift = static_cast<uint8_t>(shift);
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
-    // The depth and the record are stored here, apart from the end and the
-    // code beside them in the frame: stored together, the compiler packs
-    // each pair into a vector store, which takes more instructions.
+    // The depth and the record are stored here, apart from the code object
+    // that lies beside the owners in the frame: stored together, the
+    // compiler packs neighbours into vector stores, which take more
+    // instructions.
     ++frame->depth;
     frame->record = at;
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
@@ -137,9 +138,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     else
         start = static_cast<int32_t>(std::min<uint32_t>(startOffset, INT32_MAX));
     resume = {buffer->data, buffer->size, start, nullptr};
-    frame->code = resume.code;
     frame->levelCode = code;
-    frame->end = resume.end;
     // A level given neither locals nor a this object makes its own locals
     // when it first uses them, or here when its forms name any.
     if (locals == nullptr && thisObject == nullptr)
@@ -404,7 +403,6 @@ template <typename Run, bool kLocalsInPlace = false>
         VM_ReleaseLevelLocalsInPlace(frame);
     else if (frame->locals != nullptr && !frame->localsGiven)
         VM_ReleaseLevelLocals(frame);
-    // Apart from the code, as VM_OpenLevel stores it.
     frame->record = recordAt + record.callerRecord;
     view->record = frame->record;
     frame->self = record.callerSelf;
@@ -419,8 +417,6 @@ template <typename Run, bool kLocalsInPlace = false>
     const VMBuffer* const callerBuffer = record.callerCode->bytecode;
     resume = {callerBuffer->data, callerBuffer->size, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
-    frame->code = resume.code;
-    frame->end = resume.end;
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     const int32_t argc = g_ArgumentCount;

@@ -224,6 +224,54 @@ TEST_F(VMExceptionTest, ARefusedTargetNamesTheLevelItHappensIn)
     }
 }
 
+TEST_F(VMExceptionTest, AHandlerTargetIsCheckedAgainstTheCodeOfItsOwnLevel)
+{
+    // The run's code is long and the script it calls short: a target far
+    // into the run's code is an instruction of the run, before and after
+    // the call, and of no called level, which ends well before it.
+    const auto program = [](int32_t target, bool hooksAfterTheCall)
+    {
+        Assembler code;
+        if (!hooksAfterTheCall) TryHook(code, target, -1);
+        CallAndDrop(code, ScriptIndex(0));
+        if (hooksAfterTheCall) TryHook(code, target, -1);
+        for (int k = 0; k < 16; ++k)
+            code.PushValue(k).Popz(VM_TYPE_VARIABLE);
+        return code.Label("far").PushValue(1).Ret(VM_TYPE_VARIABLE);
+    };
+    const int32_t far = program(0, false).Offset("far");
+    Assembler hooksFar;
+    TryHook(hooksFar, far, -1).PushValue(2).Ret(VM_TYPE_VARIABLE);
+    ASSERT_LT(static_cast<int32_t>(hooksFar.Bytes().size()), far);
+    const struct
+    {
+        const char* name;
+        bool hooksAfterTheCall;
+        Assembler callee;
+        const char* report; // null: none
+    } kCases[] = {
+        {"the run, before the call", false, Assembler{}.PushValue(2).Ret(VM_TYPE_VARIABLE), nullptr},
+        {"the run, after the call", true, Assembler{}.PushValue(2).Ret(VM_TYPE_VARIABLE), nullptr},
+        {"the called level", false, hooksFar, "is not an instruction of short"},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const BytecodeScripts scripts({{"short", kase.callee}});
+        const UnitValue result = RunCode(program(far, kase.hooksAfterTheCall));
+        if (kase.report != nullptr)
+        {
+            EXPECT_TRUE(Reported(kase.report));
+        }
+        else
+        {
+            EXPECT_EQ(result.real, 1.0);
+            EXPECT_FALSE(Reported("is not an instruction"));
+        }
+        ExpectBalanced();
+    }
+}
+
 TEST_F(VMExceptionTest, AHandlerALevelLeftBehindServesNoLaterLevelInItsPlace)
 {
     // "hooked" returns from inside its try block, whose handler goes with

@@ -6926,7 +6926,7 @@ std::array<BuiltInCallOfForm, 2> CallsOfBothForms(int32_t index)
 void FastForms_BreakWhereTheCallResumes(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     const VMFrame* frame = g_VM.currentFrame;
-    VM_SetBreakpoint(const_cast<uint8_t*>(frame->code) + frame->pc);
+    VM_SetBreakpoint(const_cast<uint8_t*>(VM_LevelBytes(frame)) + frame->pc);
     VM_InsertBreakpoints();
     result.SetReal(1);
 }
