@@ -418,7 +418,9 @@ template <typename Run, bool kLocalsInPlace = false>
     resume = {callerBuffer->data, callerBuffer->size, record.returnPc,
               stepsStand ? record.callerSteps : nullptr};
 
-    auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
+    // The level's arguments, which g_ArgumentValues names, lie directly above
+    // its record.
+    uint8_t* const args = reinterpret_cast<uint8_t*>(VM_LevelArguments(recordAt));
     const int32_t argc = g_ArgumentCount;
     uint8_t* const argsEnd = VM_ArgumentsEnd(args, argc);
     VM_ReleaseLevelArguments(args, argc);
