@@ -203,15 +203,48 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     return VM_IsPopOf(kTargetLocal, word, bits);
 }
 
+// The number a fast store takes, rebuilt from its words. The stores' rare
+// paths (through the core, or over a slot that holds something to let go
+// of) are handed the words, not the value's address: a value passed by
+// address to a call on any path is written to memory on every path, and a
+// value made in registers would then be stored and read back by the common
+// one too.
+[[gnu::always_inline]] inline ScriptValue VM_NumberOfWords(int64_t payload, uint32_t flags, uint32_t kind)
+{
+    ScriptValue number;
+    number.v64 = payload;
+    number.flags = flags;
+    number.kind = kind;
+    return number;
+}
+
+// The store of such a number through the core, which grows, copies and
+// records a failed index.
+[[gnu::noinline]] inline void VM_SetIndexedNumber(ScriptValue& slot, int64_t payload, uint32_t flags,
+                                                  uint32_t kind, int32_t index)
+{
+    const ScriptValue number = VM_NumberOfWords(payload, flags, kind);
+    ScriptValue::SetIndexed(slot, number, index);
+}
+
+// The assignment of such a number over a slot that may hold something to
+// let go of.
+[[gnu::noinline]] inline void VM_AssignNumber(ScriptValue& slot, int64_t payload, uint32_t flags,
+                                              uint32_t kind)
+{
+    const ScriptValue number = VM_NumberOfWords(payload, flags, kind);
+    slot = number;
+}
+
 // Stores a plain number's value at `index` of a variable's slot as the
 // handler stores it: in place in an element of an array the slot owns within
-// the room its row has, every other store through the core, which grows,
-// copies and records a failed index.
+// the room its row has, every other store through the core.
 [[gnu::always_inline]] inline void VM_StoreLocalElement(ScriptValue& slot, const ScriptValue& value,
                                                         int32_t index)
 {
     g_ArrayIndexError.failed = false;
-    if (!SharedArray_StorePlainInPlace(slot, value, index)) ScriptValue::SetIndexed(slot, value, index);
+    if (!SharedArray_StorePlainInPlace(slot, value, index))
+        VM_SetIndexedNumber(slot, value.v64, value.flags, value.kind, index);
 }
 
 // Stores a real in a local's or an instance variable's whole slot as the
@@ -219,16 +252,14 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 [[gnu::always_inline]] inline void VM_StoreWholeSlot(ScriptValue& slot, const ScriptValue& value)
 {
     g_ArrayIndexError.failed = false;
-    if ((slot.kind & VALUE_KIND_MASK) - 1u > 2u)
+    if ((slot.kind & VALUE_KIND_MASK) - 1u <= 2u) [[unlikely]]
     {
-        // A slot without a string, array or pointer to let go of takes the
-        // real as the assignment gives it, without the call.
-        slot.CopyWithoutOwnedMark(value);
+        VM_AssignNumber(slot, value.v64, value.flags, value.kind);
+        return;
     }
-    else
-    {
-        slot = value;
-    }
+    // A slot without a string, array or pointer to let go of takes the
+    // real as the assignment gives it, without the call.
+    slot.CopyWithoutOwnedMark(value);
 }
 
 // The object whose slots hold the variables of an instance code that the

@@ -4821,6 +4821,89 @@ TEST_F(VMFastFormsTest, AComputedReturnEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+TEST_F(VMFastFormsTest, NumbersStoredOverHoldersAndThroughTheCoreKeepTheirBits)
+{
+    // Numbers the forms store where the store takes its rare way: over a
+    // local that holds a text or an array, and into an element the core
+    // stores (an array never made, grown past its row's room, or shared,
+    // which the store copies). Each answer is worked out by hand; -0 shows
+    // through its reciprocal.
+    constexpr int32_t a = 0, b = 1, i = 2, x = 3;
+    const Expr text = S::Whole(S::Text(1));
+    const Expr at = S::Local(i);
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> body;
+        VMJoinedShape shape;
+        double expected;
+    } kCases[] = {
+        {"an element into a local holding a text",
+         [&](Source& s)
+         {
+             s.SetElement(a, S::Int(0), S::Real(2.5)).SetLocal(x, text).SetLocal(i, S::Int(0));
+             s.SetLocal(x, S::Element(a, at)).Return(S::Binary(OP_MUL, S::Local(x), S::Int(2)));
+         },
+         VMJoinedShape::kElementToLocal, 5},
+        {"a constant into a local holding an array another shares",
+         [&](Source& s)
+         {
+             s.SetElement(a, S::Int(0), S::Int(1)).SetLocal(b, S::Local(a)).SetLocal(a, S::Int(6));
+             s.Return(
+                 S::Binary(OP_ADD, S::Local(a), S::Binary(OP_MUL, S::Element(b, S::Int(0)), S::Int(10))));
+         },
+         VMJoinedShape::kLocalSet, 16},
+        {"a sum into a local holding a text",
+         [&](Source& s)
+         {
+             s.SetLocal(x, text).SetLocal(i, S::Real(-0.0));
+             s.SetLocal(x, S::Binary(OP_ADD, at, S::Real(-0.0)));
+             s.Return(S::Binary(OP_DIV, S::Int(1), S::Local(x)));
+         },
+         VMJoinedShape::kOperandStep, -std::numeric_limits<double>::infinity()},
+        {"a constant into an array never made",
+         [&](Source& s)
+         {
+             s.SetLocal(i, S::Int(3)).SetElement(b, at, S::Int(7));
+             s.Return(S::Binary(OP_ADD, S::Element(b, at),
+                                S::Binary(OP_MUL, S::Element(b, S::Int(0)), S::Int(10))));
+         },
+         VMJoinedShape::kInt32ConstantToElement, 7},
+        {"a local past its row's room",
+         [&](Source& s)
+         {
+             s.SetElement(a, S::Int(0), S::Int(1)).SetLocal(x, S::Real(-0.0)).SetLocal(i, S::Int(40));
+             s.SetElement(a, at, S::Local(x));
+             s.Return(S::Binary(OP_ADD, S::Binary(OP_DIV, S::Int(1), S::Element(a, at)),
+                                S::Element(a, S::Int(39))));
+         },
+         VMJoinedShape::kLocalToElement, -std::numeric_limits<double>::infinity()},
+        {"an element into an array another shares",
+         [&](Source& s)
+         {
+             s.SetElement(a, S::Int(0), S::Int(1)).SetElement(a, S::Int(1), S::Int(2));
+             s.SetLocal(b, S::Local(a)).SetLocal(i, S::Int(1));
+             s.SetElement(b, at, S::Element(a, S::Binary(OP_SUB, at, S::Int(1))));
+             s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Element(a, at), S::Int(10)), S::Element(b, at)));
+         },
+         VMJoinedShape::kElementToElement, 21},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Source s;
+        kase.body(s);
+        const Assembler code = s.code();
+        EXPECT_GE(ShapesIn(code, kase.shape), 1);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            EXPECT_EQ(RunCode(code).real, kase.expected);
+        }
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
 // var k = 0; var d = 1; var s = 0;
 // while (k < 5000) { if (k mod 3 == 0) s += 2; else s -= 1; k += d; } return s;
 // the loop's way back after a step by another local and the if's skip past
