@@ -676,19 +676,19 @@ template <uint32_t kOpcode>
 }
 
 // The bitwise instruction `kOpcode` on two operands of which at least one is
-// a real, as the handler computes it: and, or and xor of the two truncated;
-// an int32 shifted as int32 arithmetic, a real as an int64 (count & 63); shr's
-// result read as unsigned.
+// a real, each truncated to an int64 as the handler truncates it, computed
+// as the handler computes it: and, or and xor of the two; a left int32
+// (`int32Left`) shifted as int32 arithmetic, any other as an int64 (count &
+// 63); shr's result read as unsigned, its sign bit cleared when
+// `unsignedShift` (the word's bit 15) asks it.
 template <uint32_t kOpcode>
-[[gnu::always_inline]] inline double VM_RealBits(uint32_t word, const VMBitsEntry& left,
-                                                 const VMBitsEntry& right)
+[[gnu::always_inline]] inline double VM_RealBits(bool unsignedShift, bool int32Left, int64_t a, int64_t b)
 {
-    const int64_t a = left.bits;
-    const int64_t b = right.bits;
     if constexpr (kOpcode == OP_AND) return static_cast<double>(a & b);
     if constexpr (kOpcode == OP_OR) return static_cast<double>(a | b);
     if constexpr (kOpcode == OP_XOR) return static_cast<double>(a ^ b);
-    if (left.type == VM_TYPE_INT32)
+    const uint32_t word = unsignedShift ? kVMShiftUnsigned : 0;
+    if (int32Left)
     {
         const int32_t shifted = VM_Int32Shift<kOpcode>(word, static_cast<int32_t>(a), b);
         if constexpr (kOpcode == OP_SHL) return shifted;
@@ -697,7 +697,7 @@ template <uint32_t kOpcode>
     if constexpr (kOpcode == OP_SHL)
         return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) << (b & 63)));
     uint64_t shifted = static_cast<uint64_t>(a >> (b & 63));
-    if ((word & kVMShiftUnsigned) != 0) shifted &= INT64_MAX;
+    if (unsignedShift) shifted &= INT64_MAX;
     return static_cast<double>(shifted);
 }
 
@@ -739,7 +739,8 @@ template <uint32_t kOpcode, typename Run>
         }
         if (left.type == VM_TYPE_INT32 || right.type == VM_TYPE_INT32) return nullptr;
     }
-    const double value = VM_RealBits<kOpcode>(word, left, right);
+    const double value = VM_RealBits<kOpcode>((word & kVMShiftUnsigned) != 0, left.type == VM_TYPE_INT32,
+                                              left.bits, right.bits);
     if (!left.variable && !right.variable) return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
     ScriptValue whole;
     whole.real = value;
