@@ -20,8 +20,6 @@ namespace
 {
 
 constexpr const char* kStringProblem = "Execution Engine - Cannot operate on string type";
-// Bit 15 of shr: the sign bit of the shifted result is cleared.
-constexpr uint32_t kShiftUnsigned = 0x8000;
 // The minimum magnitude of a real divisor of mod.
 constexpr double kModEpsilon = 1e-10;
 
@@ -211,7 +209,7 @@ Outcome DoublePair(uint32_t opcode, uint32_t word, const VMOperand& left, const 
     case OP_SHR:
     {
         const int64_t count = VM_TruncateToInt64(b);
-        const bool unsignedResult = (word & kShiftUnsigned) != 0;
+        const bool unsignedResult = (word & kVMShiftUnsigned) != 0;
         if (left.form == VMForm::Int32)
         {
             uint32_t shifted = static_cast<uint32_t>(left.i >> (count & 31));
@@ -272,7 +270,7 @@ Outcome Int64Pair(uint32_t opcode, uint32_t word, const VMOperand& left, const V
         return Outcome::Done;
     case OP_SHR:
         out.l = a >> (b & 63);
-        if ((word & kShiftUnsigned) != 0) out.l &= INT64_MAX;
+        if ((word & kVMShiftUnsigned) != 0) out.l &= INT64_MAX;
         return Outcome::Done;
     default:
         return Outcome::Unlisted;
@@ -318,7 +316,7 @@ Outcome Int32Pair(uint32_t opcode, uint32_t word, int32_t a, int32_t b, VMOperan
         return Outcome::Done;
     case OP_SHR:
         out.i = a >> (b & 31);
-        if ((word & kShiftUnsigned) != 0) out.i &= INT32_MAX;
+        if ((word & kVMShiftUnsigned) != 0) out.i &= INT32_MAX;
         return Outcome::Done;
     default:
         return Outcome::Unlisted;

@@ -100,6 +100,15 @@ template <typename Run> [[gnu::noinline]] uint8_t* CompareTexts(uint32_t word, u
     return VM_FastCompareTexts(word, sp, view);
 }
 
+// The bitwise instructions' path, kept out of the loop as well: its two
+// operands of four kinds each would want a larger frame there, and every
+// nested run's stack pays for the loop's frame.
+template <uint32_t kOpcode, typename Run>
+[[gnu::noinline]] uint8_t* TakeBitwise(uint32_t word, uint8_t* sp, const Run* view)
+{
+    return VM_FastBitwise<kOpcode>(word, sp, view);
+}
+
 // The same truth for a comparison that a branch takes at once.
 template <typename Run>
 [[gnu::noinline]] VMTextTruth TextTruth(uint32_t word, const uint8_t* sp, const Run* view)
@@ -146,6 +155,8 @@ template <uint32_t kOpcode, bool kFast = true, typename Run>
     }
     if constexpr (kOpcode == OP_CONV) return VM_FastConv(word, sp, view);
     if constexpr (VM_IsRealArithmetic(kOpcode)) return VM_FastBinary<kOpcode>(word, sp, view);
+    if constexpr (VM_IsBitwise(kOpcode)) return TakeBitwise<kOpcode>(word, sp, view);
+    if constexpr (kOpcode == OP_NEG || kOpcode == OP_NOT) return VM_FastUnary<kOpcode>(word, sp, view);
     if constexpr (kOpcode == OP_SET)
     {
         if (uint8_t* truth = VM_FastSet(word, sp, view)) return truth;
@@ -197,6 +208,20 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
         return TakeFastPath<OP_MOD>(word, sp, operand, frame, frame);
     case OP_REM:
         return TakeFastPath<OP_REM>(word, sp, operand, frame, frame);
+    case OP_AND:
+        return TakeFastPath<OP_AND>(word, sp, operand, frame, frame);
+    case OP_OR:
+        return TakeFastPath<OP_OR>(word, sp, operand, frame, frame);
+    case OP_XOR:
+        return TakeFastPath<OP_XOR>(word, sp, operand, frame, frame);
+    case OP_NEG:
+        return TakeFastPath<OP_NEG>(word, sp, operand, frame, frame);
+    case OP_NOT:
+        return TakeFastPath<OP_NOT>(word, sp, operand, frame, frame);
+    case OP_SHL:
+        return TakeFastPath<OP_SHL>(word, sp, operand, frame, frame);
+    case OP_SHR:
+        return TakeFastPath<OP_SHR>(word, sp, operand, frame, frame);
     case OP_POPZ:
     case OP_BREAK:
         return TakeFastPath<OP_POPZ>(word, sp, operand, frame, frame);
@@ -1789,6 +1814,27 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             break;
         case OP_REM:
             fast = TakeFastPath<OP_REM, kFast>(word, sp, operand, frame, &view);
+            break;
+        case OP_AND:
+            fast = TakeFastPath<OP_AND, kFast>(word, sp, operand, frame, &view);
+            break;
+        case OP_OR:
+            fast = TakeFastPath<OP_OR, kFast>(word, sp, operand, frame, &view);
+            break;
+        case OP_XOR:
+            fast = TakeFastPath<OP_XOR, kFast>(word, sp, operand, frame, &view);
+            break;
+        case OP_NEG:
+            fast = TakeFastPath<OP_NEG, kFast>(word, sp, operand, frame, &view);
+            break;
+        case OP_NOT:
+            fast = TakeFastPath<OP_NOT, kFast>(word, sp, operand, frame, &view);
+            break;
+        case OP_SHL:
+            fast = TakeFastPath<OP_SHL, kFast>(word, sp, operand, frame, &view);
+            break;
+        case OP_SHR:
+            fast = TakeFastPath<OP_SHR, kFast>(word, sp, operand, frame, &view);
             break;
         case OP_POPZ:
         case OP_BREAK:

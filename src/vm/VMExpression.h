@@ -3,7 +3,8 @@
 // read by a local's index, cells by two, elements and cells whose indexes
 // are expressions of their own and the script's arguments, as a compiler
 // writes it (pushes of its leaves, then add, sub, mul, div, mod or rem of
-// the entries they leave), translated once into a small program of
+// the entries they leave, or and, or, xor, shl, shr, neg and not, outside a
+// run), translated once into a small program of
 // pre-decoded steps and evaluated in one go on doubles, without an entry
 // pushed for any of its parts; or a condition, comparisons of such
 // expressions joined by and and or, its bools 1 and 0; or a run of such
@@ -106,15 +107,26 @@ constexpr uint8_t kVMExpressionEntry = 0x20;
 constexpr uint32_t kVMExpressionOpcodes[] = {
     OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET, kVMExpressionEntry};
 
+// The bitwise instructions, neg and not, which a step takes on the values
+// on top alone, in the order of their codes. A step's opcode names one with
+// kVMExpressionBitwise added, apart from a condition's and and or.
+constexpr uint32_t kVMExpressionBitOpcodes[] = {OP_AND, OP_OR, OP_XOR, OP_SHL, OP_SHR, OP_NEG, OP_NOT};
+constexpr uint8_t kVMExpressionBitwise = 0x40;
+// A bitwise step's `kind`: shr's result read with its sign bit cleared (the
+// word's bit 15); the left operand an int32, which shl and shr shift as one.
+constexpr uint8_t kVMExpressionUnsignedShift = 1;
+constexpr uint8_t kVMExpressionInt32Left = 2;
+
 // The codes of every operation with every operand; then those of the steps
 // of a condition, which take no operand but the value on top (a
 // comparison's difference made its bool, and and or of the two bools on
-// top), and of the step that ends a program.
+// top), those of the bitwise steps, and of the step that ends a program.
 constexpr uint8_t kVMExpressionOperations = std::size(kVMExpressionOpcodes) * kVMExpressionOperands;
 constexpr uint8_t kVMExpressionHolds = kVMExpressionOperations;
 constexpr uint8_t kVMExpressionAnd = kVMExpressionOperations + 1;
 constexpr uint8_t kVMExpressionOr = kVMExpressionOperations + 2;
-constexpr uint8_t kVMExpressionEnd = kVMExpressionOperations + 3;
+constexpr uint8_t kVMExpressionBits = kVMExpressionOperations + 3;
+constexpr uint8_t kVMExpressionEnd = kVMExpressionBits + std::size(kVMExpressionBitOpcodes);
 // The code an expression starts at while it rests (VMExpression::startCode).
 constexpr uint8_t kVMExpressionRest = kVMExpressionEnd + 1;
 
@@ -123,6 +135,8 @@ constexpr uint8_t kVMExpressionRest = kVMExpressionEnd + 1;
 constexpr uint8_t VM_ExpressionStepCode(uint32_t opcode, VMExpressionOperand operand)
 {
     if (opcode == OP_BT) return kVMExpressionHolds;
+    for (uint8_t k = 0; k < std::size(kVMExpressionBitOpcodes); ++k)
+        if (opcode == (kVMExpressionBitwise | kVMExpressionBitOpcodes[k])) return kVMExpressionBits + k;
     if (opcode == OP_AND) return kVMExpressionAnd;
     if (opcode == OP_OR) return kVMExpressionOr;
     uint8_t index = 0;
@@ -135,7 +149,8 @@ struct VMExpressionStep
 {
     // OP_PUSH for a leaf; the arithmetic's opcode, its left operand the
     // value under the right one; OP_SET for a comparison's difference;
-    // kVMExpressionEntry for a run's entry. In
+    // kVMExpressionEntry for a run's entry; a bitwise instruction's, neg's
+    // or not's with kVMExpressionBitwise added, on the values on top. In
     // a condition, OP_BT for the bool, 1 or 0, of the difference on top by
     // the comparison's `kind`, as a bt takes the set's; OP_AND or OP_OR for
     // the join of the two bools on top.
@@ -143,7 +158,8 @@ struct VMExpressionStep
     VMExpressionOperand operand = VMExpressionOperand::kTop;
     // The two in one (VM_ExpressionStepCode), or the end.
     uint8_t code = kVMExpressionEnd;
-    // An OP_BT step's comparison kind (1 to 6, as its set's word names it).
+    // An OP_BT step's comparison kind (1 to 6, as its set's word names it);
+    // a bitwise step's kVMExpressionUnsignedShift and kVMExpressionInt32Left.
     uint8_t kind = 0;
     uint32_t slot = 0;
     uint32_t indexSlot = 0;
@@ -421,6 +437,28 @@ VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, d
         return false;
 }
 
+// A bitwise step (`kOpcode` one of kVMExpressionBitOpcodes) on the value on
+// top, and for two operands the one under it, as the instruction's fast
+// path computes it on reals: it takes every value. A run's program (`kRun`)
+// has none: a shift's count wants a register of its own, which would cost
+// every run's evaluation to keep free.
+template <bool kRun, uint32_t kOpcode>
+[[gnu::always_inline]] inline bool VM_TakeExpressionBits(const VMExpressionStep& step, double& top,
+                                                         const double* under, int& count)
+{
+    if constexpr (kRun)
+        return false;
+    else if constexpr (kOpcode == OP_NEG)
+        top = -top;
+    else if constexpr (kOpcode == OP_NOT)
+        top = static_cast<double>(~VM_TruncateToInt64(top));
+    else
+        top = VM_RealBits<kOpcode>((step.kind & kVMExpressionUnsignedShift) != 0,
+                                   (step.kind & kVMExpressionInt32Left) != 0,
+                                   VM_TruncateToInt64(under[--count]), VM_TruncateToInt64(top));
+    return true;
+}
+
 // One evaluation of a resting expression, which goes the plain way: the
 // last of its resting passes has it try again.
 [[gnu::always_inline]] inline void VM_RestExpression(const VMExpression& expression)
@@ -495,8 +533,15 @@ template <bool kRun>
                                         *step, locals, top, under, count, entry, view)) goto missed;         \
     ++step;                                                                                                  \
     goto* kSteps[step->code];
+#define QB_EXPRESSION_BIT_OPCODES(X) X(OP_AND) X(OP_OR) X(OP_XOR) X(OP_SHL) X(OP_SHR) X(OP_NEG) X(OP_NOT)
+#define QB_EXPRESSION_BIT_LABEL(opcode) &&bits_##opcode,
+#define QB_EXPRESSION_BIT_STEP(opcode)                                                                       \
+    bits_##opcode : if (!VM_TakeExpressionBits<kRun, opcode>(*step, top, under, count)) goto missed;         \
+    ++step;                                                                                                  \
+    goto* kSteps[step->code];
     static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds, &&join_and,
-                                         &&join_or, &&end, &&rest};
+                                         &&join_or, QB_EXPRESSION_BIT_OPCODES(QB_EXPRESSION_BIT_LABEL) && end,
+                                         &&rest};
     static_assert(std::size(kSteps) == kVMExpressionRest + 1, "a label for every code, the end and the rest");
     goto* kSteps[expression.startCode];
     QB_EXPRESSION_CODES(QB_EXPRESSION_STEP)
@@ -513,6 +558,7 @@ join_or:
     top = std::max(top, under[--count]);
     ++step;
     goto* kSteps[step->code];
+    QB_EXPRESSION_BIT_OPCODES(QB_EXPRESSION_BIT_STEP)
 end:
     return {true, top};
 missed:
@@ -526,6 +572,9 @@ missed:
 rest:
     VM_RestExpression(expression);
     return {false, 0};
+#undef QB_EXPRESSION_BIT_STEP
+#undef QB_EXPRESSION_BIT_LABEL
+#undef QB_EXPRESSION_BIT_OPCODES
 #undef QB_EXPRESSION_STEP
 #undef QB_EXPRESSION_LABEL
 #undef QB_EXPRESSION_CODES

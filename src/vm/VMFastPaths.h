@@ -12,6 +12,7 @@
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "vm/VMExec.h"
+#include "vm/VMFormat.h"
 #include "vm/VMFrame.h"
 
 // A classic comparison (kinds 1 to 6) of a difference, with the math epsilon
@@ -607,4 +608,185 @@ VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const 
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;
     result = VM_CompareByDifference(kind, left.value - static_cast<double>(constant));
     return left.size;
+}
+
+// ---- and, or, xor, shl, shr, neg and not ----
+
+// Bit 15 of shr: the sign bit of the shifted result is cleared.
+constexpr uint32_t kVMShiftUnsigned = 0x8000;
+
+// The two-operand bitwise instructions.
+constexpr bool VM_IsBitwise(uint32_t opcode)
+{
+    return opcode == OP_AND || opcode == OP_OR || opcode == OP_XOR || opcode == OP_SHL || opcode == OP_SHR;
+}
+
+// An operand of a bitwise instruction as the handler resolves it, when it is
+// one a compiler's loops meet: an int32 or bool entry as itself, a double
+// entry or a whole value holding a real or a bool as a real, which the
+// handler truncates to an int64 wherever it takes it. `type` is the form it
+// resolves to (a whole value's VM_TYPE_DOUBLE), `size` the entry's bytes.
+struct VMBitsEntry
+{
+    int64_t bits;
+    uint32_t size;
+    uint32_t type;
+    bool variable;
+    uint32_t kind; // a whole value's kind
+};
+
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_ReadBitsEntry(const Run* frame, const uint8_t* at, uint32_t type,
+                                                    VMBitsEntry& out)
+{
+    const size_t used = VM_StackUsed(frame, at);
+    switch (type)
+    {
+    case VM_TYPE_INT32:
+    case VM_TYPE_BOOL:
+        if (used < 4 || !VM_PlainAt(frame, at, 4)) return false;
+        out = {VM_Read<int32_t>(at), 4, type, false, 0};
+        return true;
+    case VM_TYPE_DOUBLE:
+        if (used < 8 || !VM_PlainAt(frame, at, 8)) return false;
+        out = {VM_TruncateToInt64(VM_Read<double>(at)), 8, VM_TYPE_DOUBLE, false, 0};
+        return true;
+    case VM_TYPE_VARIABLE:
+    {
+        if (used < sizeof(ScriptValue) || *VM_TagAt(frame, at) != VM_TYPE_VARIABLE) return false;
+        const ScriptValue value = VM_Read<ScriptValue>(at);
+        if (value.Kind() != VALUE_KIND_REAL && value.Kind() != VALUE_KIND_BOOL) return false;
+        out = {VM_TruncateToInt64(value.real), sizeof(ScriptValue), VM_TYPE_DOUBLE, true, value.Kind()};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// shl or shr (`kOpcode`) of an int32 by a count, as int32 arithmetic: the
+// count & 31, shr's result with its sign bit cleared when the word's bit 15
+// asks it.
+template <uint32_t kOpcode>
+[[gnu::always_inline]] inline int32_t VM_Int32Shift(uint32_t word, int32_t a, int64_t count)
+{
+    if constexpr (kOpcode == OP_SHL) return static_cast<int32_t>(static_cast<uint32_t>(a) << (count & 31));
+    const int32_t shifted = a >> (count & 31);
+    return (word & kVMShiftUnsigned) != 0 ? shifted & INT32_MAX : shifted;
+}
+
+// The bitwise instruction `kOpcode` on two operands of which at least one is
+// a real, each truncated to an int64 as the handler truncates it, computed
+// as the handler computes it: and, or and xor of the two; a left int32
+// (`int32Left`) shifted as int32 arithmetic, any other as an int64 (count &
+// 63); shr's result read as unsigned, its sign bit cleared when
+// `unsignedShift` (the word's bit 15) asks it.
+template <uint32_t kOpcode>
+[[gnu::always_inline]] inline double VM_RealBits(bool unsignedShift, bool int32Left, int64_t a, int64_t b)
+{
+    if constexpr (kOpcode == OP_AND) return static_cast<double>(a & b);
+    if constexpr (kOpcode == OP_OR) return static_cast<double>(a | b);
+    if constexpr (kOpcode == OP_XOR) return static_cast<double>(a ^ b);
+    const uint32_t word = unsignedShift ? kVMShiftUnsigned : 0;
+    if (int32Left)
+    {
+        const int32_t shifted = VM_Int32Shift<kOpcode>(word, static_cast<int32_t>(a), b);
+        if constexpr (kOpcode == OP_SHL) return shifted;
+        return static_cast<uint32_t>(shifted);
+    }
+    if constexpr (kOpcode == OP_SHL)
+        return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) << (b & 63)));
+    uint64_t shifted = static_cast<uint64_t>(a >> (b & 63));
+    if (unsignedShift) shifted &= INT64_MAX;
+    return static_cast<double>(shifted);
+}
+
+// and, or, xor, shl and shr in classic mode on the operands VM_ReadBitsEntry
+// takes, as the handler computes them: two int32 entries give an int32, two
+// bool entries (and, or, xor) a bool by the handler's rule, any pair with a
+// real a real, a whole value when either operand was one (of the left one's
+// kind, else the right one's). A bool with an int32, or shifted, is no pair
+// the handler computes: left to it, as everything else is. The result never
+// takes more bytes than the operands.
+template <uint32_t kOpcode, typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastBitwise(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    VMBitsEntry left;
+    VMBitsEntry right;
+    if ((word & 0x0F00) != 0 || !VM_ReadBitsEntry(frame, sp, VM_Type1(word), right) ||
+        !VM_ReadBitsEntry(frame, sp + right.size, VM_Type2(word), left))
+        return nullptr;
+    uint8_t* end = sp + right.size + left.size;
+    if (left.type == VM_TYPE_INT32 && right.type == VM_TYPE_INT32)
+    {
+        const auto a = static_cast<int32_t>(left.bits);
+        if constexpr (kOpcode == OP_SHL || kOpcode == OP_SHR)
+            return VM_Push(frame, end, VM_Int32Shift<kOpcode>(word, a, right.bits), VM_TYPE_INT32);
+        else
+            return VM_Push(frame, end, VM_Int32Operation<kOpcode>(a, static_cast<int32_t>(right.bits)),
+                           VM_TYPE_INT32);
+    }
+    if (left.type == VM_TYPE_BOOL || right.type == VM_TYPE_BOOL)
+    {
+        if (kOpcode == OP_SHL || kOpcode == OP_SHR) return nullptr;
+        if (left.type == VM_TYPE_BOOL && right.type == VM_TYPE_BOOL)
+        {
+            bool both = false;
+            if constexpr (kOpcode == OP_AND) both = left.bits == 1 && right.bits == 1;
+            if constexpr (kOpcode == OP_OR) both = left.bits == 1 || right.bits == 1;
+            if constexpr (kOpcode == OP_XOR) both = (left.bits != 0) != (right.bits != 0);
+            return VM_Push(frame, end, int32_t{both}, VM_TYPE_BOOL);
+        }
+        if (left.type == VM_TYPE_INT32 || right.type == VM_TYPE_INT32) return nullptr;
+    }
+    const double value = VM_RealBits<kOpcode>((word & kVMShiftUnsigned) != 0, left.type == VM_TYPE_INT32,
+                                              left.bits, right.bits);
+    if (!left.variable && !right.variable) return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
+    ScriptValue whole;
+    whole.real = value;
+    whole.kind = left.variable ? left.kind : right.kind;
+    return VM_Push(frame, end, whole, VM_TYPE_VARIABLE);
+}
+
+// neg and not in classic mode, in place, of a double, int32 or bool entry or
+// a whole value holding a real or a bool (its kind and flags kept), as the
+// handler computes them: neg flips a real's sign and negates an integer with
+// wrapping; not complements a real truncated to an int64 and an int32, and
+// answers a bool's logical negation. Null for anything else.
+template <uint32_t kOpcode, typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastUnary(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    constexpr bool kNegate = kOpcode == OP_NEG;
+    if ((word & 0x0F00) != 0) return nullptr;
+    const size_t used = VM_StackUsed(frame, sp);
+    switch (VM_Type1(word))
+    {
+    case VM_TYPE_INT32:
+    case VM_TYPE_BOOL:
+    {
+        if (used < 4 || !VM_PlainAt(frame, sp, 4)) return nullptr;
+        const int32_t value = VM_Read<int32_t>(sp);
+        if (kNegate)
+            VM_Write(sp, static_cast<int32_t>(0u - static_cast<uint32_t>(value)));
+        else
+            VM_Write(sp, VM_Type1(word) == VM_TYPE_BOOL ? int32_t{value == 0} : ~value);
+        return sp;
+    }
+    case VM_TYPE_DOUBLE:
+        if (used < 8 || !VM_PlainAt(frame, sp, 8)) return nullptr;
+        break;
+    case VM_TYPE_VARIABLE:
+    {
+        if (used < sizeof(ScriptValue) || *VM_TagAt(frame, sp) != VM_TYPE_VARIABLE) return nullptr;
+        const uint32_t kind = VM_Read<ScriptValue>(sp).Kind();
+        if (kind != VALUE_KIND_REAL && kind != VALUE_KIND_BOOL) return nullptr;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    // A whole value's real is its payload word, at its start.
+    const double value = VM_Read<double>(sp);
+    VM_Write(sp, kNegate ? -value : static_cast<double>(~VM_TruncateToInt64(value)));
+    return sp;
 }

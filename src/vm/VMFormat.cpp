@@ -83,16 +83,3 @@ const char* VM_TypeSuffix(uint32_t type)
 {
     return kTypeSuffixes[type & 0xF];
 }
-
-int64_t VM_TruncateToInt64(double value)
-{
-    constexpr double kLimit = 9223372036854775808.0; // 2^63
-    if (!(value >= -kLimit && value < kLimit)) return INT64_MIN;
-    return static_cast<int64_t>(value);
-}
-
-int32_t VM_TruncateToInt32(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}

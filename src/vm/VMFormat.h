@@ -19,6 +19,18 @@ const char* VM_OpcodeName(uint32_t topByte);
 const char* VM_TypeSuffix(uint32_t type);
 
 // Truncation toward zero; a value beyond the integer's range (or NaN) gives
-// the integer's "indefinite" value, its most negative one.
-int64_t VM_TruncateToInt64(double value);
-int32_t VM_TruncateToInt32(double value);
+// the integer's "indefinite" value, its most negative one. Inline: the
+// bitwise instructions' fast paths truncate their operands in the dispatch
+// loop.
+inline int64_t VM_TruncateToInt64(double value)
+{
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!(value >= -kLimit && value < kLimit)) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
+inline int32_t VM_TruncateToInt32(double value)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}

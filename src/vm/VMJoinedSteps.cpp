@@ -545,6 +545,9 @@ struct ExpressionRun
     int nesting = 0;
     int operations = 0;
     bool readsArgument = false; // an argument among its leaves
+    // Whether its program may have bitwise steps, which a push run's has not
+    // (VM_TakeExpressionBits).
+    bool takesBits = true;
     int32_t at = 0;
     uint32_t room = 0;
 };
@@ -718,14 +721,54 @@ bool TakeExpressionOperation(ExpressionRun& run, uint32_t word)
     return true;
 }
 
+// The classic bitwise instruction `word` (and, or, xor, shl or shr) taken
+// into the run as TakeExpressionOperation takes arithmetic, a step on the
+// two values on top; neg or not, a step on the value on top, of a real
+// (an int32 constant negated wraps, a bool's not is logical: both go the
+// plain way). False when the types do not fit or the program is full.
+bool TakeExpressionBits(ExpressionRun& run, uint32_t word)
+{
+    VMExpression& program = run.program;
+    const uint32_t opcode = VM_Opcode(word);
+    const bool unary = opcode == OP_NEG || opcode == OP_NOT;
+    const int operands = unary ? 1 : 2;
+    const uint32_t right = VM_Type1(word);
+    const uint32_t left = unary ? right : VM_Type2(word);
+    if (run.depth - operands < run.floor || program.count == VMExpression::kMaxSteps - 1 ||
+        run.types[run.depth - 1] != right || run.types[run.depth - operands] != left ||
+        left == VM_TYPE_BOOL || right == VM_TYPE_BOOL ||
+        (left == VM_TYPE_INT32 && (unary || right == VM_TYPE_INT32)))
+        return false;
+    VMExpressionStep& step = program.steps[program.count++];
+    step = {static_cast<uint8_t>(kVMExpressionBitwise | opcode), VMExpressionOperand::kTop};
+    step.kind = static_cast<uint8_t>(((word & kVMShiftUnsigned) != 0 ? kVMExpressionUnsignedShift : 0) |
+                                     (left == VM_TYPE_INT32 ? kVMExpressionInt32Left : 0));
+    run.depth -= operands - 1;
+    run.doneAfter[run.depth - 1] = program.count;
+    const bool whole = left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE;
+    run.types[run.depth - 1] = whole ? VM_TYPE_VARIABLE : VM_TYPE_DOUBLE;
+    run.at += 4;
+    return true;
+}
+
+// The classic arithmetic, bitwise instruction, neg or not `word` at the
+// run's position taken into it; false for any other instruction or one
+// refused.
+bool TakeExpressionInstruction(ExpressionRun& run, uint32_t word)
+{
+    if ((word & 0x0F00u) != 0) return false;
+    const uint32_t opcode = VM_Opcode(word);
+    if (VM_IsRealArithmetic(opcode)) return TakeExpressionOperation(run, word);
+    return run.takesBits && (VM_IsBitwise(opcode) || opcode == OP_NEG || opcode == OP_NOT) &&
+           TakeExpressionBits(run, word);
+}
+
 // The classic arithmetic at the run's position taken into it; false for
-// any other instruction or one TakeExpressionOperation refuses.
+// any other instruction or one TakeExpressionInstruction refuses.
 bool TakeExpressionArithmetic(const CodeWords& words, ExpressionRun& run)
 {
     uint32_t word = 0;
-    if (!words.ShortAt(run.at, word) || !VM_IsRealArithmetic(VM_Opcode(word)) || (word & 0x0F00u) != 0 ||
-        !TakeExpressionOperation(run, word))
-        return false;
+    if (!words.ShortAt(run.at, word) || !TakeExpressionInstruction(run, word)) return false;
     ++run.operations;
     return true;
 }
@@ -867,8 +910,7 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
         uint32_t word = 0;
         if (!words.ShortAt(run.at, word)) break;
         const bool compares = IsClassicComparison(word);
-        if (!compares && (!VM_IsRealArithmetic(VM_Opcode(word)) || (word & 0x0F00u) != 0)) break;
-        if (!TakeExpressionOperation(run, word)) break;
+        if (compares ? !TakeExpressionOperation(run, word) : !TakeExpressionInstruction(run, word)) break;
         VMJoinedStep step;
         if (compares)
         {
@@ -1031,6 +1073,7 @@ int32_t PushRunEnd(const CodeWords& words, int32_t at)
 {
     ExpressionRun run;
     run.at = at;
+    run.takesBits = false;
     // The latest position at which the run's entries were as many as the
     // index, each a whole value: the ends the run can be cut back to.
     int32_t endWith[VMExpression::kMaxSteps + kMostNestedElements + 1] = {};
@@ -1053,6 +1096,7 @@ VMJoinedStep PushRunAt(const CodeWords& words, int32_t at, int32_t end, VMExpres
 {
     ExpressionRun run;
     run.at = at;
+    run.takesBits = false;
     TakePushes(words, run, end);
     if (run.at != end || !PushesEntries(run) || !PutEntries(run)) return {};
     VMJoinedStep step;

@@ -140,6 +140,26 @@ class Source
             return uint32_t{VM_TYPE_VARIABLE};
         };
     }
+    // neg or not of the entry a value leaves, typed as that entry.
+    static Expr Unary(uint32_t opcode, Expr value)
+    {
+        return [opcode, value](vmtest::Assembler& code)
+        {
+            const uint32_t type = value(code);
+            code.Unary(opcode, type);
+            return type;
+        };
+    }
+    // A value taken as a truth: a whole value converted to a bool entry.
+    static Expr Truth(Expr value)
+    {
+        return [value](vmtest::Assembler& code)
+        {
+            const uint32_t type = value(code);
+            if (type != VM_TYPE_BOOL) code.Conv(type, VM_TYPE_BOOL);
+            return uint32_t{VM_TYPE_BOOL};
+        };
+    }
     // Element `index` of the array in local `slot`; `column` given, element
     // [index, column] of a two-dimensional one.
     static Expr Element(int32_t slot, Expr index, Expr column = nullptr)

@@ -12,9 +12,9 @@
 // text's letters through text routines, a queue served through the
 // data-structure routines, the best path down a grid through max, a
 // sum of greatest common divisors by a recursive script, square roots by
-// Newton's steps, the lengths of a text's words found by its spaces, and
+// Newton's steps, the lengths of a text's words found by its spaces,
 // a count of a number's partitions by a recursive script with a loop of
-// its own. They judge
+// its own, and a sieve of primes in a bit set with a hash of them. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -924,6 +924,100 @@ inline Assembler PartsScript(int32_t self)
     return s.code();
 }
 
+inline Expr And(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_AND, a, b);
+}
+inline Expr Xor(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_XOR, a, b);
+}
+inline Expr Big(int32_t value)
+{
+    return S::Big(value);
+}
+
+// The primes below n in a bit set of 30-bit words, then a hash of them and
+// a walk over each word's lowest set bits.
+// var words = n div 30 + 1; bits[0] = 3; for (w = 1; w < words; w += 1) bits[w] = 0;
+// var p = 2;
+// while (p * p < n) { if (((bits[p div 30] >> (p mod 30)) & 1) == 0) { var m = p * p;
+//         while (m < n) { bits[m div 30] = bits[m div 30] | (1 << (m mod 30)); m += p; } }
+//     p += 1; }
+// var count = 0; var hash = 0;
+// for (k = 2; k < n; k += 1) { var set = (bits[k div 30] & (1 << (k mod 30))) != 0;
+//     if (!set) { count += 1; hash = (hash * 31 + k) & 1048575; hash = hash xor (hash >> 3); } }
+// var lows = 0; var turn = 1;
+// for (w = 0; w < words; w += 1) { var v = ~bits[w] & 1073741823;
+//     while (v != 0) { var low = v & -v; v = v xor low; turn = -turn;
+//         if (turn < 0) lows = (lows * 7 + low) mod 1000003; else lows = (lows * 5 + low) mod 1000003; } }
+// return (count * 1048576 + hash) * 1024 + (lows & 1023);
+inline std::vector<uint8_t> BitSieve(int32_t n)
+{
+    constexpr int32_t bits = 0, words = 1, w = 2, p = 3, m = 4, count = 5, hash = 6, k = 7, set = 8, lows = 9,
+                      turn = 10, v = 11, low = 12;
+    const auto bitOf = [](int32_t at) { return S::Binary(OP_SHL, Int(1), Mod(L(at), Int(30))); };
+    const auto wordOf = [](int32_t at) { return S::Element(bits, Div(L(at), Int(30))); };
+    const auto mix = [](int16_t factor)
+    { return Mod(Add(S::Binary(OP_MUL, L(lows), Int(factor)), L(low)), Big(1000003)); };
+    Source s;
+    s.SetLocal(words, Add(Div(Big(n), Int(30)), Int(1)));
+    s.SetElement(bits, Int(0), Int(3));
+    s.For(w, Int(1), L(words), [&](Assembler&) { s.SetElement(bits, L(w), Int(0)); });
+    s.SetLocal(p, Int(2));
+    s.While(S::Compare(compare::kLess, S::Binary(OP_MUL, L(p), L(p)), Big(n)),
+            [&](Assembler&)
+            {
+                s.If(S::Compare(compare::kEqual,
+                                And(S::Binary(OP_SHR, wordOf(p), Mod(L(p), Int(30))), Int(1)), Int(0)),
+                     [&](Assembler&)
+                     {
+                         s.SetLocal(m, S::Binary(OP_MUL, L(p), L(p)));
+                         s.While(S::Compare(compare::kLess, L(m), Big(n)),
+                                 [&](Assembler&)
+                                 {
+                                     s.SetElement(bits, Div(L(m), Int(30)),
+                                                  S::Binary(OP_OR, wordOf(m), bitOf(m)));
+                                     s.AddToLocal(m, L(p));
+                                 });
+                     });
+                s.AddToLocal(p, Int(1));
+            });
+    s.SetLocal(count, Int(0)).SetLocal(hash, Int(0));
+    s.For(k, Int(2), Big(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(set, S::Compare(compare::kNotEqual, And(wordOf(k), bitOf(k)), Int(0)));
+              s.If(S::Unary(OP_NOT, S::Truth(L(set))),
+                   [&](Assembler&)
+                   {
+                       s.AddToLocal(count, Int(1));
+                       s.SetLocal(hash, And(Add(S::Binary(OP_MUL, L(hash), Int(31)), L(k)), Big(1048575)));
+                       s.SetLocal(hash, Xor(L(hash), S::Binary(OP_SHR, L(hash), Int(3))));
+                   });
+          });
+    s.SetLocal(lows, Int(0)).SetLocal(turn, Int(1));
+    s.For(w, Int(0), L(words),
+          [&](Assembler&)
+          {
+              s.SetLocal(v, And(S::Unary(OP_NOT, S::Element(bits, L(w))), Big(1073741823)));
+              s.While(S::Compare(compare::kNotEqual, L(v), Int(0)),
+                      [&](Assembler&)
+                      {
+                          s.SetLocal(low, And(L(v), S::Unary(OP_NEG, L(v))));
+                          s.SetLocal(v, Xor(L(v), L(low)));
+                          s.SetLocal(turn, S::Unary(OP_NEG, L(turn)));
+                          s.If(
+                              S::Compare(compare::kLess, L(turn), Int(0)),
+                              [&](Assembler&) { s.SetLocal(lows, mix(7)); },
+                              [&](Assembler&) { s.SetLocal(lows, mix(5)); });
+                      });
+          });
+    s.Return(Add(S::Binary(OP_MUL, Add(S::Binary(OP_MUL, L(count), Big(1048576)), L(hash)), Int(1024)),
+                 And(L(lows), Int(1023))));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -937,7 +1031,7 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
-// knapsack, a limit, a tower's depth, a text's length) and
+// knapsack, a limit, a tower's depth, a text's length, a sieve's end) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -967,6 +1061,7 @@ struct Sizes
     Sized newtonRoots;
     Sized wordLengths;
     Sized partitionCount;
+    Sized bitSieve;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -978,14 +1073,14 @@ constexpr Sizes kBenchSizes{{200000, 484828}, {40, 370},       {3000, 215015},
                             {1000, 170608},   {100000, 85762}, {30000, 999613},
                             {18, 262143},     {4000, 374579},  {100000, 11597188},
                             {250, 3422},      {250, 223665},   {50000, 7453422918},
-                            {12000, 70417},   {45, 89134}};
+                            {12000, 70417},   {45, 89134},     {100000, 10299353322463}};
 constexpr Sizes kCheckedSizes{{20000, 50621}, {12, 58},      {300, 14151},
                               {2000, 591735}, {24, 720367},  {15, 111},
                               {12, -1428},    {3000, 430},   {40, 14.141473540478476},
                               {200, 808530},  {10000, 8557}, {3000, 500242},
                               {10, 1023},     {400, 513271}, {10000, 1161043},
                               {25, 314},      {25, 1336},    {5000, 235664192},
-                              {1500, 130620}, {25, 1958}};
+                              {1500, 130620}, {25, 1958},    {10000, 1320573548000}};
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
@@ -1031,6 +1126,7 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
          sizes.wordLengths.expected},
         {"partition_count", [parts, n = side(sizes.partitionCount)] { return PartitionCount(parts, n); },
          sizes.partitionCount.expected},
+        {"bit_sieve", [n = sizes.bitSieve.size] { return BitSieve(n); }, sizes.bitSieve.expected},
     };
 }
 

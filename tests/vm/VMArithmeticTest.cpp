@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "core/SharedString.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/VMFastPaths.h"
+#include "vm/VMFrame.h"
 
 namespace
 {
@@ -298,6 +304,195 @@ TEST_F(VMArithmeticTest, NegAndNot)
         Check(c);
     UnitValue zero = RunCode(Assembler{}.PushD(0).Unary(OP_NEG, D));
     EXPECT_TRUE(std::signbit(zero.real));
+}
+
+// ---- the bitwise instructions, neg and not by operand kind ----
+
+// An operand as the instructions meet it: a typed entry, or a whole value
+// (an undefined one held by test_held's value 0).
+struct Operand
+{
+    uint32_t type;
+    std::function<Assembler&(Assembler&)> push;
+};
+
+Operand WholeReal(double value)
+{
+    return {V, [value](Assembler& a) -> Assembler& { return a.PushD(value).Conv(D, V); }};
+}
+Operand WholeBool(int32_t value)
+{
+    return {V, [value](Assembler& a) -> Assembler& { return a.PushB(value).Conv(B, V); }};
+}
+Operand Int32(int32_t value)
+{
+    return {I, [value](Assembler& a) -> Assembler& { return a.PushI(value); }};
+}
+Operand Double(double value)
+{
+    return {D, [value](Assembler& a) -> Assembler& { return a.PushD(value); }};
+}
+Operand BoolEntry(int32_t value)
+{
+    return {B, [value](Assembler& a) -> Assembler& { return a.PushB(value); }};
+}
+Operand Int64(int64_t value)
+{
+    return {L, [value](Assembler& a) -> Assembler& { return a.PushL(value); }};
+}
+const Operand kTypedText{S, [](Assembler& a) -> Assembler& { return a.PushS(kAb); }};
+const Operand kWholeText{V, [](Assembler& a) -> Assembler& { return a.PushS(kAb).Conv(S, V); }};
+const Operand kUndefined{V, [](Assembler& a) -> Assembler& { return PushHeld(a, 0); }};
+
+// What an instruction leaves: an entry of a type (a number's converted to a
+// whole value after it, so that its width shows) holding a value of a kind
+// with these bits, or a report.
+struct Leaves
+{
+    uint32_t type;
+    ValueKind kind;
+    double bits;
+    const char* report = nullptr;
+};
+
+Leaves Whole(double bits, ValueKind kind = VALUE_KIND_REAL)
+{
+    return {V, kind, bits};
+}
+Leaves Typed(uint32_t type, double bits)
+{
+    return {type, type == B ? VALUE_KIND_BOOL : VALUE_KIND_REAL, bits};
+}
+Leaves Refused(const char* report)
+{
+    return {V, VALUE_KIND_REAL, 0, report};
+}
+
+struct KindCase
+{
+    const char* name;
+    uint32_t opcode;
+    Operand left;
+    std::optional<Operand> right; // none for neg and not
+    Leaves leaves;
+    uint32_t field = 0;
+};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// 2^63: INT64_MIN's magnitude, and INT64_MAX rounded to a double.
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr uint32_t kUnsigned = 0x8000;
+constexpr uint32_t kObjectModel = 1u << 8;
+
+TEST_F(VMArithmeticTest, BitwiseNegAndNotByOperandKindAlikeWithTheFastFormsOnOrOff)
+{
+    s_held = {UnitValue(ScriptValue::Undefined())};
+    const KindCase cases[] = {
+        {"whole real and int32", OP_AND, WholeReal(12.7), Int32(10), Whole(8)},
+        {"whole bool and whole real keep the bool", OP_AND, WholeBool(1), WholeReal(3),
+         Whole(1, VALUE_KIND_BOOL)},
+        {"int32 and whole bool keep the bool", OP_AND, Int32(7), WholeBool(1), Whole(1, VALUE_KIND_BOOL)},
+        {"NaN truncates to the indefinite", OP_AND, Double(kNaN), WholeReal(-1), Whole(-kTwoTo63)},
+        {"infinity truncates to the indefinite", OP_AND, Double(kInfinity), Int32(-1), Typed(D, -kTwoTo63)},
+        {"past 2^32", OP_AND, WholeReal(4294967297.0), WholeReal(3), Whole(1)},
+        {"int32 pair", OP_AND, Int32(-6), Int32(15), Typed(I, 10)},
+        {"bool pair: only 1 counts", OP_AND, BoolEntry(2), BoolEntry(1), Typed(B, 0)},
+        {"bool with double", OP_AND, BoolEntry(1), Double(3.9), Typed(D, 1)},
+        {"bool with int32", OP_AND, BoolEntry(1), Int32(1), Refused("DoAnd :: Execution Error")},
+        {"int64 and whole real", OP_AND, Int64((int64_t{1} << 40) + 3), WholeReal(7), Whole(3)},
+        {"whole text on the right", OP_AND, Int32(1), kWholeText,
+         Refused("DoAnd :1: Execution Engine - Cannot operate on string type")},
+        {"undefined on the left", OP_AND, kUndefined, Int32(1), Refused("DoAnd :2: undefined value")},
+        {"object-model and", OP_AND, Int32(6), Int32(3), Whole(2), kObjectModel},
+        {"a zero's sign is not kept", OP_OR, WholeReal(-0.0), WholeReal(0.5), Whole(0)},
+        {"int32 or whole real past 2^31", OP_OR, Int32(1), WholeReal(2147483648.0), Whole(2147483649.0)},
+        {"bool pair: neither is 1", OP_OR, BoolEntry(0), BoolEntry(5), Typed(B, 0)},
+        {"negative double truncates", OP_OR, Double(-1.5), Int32(0), Typed(D, -1)},
+        {"typed text", OP_OR, Int32(1), kTypedText,
+         Refused("DoOr :: Execution Engine - Cannot operate on string type")},
+        {"whole reals", OP_XOR, WholeReal(255), WholeReal(15), Whole(240)},
+        {"bool pair: both non-zero", OP_XOR, BoolEntry(2), BoolEntry(3), Typed(B, 0)},
+        {"bool pair: one non-zero", OP_XOR, BoolEntry(2), BoolEntry(0), Typed(B, 1)},
+        {"int32 pair to the largest", OP_XOR, Int32(-1), Int32(INT32_MIN), Typed(I, INT32_MAX)},
+        {"minus infinity", OP_XOR, Int32(5), Double(-kInfinity), Typed(D, -kTwoTo63)},
+        {"int32 by a whole count wraps as int32", OP_SHL, Int32(1), WholeReal(31), Whole(INT32_MIN)},
+        {"int32 by a whole count past 31", OP_SHL, Int32(1), WholeReal(33), Whole(2)},
+        {"int32 pair by a negative count", OP_SHL, Int32(3), Int32(-1), Typed(I, INT32_MIN)},
+        {"whole real past 2^32", OP_SHL, WholeReal(3), Int32(40), Whole(3298534883328.0)},
+        {"whole real by a negative count", OP_SHL, WholeReal(1), WholeReal(-1), Whole(-kTwoTo63)},
+        {"double truncated", OP_SHL, Double(2.9), Int32(1), Typed(D, 4)},
+        {"NaN shifted out", OP_SHL, WholeReal(kNaN), Int32(1), Whole(0)},
+        {"bool shifted", OP_SHL, BoolEntry(1), Int32(1), Refused("DoShl :: Execution Error")},
+        {"text count", OP_SHL, Int32(1), kWholeText,
+         Refused("DoShl :: Execution Engine - Cannot operate on string type")},
+        {"undefined count", OP_SHL, Int32(1), kUndefined, Refused("DoShl :: undefined value")},
+        {"int32 pair", OP_SHR, Int32(-1), Int32(1), Typed(I, -1)},
+        {"int32 pair, unsigned", OP_SHR, Int32(-1), Int32(1), Typed(I, INT32_MAX), kUnsigned},
+        {"int32 by a whole count", OP_SHR, Int32(-8), WholeReal(1), Whole(4294967292.0)},
+        {"int32 by a whole count, unsigned", OP_SHR, Int32(-8), WholeReal(1), Whole(2147483644.0), kUnsigned},
+        {"negative whole real", OP_SHR, WholeReal(-8), Int32(1), Whole(18446744073709551612.0)},
+        {"negative whole real, unsigned", OP_SHR, WholeReal(-8), Int32(1), Whole(kTwoTo63), kUnsigned},
+        {"whole real past 2^32", OP_SHR, WholeReal(17179869184.0), Int32(33), Whole(2)},
+        {"by a negative count", OP_SHR, WholeReal(1024), Int32(-60), Whole(64)},
+        {"infinity", OP_SHR, Double(kInfinity), Int32(0), Typed(D, kTwoTo63)},
+        {"whole bool keeps its kind", OP_SHR, WholeBool(1), Int32(0), Whole(1, VALUE_KIND_BOOL)},
+        {"int64 pair", OP_SHR, Int64(-8), Int32(1), Typed(L, -4)},
+        {"whole real", OP_NEG, WholeReal(2.5), std::nullopt, Whole(-2.5)},
+        {"whole zero", OP_NEG, WholeReal(0), std::nullopt, Whole(-0.0)},
+        {"whole NaN", OP_NEG, WholeReal(kNaN), std::nullopt, Whole(-kNaN)},
+        {"whole bool", OP_NEG, WholeBool(1), std::nullopt, Whole(-1, VALUE_KIND_BOOL)},
+        {"double zero", OP_NEG, Double(0), std::nullopt, Typed(D, -0.0)},
+        {"double infinity", OP_NEG, Double(kInfinity), std::nullopt, Typed(D, -kInfinity)},
+        {"int32 wraps", OP_NEG, Int32(INT32_MIN), std::nullopt, Typed(I, INT32_MIN)},
+        {"bool entry", OP_NEG, BoolEntry(1), std::nullopt, Typed(B, -1)},
+        {"int64", OP_NEG, Int64(5), std::nullopt, Typed(L, -5)},
+        {"typed text", OP_NEG, kTypedText, std::nullopt,
+         Refused("DoNeg :: Execution Engine - Cannot operate on string type")},
+        {"whole text", OP_NEG, kWholeText, std::nullopt,
+         Refused("DoNeg :1: Execution Engine - Cannot operate on string type")},
+        {"undefined", OP_NEG, kUndefined, std::nullopt, Refused("DoNeg :1: undefined value")},
+        {"whole real", OP_NOT, WholeReal(5.7), std::nullopt, Whole(-6)},
+        {"whole minus zero", OP_NOT, WholeReal(-0.0), std::nullopt, Whole(-1)},
+        {"whole NaN", OP_NOT, WholeReal(kNaN), std::nullopt, Whole(kTwoTo63)},
+        {"whole real past 2^32", OP_NOT, WholeReal(1099511627776.0), std::nullopt, Whole(-1099511627777.0)},
+        {"whole bool", OP_NOT, WholeBool(1), std::nullopt, Whole(-2, VALUE_KIND_BOOL)},
+        {"double minus infinity", OP_NOT, Double(-kInfinity), std::nullopt, Typed(D, kTwoTo63)},
+        {"int32", OP_NOT, Int32(0), std::nullopt, Typed(I, -1)},
+        {"bool entry 5", OP_NOT, BoolEntry(5), std::nullopt, Typed(B, 0)},
+        {"bool entry 0", OP_NOT, BoolEntry(0), std::nullopt, Typed(B, 1)},
+        {"int64", OP_NOT, Int64(0), std::nullopt, Typed(L, -1)},
+        {"typed text", OP_NOT, kTypedText, std::nullopt,
+         Refused("DoNot :: Execution Engine - Cannot operate on string type")},
+        {"undefined", OP_NOT, kUndefined, std::nullopt, Refused("DoNot :: Malformed variable")},
+        {"object-model bitwise not", OP_NOT, Int32(5), std::nullopt, Whole(-6), 2u << 8},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const KindCase& c : cases)
+        for (const bool forms : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (forms ? ", forms on" : ", forms off"));
+            g_VM.fastForms = forms;
+            Assembler program;
+            c.left.push(program);
+            if (c.right)
+                c.right->push(program).Op(c.opcode, c.right->type, c.left.type, c.field);
+            else
+                program.Op(c.opcode, c.left.type, c.left.type, c.field);
+            if (c.leaves.type == I || c.leaves.type == D || c.leaves.type == L)
+                program.Conv(c.leaves.type, V);
+            const UnitValue result = RunCode(program);
+            if (c.leaves.report != nullptr)
+            {
+                const std::string reported = Error_LastText();
+                EXPECT_TRUE(Reported(c.leaves.report)) << reported;
+                continue;
+            }
+            EXPECT_STREQ(Error_LastText(), "");
+            EXPECT_EQ(result.Kind(), c.leaves.kind);
+            EXPECT_EQ(std::bit_cast<uint64_t>(result.real), std::bit_cast<uint64_t>(c.leaves.bits));
+        }
+    g_VM.fastForms = savedForms;
 }
 
 TEST_F(VMArithmeticTest, ConvTable)

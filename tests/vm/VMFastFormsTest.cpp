@@ -3630,6 +3630,81 @@ TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfTwoStepsOrMore)
     }
 }
 
+TEST_F(VMFastFormsTest, BitwiseExpressionsAreOneFormAndEndAlikeWithTheFastFormsOnOrOff)
+{
+    // return value, or if (condition) return 1; return 0, over locals x and
+    // y holding reals (past 2^32, negative, NaN, -0) or kinds the forms
+    // leave to the instructions: the expression is one form wherever it
+    // starts, and ends as the instructions end it.
+    constexpr int32_t x = 0, y = 1;
+    const auto op = [](uint32_t opcode, const Expr& a, const Expr& b) { return S::Binary(opcode, a, b); };
+    // x >> 1 with the sign bit of the result cleared.
+    const Expr unsignedHalf = [](Assembler& a)
+    {
+        a.PushLocal(kUserVariableBase + x).PushShort(1).Op(OP_SHR, VM_TYPE_INT32, VM_TYPE_VARIABLE, 0x8000);
+        return uint32_t{VM_TYPE_VARIABLE};
+    };
+    const struct
+    {
+        const char* name;
+        Expr condition;
+        Expr value;
+        VMJoinedShape shape;
+    } kCases[] = {
+        {"a hash masked", nullptr,
+         op(OP_AND, op(OP_ADD, op(OP_MUL, S::Local(x), S::Int(31)), S::Local(y)), S::Big(65535)),
+         VMJoinedShape::kExpression},
+        {"a value mixed with its own shift", nullptr,
+         op(OP_XOR, S::Local(x), op(OP_SHR, S::Local(x), S::Int(3))), VMJoinedShape::kExpression},
+        {"a flag set by an int32 shifted", nullptr,
+         op(OP_OR, S::Local(y), op(OP_SHL, S::Int(1), op(OP_MOD, S::Local(x), S::Int(40)))),
+         VMJoinedShape::kExpression},
+        {"a real shifted left", nullptr, op(OP_SHL, S::Local(x), op(OP_SUB, S::Local(y), S::Int(70))),
+         VMJoinedShape::kExpression},
+        {"the lowest set bit", nullptr, op(OP_AND, S::Local(x), S::Unary(OP_NEG, S::Local(x))),
+         VMJoinedShape::kExpression},
+        {"a complement masked", nullptr, op(OP_AND, S::Unary(OP_NOT, S::Local(x)), S::Int(1023)),
+         VMJoinedShape::kExpression},
+        {"a difference negated", nullptr, S::Unary(OP_NEG, op(OP_SUB, S::Local(x), S::Local(y))),
+         VMJoinedShape::kExpression},
+        {"an unsigned shift", nullptr, op(OP_ADD, unsignedHalf, S::Local(y)), VMJoinedShape::kExpression},
+        {"a bit tested", S::Truth(op(OP_AND, op(OP_SHR, S::Local(x), S::Local(y)), S::Int(1))), nullptr,
+         VMJoinedShape::kExpression},
+        {"a bit compared",
+         S::Compare(compare::kEqual, op(OP_AND, op(OP_SHR, S::Local(x), S::Int(1)), S::Int(1)), S::Int(0)),
+         nullptr, VMJoinedShape::kExpressionTest},
+    };
+    const struct
+    {
+        const char* name;
+        Expr x;
+        Expr y;
+    } kValues[] = {
+        {"small reals", S::Real(11.75), S::Real(2)},
+        {"past 2^32", S::Real(1099511627783.0), S::Real(-1)},
+        {"negative", S::Real(-8), S::Real(5)},
+        {"NaN", S::Real(std::numeric_limits<double>::quiet_NaN()), S::Real(3)},
+        {"minus zero", S::Real(-0.0), S::Real(0)},
+        {"a bool", WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); }), S::Real(2)},
+        {"an int64", WholeOf(VM_TYPE_INT64, [](Assembler& code) { code.PushL(-9); }), S::Real(2)},
+        {"a string", S::Whole(S::Text(1)), S::Real(2)},
+    };
+    for (const auto& kase : kCases)
+        for (const auto& values : kValues)
+        {
+            SCOPED_TRACE(std::string(kase.name) + " of " + values.name);
+            Source s;
+            s.SetLocal(x, values.x).SetLocal(y, values.y);
+            const size_t start = s.code().Bytes().size() / 4;
+            if (kase.condition)
+                s.If(kase.condition, [&](Assembler&) { s.Return(S::Int(1)); }).Return(S::Int(0));
+            else
+                s.Return(kase.value);
+            EXPECT_EQ(FormsOf(s.code())[start].shape, kase.shape);
+            ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+        }
+}
+
 TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFormsOnOrOff)
 {
     // for (i = 0; i < 6; i += 1) { x = i, or `odd` when i is 3; y = 0.5;

@@ -596,6 +596,96 @@ function programs.partition_count(n)
   return parts(n or 45, n or 45)
 end
 
+-- A program of bitwise arithmetic, written with the calls BAND, BOR, BXOR,
+-- BNOT, SHL and SHR and compiled for the Lua that runs it: Lua 5.4's own
+-- operators (& | ~ << >>), or LuaJIT's bit library, whose operators Lua 5.4
+-- has and LuaJIT cannot parse. Every value it shifts or masks stays below
+-- 2^31 and every value it shifts right is not negative, where both agree.
+local native_operators = {BAND = "&", BOR = "|", BXOR = "~", SHL = "<<", SHR = ">>"}
+
+local function split_arguments(text)
+  local depth = 0
+  for at = 1, #text do
+    local c = text:sub(at, at)
+    if c == "(" then
+      depth = depth + 1
+    elseif c == ")" then
+      depth = depth - 1
+    elseif c == "," and depth == 0 then
+      return text:sub(1, at - 1), text:sub(at + 1)
+    end
+  end
+  error("held_out.lua: a bitwise call of one argument: " .. text)
+end
+
+local function native_bits(text)
+  return (text:gsub("(%u+)(%b())", function(call, parenthesised)
+    local arguments = native_bits(parenthesised:sub(2, -2))
+    if call == "BNOT" then return "(~(" .. arguments .. "))" end
+    local left, right = split_arguments(arguments)
+    return "((" .. left .. ") " .. native_operators[call] .. " (" .. right .. "))"
+  end))
+end
+
+local bit_library_calls = {BAND = "bit.band(", BOR = "bit.bor(", BXOR = "bit.bxor(", BNOT = "bit.bnot(",
+                           SHL = "bit.lshift(", SHR = "bit.rshift("}
+
+local function bit_program(name, text)
+  if bit ~= nil then
+    text = text:gsub("(%u+)%(", bit_library_calls)
+  else
+    text = native_bits(text)
+  end
+  return assert(load(text, "=" .. name))()
+end
+
+programs.bit_sieve = bit_program("bit_sieve", [[
+return function(n)
+  n = n or 100000
+  local words = math.floor(n / 30) + 1
+  local bits = {}
+  bits[0] = 3
+  local w = 1
+  while w < words do bits[w] = 0; w = w + 1 end
+  local p = 2
+  while p * p < n do
+    if BAND(SHR(bits[math.floor(p / 30)], p % 30), 1) == 0 then
+      local m = p * p
+      while m < n do
+        local at = math.floor(m / 30)
+        bits[at] = BOR(bits[at], SHL(1, m % 30))
+        m = m + p
+      end
+    end
+    p = p + 1
+  end
+  local count, hash = 0, 0
+  local k = 2
+  while k < n do
+    local set = BAND(bits[math.floor(k / 30)], SHL(1, k % 30)) ~= 0
+    if not set then
+      count = count + 1
+      hash = BAND(hash * 31 + k, 1048575)
+      hash = BXOR(hash, SHR(hash, 3))
+    end
+    k = k + 1
+  end
+  local lows, turn = 0, 1
+  w = 0
+  while w < words do
+    local v = BAND(BNOT(bits[w]), 1073741823)
+    while v ~= 0 do
+      local low = BAND(v, -v)
+      v = BXOR(v, low)
+      turn = -turn
+      if turn < 0 then lows = (lows * 7 + low) % 1000003 else lows = (lows * 5 + low) % 1000003 end
+    end
+    w = w + 1
+  end
+  return (count * 1048576 + hash) * 1024 + BAND(lows, 1023)
+end
+]])
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
