@@ -117,6 +117,10 @@ constexpr uint8_t kVMExpressionOr = kVMExpressionOperations + 2;
 constexpr uint8_t kVMExpressionEnd = kVMExpressionOperations + 3;
 // The code an expression starts at while it rests (VMExpression::startCode).
 constexpr uint8_t kVMExpressionRest = kVMExpressionEnd + 1;
+// The code it starts at once a remainder of it has wanted the library's
+// fmod, which the evaluation's instance without calls leaves to the one
+// with them.
+constexpr uint8_t kVMExpressionLibrary = kVMExpressionRest + 1;
 
 // A step's operation and operand in one dense code, the index of the
 // evaluation's label that takes the step.
@@ -372,15 +376,50 @@ VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, 
     return true;
 }
 
+// How a step ended: taken, the evaluation going on to the next step;
+// missed, the instructions then running the plain way; or wanting the
+// library's fmod for a remainder, which only the evaluation's instance
+// with calls (`kLibrary`) takes.
+enum class VMExpressionStepEnd : uint8_t
+{
+    kTaken,
+    kMissed,
+    kWantsLibrary,
+};
+
+// fmod(a, divisor) for a whole divisor other than 0, as VM_RemainderByWhole
+// works it out for an integral `a` within the exact range; false, with
+// nothing worked out, for any other `a`, which wants the library.
+[[gnu::always_inline]] inline bool VM_RemainderOfWhole(double a, int64_t divisor, double& remainder)
+{
+    if (!(std::fabs(a) < kVMExactIntegers)) return false;
+    const auto whole = static_cast<int64_t>(a);
+    if (static_cast<double>(whole) != a) return false;
+    remainder = std::copysign(static_cast<double>(whole % divisor), a);
+    return true;
+}
+
+// The same for a real divisor away from 0, as VM_RealRemainder works it
+// out: false where that would want the library.
+[[gnu::always_inline]] inline bool VM_RemainderOfReal(double a, double b, double& remainder)
+{
+    if (!(std::fabs(b) < kVMExactIntegers)) return false;
+    const auto divisor = static_cast<int64_t>(b);
+    return static_cast<double>(divisor) == b && divisor != 0 && VM_RemainderOfWhole(a, divisor, remainder);
+}
+
 // One operation's step on the value on top (`top`) and those under it, as
-// the instruction's fast path computes it; false where that path would not.
-template <uint32_t kOpcode, VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline bool VM_TakeExpressionOperation(const VMExpressionStep& step,
-                                                              const ScriptValue* locals, double& top,
-                                                              double* under, int& count)
+// the instruction's fast path computes it: missed where that path would
+// not, and, in the instance without calls (not `kLibrary`), wanting the
+// library where a remainder would call fmod.
+template <bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline VMExpressionStepEnd
+VM_TakeExpressionOperation(const VMExpressionStep& step, const ScriptValue* locals, double& top,
+                           double* under, int& count)
 {
     double right = 0;
-    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, right)) return false;
+    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, right))
+        return VMExpressionStepEnd::kMissed;
     if constexpr (kOpcode == OP_PUSH)
     {
         under[count++] = top;
@@ -390,6 +429,15 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
     {
         top -= right;
     }
+    else if constexpr (kOpcode == OP_MOD && !kLibrary)
+    {
+        const bool taken = kOperand == VMExpressionOperand::kConstant && step.divisor != 0
+                               ? VM_RemainderOfWhole(top, step.divisor, top)
+                               : VM_OperandsTaken<OP_MOD>(top, right) && VM_RemainderOfReal(top, right, top);
+        if (!taken)
+            return VM_OperandsTaken<OP_MOD>(top, right) ? VMExpressionStepEnd::kWantsLibrary
+                                                        : VMExpressionStepEnd::kMissed;
+    }
     else
     {
         if constexpr ((kOpcode == OP_MOD || kOpcode == OP_REM) && kOperand == VMExpressionOperand::kConstant)
@@ -397,28 +445,30 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
             if (step.divisor != 0 && (kOpcode == OP_MOD || VM_FitsInt64(top)))
             {
                 top = VM_DoubleConstantOperation(kOpcode, top, step.divisor);
-                return true;
+                return VMExpressionStepEnd::kTaken;
             }
         }
-        if (!VM_OperandsTaken<kOpcode>(top, right)) return false;
+        if (!VM_OperandsTaken<kOpcode>(top, right)) return VMExpressionStepEnd::kMissed;
         top = VM_DoubleOperation<kOpcode>(top, right);
     }
-    return true;
+    return VMExpressionStepEnd::kTaken;
 }
 
 // One step: an operation's, or, in a run's program (`kRun`), a run's entry
 // put under the stack's top at `entry`.
-template <bool kRun, uint32_t kOpcode, VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline bool
+template <bool kRun, bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline VMExpressionStepEnd
 VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, double& top, double* under,
                       int& count, uint8_t*& entry, const VMStackView* view)
 {
     if constexpr (kOpcode != kVMExpressionEntry)
-        return VM_TakeExpressionOperation<kOpcode, kOperand>(step, locals, top, under, count);
+        return VM_TakeExpressionOperation<kLibrary, kOpcode, kOperand>(step, locals, top, under, count);
     else if constexpr (kRun)
-        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, count, entry, view);
+        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, count, entry, view)
+                   ? VMExpressionStepEnd::kTaken
+                   : VMExpressionStepEnd::kMissed;
     else
-        return false;
+        return VMExpressionStepEnd::kMissed;
 }
 
 // One evaluation of a resting expression, which goes the plain way: the
@@ -444,16 +494,21 @@ struct VMExpressionValue
 // by moving the top past them, and only its instance of the evaluation
 // keeps the stack's top at hand for them. The value on top is kept apart
 // from those under it.
-template <bool kRun>
-[[gnu::noinline]] VMExpressionValue VM_EvaluateProgram(const VMExpression& expression, const VMFrame* frame,
-                                                       const VMStackView* view, uint8_t* sp)
+//
+// The instance every evaluation starts in calls nothing (not `kLibrary`),
+// so that it keeps its state in the registers a call would clobber and
+// saves none on entry. A remainder that wants the library's fmod sends the
+// evaluation to the instance with calls, which starts again from the first
+// step (the steps before wrote nothing the plain way would not), and the
+// expression then starts there every time.
+template <bool kRun, bool kLibrary = false>
+[[gnu::noinline]] VMExpressionValue VM_EvaluateProgram(const VMExpression& expression,
+                                                       const ScriptValue* locals, const VMStackView* view,
+                                                       uint8_t* sp)
 {
-    // The level's forms run only while its locals hold every slot the
-    // steps read (VM_LevelForms), slotLimit among them.
-    const ScriptValue* locals = frame->localSlots;
     // Only a run writes on the stack here; the form of any other program
     // sees to the room for the value it pushes itself.
-    if (kRun && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
+    if (kRun && !kLibrary && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
     double under[VMExpression::kMaxSteps];
     double top = 0;
@@ -491,13 +546,23 @@ template <bool kRun>
 // straight to the next step's label: a step's work is one jump away.
 #define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,
 #define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
-    take_##opcode##_##operand : if (!VM_TakeExpressionStep<kRun, opcode, VMExpressionOperand::operand>(      \
-                                        *step, locals, top, under, count, entry, view)) goto missed;         \
+    take_##opcode##_##operand                                                                                \
+        : switch (VM_TakeExpressionStep<kRun, kLibrary, opcode, VMExpressionOperand::operand>(               \
+              *step, locals, top, under, count, entry, view))                                                \
+    {                                                                                                        \
+    case VMExpressionStepEnd::kTaken:                                                                        \
+        break;                                                                                               \
+    case VMExpressionStepEnd::kMissed:                                                                       \
+        goto missed;                                                                                         \
+    case VMExpressionStepEnd::kWantsLibrary:                                                                 \
+        goto wants_library;                                                                                  \
+    }                                                                                                        \
     ++step;                                                                                                  \
     goto* kSteps[step->code];
-    static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds, &&join_and,
-                                         &&join_or, &&end, &&rest};
-    static_assert(std::size(kSteps) == kVMExpressionRest + 1, "a label for every code, the end and the rest");
+    static const void* const kSteps[] = {
+        QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds, &&join_and, &&join_or, &&end, &&rest, &&library};
+    static_assert(std::size(kSteps) == kVMExpressionLibrary + 1,
+                  "a label for every code, the end, the rest and the library");
     goto* kSteps[expression.startCode];
     QB_EXPRESSION_CODES(QB_EXPRESSION_STEP)
 holds:
@@ -526,6 +591,13 @@ missed:
 rest:
     VM_RestExpression(expression);
     return {false, 0};
+wants_library:
+    expression.startCode = kVMExpressionLibrary;
+library:
+    if constexpr (kLibrary)
+        goto* kSteps[step->code];
+    else
+        return VM_EvaluateProgram<kRun, true>(expression, locals, kRun ? view : nullptr, kRun ? sp : nullptr);
 #undef QB_EXPRESSION_STEP
 #undef QB_EXPRESSION_LABEL
 #undef QB_EXPRESSION_CODES
@@ -536,7 +608,10 @@ rest:
                                                                       const VMFrame* frame,
                                                                       const VMStackView* view, uint8_t* sp)
 {
-    return VM_EvaluateProgram<false>(expression, frame, view, sp);
+    // The level's forms run only while its locals hold every slot the
+    // steps read (VM_LevelForms), slotLimit among them. Only a run's
+    // program reads the stack.
+    return VM_EvaluateProgram<false>(expression, frame->localSlots, view, sp);
 }
 
 // A run's entries left under the stack's top at `sp` (the form then moves
@@ -551,5 +626,5 @@ rest:
         VM_RestExpression(run);
         return false;
     }
-    return VM_EvaluateProgram<true>(run, frame, view, sp).taken;
+    return VM_EvaluateProgram<true>(run, frame->localSlots, view, sp).taken;
 }
