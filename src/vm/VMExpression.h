@@ -246,20 +246,20 @@ struct VMExpression
 // on top) and a cell's row (the value under it) passed, with those values
 // taken off; null, with nothing taken, for anything else.
 template <VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline const ScriptValue*
-VM_ExpressionComputedElement(const VMExpressionStep& step, const ScriptValue* locals, double& top,
-                             const double* under, int& count)
+[[gnu::always_inline]] inline const ScriptValue* VM_ExpressionComputedElement(const VMExpressionStep& step,
+                                                                              const ScriptValue* locals,
+                                                                              double& top, double*& under)
 {
     constexpr bool kCellRead = kOperand == VMExpressionOperand::kTopCell;
     int32_t row = 0;
     int32_t column = 0;
     if (!VM_CheckedIndexOf(ScriptValue::Real(top), column) ||
-        (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[count - 1]), row)))
+        (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[-1]), row)))
         return nullptr;
     const ScriptValue* element = VM_CellAt(locals[step.slot], row, column);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
-    count -= kCellRead ? 2 : 1;
-    top = under[count];
+    under -= kCellRead ? 2 : 1;
+    top = *under;
     // As the element's push leaves it.
     g_ArrayIndexError.failed = false;
     return element;
@@ -295,13 +295,13 @@ template <VMExpressionOperand kOperand>
 // a leaf that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool VM_ExpressionOperand(const VMExpressionStep& step,
-                                                        const ScriptValue* locals, double& top, double* under,
-                                                        int& count, double& right)
+                                                        const ScriptValue* locals, double& top,
+                                                        double*& under, double& right)
 {
     if constexpr (kOperand == VMExpressionOperand::kTop)
     {
         right = top;
-        top = under[--count];
+        top = *--under;
         return true;
     }
     else if constexpr (kOperand == VMExpressionOperand::kConstant)
@@ -326,7 +326,7 @@ template <VMExpressionOperand kOperand>
     else if constexpr (kOperand == VMExpressionOperand::kTopElement ||
                        kOperand == VMExpressionOperand::kTopCell)
     {
-        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
         if (leaf == nullptr) return false;
         right = leaf->real;
         return true;
@@ -353,15 +353,15 @@ constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
 // for a leaf that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool
-VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, double& top, double* under,
-                       int& count, uint8_t*& entry, const VMStackView* view)
+VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, double& top, double*& under,
+                       uint8_t*& entry, const VMStackView* view)
 {
     if constexpr (VM_IsLeafInPlace(kOperand))
     {
         const ScriptValue* leaf = nullptr;
         if constexpr (kOperand == VMExpressionOperand::kTopElement ||
                       kOperand == VMExpressionOperand::kTopCell)
-            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
         else
             leaf = VM_ExpressionLeaf<kOperand>(step, locals);
         if (leaf == nullptr) return false;
@@ -370,7 +370,7 @@ VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, 
     else
     {
         double value = 0;
-        if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, value)) return false;
+        if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, value)) return false;
         entry = VM_Push(view, entry, ScriptValue::Real(value), VM_TYPE_VARIABLE);
     }
     return true;
@@ -413,16 +413,15 @@ enum class VMExpressionStepEnd : uint8_t
 // not, and, in the instance without calls (not `kLibrary`), wanting the
 // library where a remainder would call fmod.
 template <bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline VMExpressionStepEnd
-VM_TakeExpressionOperation(const VMExpressionStep& step, const ScriptValue* locals, double& top,
-                           double* under, int& count)
+[[gnu::always_inline]] inline VMExpressionStepEnd VM_TakeExpressionOperation(const VMExpressionStep& step,
+                                                                             const ScriptValue* locals,
+                                                                             double& top, double*& under)
 {
     double right = 0;
-    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, right))
-        return VMExpressionStepEnd::kMissed;
+    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, right)) return VMExpressionStepEnd::kMissed;
     if constexpr (kOpcode == OP_PUSH)
     {
-        under[count++] = top;
+        *under++ = top;
         top = right;
     }
     else if constexpr (kOpcode == OP_SET)
@@ -458,13 +457,13 @@ VM_TakeExpressionOperation(const VMExpressionStep& step, const ScriptValue* loca
 // put under the stack's top at `entry`.
 template <bool kRun, bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline VMExpressionStepEnd
-VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, double& top, double* under,
-                      int& count, uint8_t*& entry, const VMStackView* view)
+VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, double& top, double*& under,
+                      uint8_t*& entry, const VMStackView* view)
 {
     if constexpr (kOpcode != kVMExpressionEntry)
-        return VM_TakeExpressionOperation<kLibrary, kOpcode, kOperand>(step, locals, top, under, count);
+        return VM_TakeExpressionOperation<kLibrary, kOpcode, kOperand>(step, locals, top, under);
     else if constexpr (kRun)
-        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, count, entry, view)
+        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, entry, view)
                    ? VMExpressionStepEnd::kTaken
                    : VMExpressionStepEnd::kMissed;
     else
@@ -510,9 +509,10 @@ template <bool kRun, bool kLibrary = false>
     // sees to the room for the value it pushes itself.
     if (kRun && !kLibrary && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
-    double under[VMExpression::kMaxSteps];
+    double values[VMExpression::kMaxSteps];
     double top = 0;
-    int count = 0;
+    // One past the last value set aside under the top.
+    double* under = values;
     uint8_t* entry = sp;
     const VMExpressionStep* step = expression.steps;
 // Every (operation, operand) pair, in the order of their codes: the
@@ -548,7 +548,7 @@ template <bool kRun, bool kLibrary = false>
 #define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
     take_##opcode##_##operand                                                                                \
         : switch (VM_TakeExpressionStep<kRun, kLibrary, opcode, VMExpressionOperand::operand>(               \
-              *step, locals, top, under, count, entry, view))                                                \
+              *step, locals, top, under, entry, view))                                                       \
     {                                                                                                        \
     case VMExpressionStepEnd::kTaken:                                                                        \
         break;                                                                                               \
@@ -571,11 +571,11 @@ holds:
     goto* kSteps[step->code];
 // Two bools, each 1 or 0: and is the lower, or the higher.
 join_and:
-    top = std::min(top, under[--count]);
+    top = std::min(top, *--under);
     ++step;
     goto* kSteps[step->code];
 join_or:
-    top = std::max(top, under[--count]);
+    top = std::max(top, *--under);
     ++step;
     goto* kSteps[step->code];
 end:
