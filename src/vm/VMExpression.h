@@ -395,7 +395,10 @@ enum class VMExpressionStepEnd : uint8_t
     if (!(std::fabs(a) < kVMExactIntegers)) return false;
     const auto whole = static_cast<int64_t>(a);
     if (static_cast<double>(whole) != a) return false;
-    remainder = std::copysign(static_cast<double>(whole % divisor), a);
+    // A remainder other than 0 has a's sign already; one of 0 takes it as
+    // a's product with 0 does.
+    const int64_t rest = whole % divisor;
+    remainder = rest != 0 ? static_cast<double>(rest) : a * 0.0;
     return true;
 }
 

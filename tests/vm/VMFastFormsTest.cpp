@@ -4082,8 +4082,8 @@ TEST_F(VMFastFormsTest, AModByALocalGivesFmodsRemainderBeforeAndAfterOneThatWant
         double left;
         double divisor;
     } kCases[] = {
-        {7, 3},    {-7, 3},   {-3, 3},   {7, -4},   {7.25, 2}, {7, 2.5}, {1e300, 7},
-        {kInf, 3}, {kNaN, 3}, {5, kInf}, {-2.5, 5}, {9, 4},    {-3, -2},
+        {7, 3},     {-7, 3},   {-3, 3},   {-0.0, 3}, {7, -4},   {7.25, 2}, {7, 2.5},
+        {1e300, 7}, {kInf, 3}, {kNaN, 3}, {5, kInf}, {-2.5, 5}, {9, 4},    {-3, -2},
     };
     const auto count = static_cast<int16_t>(std::size(kCases));
     Source s;
