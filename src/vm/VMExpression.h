@@ -36,7 +36,8 @@ enum class VMExpressionOperand : uint8_t
     // An element holding a real of the array in local `slot`, its index
     // the whole local in `indexSlot` with `offset` added.
     kElement,
-    // An argument holding a real, its number in `slot`.
+    // An argument holding a real, its number in `slot`, read once the
+    // program's kFirstArgument step found the script was given it.
     kArgument,
     // A cell holding a real of the two-dimensional array in local `slot`,
     // its row as an element's index, its column the whole local in
@@ -48,6 +49,11 @@ enum class VMExpressionOperand : uint8_t
     // The same for a cell, its column the value on top and its row the
     // one under it, both taken off: `g[(x + 1) mod n, y]`.
     kTopCell,
+    // The program's first step that reads an argument, as kArgument, which
+    // also finds the script given every argument the program reads: those
+    // below `columnSlot`. Steps run in order and start from the first, so
+    // the later ones need not ask.
+    kFirstArgument,
     // A whole local holding a real, by `slot`, plus, minus or times a
     // second one, by `indexSlot`, or a number constant, in `constant`: the
     // two leaves and their arithmetic read as one (`zr * zr`, `i + 1`).
@@ -280,9 +286,13 @@ template <VMExpressionOperand kOperand>
     {
         return VM_ExpressionElement(step, locals);
     }
-    else if constexpr (kOperand == VMExpressionOperand::kArgument)
+    else if constexpr (kOperand == VMExpressionOperand::kArgument ||
+                       kOperand == VMExpressionOperand::kFirstArgument)
     {
-        return VM_RealArgument(step.slot);
+        if (kOperand == VMExpressionOperand::kFirstArgument && int64_t{step.columnSlot} > g_ArgumentCount)
+            return nullptr;
+        const ScriptValue* argument = &g_ArgumentValues[step.slot];
+        return argument->Kind() == VALUE_KIND_REAL ? argument : nullptr;
     }
     else
     {
@@ -344,8 +354,9 @@ template <VMExpressionOperand kOperand>
 constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
 {
     return operand == VMExpressionOperand::kLocal || operand == VMExpressionOperand::kElement ||
-           operand == VMExpressionOperand::kArgument || operand == VMExpressionOperand::kCell ||
-           operand == VMExpressionOperand::kTopElement || operand == VMExpressionOperand::kTopCell;
+           operand == VMExpressionOperand::kArgument || operand == VMExpressionOperand::kFirstArgument ||
+           operand == VMExpressionOperand::kCell || operand == VMExpressionOperand::kTopElement ||
+           operand == VMExpressionOperand::kTopCell;
 }
 
 // A run's entry pushed at `entry`, the step's operand as its push leaves
@@ -529,6 +540,7 @@ template <bool kRun, bool kLibrary = false>
     X(opcode, kCell)                                                                                         \
     X(opcode, kTopElement)                                                                                   \
     X(opcode, kTopCell)                                                                                      \
+    X(opcode, kFirstArgument)                                                                                \
     X(opcode, kLocalPlusLocal)                                                                               \
     X(opcode, kLocalMinusLocal)                                                                              \
     X(opcode, kLocalTimesLocal)                                                                              \

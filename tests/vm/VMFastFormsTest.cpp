@@ -4649,6 +4649,9 @@ const GivenArguments kGivenArguments[] = {
          return Given(ScriptValue(text), std::move(text));
      }},
     {"a real and an array", [] { return Given(ScriptValue::Real(7), ArrayArgument()); }},
+    {"three reals", [] { return Given(ScriptValue::Real(7), ScriptValue::Real(2), ScriptValue::Real(-3)); }},
+    {"two reals and a string",
+     [] { return Given(ScriptValue::Real(7), ScriptValue::Real(2), ScriptValue::String("a")); }},
     {"one argument", [] { return Given(ScriptValue::Real(7)); }},
     {"none", [] { return Given(); }},
 };
@@ -4703,6 +4706,11 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
              .SetElement(1, S::Local(2), S::Real(0.5))
              .Return(S::Binary(OP_ADD, x, S::Element(1, S::Local(2))))
              .code(),
+         VMJoinedShape::kExpression},
+        // The first argument read numbered below a later one, which it
+        // answers for.
+        {"a third argument after the first",
+         Source().Return(S::Binary(OP_ADD, S::Binary(OP_MUL, x, S::Int(2)), ArgumentNumbered(2))).code(),
          VMJoinedShape::kExpression},
         {"handed on", Source().Return(S::Call(ScriptIndex(0), {y, x})).code(), VMJoinedShape::kArgumentPush},
         {"stored and overwritten",
