@@ -37,7 +37,8 @@ enum class VMExpressionOperand : uint8_t
     // An element holding a real of the array in local `slot`, its index
     // the whole local in `indexSlot` with `offset` added.
     kElement,
-    // An argument holding a real, its number in `slot`.
+    // An argument holding a real, its number in `slot`, read once the
+    // program's kFirstArgument step found the script was given it.
     kArgument,
     // A cell holding a real of the two-dimensional array in local `slot`,
     // its row as an element's index, its column the whole local in
@@ -49,6 +50,11 @@ enum class VMExpressionOperand : uint8_t
     // The same for a cell, its column the value on top and its row the
     // one under it, both taken off: `g[(x + 1) mod n, y]`.
     kTopCell,
+    // The program's first step that reads an argument, as kArgument, which
+    // also finds the script given every argument the program reads: those
+    // below `columnSlot`. Steps run in order and start from the first, so
+    // the later ones need not ask.
+    kFirstArgument,
     // A whole local holding a real, by `slot`, plus, minus or times a
     // second one, by `indexSlot`, or a number constant, in `constant`: the
     // two leaves and their arithmetic read as one (`zr * zr`, `i + 1`).
@@ -129,6 +135,10 @@ constexpr uint8_t kVMExpressionBits = kVMExpressionOperations + 3;
 constexpr uint8_t kVMExpressionEnd = kVMExpressionBits + std::size(kVMExpressionBitOpcodes);
 // The code an expression starts at while it rests (VMExpression::startCode).
 constexpr uint8_t kVMExpressionRest = kVMExpressionEnd + 1;
+// The code it starts at once a remainder of it has wanted the library's
+// fmod, which the evaluation's instance without calls leaves to the one
+// with them.
+constexpr uint8_t kVMExpressionLibrary = kVMExpressionRest + 1;
 
 // A step's operation and operand in one dense code, the index of the
 // evaluation's label that takes the step.
@@ -258,20 +268,20 @@ struct VMExpression
 // on top) and a cell's row (the value under it) passed, with those values
 // taken off; null, with nothing taken, for anything else.
 template <VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline const ScriptValue*
-VM_ExpressionComputedElement(const VMExpressionStep& step, const ScriptValue* locals, double& top,
-                             const double* under, int& count)
+[[gnu::always_inline]] inline const ScriptValue* VM_ExpressionComputedElement(const VMExpressionStep& step,
+                                                                              const ScriptValue* locals,
+                                                                              double& top, double*& under)
 {
     constexpr bool kCellRead = kOperand == VMExpressionOperand::kTopCell;
     int32_t row = 0;
     int32_t column = 0;
     if (!VM_CheckedIndexOf(ScriptValue::Real(top), column) ||
-        (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[count - 1]), row)))
+        (kCellRead && !VM_CheckedIndexOf(ScriptValue::Real(under[-1]), row)))
         return nullptr;
     const ScriptValue* element = VM_CellAt(locals[step.slot], row, column);
     if (element == nullptr || element->Kind() != VALUE_KIND_REAL) return nullptr;
-    count -= kCellRead ? 2 : 1;
-    top = under[count];
+    under -= kCellRead ? 2 : 1;
+    top = *under;
     // As the element's push leaves it.
     g_ArrayIndexError.failed = false;
     return element;
@@ -292,9 +302,13 @@ template <VMExpressionOperand kOperand>
     {
         return VM_ExpressionElement(step, locals);
     }
-    else if constexpr (kOperand == VMExpressionOperand::kArgument)
+    else if constexpr (kOperand == VMExpressionOperand::kArgument ||
+                       kOperand == VMExpressionOperand::kFirstArgument)
     {
-        return VM_RealArgument(step.slot);
+        if (kOperand == VMExpressionOperand::kFirstArgument && int64_t{step.columnSlot} > g_ArgumentCount)
+            return nullptr;
+        const ScriptValue* argument = &g_ArgumentValues[step.slot];
+        return argument->Kind() == VALUE_KIND_REAL ? argument : nullptr;
     }
     else
     {
@@ -307,13 +321,13 @@ template <VMExpressionOperand kOperand>
 // a leaf that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool VM_ExpressionOperand(const VMExpressionStep& step,
-                                                        const ScriptValue* locals, double& top, double* under,
-                                                        int& count, double& right)
+                                                        const ScriptValue* locals, double& top,
+                                                        double*& under, double& right)
 {
     if constexpr (kOperand == VMExpressionOperand::kTop)
     {
         right = top;
-        top = under[--count];
+        top = *--under;
         return true;
     }
     else if constexpr (kOperand == VMExpressionOperand::kConstant)
@@ -338,7 +352,7 @@ template <VMExpressionOperand kOperand>
     else if constexpr (kOperand == VMExpressionOperand::kTopElement ||
                        kOperand == VMExpressionOperand::kTopCell)
     {
-        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
         if (leaf == nullptr) return false;
         right = leaf->real;
         return true;
@@ -356,8 +370,9 @@ template <VMExpressionOperand kOperand>
 constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
 {
     return operand == VMExpressionOperand::kLocal || operand == VMExpressionOperand::kElement ||
-           operand == VMExpressionOperand::kArgument || operand == VMExpressionOperand::kCell ||
-           operand == VMExpressionOperand::kTopElement || operand == VMExpressionOperand::kTopCell;
+           operand == VMExpressionOperand::kArgument || operand == VMExpressionOperand::kFirstArgument ||
+           operand == VMExpressionOperand::kCell || operand == VMExpressionOperand::kTopElement ||
+           operand == VMExpressionOperand::kTopCell;
 }
 
 // A run's entry pushed at `entry`, the step's operand as its push leaves
@@ -365,15 +380,15 @@ constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
 // for a leaf that holds anything but a real.
 template <VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline bool
-VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, double& top, double* under,
-                       int& count, uint8_t*& entry, const VMStackView* view)
+VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, double& top, double*& under,
+                       uint8_t*& entry, const VMStackView* view)
 {
     if constexpr (VM_IsLeafInPlace(kOperand))
     {
         const ScriptValue* leaf = nullptr;
         if constexpr (kOperand == VMExpressionOperand::kTopElement ||
                       kOperand == VMExpressionOperand::kTopCell)
-            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under, count);
+            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
         else
             leaf = VM_ExpressionLeaf<kOperand>(step, locals);
         if (leaf == nullptr) return false;
@@ -382,29 +397,75 @@ VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, 
     else
     {
         double value = 0;
-        if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, value)) return false;
+        if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, value)) return false;
         entry = VM_Push(view, entry, ScriptValue::Real(value), VM_TYPE_VARIABLE);
     }
     return true;
 }
 
+// How a step ended: taken, the evaluation going on to the next step;
+// missed, the instructions then running the plain way; or wanting the
+// library's fmod for a remainder, which only the evaluation's instance
+// with calls (`kLibrary`) takes.
+enum class VMExpressionStepEnd : uint8_t
+{
+    kTaken,
+    kMissed,
+    kWantsLibrary,
+};
+
+// fmod(a, divisor) for a whole divisor other than 0, as VM_RemainderByWhole
+// works it out for an integral `a` within the exact range; false, with
+// nothing worked out, for any other `a`, which wants the library.
+[[gnu::always_inline]] inline bool VM_RemainderOfWhole(double a, int64_t divisor, double& remainder)
+{
+    if (!(std::fabs(a) < kVMExactIntegers)) return false;
+    const auto whole = static_cast<int64_t>(a);
+    if (static_cast<double>(whole) != a) return false;
+    // A remainder other than 0 has a's sign already; one of 0 takes it as
+    // a's product with 0 does.
+    const int64_t rest = whole % divisor;
+    remainder = rest != 0 ? static_cast<double>(rest) : a * 0.0;
+    return true;
+}
+
+// The same for a real divisor away from 0, as VM_RealRemainder works it
+// out: false where that would want the library.
+[[gnu::always_inline]] inline bool VM_RemainderOfReal(double a, double b, double& remainder)
+{
+    if (!(std::fabs(b) < kVMExactIntegers)) return false;
+    const auto divisor = static_cast<int64_t>(b);
+    return static_cast<double>(divisor) == b && divisor != 0 && VM_RemainderOfWhole(a, divisor, remainder);
+}
+
 // One operation's step on the value on top (`top`) and those under it, as
-// the instruction's fast path computes it; false where that path would not.
-template <uint32_t kOpcode, VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline bool VM_TakeExpressionOperation(const VMExpressionStep& step,
-                                                              const ScriptValue* locals, double& top,
-                                                              double* under, int& count)
+// the instruction's fast path computes it: missed where that path would
+// not, and, in the instance without calls (not `kLibrary`), wanting the
+// library where a remainder would call fmod.
+template <bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline VMExpressionStepEnd VM_TakeExpressionOperation(const VMExpressionStep& step,
+                                                                             const ScriptValue* locals,
+                                                                             double& top, double*& under)
 {
     double right = 0;
-    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, count, right)) return false;
+    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, right)) return VMExpressionStepEnd::kMissed;
     if constexpr (kOpcode == OP_PUSH)
     {
-        under[count++] = top;
+        *under++ = top;
         top = right;
     }
     else if constexpr (kOpcode == OP_SET)
     {
         top -= right;
+    }
+    else if constexpr (kOpcode == OP_MOD && !kLibrary)
+    {
+        const bool taken = kOperand == VMExpressionOperand::kConstant && step.divisor != 0
+                               ? VM_RemainderOfWhole(top, step.divisor, top)
+                               : VM_OperandsTaken<OP_MOD>(top, right) && VM_RemainderOfReal(top, right, top);
+        if (!taken)
+            return VM_OperandsTaken<OP_MOD>(top, right) ? VMExpressionStepEnd::kWantsLibrary
+                                                        : VMExpressionStepEnd::kMissed;
     }
     else
     {
@@ -413,28 +474,30 @@ template <uint32_t kOpcode, VMExpressionOperand kOperand>
             if (step.divisor != 0 && (kOpcode == OP_MOD || VM_FitsInt64(top)))
             {
                 top = VM_DoubleConstantOperation(kOpcode, top, step.divisor);
-                return true;
+                return VMExpressionStepEnd::kTaken;
             }
         }
-        if (!VM_OperandsTaken<kOpcode>(top, right)) return false;
+        if (!VM_OperandsTaken<kOpcode>(top, right)) return VMExpressionStepEnd::kMissed;
         top = VM_DoubleOperation<kOpcode>(top, right);
     }
-    return true;
+    return VMExpressionStepEnd::kTaken;
 }
 
 // One step: an operation's, or, in a run's program (`kRun`), a run's entry
 // put under the stack's top at `entry`.
-template <bool kRun, uint32_t kOpcode, VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline bool
-VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, double& top, double* under,
-                      int& count, uint8_t*& entry, const VMStackView* view)
+template <bool kRun, bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline VMExpressionStepEnd
+VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, double& top, double*& under,
+                      uint8_t*& entry, const VMStackView* view)
 {
     if constexpr (kOpcode != kVMExpressionEntry)
-        return VM_TakeExpressionOperation<kOpcode, kOperand>(step, locals, top, under, count);
+        return VM_TakeExpressionOperation<kLibrary, kOpcode, kOperand>(step, locals, top, under);
     else if constexpr (kRun)
-        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, count, entry, view);
+        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, entry, view)
+                   ? VMExpressionStepEnd::kTaken
+                   : VMExpressionStepEnd::kMissed;
     else
-        return false;
+        return VMExpressionStepEnd::kMissed;
 }
 
 // A bitwise step (`kOpcode` one of kVMExpressionBitOpcodes) on the value on
@@ -444,7 +507,7 @@ VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, d
 // every run's evaluation to keep free.
 template <bool kRun, uint32_t kOpcode>
 [[gnu::always_inline]] inline bool VM_TakeExpressionBits(const VMExpressionStep& step, double& top,
-                                                         const double* under, int& count)
+                                                         double*& under)
 {
     if constexpr (kRun)
         return false;
@@ -454,8 +517,8 @@ template <bool kRun, uint32_t kOpcode>
         top = static_cast<double>(~VM_TruncateToInt64(top));
     else
         top = VM_RealBits<kOpcode>((step.kind & kVMExpressionUnsignedShift) != 0,
-                                   (step.kind & kVMExpressionInt32Left) != 0,
-                                   VM_TruncateToInt64(under[--count]), VM_TruncateToInt64(top));
+                                   (step.kind & kVMExpressionInt32Left) != 0, VM_TruncateToInt64(*--under),
+                                   VM_TruncateToInt64(top));
     return true;
 }
 
@@ -482,20 +545,26 @@ struct VMExpressionValue
 // by moving the top past them, and only its instance of the evaluation
 // keeps the stack's top at hand for them. The value on top is kept apart
 // from those under it.
-template <bool kRun>
-[[gnu::noinline]] VMExpressionValue VM_EvaluateProgram(const VMExpression& expression, const VMFrame* frame,
-                                                       const VMStackView* view, uint8_t* sp)
+//
+// The instance every evaluation starts in calls nothing (not `kLibrary`),
+// so that it keeps its state in the registers a call would clobber and
+// saves none on entry. A remainder that wants the library's fmod sends the
+// evaluation to the instance with calls, which starts again from the first
+// step (the steps before wrote nothing the plain way would not), and the
+// expression then starts there every time.
+template <bool kRun, bool kLibrary = false>
+[[gnu::noinline]] VMExpressionValue VM_EvaluateProgram(const VMExpression& expression,
+                                                       const ScriptValue* locals, const VMStackView* view,
+                                                       uint8_t* sp)
 {
-    // The level's forms run only while its locals hold every slot the
-    // steps read (VM_LevelForms), slotLimit among them.
-    const ScriptValue* locals = frame->localSlots;
     // Only a run writes on the stack here; the form of any other program
     // sees to the room for the value it pushes itself.
-    if (kRun && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
+    if (kRun && !kLibrary && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
     // The first leaf sets aside the 0 on top it finds.
-    double under[VMExpression::kMaxSteps];
+    double values[VMExpression::kMaxSteps];
     double top = 0;
-    int count = 0;
+    // One past the last value set aside under the top.
+    double* under = values;
     uint8_t* entry = sp;
     const VMExpressionStep* step = expression.steps;
 // Every (operation, operand) pair, in the order of their codes: the
@@ -509,6 +578,7 @@ template <bool kRun>
     X(opcode, kCell)                                                                                         \
     X(opcode, kTopElement)                                                                                   \
     X(opcode, kTopCell)                                                                                      \
+    X(opcode, kFirstArgument)                                                                                \
     X(opcode, kLocalPlusLocal)                                                                               \
     X(opcode, kLocalMinusLocal)                                                                              \
     X(opcode, kLocalTimesLocal)                                                                              \
@@ -529,20 +599,30 @@ template <bool kRun>
 // straight to the next step's label: a step's work is one jump away.
 #define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,
 #define QB_EXPRESSION_STEP(opcode, operand)                                                                  \
-    take_##opcode##_##operand : if (!VM_TakeExpressionStep<kRun, opcode, VMExpressionOperand::operand>(      \
-                                        *step, locals, top, under, count, entry, view)) goto missed;         \
+    take_##opcode##_##operand                                                                                \
+        : switch (VM_TakeExpressionStep<kRun, kLibrary, opcode, VMExpressionOperand::operand>(               \
+              *step, locals, top, under, entry, view))                                                       \
+    {                                                                                                        \
+    case VMExpressionStepEnd::kTaken:                                                                        \
+        break;                                                                                               \
+    case VMExpressionStepEnd::kMissed:                                                                       \
+        goto missed;                                                                                         \
+    case VMExpressionStepEnd::kWantsLibrary:                                                                 \
+        goto wants_library;                                                                                  \
+    }                                                                                                        \
     ++step;                                                                                                  \
     goto* kSteps[step->code];
 #define QB_EXPRESSION_BIT_OPCODES(X) X(OP_AND) X(OP_OR) X(OP_XOR) X(OP_SHL) X(OP_SHR) X(OP_NEG) X(OP_NOT)
 #define QB_EXPRESSION_BIT_LABEL(opcode) &&bits_##opcode,
 #define QB_EXPRESSION_BIT_STEP(opcode)                                                                       \
-    bits_##opcode : if (!VM_TakeExpressionBits<kRun, opcode>(*step, top, under, count)) goto missed;         \
+    bits_##opcode : if (!VM_TakeExpressionBits<kRun, opcode>(*step, top, under)) goto missed;                \
     ++step;                                                                                                  \
     goto* kSteps[step->code];
-    static const void* const kSteps[] = {QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds, &&join_and,
-                                         &&join_or, QB_EXPRESSION_BIT_OPCODES(QB_EXPRESSION_BIT_LABEL) && end,
-                                         &&rest};
-    static_assert(std::size(kSteps) == kVMExpressionRest + 1, "a label for every code, the end and the rest");
+    static const void* const kSteps[] = {
+        QB_EXPRESSION_CODES(QB_EXPRESSION_LABEL) && holds,         &&join_and, &&join_or,
+        QB_EXPRESSION_BIT_OPCODES(QB_EXPRESSION_BIT_LABEL) && end, &&rest,     &&library};
+    static_assert(std::size(kSteps) == kVMExpressionLibrary + 1,
+                  "a label for every code, the end, the rest and the library");
     goto* kSteps[expression.startCode];
     QB_EXPRESSION_CODES(QB_EXPRESSION_STEP)
 holds:
@@ -551,11 +631,11 @@ holds:
     goto* kSteps[step->code];
 // Two bools, each 1 or 0: and is the lower, or the higher.
 join_and:
-    top = std::min(top, under[--count]);
+    top = std::min(top, *--under);
     ++step;
     goto* kSteps[step->code];
 join_or:
-    top = std::max(top, under[--count]);
+    top = std::max(top, *--under);
     ++step;
     goto* kSteps[step->code];
     QB_EXPRESSION_BIT_OPCODES(QB_EXPRESSION_BIT_STEP)
@@ -572,6 +652,13 @@ missed:
 rest:
     VM_RestExpression(expression);
     return {false, 0};
+wants_library:
+    expression.startCode = kVMExpressionLibrary;
+library:
+    if constexpr (kLibrary)
+        goto* kSteps[step->code];
+    else
+        return VM_EvaluateProgram<kRun, true>(expression, locals, kRun ? view : nullptr, kRun ? sp : nullptr);
 #undef QB_EXPRESSION_BIT_STEP
 #undef QB_EXPRESSION_BIT_LABEL
 #undef QB_EXPRESSION_BIT_OPCODES
@@ -585,7 +672,10 @@ rest:
                                                                       const VMFrame* frame,
                                                                       const VMStackView* view, uint8_t* sp)
 {
-    return VM_EvaluateProgram<false>(expression, frame, view, sp);
+    // The level's forms run only while its locals hold every slot the
+    // steps read (VM_LevelForms), slotLimit among them. Only a run's
+    // program reads the stack.
+    return VM_EvaluateProgram<false>(expression, frame->localSlots, view, sp);
 }
 
 // A run's entries left under the stack's top at `sp` (the form then moves
@@ -600,5 +690,5 @@ rest:
         VM_RestExpression(run);
         return false;
     }
-    return VM_EvaluateProgram<true>(run, frame, view, sp).taken;
+    return VM_EvaluateProgram<true>(run, frame->localSlots, view, sp).taken;
 }

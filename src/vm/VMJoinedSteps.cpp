@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -876,11 +877,29 @@ int FewestOperations(const ExpressionRun& run)
     return run.readsArgument ? 1 : kExpressionOperations;
 }
 
+// The first of a program's steps that read an argument made the one that
+// checks the count for them all: one past the highest argument they read.
+void CheckArgumentsAtFirst(VMExpression& program)
+{
+    VMExpressionStep* first = nullptr;
+    uint32_t limit = 0;
+    for (VMExpressionStep& step : std::span(program.steps, program.count))
+    {
+        if (step.operand != VMExpressionOperand::kArgument) continue;
+        if (first == nullptr) first = &step;
+        limit = std::max(limit, step.slot + 1);
+    }
+    if (first == nullptr) return;
+    first->operand = VMExpressionOperand::kFirstArgument;
+    first->columnSlot = limit;
+}
+
 // The program a run translated, each step's code and divisor worked out.
 VMExpression ProgramOf(const ExpressionRun& run)
 {
     VMExpression program = run.program;
     program.room = run.room;
+    CheckArgumentsAtFirst(program);
     for (int k = 0; k < program.count; ++k)
     {
         VMExpressionStep& step = program.steps[k];

@@ -4142,6 +4142,56 @@ TEST_F(VMFastFormsTest, AModOrDivByAConstantEndsAlikeWithTheFastFormsOnOrOff)
         }
 }
 
+TEST_F(VMFastFormsTest, AModByALocalGivesFmodsRemainderBeforeAndAfterOneThatWantsTheLibrary)
+{
+    // a = lefts; b = divisors; for (i = 0; i < n; i += 1) { x = a[i];
+    // y = b[i]; c[i] = (x + x) mod y; } return c[k]: whole operands first,
+    // then operands whose remainder only fmod works out (a fraction, beyond
+    // the exact integers, an infinity, NaN), then whole ones again, which
+    // the expression takes in the evaluation with calls from then on.
+    constexpr int32_t a = 0, b = 1, c = 2, i = 3, x = 4, y = 5;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double left;
+        double divisor;
+    } kCases[] = {
+        {7, 3},     {-7, 3},   {-3, 3},   {-0.0, 3}, {7, -4},   {7.25, 2}, {7, 2.5},
+        {1e300, 7}, {kInf, 3}, {kNaN, 3}, {5, kInf}, {-2.5, 5}, {9, 4},    {-3, -2},
+    };
+    const auto count = static_cast<int16_t>(std::size(kCases));
+    Source s;
+    for (int16_t k = 0; k < count; ++k)
+        s.SetElement(a, S::Int(k), S::Real(kCases[k].left))
+            .SetElement(b, S::Int(k), S::Real(kCases[k].divisor));
+    s.For(i, S::Int(0), S::Int(count),
+          [&](Assembler&)
+          {
+              s.SetLocal(x, S::Element(a, S::Local(i))).SetLocal(y, S::Element(b, S::Local(i)));
+              s.SetElement(c, S::Local(i),
+                           S::Binary(OP_MOD, S::Binary(OP_ADD, S::Local(x), S::Local(x)), S::Local(y)));
+          });
+    for (int16_t k = 0; k < count; ++k)
+    {
+        const double expected = std::fmod(kCases[k].left + kCases[k].left, kCases[k].divisor);
+        SCOPED_TRACE(testing::Message() << kCases[k].left << " mod " << kCases[k].divisor);
+        Source returns = s;
+        returns.Return(S::Element(c, S::Int(k)));
+        EXPECT_GE(ShapesIn(returns.code(), VMJoinedShape::kExpression), 1);
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            const double result = RunCode(returns.code()).real;
+            // A remainder of 0 keeps the left operand's sign.
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(result)) << result;
+            else
+                EXPECT_TRUE(result == expected && std::signbit(result) == std::signbit(expected)) << result;
+        }
+    }
+}
+
 struct StoreTarget
 {
     const char* name;
@@ -4674,6 +4724,9 @@ const GivenArguments kGivenArguments[] = {
          return Given(ScriptValue(text), std::move(text));
      }},
     {"a real and an array", [] { return Given(ScriptValue::Real(7), ArrayArgument()); }},
+    {"three reals", [] { return Given(ScriptValue::Real(7), ScriptValue::Real(2), ScriptValue::Real(-3)); }},
+    {"two reals and a string",
+     [] { return Given(ScriptValue::Real(7), ScriptValue::Real(2), ScriptValue::String("a")); }},
     {"one argument", [] { return Given(ScriptValue::Real(7)); }},
     {"none", [] { return Given(); }},
 };
@@ -4728,6 +4781,11 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
              .SetElement(1, S::Local(2), S::Real(0.5))
              .Return(S::Binary(OP_ADD, x, S::Element(1, S::Local(2))))
              .code(),
+         VMJoinedShape::kExpression},
+        // The first argument read numbered below a later one, which it
+        // answers for.
+        {"a third argument after the first",
+         Source().Return(S::Binary(OP_ADD, S::Binary(OP_MUL, x, S::Int(2)), ArgumentNumbered(2))).code(),
          VMJoinedShape::kExpression},
         {"handed on", Source().Return(S::Call(ScriptIndex(0), {y, x})).code(), VMJoinedShape::kArgumentPush},
         {"stored and overwritten",
