@@ -397,7 +397,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_RealArgument(static_cast<uint32_t>(step.argument));
+    const ScriptValue* argument = VM_RealArgument(step.argumentNumber);
     if (argument == nullptr) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
@@ -418,7 +418,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argumentNumber);
     if (argument == nullptr) return FormTaken::kNo;
     if (step.takesNext == VMJoinedNext::kLocalStore && argument->Kind() == VALUE_KIND_REAL &&
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
@@ -441,7 +441,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
 [[gnu::always_inline]] inline FormTaken TakeArgumentReturn(const VMJoinedStep& step, int32_t& pc,
                                                            const VMFrame* frame)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argumentNumber);
     if (argument == nullptr || frame->depth == 0) return FormTaken::kNo;
     VM_CountArgumentCopy(*argument);
     pc = step.next;
@@ -1909,7 +1909,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         // back from where it lies: its copy is kept before the level lets
         // go of its arguments.
         frame->current = pc;
-        sp = VM_CloseLevelWith(frame, &view, sp, VMReturned(g_ArgumentValues[here->argument]), resume);
+        sp = VM_CloseLevelWith(frame, &view, sp, VMReturned(g_ArgumentValues[here->argumentNumber]), resume);
         SwitchLevel(frame, resume, pc, state, kForms);
         if (frame->stopped) goto leave;
         continue;

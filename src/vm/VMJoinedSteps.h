@@ -359,9 +359,13 @@ struct VMJoinedStep
         // of a local's element finds (VM_SlotOfReference of its bits),
         // decoded once when the forms are found, not at every run.
         uint32_t slot;
-        // The number of the argument an argument form reads
-        // (VM_ArgumentNumberOf of push.b's bits), decoded once the same way.
+        // A call's index or script number (see the call shapes).
         int32_t argument;
+        // The number of the argument an argument form reads
+        // (VM_ArgumentNumberOf of push.b's bits), decoded once the same way:
+        // unsigned, as the read takes it, so that no widening stands
+        // between the form's load of it and the read.
+        uint32_t argumentNumber;
         // The and or or of a kCompareLogicTest form.
         uint32_t logic;
     };
