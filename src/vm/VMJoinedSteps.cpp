@@ -1659,6 +1659,28 @@ bool Inside(int32_t at, int32_t size)
     return at >= 0 && at <= size;
 }
 
+// Whether `step` copies an argument into the local of the kLocalStore at
+// its `next`.
+bool CopiesArgumentToLocal(const VMJoinedStep& step)
+{
+    return (step.shape == VMJoinedShape::kArgumentPush || step.shape == VMJoinedShape::kArgumentCopies) &&
+           step.takesNext == VMJoinedNext::kLocalStore;
+}
+
+// Each argument's copy into a local that another follows straight after
+// its store becomes a kArgumentCopies form; the last of the copies stays
+// a kArgumentPush.
+void TakeArgumentCopies(std::vector<VMJoinedStep>& steps, int32_t size)
+{
+    for (VMJoinedStep& step : steps)
+    {
+        if (!CopiesArgumentToLocal(step)) continue;
+        const int32_t after = steps[static_cast<size_t>(step.next / 4)].next;
+        if (after < size && CopiesArgumentToLocal(steps[static_cast<size_t>(after / 4)]))
+            step.shape = VMJoinedShape::kArgumentCopies;
+    }
+}
+
 // Whether a variable's step back lands on its own test.
 bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
 {
@@ -2094,6 +2116,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     // whole value that another follows, which none of the forms that take
     // the form after them takes as that form.
     TakePushRuns(words, steps);
+    // After every pass that makes a form, so that each copy it joins to the
+    // next is a form the table ends with.
+    TakeArgumentCopies(steps, size);
     return steps;
 }
 

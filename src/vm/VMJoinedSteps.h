@@ -114,6 +114,11 @@ enum class VMJoinedShape : uint8_t
     // to a call, stored or compared): a form, so that the forms on either
     // side of it run on without a stop.
     kArgumentPush,
+    // A kArgumentPush that copies its argument into a local (takes the
+    // kLocalStore at `next`) where another such copy follows the store, as
+    // a script's start writes them (`var n = argument0; var k = argument1;`):
+    // the copies of real arguments run on in one step.
+    kArgumentCopies,
     // An arithmetic expression of whole locals and number constants in one
     // step (see VMExpression.h): a run of their pushes and two operations
     // or more, found where it takes the place of three steps of the
