@@ -795,6 +795,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-to-cell";
     case VMJoinedShape::kElementToCell:
         return "element-to-cell";
+    case VMJoinedShape::kArgumentCopies:
+        return "argument-copies";
     case VMJoinedShape::kArgumentReturn:
         return "argument-return";
     case VMJoinedShape::kConditionTest:

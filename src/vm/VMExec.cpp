@@ -422,7 +422,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_RealArgument(static_cast<uint32_t>(step.argument));
+    const ScriptValue* argument = VM_RealArgument(step.argumentNumber);
     if (argument == nullptr) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
@@ -443,7 +443,7 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                          uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                          const VMStackView* view)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argumentNumber);
     if (argument == nullptr) return FormTaken::kNo;
     if (step.takesNext == VMJoinedNext::kLocalStore && argument->Kind() == VALUE_KIND_REAL &&
         VM_RoomFor(view, sp, sizeof(ScriptValue)))
@@ -460,13 +460,38 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     return FormTaken::kStepped;
 }
 
+// A kArgumentCopies form: the copies of real arguments into locals, one
+// after another, each as the kArgumentPush form takes its own, up to the
+// last of them (a kArgumentPush); an argument that is not a real stops
+// them at its own form.
+[[gnu::always_inline]] inline FormTaken TakeArgumentCopies(const VMJoinedStep& step,
+                                                           const VMJoinedStep* table, int32_t& pc,
+                                                           VMFrame* frame, const VMStackView* view,
+                                                           uint8_t* sp)
+{
+    const ScriptValue* argument = VM_RealArgument(step.argumentNumber);
+    // The room each copy's plain push would want, the same for every one.
+    if (argument == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
+    const VMJoinedStep* copy = &step;
+    for (;;)
+    {
+        const VMJoinedStep& store = *VM_JoinedStepAt(table, copy->next);
+        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), *argument);
+        pc = store.next;
+        if (copy->shape != VMJoinedShape::kArgumentCopies) return FormTaken::kStepped;
+        copy = VM_JoinedStepAt(table, pc);
+        argument = VM_RealArgument(copy->argumentNumber);
+        if (argument == nullptr) return FormTaken::kStepped;
+    }
+}
+
 // A script's `return argument0`: the argument goes back without the push,
 // as the return's own case would take it; the run's first level returns
 // the plain way.
 [[gnu::always_inline]] inline FormTaken TakeArgumentReturn(const VMJoinedStep& step, int32_t& pc,
                                                            const VMFrame* frame)
 {
-    const ScriptValue* argument = VM_ArgumentInPlace(static_cast<uint32_t>(step.argument));
+    const ScriptValue* argument = VM_ArgumentInPlace(step.argumentNumber);
     if (argument == nullptr || frame->depth == 0) return FormTaken::kNo;
     VM_CountArgumentCopy(*argument);
     pc = step.next;
@@ -1371,6 +1396,8 @@ template <VMJoinedShape kShape>
         return TakeArgumentForm(step, table, sp, pc, frame, view);
     case VMJoinedShape::kArgumentPush:
         return TakeArgumentPush(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kArgumentCopies:
+        return TakeArgumentCopies(step, table, pc, frame, view, sp);
     case VMJoinedShape::kArgumentReturn:
         return TakeArgumentReturn(step, pc, frame);
     case VMJoinedShape::kVariableTest:
@@ -1574,6 +1601,7 @@ template <VMJoinedShape kShape>
     X(kInt32ConstantToElement)                                                                               \
     X(kLocalToElement)                                                                                       \
     X(kArgumentPush)                                                                                         \
+    X(kArgumentCopies)                                                                                       \
     X(kExpression)                                                                                           \
     X(kExpressionTest)                                                                                       \
     X(kElementCompare)                                                                                       \
@@ -1956,7 +1984,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         // back from where it lies: its copy is kept before the level lets
         // go of its arguments.
         frame->current = pc;
-        sp = VM_CloseLevelWith(frame, &view, sp, VMReturned(g_ArgumentValues[here->argument]), resume);
+        sp = VM_CloseLevelWith(frame, &view, sp, VMReturned(g_ArgumentValues[here->argumentNumber]), resume);
         SwitchLevel(frame, resume, pc, state, kForms);
         if (frame->stopped) goto leave;
         continue;

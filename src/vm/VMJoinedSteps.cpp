@@ -115,14 +115,16 @@ bool ConstantUseAfterPush(const CodeWords& words, int32_t at, uint32_t push, VMJ
 // The number of the argument push.b at `at` reads and the instruction's
 // length; a length of 0 for a push.b of any other built-in variable
 // (argument_count, argument[k]), which its handler reads.
-int32_t ArgumentPushLength(const CodeWords& words, int32_t at, uint32_t pushB, int32_t& argument)
+int32_t ArgumentPushLength(const CodeWords& words, int32_t at, uint32_t pushB, uint32_t& number)
 {
     const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
     uint32_t bits = 0;
     // push.b reads its operand's first word whatever its length.
     if (length > words.size - at || !words.At(at + 4, bits)) return 0;
-    argument = VM_ArgumentNumberOf(bits);
-    return argument >= 0 ? length : 0;
+    const int32_t argument = VM_ArgumentNumberOf(bits);
+    if (argument < 0) return 0;
+    number = static_cast<uint32_t>(argument);
+    return length;
 }
 
 // Whether the instruction at `at` is a script's return of a whole value.
@@ -136,7 +138,7 @@ bool ReturnsWholeValueAt(const CodeWords& words, int32_t at)
 VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
-    const int32_t length = ArgumentPushLength(words, at, pushB, step.argument);
+    const int32_t length = ArgumentPushLength(words, at, pushB, step.argumentNumber);
     if (length == 0) return {};
     step.shape = ReturnsWholeValueAt(words, at + length) ? VMJoinedShape::kArgumentReturn
                                                          : VMJoinedShape::kArgumentPush;
@@ -151,10 +153,10 @@ VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
     int32_t userAt = 0;
-    int32_t argument = -1;
+    uint32_t argument = 0;
     if (ArgumentPushLength(words, at, pushB, argument) == 0) return {};
     if (!ConstantUseAfterPush(words, at, pushB, step, userAt)) return ArgumentPushAt(words, at, pushB);
-    step.argument = argument;
+    step.argumentNumber = argument;
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
         if (!words.BranchAt(userAt + 4, OP_BT, step)) return ArgumentPushAt(words, at, pushB);
@@ -574,12 +576,12 @@ int32_t ElementLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step
 int32_t ArgumentLeafAt(const CodeWords& words, int32_t at, VMExpressionStep& step)
 {
     uint32_t push = 0;
-    int32_t argument = -1;
+    uint32_t argument = 0;
     if (!words.At(at, push) || VM_Opcode(push) != OP_PUSH_BUILTIN) return 0;
     const int32_t length = ArgumentPushLength(words, at, push, argument);
     if (length == 0) return 0;
     step.operand = VMExpressionOperand::kArgument;
-    step.slot = static_cast<uint32_t>(argument);
+    step.slot = argument;
     return length;
 }
 
@@ -1720,6 +1722,28 @@ bool Inside(int32_t at, int32_t size)
     return at >= 0 && at <= size;
 }
 
+// Whether `step` copies an argument into the local of the kLocalStore at
+// its `next`.
+bool CopiesArgumentToLocal(const VMJoinedStep& step)
+{
+    return (step.shape == VMJoinedShape::kArgumentPush || step.shape == VMJoinedShape::kArgumentCopies) &&
+           step.takesNext == VMJoinedNext::kLocalStore;
+}
+
+// Each argument's copy into a local that another follows straight after
+// its store becomes a kArgumentCopies form; the last of the copies stays
+// a kArgumentPush.
+void TakeArgumentCopies(std::vector<VMJoinedStep>& steps, int32_t size)
+{
+    for (VMJoinedStep& step : steps)
+    {
+        if (!CopiesArgumentToLocal(step)) continue;
+        const int32_t after = steps[static_cast<size_t>(step.next / 4)].next;
+        if (after < size && CopiesArgumentToLocal(steps[static_cast<size_t>(after / 4)]))
+            step.shape = VMJoinedShape::kArgumentCopies;
+    }
+}
+
 // Whether a variable's step back lands on its own test.
 bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
 {
@@ -2155,6 +2179,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     // whole value that another follows, which none of the forms that take
     // the form after them takes as that form.
     TakePushRuns(words, steps);
+    // After every pass that makes a form, so that each copy it joins to the
+    // next is a form the table ends with.
+    TakeArgumentCopies(steps, size);
     return steps;
 }
 

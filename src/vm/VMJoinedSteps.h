@@ -114,6 +114,11 @@ enum class VMJoinedShape : uint8_t
     // to a call, stored or compared): a form, so that the forms on either
     // side of it run on without a stop.
     kArgumentPush,
+    // A kArgumentPush that copies its argument into a local (takes the
+    // kLocalStore at `next`) where another such copy follows the store, as
+    // a script's start writes them (`var n = argument0; var k = argument1;`):
+    // the copies of real arguments run on in one step.
+    kArgumentCopies,
     // An arithmetic expression of whole locals and number constants in one
     // step (see VMExpression.h): a run of their pushes and two operations
     // or more, found where it takes the place of three steps of the
@@ -359,9 +364,13 @@ struct VMJoinedStep
         // of a local's element finds (VM_SlotOfReference of its bits),
         // decoded once when the forms are found, not at every run.
         uint32_t slot;
-        // The number of the argument an argument form reads
-        // (VM_ArgumentNumberOf of push.b's bits), decoded once the same way.
+        // A call's index or script number (see the call shapes).
         int32_t argument;
+        // The number of the argument an argument form reads
+        // (VM_ArgumentNumberOf of push.b's bits), decoded once the same way:
+        // unsigned, as the read takes it, so that no widening stands
+        // between the form's load of it and the read.
+        uint32_t argumentNumber;
         // The and or or of a kCompareLogicTest form.
         uint32_t logic;
     };

@@ -27,18 +27,23 @@ constexpr uint32_t kVMRefInstanceInWord = 1u << 29;
 constexpr uint32_t kVMRefAddInstanceBase = 1u << 30;
 constexpr uint32_t kVMRefNoArrayIndex = 1u << 31;
 
-// Argument `number` of the running level, when the level was given it;
-// null past its arguments. A number below 0 arrives here as one past every
-// count, so that one comparison, made wide enough for any count, keeps both
-// bounds. The block is always there: a run places its arguments on its own
-// stack before its first instruction (even none of them), each level it
-// opens or goes back to points at its own arguments there, and code that
-// points elsewhere on the way (a routine's script, called with no block)
-// puts the run's block back before the run goes on.
-[[gnu::always_inline]] inline const ScriptValue* VM_GivenArgument(uint32_t number)
+// Argument `number` of the running level, when the level was given it and
+// its kind passes `accepts`; null past its arguments or for any other kind.
+// A number below 0 arrives here as one past every count, so that one
+// comparison, made wide enough for any count, keeps both bounds. The kind
+// is read straight after that check, so that once inlined no test of the
+// address against null stands between them. The block is always there: a
+// run places its arguments on its own stack before its first instruction
+// (even none of them), each level it opens or goes back to points at its
+// own arguments there, and code that points elsewhere on the way (a
+// routine's script, called with no block) puts the run's block back before
+// the run goes on.
+template <typename Accepts>
+[[gnu::always_inline]] inline const ScriptValue* VM_GivenArgumentOfKind(uint32_t number, Accepts accepts)
 {
     if (int64_t{number} >= g_ArgumentCount) return nullptr;
-    return &g_ArgumentValues[number];
+    const ScriptValue* argument = g_ArgumentValues + size_t{number};
+    return accepts(argument->Kind()) ? argument : nullptr;
 }
 
 // The same, when a copy of it is all the argument's getter would answer:
@@ -46,16 +51,14 @@ constexpr uint32_t kVMRefNoArrayIndex = 1u << 31;
 // the read to the getter.
 [[gnu::always_inline]] inline const ScriptValue* VM_ArgumentInPlace(uint32_t number)
 {
-    const ScriptValue* argument = VM_GivenArgument(number);
-    return argument == nullptr || argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
+    return VM_GivenArgumentOfKind(number, [](ValueKind kind) { return kind != VALUE_KIND_ARRAY; });
 }
 
 // The given argument `number` when it holds a real, the one kind a form
 // takes in one go; null for any other kind or a number past the count.
 [[gnu::always_inline]] inline const ScriptValue* VM_RealArgument(uint32_t number)
 {
-    const ScriptValue* argument = VM_GivenArgument(number);
-    return argument != nullptr && argument->Kind() == VALUE_KIND_REAL ? argument : nullptr;
+    return VM_GivenArgumentOfKind(number, [](ValueKind kind) { return kind == VALUE_KIND_REAL; });
 }
 
 // The same for the argument an argument row reads.

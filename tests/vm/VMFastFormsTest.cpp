@@ -4673,6 +4673,92 @@ TEST_F(VMFastFormsTest, AnArgumentPushedAloneEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// Each argument form on each argument a call may pass (argument0 to
+// argument15), the called level given it or not, holding a real or a
+// string: its number decoded, what it answers worked out where the plain
+// way's answer is plain, and every run ending as the plain way ends it.
+TEST_F(VMFastFormsTest, EachArgumentFormReadsEveryArgumentNumberGivenOrNot)
+{
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    using Read = void (*)(Assembler&, int32_t row);
+    const struct
+    {
+        const char* name;
+        VMJoinedShape shape;
+        Read read;
+        // What the script answers for the real 3k + 2 in argument k.
+        double (*answer)(double);
+        bool answersTheArgument; // a string or an argument not given too
+    } kForms[] = {
+        {"var a = argument k; return a;", VMJoinedShape::kArgumentPush,
+         [](Assembler& a, int32_t row)
+         { a.PushBuiltin(row).PopV(V, kTargetLocal, kFirst).PushLocal(kFirst).Ret(V); },
+         [](double x) { return x; }, true},
+        {"return argument k;", VMJoinedShape::kArgumentReturn,
+         [](Assembler& a, int32_t row) { a.PushBuiltin(row).Ret(V); }, [](double x) { return x; }, true},
+        {"if (argument k < 9) return 1; return 2;", VMJoinedShape::kArgumentTest,
+         [](Assembler& a, int32_t row)
+         {
+             a.PushBuiltin(row).PushShort(9).Set(kLess, VM_TYPE_INT32, V).Bf("no");
+             a.PushValue(1).Ret(V).Label("no").PushValue(2).Ret(V);
+         },
+         [](double x) { return x < 9 ? 1.0 : 2.0; }, false},
+        {"return argument k * 4;", VMJoinedShape::kArgumentStep,
+         [](Assembler& a, int32_t row)
+         { a.PushBuiltin(row).PushShort(4).Op(OP_MUL, VM_TYPE_INT32, V).Ret(V); },
+         [](double x) { return x * 4; }, false},
+    };
+    // The outcome's start for a run answering `value` with no report.
+    const auto answering = [](const ScriptValue& value)
+    { return std::to_string(value.Kind()) + " " + BitsOf(value) + " report  branches"; };
+    for (const auto& form : kForms)
+        for (int k = 0; k < 16; ++k)
+        {
+            const int32_t row = Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str());
+            Assembler script;
+            form.read(script, row);
+            const VMJoinedStep read = FormsOf(script)[0];
+            ASSERT_EQ(read.shape, form.shape) << form.name;
+            EXPECT_EQ(read.argumentNumber, static_cast<uint32_t>(k)) << form.name;
+            BytecodeScripts scripts({{"reads", script}}, kLocals);
+            for (const bool given : {true, false})
+                for (const bool text : {false, true})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << form.name << " k " << k << (given ? " given" : " not given")
+                                 << (text ? ", strings" : ", reals"));
+                    const int count = given ? k + 1 : k;
+                    Assembler code;
+                    for (int j = count - 1; j >= 0; --j)
+                        if (text)
+                            code.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+                        else
+                            code.PushValue(static_cast<int16_t>(3 * j + 2));
+                    code.Call(ScriptIndex(0), static_cast<uint16_t>(count)).Ret(V);
+                    std::string outcomes[2];
+                    for (const bool forms : {false, true})
+                    {
+                        g_VM.fastForms = forms;
+                        outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+                    }
+                    EXPECT_EQ(outcomes[0], outcomes[1]);
+                    std::string expected;
+                    if (given && !text)
+                        expected = answering(ScriptValue::Real(form.answer(3.0 * k + 2)));
+                    else if (form.answersTheArgument)
+                    {
+                        ScriptValue argument = given ? ScriptValue::String("a") : ScriptValue::Undefined();
+                        expected = answering(argument);
+                        argument.Free();
+                    }
+                    if (!expected.empty())
+                    {
+                        EXPECT_EQ(outcomes[1].substr(0, expected.size()), expected);
+                    }
+                }
+        }
+}
+
 Expr ArgumentNumbered(int k)
 {
     return S::Argument(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str()));
@@ -4825,6 +4911,78 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
             EXPECT_EQ(outcomes[0], outcomes[1]);
         }
     }
+}
+
+// var l0 = argument k; var l1 = argument k+1; var l2 = argument k+2;
+// return l(which): the copies a script's start makes, run on as one form
+// up to the first argument not given or not a real, each local ending as
+// its own copy's plain way leaves it, in a called level and in a run's
+// first (as a built-in runs a script).
+TEST_F(VMFastFormsTest, ArgumentCopiesIntoLocalsEachEndAsTheirOwnCopy)
+{
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    const auto row = [](int k) { return Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str()); };
+    const auto copies = [&](int k, int which)
+    {
+        Assembler a;
+        for (int j = 0; j < 3; ++j)
+            a.PushBuiltin(row(k + j)).PopV(V, kTargetLocal, kFirst + j);
+        return a.PushLocal(kFirst + which).Ret(V);
+    };
+    // Only copies that follow each other straight join.
+    const std::vector<VMJoinedStep> joined = FormsOf(copies(0, 0));
+    EXPECT_EQ(joined[0].shape, VMJoinedShape::kArgumentCopies);
+    EXPECT_EQ(joined[4].shape, VMJoinedShape::kArgumentCopies);
+    EXPECT_EQ(joined[8].shape, VMJoinedShape::kArgumentPush);
+    Assembler apart;
+    apart.PushBuiltin(row(0)).PopV(V, kTargetLocal, kFirst).PushValue(1).PopV(V, kTargetLocal, kSecond);
+    apart.PushBuiltin(row(1)).PopV(V, kTargetLocal, kFirst).PushLocal(kFirst).Ret(V);
+    EXPECT_EQ(FormsOf(apart)[0].shape, VMJoinedShape::kArgumentPush);
+    for (const int k : {0, 6, 13})
+        for (int given = 0; given <= 3; ++given)
+            for (const int text : {-1, 0, 1}) // the copy whose argument is a string, if any
+                for (int which = 0; which < 3; ++which)
+                {
+                    SCOPED_TRACE(testing::Message() << "from argument " << k << ", " << given
+                                                    << " given, string at " << text << ", l" << which);
+                    const Assembler script = copies(k, which);
+                    BytecodeScripts scripts({{"copies", script}}, kLocals);
+                    const int count = k + given;
+                    Assembler call;
+                    for (int j = count - 1; j >= 0; --j)
+                        if (j == k + text)
+                            call.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+                        else
+                            call.PushValue(static_cast<int16_t>(3 * j + 2));
+                    call.Call(ScriptIndex(0), static_cast<uint16_t>(count)).Ret(V);
+                    ScriptValue expected = which >= given  ? ScriptValue::Undefined()
+                                           : which == text ? ScriptValue::String("a")
+                                                           : ScriptValue::Real(3.0 * (k + which) + 2);
+                    const std::string answer =
+                        std::to_string(expected.Kind()) + " " + BitsOf(expected) + " report  branches";
+                    expected.Free();
+                    for (const bool called : {true, false})
+                    {
+                        std::string outcomes[2];
+                        for (const bool forms : {false, true})
+                        {
+                            g_VM.fastForms = forms;
+                            std::vector<ScriptValue> arguments;
+                            for (int j = 0; j < count && !called; ++j)
+                                arguments.push_back(j == k + text ? ScriptValue::String("a")
+                                                                  : ScriptValue::Real(3.0 * j + 2));
+                            // The run first, then the counts it leaves.
+                            outcomes[forms] =
+                                FastFormsOutcome(called ? call : script, FreshVariables(true), arguments);
+                            outcomes[forms] += " references" + ReferencesOf(arguments);
+                            for (ScriptValue& argument : arguments)
+                                argument.Free();
+                        }
+                        EXPECT_EQ(outcomes[0], outcomes[1]) << (called ? "called" : "first level");
+                        EXPECT_EQ(outcomes[1].substr(0, answer.size()), answer)
+                            << (called ? "called" : "first level");
+                    }
+                }
 }
 
 TEST_F(VMFastFormsTest, AnArgumentStoredIntoALocalGoesStraightIntoIt)
