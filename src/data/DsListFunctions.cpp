@@ -62,7 +62,7 @@ void F_DsListFindIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
     if (CDS_List* list = Ds_KindArg<CDS_List>(args)) result = ScriptValue::Real(list->FindIndex(args[1]));
 }
 
-void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+[[gnu::noinline]] void AnswerElement(ScriptValue& result, ScriptValue* args)
 {
     CDS_List* list = Ds_KindArg<CDS_List>(args);
     if (list == nullptr) return;
@@ -70,6 +70,19 @@ void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
         Ds_CopyOut(result, *element);
     else
         result.Clear();
+}
+
+void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    // A list's real handle and a real position of an element, what nearly
+    // every call passes, answer with no call; anything else goes the full way.
+    CDS_List* list = Ds_QuickKindArg<CDS_List>(args);
+    const ScriptValue* element = list != nullptr && args[1].Kind() == VALUE_KIND_REAL
+                                     ? list->GetAt(Number_TruncatedInt32(args[1].real))
+                                     : nullptr;
+    if (element != nullptr && Ds_CopyOutInPlace(result, *element)) [[likely]]
+        return;
+    AnswerElement(result, args);
 }
 
 // Adds a mark to the stored element and answers the element without marks.

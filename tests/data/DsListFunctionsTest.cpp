@@ -1,6 +1,10 @@
 // The ds_list_* built-ins through the function table.
 
 #include "DsTestSupport.h"
+
+#include <limits>
+#include <string>
+
 #include "core/SharedString.h"
 #include "data/DsList.h"
 
@@ -20,6 +24,50 @@ TEST_F(DsListFunctionsTest, FindValueAnswersUndefinedOutsideTheList)
     EXPECT_EQ(CallBuiltIn("ds_list_find_value", {R(l), R(1)}).Text(), "x");
     EXPECT_EQ(CallBuiltIn("ds_list_find_index", {R(l), S("x")}).Real(), 1.0);
     EXPECT_FALSE(Missing());
+}
+
+// A handle and a position read as the whole numbers they convert to,
+// whatever they are given as (a real, a text, no finite number); a position
+// outside the list answers undefined without a report, a bad handle
+// reports and answers nothing.
+TEST_F(DsListFunctionsTest, FindValueReadsItsHandleAndPositionAsTheNumbersTheyConvertTo)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    CallBuiltIn("ds_list_create"); // handle 0, destroyed below
+    const double l = CallBuiltIn("ds_list_create").Real();
+    CallBuiltIn("ds_list_add", {R(l), R(10), S("x"), R(30)});
+    CallBuiltIn("ds_list_destroy", {R(0)});
+    const std::string handle = std::to_string(static_cast<int>(l));
+    const struct
+    {
+        HeldValue handle, position;
+        const char* expected; // the answer's text, or its real, or "undefined"
+        bool reports;
+    } kCases[] = {
+        {R(l), R(1.9), "x", false},
+        {R(l), R(-0.5), "10", false},
+        {R(l), R(kNaN), "10", false},
+        {R(l), R(kInf), "10", false},
+        {R(l), S("2"), "30", false},
+        {R(l), R(3), "undefined", false},
+        {R(l), R(-1), "undefined", false},
+        {R(l), R(-2147483649.0), "undefined", false},
+        {S(handle.c_str()), R(2), "30", false},
+        {R(l + 0.75), R(0), "10", false},
+        {R(0), R(0), "undefined", true},
+        {R(kNaN), R(0), "undefined", true},
+        {R(-1), R(0), "undefined", true},
+    };
+    for (const auto& c : kCases)
+    {
+        const HeldValue answer = CallBuiltIn("ds_list_find_value", {c.handle, c.position});
+        std::string shown = "undefined";
+        if (answer.kind == VALUE_KIND_STRING) shown = answer.Text();
+        if (answer.kind == VALUE_KIND_REAL) shown = std::to_string(static_cast<int>(answer.real));
+        EXPECT_EQ(shown, c.expected) << &c - kCases;
+        EXPECT_EQ(Missing(), c.reports) << &c - kCases;
+    }
 }
 
 // The answer shares the stored text, one reference more, whether it held
