@@ -16,6 +16,18 @@ class CDS_Queue
     CDS_Queue& operator=(const CDS_Queue&) = delete;
 
     void Enqueue(const ScriptValue& value);
+    // Enqueue's common step, made inline: a value that shares nothing, into
+    // room the storage has, over a slot that holds nothing to release, is
+    // its bits. False, nothing changed, for any other, which Enqueue takes.
+    bool EnqueueInPlace(const ScriptValue& value)
+    {
+        if (tail_ >= capacity_ || value.MayNeedRelease()) return false;
+        ScriptValue& slot = items_[tail_];
+        if (slot.MayNeedRelease()) return false;
+        slot.CopyWithoutOwnedMark(value);
+        ++tail_;
+        return true;
+    }
     // The slot of the element handed out, or null when empty.
     ScriptValue* Dequeue();
     ScriptValue* Head();

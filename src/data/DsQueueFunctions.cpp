@@ -15,7 +15,7 @@
 namespace
 {
 
-void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+[[gnu::noinline]] void EnqueueEach(int argc, ScriptValue* args)
 {
     // Unlike ds_stack_push, a call without values is silently nothing.
     if (argc < 2) return;
@@ -23,6 +23,16 @@ void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValu
     if (queue == nullptr) return;
     for (int i = 1; i < argc; ++i)
         queue->Enqueue(args[i]);
+}
+
+void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    // One value by a queue's real handle, what nearly every call passes,
+    // goes in with no call when it can; anything else goes the full way.
+    CDS_Queue* queue = argc == 2 ? Ds_QuickKindArg<CDS_Queue>(args) : nullptr;
+    if (queue != nullptr && queue->EnqueueInPlace(args[1])) [[likely]]
+        return;
+    EnqueueEach(argc, args);
 }
 
 void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

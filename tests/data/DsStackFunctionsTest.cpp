@@ -2,6 +2,10 @@
 
 #include "DsTestSupport.h"
 
+#include <string>
+
+#include "core/SharedString.h"
+
 namespace
 {
 
@@ -27,6 +31,31 @@ TEST_F(DsSequenceFunctionsTest, VariadicInsertsKeepArgumentOrder)
     EXPECT_TRUE(Missing());
     CallBuiltIn("ds_queue_enqueue", {R(q)});
     CallBuiltIn("ds_queue_enqueue", {R(77)});
+    EXPECT_FALSE(Missing());
+}
+
+// Slots a queue's compaction left holding copies of a text, past its tail,
+// give them up as numbers are enqueued over them; the queue then answers
+// what it holds in order, the text's count back to its live copies.
+TEST_F(DsSequenceFunctionsTest, EnqueueReleasesWhatTheSlotsPastTheTailStillHold)
+{
+    const double q = CallBuiltIn("ds_queue_create").Real();
+    const HeldValue text = S("t");
+    for (int i = 0; i < 20; ++i)
+        CallBuiltIn("ds_queue_enqueue", {R(q), text});
+    for (int i = 0; i < 17; ++i)
+        CallBuiltIn("ds_queue_dequeue", {R(q)});
+    EXPECT_EQ(text.str->refCount, 21); // the 3 left moved to slots 0..2; slots 3..19 keep copies
+    for (int i = 0; i < 17; ++i)
+        CallBuiltIn("ds_queue_enqueue", {R(q), R(i)});
+    EXPECT_EQ(text.str->refCount, 4);
+    std::string answers;
+    while (CallBuiltIn("ds_queue_size", {R(q)}).Real() > 0)
+    {
+        const HeldValue answer = CallBuiltIn("ds_queue_dequeue", {R(q)});
+        answers += answer.kind == VALUE_KIND_STRING ? answer.Text() : std::to_string(int(answer.real));
+    }
+    EXPECT_EQ(answers, "ttt012345678910111213141516");
     EXPECT_FALSE(Missing());
 }
 
