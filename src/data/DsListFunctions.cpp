@@ -12,7 +12,7 @@
 namespace
 {
 
-void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+[[gnu::noinline]] void AddEach(int argc, ScriptValue* args)
 {
     CDS_List* list = argc >= 2 ? g_Ds.lists.Get(ZXGI32(args, 0)) : nullptr;
     if (list == nullptr)
@@ -22,6 +22,16 @@ void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* ar
     }
     for (int i = 1; i < argc; ++i)
         list->Add(args[i]);
+}
+
+void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    // One value by a list's real handle, what nearly every call passes,
+    // goes in with no call when it can; anything else goes the full way.
+    CDS_List* list = argc == 2 ? Ds_QuickKindArg<CDS_List>(args) : nullptr;
+    if (list != nullptr && list->AddInPlace(args[1])) [[likely]]
+        return;
+    AddEach(argc, args);
 }
 
 void F_DsListInsert(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
