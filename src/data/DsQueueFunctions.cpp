@@ -35,9 +35,21 @@ void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValu
     EnqueueEach(argc, args);
 }
 
-void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+[[gnu::noinline]] void AnswerDequeued(ScriptValue& result, ScriptValue* args)
 {
     if (CDS_Queue* queue = Ds_KindArg<CDS_Queue>(args)) Ds_AnswerSlot(result, queue->Dequeue());
+}
+
+void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    // A queue's real handle, a head whose copy is its bits and an answer
+    // that holds nothing, what nearly every call meets, answer with no call;
+    // anything else goes the full way.
+    CDS_Queue* queue = Ds_QuickKindArg<CDS_Queue>(args);
+    const ScriptValue* head = queue != nullptr && !result.MayNeedRelease() ? queue->DequeuePlain() : nullptr;
+    if (head != nullptr) [[likely]]
+        return result.CopyWithoutOwnedMark(*head);
+    AnswerDequeued(result, args);
 }
 
 void F_DsQueueHead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
