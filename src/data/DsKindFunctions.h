@@ -11,7 +11,21 @@
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
+#include "core/ValueNumber.h"
 #include "data/DsHandles.h"
+
+// Ds_CopyOut's copy in place (below) alone, answering whether it made it:
+// false, nothing touched, for the copies that take the full assignment.
+[[gnu::always_inline]] inline bool Ds_CopyOutInPlace(ScriptValue& result, const ScriptValue& stored)
+{
+    const uint32_t kind = stored.kind & VALUE_KIND_MASK;
+    if (result.MayNeedRelease() || kind == VALUE_KIND_ARRAY) [[unlikely]]
+        return false;
+    if (kind == VALUE_KIND_STRING && stored.str != nullptr) ++stored.str->refCount;
+    result.CopyWithoutOwnedMark(stored);
+    result.kind = kind;
+    return true;
+}
 
 // A stored list element, map value or key handed to a script: a copy with the
 // upper byte of its kind word cleared, so no nested mark leaves the structure.
@@ -22,16 +36,10 @@
 // assignment.
 [[gnu::always_inline]] inline void Ds_CopyOut(ScriptValue& result, const ScriptValue& stored)
 {
-    const uint32_t kind = stored.kind & VALUE_KIND_MASK;
-    if (result.MayNeedRelease() || kind == VALUE_KIND_ARRAY) [[unlikely]]
-    {
-        result = stored;
-        result.kind &= VALUE_KIND_MASK;
+    if (Ds_CopyOutInPlace(result, stored)) [[likely]]
         return;
-    }
-    if (kind == VALUE_KIND_STRING && stored.str != nullptr) ++stored.str->refCount;
-    result.CopyWithoutOwnedMark(stored);
-    result.kind = kind;
+    result = stored;
+    result.kind &= VALUE_KIND_MASK;
 }
 
 // A copy of a stack, queue, priority or grid slot, kind word whole; nothing
@@ -140,6 +148,17 @@ template <typename T>
     return Ds_Lookup(Ds_TableOf<T>(), Ds_HandleArg(args, 0, form));
 }
 
+// The structure that the first argument names when it is a real that
+// names one, found with no call: no conversion to make, no report to give.
+// Null for anything else, which the built-in's full way then takes, so
+// that a built-in's common call makes no call of its own and keeps no
+// registers for one.
+template <typename T> [[gnu::always_inline]] inline T* Ds_QuickKindArg(const ScriptValue* args)
+{
+    if (args[0].Kind() != VALUE_KIND_REAL) return nullptr;
+    return Ds_TableOf<T>().Get(Number_TruncatedInt32(args[0].real));
+}
+
 template <typename T>
 void F_DsCreate(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
@@ -175,9 +194,17 @@ template <typename T> void F_DsCopy(ScriptValue&, CInstance*, CInstance*, int, S
     Ds_Copy(Ds_TableOf<T>(), destination, Ds_HandleArg(args, 1, kDsKindRules<T>.copySource));
 }
 
-template <typename T> void F_DsSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+template <typename T> [[gnu::noinline]] void Ds_AnswerSize(ScriptValue& result, ScriptValue* args)
 {
     if (T* structure = Ds_KindArg<T>(args)) result.SetReal(structure->Size());
+}
+
+template <typename T> void F_DsSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    T* structure = Ds_QuickKindArg<T>(args);
+    if (structure != nullptr && !result.MayNeedRelease()) [[likely]]
+        return result.SetReal(structure->Size());
+    Ds_AnswerSize<T>(result, args);
 }
 
 template <typename T> void F_DsEmpty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

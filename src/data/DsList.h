@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 
 // Nested marks in the upper byte of a value's kind word.
 constexpr uint32_t KIND_FLAG_DS_LIST = 0x40000000u;
@@ -46,6 +47,19 @@ class CDS_List
             slot = value;
         else
             new (&slot) ScriptValue(value);
+    }
+    // Add's common step, made inline: a value that shares nothing but a
+    // text, into room the storage has past the end, is its bits, a text's
+    // holder gaining its reference. False, nothing changed, for any other,
+    // which Add takes.
+    bool AddInPlace(const ScriptValue& value)
+    {
+        const uint32_t kind = value.kind & VALUE_KIND_MASK;
+        if (count_ >= capacity_ || valuesPastEnd_ || kind == VALUE_KIND_ARRAY || kind == VALUE_KIND_POINTER)
+            return false;
+        if (kind == VALUE_KIND_STRING && value.str != nullptr) ++value.str->refCount;
+        items_[count_++].CopyWithoutOwnedMark(value);
+        return true;
     }
     // Before the element at position; position == count appends; else nothing.
     void Insert(int position, const ScriptValue& value);

@@ -12,7 +12,7 @@
 namespace
 {
 
-void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+[[gnu::noinline]] void AddEach(int argc, ScriptValue* args)
 {
     CDS_List* list = argc >= 2 ? g_Ds.lists.Get(ZXGI32(args, 0)) : nullptr;
     if (list == nullptr)
@@ -22,6 +22,16 @@ void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* ar
     }
     for (int i = 1; i < argc; ++i)
         list->Add(args[i]);
+}
+
+void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    // One value by a list's real handle, what nearly every call passes,
+    // goes in with no call when it can; anything else goes the full way.
+    CDS_List* list = argc == 2 ? Ds_QuickKindArg<CDS_List>(args) : nullptr;
+    if (list != nullptr && list->AddInPlace(args[1])) [[likely]]
+        return;
+    AddEach(argc, args);
 }
 
 void F_DsListInsert(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -62,7 +72,7 @@ void F_DsListFindIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
     if (CDS_List* list = Ds_KindArg<CDS_List>(args)) result = ScriptValue::Real(list->FindIndex(args[1]));
 }
 
-void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+[[gnu::noinline]] void AnswerElement(ScriptValue& result, ScriptValue* args)
 {
     CDS_List* list = Ds_KindArg<CDS_List>(args);
     if (list == nullptr) return;
@@ -70,6 +80,19 @@ void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
         Ds_CopyOut(result, *element);
     else
         result.Clear();
+}
+
+void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    // A list's real handle and a real position of an element, what nearly
+    // every call passes, answer with no call; anything else goes the full way.
+    CDS_List* list = Ds_QuickKindArg<CDS_List>(args);
+    const ScriptValue* element = list != nullptr && args[1].Kind() == VALUE_KIND_REAL
+                                     ? list->GetAt(Number_TruncatedInt32(args[1].real))
+                                     : nullptr;
+    if (element != nullptr && Ds_CopyOutInPlace(result, *element)) [[likely]]
+        return;
+    AnswerElement(result, args);
 }
 
 // Adds a mark to the stored element and answers the element without marks.

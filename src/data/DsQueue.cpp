@@ -31,7 +31,7 @@ ScriptValue* CDS_Queue::Dequeue()
 {
     if (head_ == tail_) return nullptr;
     int32_t taken = head_++;
-    if (head_ >= 17 && head_ > tail_ / 2)
+    if (CompactsAt(head_))
     {
         // Slide the rest down; the slot handed out lies above every copy, as
         // fewer elements remain than head has passed.

@@ -16,8 +16,30 @@ class CDS_Queue
     CDS_Queue& operator=(const CDS_Queue&) = delete;
 
     void Enqueue(const ScriptValue& value);
+    // Enqueue's common step, made inline: a value that shares nothing, into
+    // room the storage has, over a slot that holds nothing to release, is
+    // its bits. False, nothing changed, for any other, which Enqueue takes.
+    bool EnqueueInPlace(const ScriptValue& value)
+    {
+        if (tail_ >= capacity_ || value.MayNeedRelease()) return false;
+        ScriptValue& slot = items_[tail_];
+        if (slot.MayNeedRelease()) return false;
+        slot.CopyWithoutOwnedMark(value);
+        ++tail_;
+        return true;
+    }
     // The slot of the element handed out, or null when empty.
     ScriptValue* Dequeue();
+    // Dequeue's common step, made inline: the head, when taking it moves no
+    // element and it holds nothing to share or release (its copy is its
+    // bits). Null, nothing changed, for any other, which Dequeue takes.
+    const ScriptValue* DequeuePlain()
+    {
+        const int32_t next = head_ + 1;
+        if (head_ == tail_ || CompactsAt(next) || items_[head_].MayNeedRelease()) return nullptr;
+        head_ = next;
+        return &items_[next - 1];
+    }
     ScriptValue* Head();
     ScriptValue* Tail();
     int Size() const { return tail_ - head_; }
@@ -38,6 +60,10 @@ class CDS_Queue
     int Capacity() const { return capacity_; }
 
   private:
+    // Whether a dequeue that leaves the head at `head` moves the remaining
+    // elements down to slot 0: once the head has passed 17 slots and more
+    // than half the used ones.
+    bool CompactsAt(int32_t head) const { return head >= 17 && head > tail_ / 2; }
     // Makes room for an element at tail, which has reached the capacity.
     void GrowForTail();
 

@@ -15,7 +15,7 @@
 namespace
 {
 
-void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+[[gnu::noinline]] void EnqueueEach(int argc, ScriptValue* args)
 {
     // Unlike ds_stack_push, a call without values is silently nothing.
     if (argc < 2) return;
@@ -25,9 +25,31 @@ void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValu
         queue->Enqueue(args[i]);
 }
 
-void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    // One value by a queue's real handle, what nearly every call passes,
+    // goes in with no call when it can; anything else goes the full way.
+    CDS_Queue* queue = argc == 2 ? Ds_QuickKindArg<CDS_Queue>(args) : nullptr;
+    if (queue != nullptr && queue->EnqueueInPlace(args[1])) [[likely]]
+        return;
+    EnqueueEach(argc, args);
+}
+
+[[gnu::noinline]] void AnswerDequeued(ScriptValue& result, ScriptValue* args)
 {
     if (CDS_Queue* queue = Ds_KindArg<CDS_Queue>(args)) Ds_AnswerSlot(result, queue->Dequeue());
+}
+
+void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    // A queue's real handle, a head whose copy is its bits and an answer
+    // that holds nothing, what nearly every call meets, answer with no call;
+    // anything else goes the full way.
+    CDS_Queue* queue = Ds_QuickKindArg<CDS_Queue>(args);
+    const ScriptValue* head = queue != nullptr && !result.MayNeedRelease() ? queue->DequeuePlain() : nullptr;
+    if (head != nullptr) [[likely]]
+        return result.CopyWithoutOwnedMark(*head);
+    AnswerDequeued(result, args);
 }
 
 void F_DsQueueHead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -152,15 +152,29 @@ class AnswerSpace final : public TextSpace
     SharedString* holder_ = nullptr;
 };
 
-// `sizes` tells what is known of the texts the pieces were taken from.
+// `sizes` tells what is known of the texts the pieces were taken from. The
+// answer's size is known before a byte is written, so its holder is made at
+// that size at once, with no room to give back.
 void Answer(ScriptValue& result, const TextPieces& pieces, CharSizes sizes = CharSizes::Unknown)
 {
-    AnswerSpace space;
-    char* at = space.Room(pieces.Size());
-    if (at == nullptr) return space.AnswerWith(result, 0);
+    const size_t size = pieces.Size();
+    if (size > kLongestText)
+    {
+        AnswerSpace space;
+        space.Room(size);
+        return space.AnswerWith(result, 0);
+    }
+    SharedString* holder = SharedString::WithRoom(static_cast<int32_t>(size));
+    char* at = holder->text;
     for (std::string_view part : pieces.parts)
-        at = std::copy(part.begin(), part.end(), at);
-    space.AnswerWith(result, pieces.Size(), sizes);
+    {
+        if (part.empty()) continue;
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
+    holder->text[size] = '\0';
+    if (sizes == CharSizes::OneByte) holder->MarkOneByte();
+    GiveHolder(result, holder);
 }
 
 // Always inlined: a one-character answer, what loops taking texts apart

@@ -4,7 +4,9 @@
 // and stores it needs and no round trip through a function of its own.
 // Anything out of the common way goes to DoCall.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/BuiltInFunction.h"
 #include "core/CallFrame.h"
@@ -186,6 +188,27 @@ struct VMBuiltInCalled
     if (ran == VMBuiltInRan::kPlain || ran == VMBuiltInRan::kUnwinding) return {sp, false};
     return {VM_PushAnswer(frame, sp, static_cast<int32_t>(word & 0xFFFF), result),
             ran == VMBuiltInRan::kAsItWas};
+}
+
+// Room for `kCount` argument values that VM_CopyCopyable fills: left
+// unmade, as the copies overwrite every byte of it.
+template <size_t kCount> struct VMArgumentCopies
+{
+    alignas(ScriptValue) unsigned char bytes[kCount * sizeof(ScriptValue)];
+    ScriptValue* At(size_t n) { return reinterpret_cast<ScriptValue*>(bytes) + n; }
+};
+
+// Makes `to` a copy of `value`, one that VM_CopyableValue takes, as the
+// copy constructor makes it: its 16 bytes, the owned mark dropped, and a
+// text's holder gaining a reference (what such a value shares is a text
+// alone), without the constructor's test for an array.
+[[gnu::always_inline]] inline void VM_CopyCopyable(ScriptValue* to, const ScriptValue& value)
+{
+    const uint32_t kind = value.kind;
+    SharedString* const text = value.str;
+    std::memcpy(static_cast<void*>(to), static_cast<const void*>(&value), sizeof(ScriptValue));
+    to->flags &= ~uint32_t{VALUE_FLAG_OWNED};
+    if ((kind & VALUE_KIND_MASK) == VALUE_KIND_STRING && text != nullptr) ++text->refCount;
 }
 
 // The call of `record` on `argc` values of the caller's own (`args`, which

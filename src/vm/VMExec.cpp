@@ -1185,8 +1185,9 @@ template <size_t... kArgument>
 CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const ScriptValue* const* sources,
              VMFrame* frame, ScriptValue& result)
 {
-    ScriptValue args[] = {*sources[kArgument]...};
-    return VM_RunBuiltInOn(record, static_cast<int32_t>(sizeof...(kArgument)), args, frame, result);
+    VMArgumentCopies<sizeof...(kArgument)> args;
+    (VM_CopyCopyable(args.At(kArgument), *sources[kArgument]), ...);
+    return VM_RunBuiltInOn(record, static_cast<int32_t>(sizeof...(kArgument)), args.At(0), frame, result);
 }
 
 // A test form's branch on whether its comparison `holds`: a branch of the

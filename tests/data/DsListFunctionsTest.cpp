@@ -1,6 +1,12 @@
 // The ds_list_* built-ins through the function table.
 
 #include "DsTestSupport.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "data/DsList.h"
 
@@ -22,6 +28,50 @@ TEST_F(DsListFunctionsTest, FindValueAnswersUndefinedOutsideTheList)
     EXPECT_FALSE(Missing());
 }
 
+// A handle and a position read as the whole numbers they convert to,
+// whatever they are given as (a real, a text, no finite number); a position
+// outside the list answers undefined without a report, a bad handle
+// reports and answers nothing.
+TEST_F(DsListFunctionsTest, FindValueReadsItsHandleAndPositionAsTheNumbersTheyConvertTo)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    CallBuiltIn("ds_list_create"); // handle 0, destroyed below
+    const double l = CallBuiltIn("ds_list_create").Real();
+    CallBuiltIn("ds_list_add", {R(l), R(10), S("x"), R(30)});
+    CallBuiltIn("ds_list_destroy", {R(0)});
+    const std::string handle = std::to_string(static_cast<int>(l));
+    const struct
+    {
+        HeldValue handle, position;
+        const char* expected; // the answer's text, or its real, or "undefined"
+        bool reports;
+    } kCases[] = {
+        {R(l), R(1.9), "x", false},
+        {R(l), R(-0.5), "10", false},
+        {R(l), R(kNaN), "10", false},
+        {R(l), R(kInf), "10", false},
+        {R(l), S("2"), "30", false},
+        {R(l), R(3), "undefined", false},
+        {R(l), R(-1), "undefined", false},
+        {R(l), R(-2147483649.0), "undefined", false},
+        {S(handle.c_str()), R(2), "30", false},
+        {R(l + 0.75), R(0), "10", false},
+        {R(0), R(0), "undefined", true},
+        {R(kNaN), R(0), "undefined", true},
+        {R(-1), R(0), "undefined", true},
+    };
+    for (const auto& c : kCases)
+    {
+        const HeldValue answer = CallBuiltIn("ds_list_find_value", {c.handle, c.position});
+        std::string shown = "undefined";
+        if (answer.kind == VALUE_KIND_STRING) shown = answer.Text();
+        if (answer.kind == VALUE_KIND_REAL) shown = std::to_string(static_cast<int>(answer.real));
+        EXPECT_EQ(shown, c.expected) << &c - kCases;
+        EXPECT_EQ(Missing(), c.reports) << &c - kCases;
+    }
+}
+
 // The answer shares the stored text, one reference more, whether it held
 // nothing before or a text of its own, which it lets go.
 TEST_F(DsListFunctionsTest, FindValueSharesTheStoredTextOverAnyAnswer)
@@ -41,6 +91,90 @@ TEST_F(DsListFunctionsTest, FindValueSharesTheStoredTextOverAnyAnswer)
         EXPECT_EQ(stored->refCount, 2);
     }
     EXPECT_EQ(stored->refCount, 1);
+}
+
+// A value added to a list by its real handle is stored as the copy
+// constructor copies it, whatever its kind: the payload, the flags without
+// the owned mark, the kind word with its marks, and one reference more on a
+// text or an array; a list filled by a copy past its end takes it too.
+TEST_F(DsListFunctionsTest, AddStoresEveryKindAsItsCopy)
+{
+    int index = -1;
+    ASSERT_TRUE(Function_Find("ds_list_add", &index));
+    const BuiltInRoutine add = Function_Record(index)->routine;
+    const auto markedText = []
+    {
+        ScriptValue text = ScriptValue::String("marked");
+        text.kind |= KIND_FLAG_DS_MAP;
+        return text;
+    };
+    const auto ownedMark = []
+    {
+        ScriptValue real = ScriptValue::Real(4);
+        real.flags |= VALUE_FLAG_OWNED;
+        return real;
+    };
+    const auto array = []
+    {
+        ScriptValue value;
+        value.MakeRealArray({1, 2});
+        return value;
+    };
+    ScriptValue values[] = {ScriptValue::Real(2.5),
+                            ownedMark(),
+                            ScriptValue::Int64(int64_t{1} << 40),
+                            ScriptValue::Bool(true),
+                            ScriptValue::Undefined(),
+                            ScriptValue::String("text"),
+                            markedText(),
+                            ScriptValue::Pointer(&index),
+                            array()};
+    const double filled = CallBuiltIn("ds_list_create").Real();
+    CallBuiltIn("ds_list_add", {R(filled), R(1), R(2)});
+    for (const bool copied : {false, true})
+    {
+        for (const ScriptValue& value : values)
+        {
+            SCOPED_TRACE(std::to_string(value.kind) + (copied ? " into a copy" : ""));
+            const double l = CallBuiltIn("ds_list_create").Real();
+            // The list has room past its end: one added, or a copy of two.
+            if (copied)
+                CallBuiltIn("ds_list_copy", {R(l), R(filled)});
+            else
+                CallBuiltIn("ds_list_add", {R(l), R(1)});
+            // The argument is the value's own bits: a call's copy would drop
+            // the owned mark before the list saw it.
+            ScriptValue args[2] = {ScriptValue::Real(l), ScriptValue::Undefined()};
+            std::memcpy(static_cast<void*>(&args[1]), static_cast<const void*>(&value), sizeof value);
+            HeldValue answer;
+            add(answer, nullptr, nullptr, 2, args);
+            const HeldValue expected{ScriptValue(value)};
+            const ScriptValue* stored = g_Ds.lists.Get(static_cast<int32_t>(l))->GetAt(copied ? 2 : 1);
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->v64, expected.v64);
+            EXPECT_EQ(stored->flags, expected.flags);
+            EXPECT_EQ(stored->kind, expected.kind);
+            if (value.Kind() == VALUE_KIND_STRING)
+            {
+                EXPECT_EQ(value.str->refCount, 3);
+            }
+            if (value.Kind() == VALUE_KIND_ARRAY)
+            {
+                EXPECT_EQ(value.arr->refCount, 3);
+            }
+            std::memset(static_cast<void*>(&args[1]), 0, sizeof args[1]);
+            CallBuiltIn("ds_list_destroy", {R(l)});
+        }
+    }
+    EXPECT_FALSE(Missing());
+    for (ScriptValue& value : values)
+    {
+        if (value.Kind() == VALUE_KIND_STRING)
+        {
+            EXPECT_EQ(value.str->refCount, 1);
+        }
+        value.Clear();
+    }
 }
 
 TEST_F(DsListFunctionsTest, AddWithoutValuesReportsEvenForAnExistingList)

@@ -2,6 +2,11 @@
 
 #include "DsTestSupport.h"
 
+#include <string>
+
+#include "core/SharedString.h"
+#include "data/DsQueue.h"
+
 namespace
 {
 
@@ -27,6 +32,68 @@ TEST_F(DsSequenceFunctionsTest, VariadicInsertsKeepArgumentOrder)
     EXPECT_TRUE(Missing());
     CallBuiltIn("ds_queue_enqueue", {R(q)});
     CallBuiltIn("ds_queue_enqueue", {R(77)});
+    EXPECT_FALSE(Missing());
+}
+
+// Slots a queue's compaction left holding copies of a text, past its tail,
+// give them up as numbers are enqueued over them; the queue then answers
+// what it holds in order, the text's count back to its live copies.
+TEST_F(DsSequenceFunctionsTest, EnqueueReleasesWhatTheSlotsPastTheTailStillHold)
+{
+    const double q = CallBuiltIn("ds_queue_create").Real();
+    const HeldValue text = S("t");
+    for (int i = 0; i < 20; ++i)
+        CallBuiltIn("ds_queue_enqueue", {R(q), text});
+    for (int i = 0; i < 17; ++i)
+        CallBuiltIn("ds_queue_dequeue", {R(q)});
+    EXPECT_EQ(text.str->refCount, 21); // the 3 left moved to slots 0..2; slots 3..19 keep copies
+    for (int i = 0; i < 17; ++i)
+        CallBuiltIn("ds_queue_enqueue", {R(q), R(i)});
+    EXPECT_EQ(text.str->refCount, 4);
+    std::string answers;
+    while (CallBuiltIn("ds_queue_size", {R(q)}).Real() > 0)
+    {
+        const HeldValue answer = CallBuiltIn("ds_queue_dequeue", {R(q)});
+        answers += answer.kind == VALUE_KIND_STRING ? answer.Text() : std::to_string(int(answer.real));
+    }
+    EXPECT_EQ(answers, "ttt012345678910111213141516");
+    EXPECT_FALSE(Missing());
+}
+
+// Dequeues hand the elements out in order, numbers and texts alike, and
+// move the rest down to slot 0 exactly when the head has passed 17 slots
+// and more than half the used ones.
+TEST_F(DsSequenceFunctionsTest, DequeueHandsOutInOrderAndCompactsAtItsPoint)
+{
+    const struct
+    {
+        int enqueued, dequeued, head, tail; // head and tail after the dequeues
+    } kCases[] = {
+        {20, 16, 16, 20}, {20, 17, 0, 3}, {40, 17, 17, 40}, {40, 20, 20, 40}, {40, 21, 0, 19}, {3, 3, 3, 3},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.enqueued) + " in, " + std::to_string(c.dequeued) + " out");
+        const double q = CallBuiltIn("ds_queue_create").Real();
+        // Every fifth element a text: its dequeue goes the full way.
+        for (int i = 0; i < c.enqueued; ++i)
+            CallBuiltIn("ds_queue_enqueue", {R(q), i % 5 == 0 ? S(std::to_string(i).c_str()) : R(i)});
+        for (int i = 0; i < c.dequeued; ++i)
+        {
+            const HeldValue answer = CallBuiltIn("ds_queue_dequeue", {R(q)});
+            if (i % 5 == 0)
+                EXPECT_EQ(answer.Text(), std::to_string(i));
+            else
+                EXPECT_EQ(answer.Real(), i);
+        }
+        const CDS_Queue* queue = g_Ds.queues.Get(static_cast<int32_t>(q));
+        EXPECT_EQ(queue->HeadIndex(), c.head);
+        EXPECT_EQ(queue->TailIndex(), c.tail);
+        const ValueKind next = c.dequeued % 5 == 0 ? VALUE_KIND_STRING : VALUE_KIND_REAL;
+        EXPECT_EQ(CallBuiltIn("ds_queue_dequeue", {R(q)}).kind,
+                  c.enqueued > c.dequeued ? next : VALUE_KIND_UNDEFINED);
+        CallBuiltIn("ds_queue_destroy", {R(q)});
+    }
     EXPECT_FALSE(Missing());
 }
 

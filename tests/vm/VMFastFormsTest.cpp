@@ -2383,6 +2383,15 @@ void FastForms_TextReferences(ScriptValue& result, CInstance*, CInstance*, int a
     result.SetReal(references);
 }
 
+// The two arguments' kind words as the digits of a number, the first the
+// tens, and 100 more when either carries the owned mark: a copy handed
+// over must be the value's own kind, marks and all, and never own.
+void FastForms_KindWords(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const bool owns = ((args[0].flags | args[1].flags) & VALUE_FLAG_OWNED) != 0;
+    result.SetReal(10.0 * args[0].kind + args[1].kind + (owns ? 100 : 0));
+}
+
 struct BuiltInCallProgram
 {
     const char* name;
@@ -2520,6 +2529,24 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
          return s.code();
      },
      18, false},
+    {"a text local and a real local handed over as the values they are",
+     []
+     {
+         // var t = "a"; for (i = 0; i < 4; i += 1) count += kinds(t, i); return count;
+         const int32_t kinds = BuiltInIndex("test_kind_words", FastForms_KindWords);
+         Source s;
+         s.SetLocal(kAnswersText, Source::Text(1));
+         s.SetLocal(kAnswersCount, Source::Int(0));
+         s.For(kAnswersIndex, Source::Int(0), Source::Int(4),
+               [&](Assembler&)
+               {
+                   s.AddToLocal(kAnswersCount, Source::Call(kinds, {Source::Local(kAnswersText),
+                                                                    Source::Local(kAnswersIndex)}));
+               });
+         s.Return(Source::Local(kAnswersCount));
+         return s.code();
+     },
+     40, false}, // a text (1) then a real (0) each time
     {"three arguments from locals and a constant, in their order",
      []
      {
