@@ -896,6 +896,19 @@ void CheckArgumentsAtFirst(VMExpression& program)
     first->columnSlot = limit;
 }
 
+// Whether the value of the run's program is a leaf read in place under neg
+// and not alone: their instructions change the leaf's copy in place, its
+// flags and kind word kept, where the form would leave a plain real.
+bool EndsOnLeafInPlace(const ExpressionRun& run)
+{
+    const VMExpression& program = run.program;
+    int last = program.count - 1;
+    while (last > 0 && (program.steps[last].opcode == (kVMExpressionBitwise | OP_NEG) ||
+                        program.steps[last].opcode == (kVMExpressionBitwise | OP_NOT)))
+        --last;
+    return program.steps[last].opcode == OP_PUSH && VM_IsLeafInPlace(program.steps[last].operand);
+}
+
 // The program a run translated, each step's code and divisor worked out.
 VMExpression ProgramOf(const ExpressionRun& run)
 {
@@ -944,7 +957,8 @@ VMJoinedStep ExpressionAt(const CodeWords& words, int32_t at, VMExpression* prog
             kept = run;
             break;
         }
-        if (++run.operations < FewestOperations(run) || run.depth != 1 || run.types[0] != VM_TYPE_VARIABLE)
+        if (++run.operations < FewestOperations(run) || run.depth != 1 || run.types[0] != VM_TYPE_VARIABLE ||
+            EndsOnLeafInPlace(run))
             continue;
         step.shape = VMJoinedShape::kExpression;
         step.next = run.at;

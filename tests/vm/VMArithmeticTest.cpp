@@ -121,6 +121,7 @@ constexpr uint32_t L = VM_TYPE_INT64;
 constexpr uint32_t B = VM_TYPE_BOOL;
 constexpr uint32_t V = VM_TYPE_VARIABLE;
 constexpr uint32_t S = VM_TYPE_STRING;
+constexpr uint32_t F = VM_TYPE_FLOAT;
 
 TEST_F(VMArithmeticTest, ClassicArithmeticByPairOfTypes)
 {
@@ -324,6 +325,10 @@ Operand WholeBool(int32_t value)
 {
     return {V, [value](Assembler& a) -> Assembler& { return a.PushB(value).Conv(B, V); }};
 }
+Operand WholeInt64(int64_t value)
+{
+    return {V, [value](Assembler& a) -> Assembler& { return a.PushL(value).Conv(L, V); }};
+}
 Operand Int32(int32_t value)
 {
     return {I, [value](Assembler& a) -> Assembler& { return a.PushI(value); }};
@@ -331,6 +336,10 @@ Operand Int32(int32_t value)
 Operand Double(double value)
 {
     return {D, [value](Assembler& a) -> Assembler& { return a.PushD(value); }};
+}
+Operand Float(float value)
+{
+    return {F, [value](Assembler& a) -> Assembler& { return a.PushF(value); }};
 }
 Operand BoolEntry(int32_t value)
 {
@@ -400,6 +409,8 @@ TEST_F(VMArithmeticTest, BitwiseNegAndNotByOperandKindAlikeWithTheFastFormsOnOrO
         {"bool pair: only 1 counts", OP_AND, BoolEntry(2), BoolEntry(1), Typed(B, 0)},
         {"bool with double", OP_AND, BoolEntry(1), Double(3.9), Typed(D, 1)},
         {"bool with int32", OP_AND, BoolEntry(1), Int32(1), Refused("DoAnd :: Execution Error")},
+        {"float and int32", OP_AND, Float(6.5f), Int32(3), Typed(D, 2)},
+        {"whole int64 and int32", OP_AND, WholeInt64(-2), Int32(7), Whole(6)},
         {"int64 and whole real", OP_AND, Int64((int64_t{1} << 40) + 3), WholeReal(7), Whole(3)},
         {"whole text on the right", OP_AND, Int32(1), kWholeText,
          Refused("DoAnd :1: Execution Engine - Cannot operate on string type")},
@@ -420,6 +431,7 @@ TEST_F(VMArithmeticTest, BitwiseNegAndNotByOperandKindAlikeWithTheFastFormsOnOrO
         {"int32 by a whole count past 31", OP_SHL, Int32(1), WholeReal(33), Whole(2)},
         {"int32 pair by a negative count", OP_SHL, Int32(3), Int32(-1), Typed(I, INT32_MIN)},
         {"whole real past 2^32", OP_SHL, WholeReal(3), Int32(40), Whole(3298534883328.0)},
+        {"int32 by a count past 2^63", OP_SHL, Int32(5), WholeReal(1e300), Whole(5)},
         {"whole real by a negative count", OP_SHL, WholeReal(1), WholeReal(-1), Whole(-kTwoTo63)},
         {"double truncated", OP_SHL, Double(2.9), Int32(1), Typed(D, 4)},
         {"NaN shifted out", OP_SHL, WholeReal(kNaN), Int32(1), Whole(0)},
@@ -438,6 +450,7 @@ TEST_F(VMArithmeticTest, BitwiseNegAndNotByOperandKindAlikeWithTheFastFormsOnOrO
         {"infinity", OP_SHR, Double(kInfinity), Int32(0), Typed(D, kTwoTo63)},
         {"whole bool keeps its kind", OP_SHR, WholeBool(1), Int32(0), Whole(1, VALUE_KIND_BOOL)},
         {"int64 pair", OP_SHR, Int64(-8), Int32(1), Typed(L, -4)},
+        {"float past 2^32", OP_SHR, Float(8589934592.0f), Int32(1), Typed(D, 4294967296.0)},
         {"whole real", OP_NEG, WholeReal(2.5), std::nullopt, Whole(-2.5)},
         {"whole zero", OP_NEG, WholeReal(0), std::nullopt, Whole(-0.0)},
         {"whole NaN", OP_NEG, WholeReal(kNaN), std::nullopt, Whole(-kNaN)},
@@ -447,6 +460,7 @@ TEST_F(VMArithmeticTest, BitwiseNegAndNotByOperandKindAlikeWithTheFastFormsOnOrO
         {"int32 wraps", OP_NEG, Int32(INT32_MIN), std::nullopt, Typed(I, INT32_MIN)},
         {"bool entry", OP_NEG, BoolEntry(1), std::nullopt, Typed(B, -1)},
         {"int64", OP_NEG, Int64(5), std::nullopt, Typed(L, -5)},
+        {"float minus zero", OP_NEG, Float(-0.0f), std::nullopt, Typed(F, 0.0)},
         {"typed text", OP_NEG, kTypedText, std::nullopt,
          Refused("DoNeg :: Execution Engine - Cannot operate on string type")},
         {"whole text", OP_NEG, kWholeText, std::nullopt,
@@ -462,6 +476,8 @@ TEST_F(VMArithmeticTest, BitwiseNegAndNotByOperandKindAlikeWithTheFastFormsOnOrO
         {"bool entry 5", OP_NOT, BoolEntry(5), std::nullopt, Typed(B, 0)},
         {"bool entry 0", OP_NOT, BoolEntry(0), std::nullopt, Typed(B, 1)},
         {"int64", OP_NOT, Int64(0), std::nullopt, Typed(L, -1)},
+        {"float truncated", OP_NOT, Float(2.5f), std::nullopt, Typed(F, -3)},
+        {"float past 2^31 truncates as an int32", OP_NOT, Float(3e9f), std::nullopt, Typed(F, 2147483648.0)},
         {"typed text", OP_NOT, kTypedText, std::nullopt,
          Refused("DoNot :: Execution Engine - Cannot operate on string type")},
         {"undefined", OP_NOT, kUndefined, std::nullopt, Refused("DoNot :: Malformed variable")},
@@ -479,7 +495,7 @@ TEST_F(VMArithmeticTest, BitwiseNegAndNotByOperandKindAlikeWithTheFastFormsOnOrO
                 c.right->push(program).Op(c.opcode, c.right->type, c.left.type, c.field);
             else
                 program.Op(c.opcode, c.left.type, c.left.type, c.field);
-            if (c.leaves.type == I || c.leaves.type == D || c.leaves.type == L)
+            if (c.leaves.type == I || c.leaves.type == D || c.leaves.type == L || c.leaves.type == F)
                 program.Conv(c.leaves.type, V);
             const UnitValue result = RunCode(program);
             if (c.leaves.report != nullptr)

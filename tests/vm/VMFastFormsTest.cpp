@@ -95,7 +95,8 @@ std::string SlotsOf(const ZxObjectBase* scope)
 
 // What a run on `self` (other too) leaves: its result (a string by its text, anything
 // else by its bits, so that NaNs compare too), its report, its branches, the
-// window's pumps and the global and instance variables it stored.
+// window's pumps, the global and instance variables it stored, and last the
+// result's whole kind word and flags.
 // `arguments`, when given, are the arguments the run's code reads.
 std::string FastFormsOutcome(const std::vector<uint8_t>& bytes, CInstance* self,
                              std::span<ScriptValue> arguments = {})
@@ -110,7 +111,8 @@ std::string FastFormsOutcome(const std::vector<uint8_t>& bytes, CInstance* self,
     std::string outcome = std::to_string(result.Kind()) + " " + value + " report " + Error_LastText() +
                           " branches " + std::to_string(g_VM.branchCount) + " pumps " +
                           std::to_string(s_formsPumps) + " globals" + SlotsOf(g_GlobalObject) + " self" +
-                          SlotsOf(self);
+                          SlotsOf(self) + " result's kind word and flags " + std::to_string(result.kind) +
+                          "/" + std::to_string(result.flags);
     Error_ResetState();
     return outcome;
 }
@@ -3730,6 +3732,36 @@ TEST_F(VMFastFormsTest, BitwiseExpressionsAreOneFormAndEndAlikeWithTheFastFormsO
             EXPECT_EQ(FormsOf(s.code())[start].shape, kase.shape);
             ExpectAlikeWithTheFastFormsOnOrOff(s.code());
         }
+}
+
+TEST_F(VMFastFormsTest, ALeafNegatedOrComplementedKeepsItsFlagsAlikeWithTheFastFormsOnOrOff)
+{
+    // neg and not change a whole value in place, its flags and kind word
+    // kept: a value that is a leaf under neg and not alone, an argument
+    // holding a variable's flags or a local that took them, ends with them.
+    constexpr int32_t x = 0;
+    const Expr argument = S::Argument(Argument0());
+    const auto neg = [](const Expr& value) { return S::Unary(OP_NEG, value); };
+    const auto complement = [](const Expr& value) { return S::Unary(OP_NOT, value); };
+    const struct
+    {
+        const char* name;
+        Expr value;
+    } kCases[] = {
+        {"an argument negated", neg(argument)},
+        {"an argument complemented", complement(argument)},
+        {"a local negated twice", neg(neg(S::Local(x)))},
+        {"a local negated and complemented", complement(neg(S::Local(x)))},
+    };
+    ScriptValue flagged = ScriptValue::Real(5.5);
+    flagged.flags = VALUE_FLAGS_NEW_VARIABLE;
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Source s;
+        s.SetLocal(x, argument).Return(kase.value);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code(), true, std::span(&flagged, 1));
+    }
 }
 
 TEST_F(VMFastFormsTest, AnExpressionWhoseLocalChangesKindEndsAlikeWithTheFastFormsOnOrOff)
