@@ -10446,3 +10446,62 @@ TEST_F(VMFastFormsTest, ABreakpointInACalleesTestsRunsAlikeWithTheFastFormsOnOrO
             VM_ClearBreakpoints();
         }
 }
+
+TEST_F(VMFastFormsTest, ARemainderEndsAlikeWhereverItsDivisorComesFromAndAnArgumentIsMissing)
+{
+    // x = argument0; y = argument1; then a mod or div of x by each kind of
+    // divisor, alone, as a call's argument pushed after another, or in a
+    // condition after argument1 < argument2, the third argument given or
+    // not: whole operands, fractions, int32 limits, beyond the exact
+    // integers, zeros, infinities and NaN, which send the evaluation to the
+    // library's or the plain way after steps that wrote entries or read
+    // arguments.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double kValues[] = {
+        -0.0,          7,      -7,         6,     2.5,  -7.25,       1e-11, 2147483647.0,
+        -2147483648.0, 0x1p53, 0x1p53 + 2, 1e300, kInf, std::nan("")};
+    const Expr x = S::Local(0), y = S::Local(1), z = ArgumentNumbered(2);
+    const Expr twice = S::Binary(OP_MUL, x, S::Int(2));
+    BytecodeScripts scripts({{"first", Source().Return(ArgumentNumbered(0)).code()}}, kLocals);
+    for (const uint32_t opcode : {OP_MOD, OP_REM})
+    {
+        const Expr remainder = S::Binary(opcode, S::Binary(OP_MUL, x, S::Int(1)), y);
+        const auto reads = [&](const Expr& value) {
+            return Source()
+                .SetLocal(0, ArgumentNumbered(0))
+                .SetLocal(1, ArgumentNumbered(1))
+                .Return(value)
+                .code();
+        };
+        Source joined;
+        joined.SetLocal(0, ArgumentNumbered(0)).SetLocal(1, ArgumentNumbered(1));
+        joined.If(Both(S::Compare(compare::kLess, ArgumentNumbered(1), z),
+                       S::Compare(compare::kLess, remainder, S::Int(2))),
+                  [&](Assembler&) { joined.Return(S::Int(1)); });
+        joined.Return(S::Int(2));
+        const std::pair<const char*, Assembler> kReaders[] = {
+            {"a local", reads(remainder)},
+            {"a pair", reads(S::Binary(opcode, x, S::Binary(OP_MUL, y, S::Int(1))))},
+            {"an argument", reads(S::Binary(opcode, twice, ArgumentNumbered(1)))},
+            // The call pushes its last argument first.
+            {"a call's argument pushed second", reads(S::Call(ScriptIndex(0), {remainder, twice}))},
+            {"a condition", joined.code()},
+            {"an int32 constant", reads(S::Binary(opcode, twice, S::Big(INT32_MIN)))},
+            {"a fraction constant", reads(S::Binary(opcode, twice, S::Real(2.5)))},
+            {"a zero constant", reads(S::Binary(opcode, twice, S::Real(-0.0)))},
+            {"an infinite constant", reads(S::Binary(opcode, twice, S::Real(kInf)))},
+        };
+        for (const auto& [name, code] : kReaders)
+            for (const double left : kValues)
+                for (const double divisor : kValues)
+                    for (const size_t given : {3, 2})
+                    {
+                        SCOPED_TRACE(testing::Message() << name << ": " << left << " by " << divisor << ", "
+                                                        << given << " given");
+                        const ScriptValue arguments[] = {ScriptValue::Real(left), ScriptValue::Real(divisor),
+                                                         ScriptValue::Real(1)};
+                        ExpectAlikeWithTheFastFormsOnOrOff(code, true, std::span(arguments, given));
+                        if (HasFailure()) return;
+                    }
+    }
+}
