@@ -179,6 +179,12 @@ class VMFastFormsTest : public VMTest
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
 
+    // return value, or if (condition) return 1; return 0, after locals 0
+    // and 1 took x and y: the expression is one form of `shape` where it
+    // starts, and ends as the instructions end it.
+    void ExpectOneFormEndingAlike(const Expr& condition, const Expr& value, VMJoinedShape shape,
+                                  const Expr& x, const Expr& y);
+
     // Runs `count` programs that `draw` makes from one random sequence
     // seeded with `seed`, each both ways, up to the first that differs.
     template <typename Draw> void ExpectRandomProgramsAlike(uint32_t seed, int count, Draw draw)
@@ -666,6 +672,20 @@ std::vector<VMJoinedStep> FormsOf(const Assembler& code)
 {
     const std::vector<uint8_t> bytes = code.Bytes();
     return VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void VMFastFormsTest::ExpectOneFormEndingAlike(const Expr& condition, const Expr& value, VMJoinedShape shape,
+                                               const Expr& x, const Expr& y)
+{
+    Source s;
+    s.SetLocal(0, x).SetLocal(1, y);
+    const size_t start = s.code().Bytes().size() / 4;
+    if (condition)
+        s.If(condition, [&](Assembler&) { s.Return(Source::Int(1)); }).Return(Source::Int(0));
+    else
+        s.Return(value);
+    EXPECT_EQ(FormsOf(s.code())[start].shape, shape);
+    ExpectAlikeWithTheFastFormsOnOrOff(s.code());
 }
 
 // How many forms of `shape` the table pass finds in `code`.
@@ -3647,15 +3667,7 @@ TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfTwoStepsOrMore)
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        Source s;
-        s.SetLocal(x, S::Int(3)).SetLocal(y, S::Real(1.5));
-        const size_t start = s.code().Bytes().size() / 4;
-        if (kase.condition)
-            s.If(kase.condition, [&](Assembler&) { s.Return(S::Int(1)); }).Return(S::Int(0));
-        else
-            s.Return(kase.value);
-        EXPECT_EQ(FormsOf(s.code())[start].shape, kase.shape);
-        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+        ExpectOneFormEndingAlike(kase.condition, kase.value, kase.shape, S::Int(3), S::Real(1.5));
     }
 }
 
@@ -3722,15 +3734,7 @@ TEST_F(VMFastFormsTest, BitwiseExpressionsAreOneFormAndEndAlikeWithTheFastFormsO
         for (const auto& values : kValues)
         {
             SCOPED_TRACE(std::string(kase.name) + " of " + values.name);
-            Source s;
-            s.SetLocal(x, values.x).SetLocal(y, values.y);
-            const size_t start = s.code().Bytes().size() / 4;
-            if (kase.condition)
-                s.If(kase.condition, [&](Assembler&) { s.Return(S::Int(1)); }).Return(S::Int(0));
-            else
-                s.Return(kase.value);
-            EXPECT_EQ(FormsOf(s.code())[start].shape, kase.shape);
-            ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+            ExpectOneFormEndingAlike(kase.condition, kase.value, kase.shape, values.x, values.y);
         }
 }
 
