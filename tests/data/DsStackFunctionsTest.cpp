@@ -97,6 +97,36 @@ TEST_F(DsSequenceFunctionsTest, DequeueHandsOutInOrderAndCompactsAtItsPoint)
     EXPECT_FALSE(Missing());
 }
 
+// A dequeue into a holder that already holds a value (the runner's holder)
+// lets that value go and takes the head, number or text, as a copy.
+TEST_F(DsSequenceFunctionsTest, DequeueIntoAHolderReleasesWhatItHeld)
+{
+    const HeldValue held = S("held");
+    const HeldValue text = S("head");
+    const struct
+    {
+        HeldValue holder, head;
+    } kCases[] = {{held, R(7)}, {held, text}, {R(1), R(7)}, {R(1), text}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(&c - kCases);
+        const double q = CallBuiltIn("ds_queue_create").Real();
+        CallBuiltIn("ds_queue_enqueue", {R(q), c.head, R(8)});
+        HeldValue holder = c.holder;
+        DsQueue_Dequeue(static_cast<int32_t>(q), holder);
+        EXPECT_EQ(holder.kind, c.head.kind);
+        if (c.head.kind == VALUE_KIND_STRING)
+            EXPECT_EQ(holder.str, text.str);
+        else
+            EXPECT_EQ(holder.real, 7);
+        CallBuiltIn("ds_queue_destroy", {R(q)});
+    }
+    // Only the cases' own copies hold the texts now.
+    EXPECT_EQ(held.str->refCount, 3);
+    EXPECT_EQ(text.str->refCount, 3);
+    EXPECT_FALSE(Missing());
+}
+
 TEST_F(DsSequenceFunctionsTest, EmptyStructuresAnswerUndefinedOrZero)
 {
     double s = CallBuiltIn("ds_stack_create").Real();
