@@ -4985,15 +4985,30 @@ TEST_F(VMFastFormsTest, ArgumentCopiesIntoLocalsEachEndAsTheirOwnCopy)
 {
     constexpr uint32_t V = VM_TYPE_VARIABLE;
     const auto row = [](int k) { return Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str()); };
-    const auto copies = [&](int k, int which)
+    // Where the copies stand: the script's start, a with-block's body (a
+    // branch's target that the popenv goes back to), and behind a branch
+    // that lands on the second copy, so that l0 is never stored.
+    enum class Place
+    {
+        kStart,
+        kWithBody,
+        kJumpedInto
+    };
+    const auto placed = [&](int k, int which, Place place)
     {
         Assembler a;
+        if (place == Place::kWithBody) a.PushI(kTargetSelf).PushEnv("end").Label("body");
+        if (place == Place::kJumpedInto) a.B("second");
         for (int j = 0; j < 3; ++j)
+        {
+            if (j == 1) a.Label("second");
             a.PushBuiltin(row(k + j)).PopV(V, kTargetLocal, kFirst + j);
+        }
+        if (place == Place::kWithBody) a.Label("end").PopEnv("body");
         return a.PushLocal(kFirst + which).Ret(V);
     };
     // Only copies that follow each other straight join.
-    const std::vector<VMJoinedStep> joined = FormsOf(copies(0, 0));
+    const std::vector<VMJoinedStep> joined = FormsOf(placed(0, 0, Place::kStart));
     EXPECT_EQ(joined[0].shape, VMJoinedShape::kArgumentCopies);
     EXPECT_EQ(joined[4].shape, VMJoinedShape::kArgumentCopies);
     EXPECT_EQ(joined[8].shape, VMJoinedShape::kArgumentPush);
@@ -5001,51 +5016,62 @@ TEST_F(VMFastFormsTest, ArgumentCopiesIntoLocalsEachEndAsTheirOwnCopy)
     apart.PushBuiltin(row(0)).PopV(V, kTargetLocal, kFirst).PushValue(1).PopV(V, kTargetLocal, kSecond);
     apart.PushBuiltin(row(1)).PopV(V, kTargetLocal, kFirst).PushLocal(kFirst).Ret(V);
     EXPECT_EQ(FormsOf(apart)[0].shape, VMJoinedShape::kArgumentPush);
-    for (const int k : {0, 6, 13})
-        for (int given = 0; given <= 3; ++given)
-            for (const int text : {-1, 0, 1}) // the copy whose argument is a string, if any
-                for (int which = 0; which < 3; ++which)
-                {
-                    SCOPED_TRACE(testing::Message() << "from argument " << k << ", " << given
-                                                    << " given, string at " << text << ", l" << which);
-                    const Assembler script = copies(k, which);
-                    BytecodeScripts scripts({{"copies", script}}, kLocals);
-                    const int count = k + given;
-                    Assembler call;
-                    for (int j = count - 1; j >= 0; --j)
-                        if (j == k + text)
-                            call.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
-                        else
-                            call.PushValue(static_cast<int16_t>(3 * j + 2));
-                    call.Call(ScriptIndex(0), static_cast<uint16_t>(count)).Ret(V);
-                    ScriptValue expected = which >= given  ? ScriptValue::Undefined()
-                                           : which == text ? ScriptValue::String("a")
-                                                           : ScriptValue::Real(3.0 * (k + which) + 2);
-                    const std::string answer =
-                        std::to_string(expected.Kind()) + " " + BitsOf(expected) + " report  branches";
-                    expected.Free();
-                    for (const bool called : {true, false})
+    for (const Place place : {Place::kStart, Place::kWithBody, Place::kJumpedInto})
+        for (const int k : {0, 6, 13})
+            for (int given = 0; given <= 3; ++given)
+                for (const int text : {-1, 0, 1}) // the copy whose argument is a string, if any
+                    for (int which = 0; which < 3; ++which)
                     {
-                        std::string outcomes[2];
-                        for (const bool forms : {false, true})
+                        SCOPED_TRACE(testing::Message()
+                                     << "placed " << static_cast<int>(place) << ", from argument " << k
+                                     << ", " << given << " given, string at " << text << ", l" << which);
+                        const Assembler script = placed(k, which, place);
+                        const std::vector<VMJoinedStep> forms = FormsOf(script);
+                        ASSERT_TRUE(
+                            std::ranges::any_of(forms, [](const VMJoinedStep& step)
+                                                { return step.shape == VMJoinedShape::kArgumentCopies; }));
+                        // A local the run never stores is compared on and off only.
+                        const bool worked = place != Place::kJumpedInto || which > 0;
+                        BytecodeScripts scripts({{"copies", script}}, kLocals);
+                        const int count = k + given;
+                        Assembler call;
+                        for (int j = count - 1; j >= 0; --j)
+                            if (j == k + text)
+                                call.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+                            else
+                                call.PushValue(static_cast<int16_t>(3 * j + 2));
+                        call.Call(ScriptIndex(0), static_cast<uint16_t>(count)).Ret(V);
+                        ScriptValue expected = which >= given  ? ScriptValue::Undefined()
+                                               : which == text ? ScriptValue::String("a")
+                                                               : ScriptValue::Real(3.0 * (k + which) + 2);
+                        const std::string answer =
+                            std::to_string(expected.Kind()) + " " + BitsOf(expected) + " report  branches";
+                        expected.Free();
+                        for (const bool called : {true, false})
                         {
-                            g_VM.fastForms = forms;
-                            std::vector<ScriptValue> arguments;
-                            for (int j = 0; j < count && !called; ++j)
-                                arguments.push_back(j == k + text ? ScriptValue::String("a")
-                                                                  : ScriptValue::Real(3.0 * j + 2));
-                            // The run first, then the counts it leaves.
-                            outcomes[forms] =
-                                FastFormsOutcome(called ? call : script, FreshVariables(true), arguments);
-                            outcomes[forms] += " references" + ReferencesOf(arguments);
-                            for (ScriptValue& argument : arguments)
-                                argument.Free();
+                            std::string outcomes[2];
+                            for (const bool forms : {false, true})
+                            {
+                                g_VM.fastForms = forms;
+                                std::vector<ScriptValue> arguments;
+                                for (int j = 0; j < count && !called; ++j)
+                                    arguments.push_back(j == k + text ? ScriptValue::String("a")
+                                                                      : ScriptValue::Real(3.0 * j + 2));
+                                // The run first, then the counts it leaves.
+                                outcomes[forms] =
+                                    FastFormsOutcome(called ? call : script, FreshVariables(true), arguments);
+                                outcomes[forms] += " references" + ReferencesOf(arguments);
+                                for (ScriptValue& argument : arguments)
+                                    argument.Free();
+                            }
+                            EXPECT_EQ(outcomes[0], outcomes[1]) << (called ? "called" : "first level");
+                            if (worked)
+                            {
+                                EXPECT_EQ(outcomes[1].substr(0, answer.size()), answer)
+                                    << (called ? "called" : "first level");
+                            }
                         }
-                        EXPECT_EQ(outcomes[0], outcomes[1]) << (called ? "called" : "first level");
-                        EXPECT_EQ(outcomes[1].substr(0, answer.size()), answer)
-                            << (called ? "called" : "first level");
                     }
-                }
 }
 
 TEST_F(VMFastFormsTest, AnArgumentStoredIntoALocalGoesStraightIntoIt)
