@@ -530,9 +530,23 @@ TEST_F(VMArithmeticTest, ConvTable)
         {"variable string to bool", Assembler{}.PushS(kTrue).Conv(S, V).Conv(V, B), Bool(1)},
         {"variable real to a string", Assembler{}.PushD(2).Conv(D, V).Conv(V, S), Text("2")},
         {"to no type", Assembler{}.PushE(1).Conv(I, VM_TYPE_DELETE), Reports("DoConv :: Execution Error")},
+        // Stored flags: a whole bool is true when its payload is not 0 (not
+        // of a variable holding true leaves -2), and a variable stays itself.
+        {"variable true to bool", Assembler{}.PushB(1).Conv(B, V).Conv(V, B), Bool(1)},
+        {"variable false to bool", Assembler{}.PushB(0).Conv(B, V).Conv(V, B), Bool(0)},
+        {"variable not-true to bool", Assembler{}.PushB(1).Conv(B, V).Unary(OP_NOT, V).Conv(V, B), Bool(1)},
+        {"variable bool to a variable", Assembler{}.PushB(1).Conv(B, V).Conv(V, V), Bool(1)},
+        {"variable bool to double", Assembler{}.PushB(1).Conv(B, V).Conv(V, D), Real(1)},
+        {"variable made of an int32 to bool", Assembler{}.PushE(3).Conv(I, V).Conv(V, B), Bool(1)},
     };
-    for (const Case& c : cases)
-        Check(c);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        for (const Case& c : cases)
+            Check(c);
+    }
+    g_VM.fastForms = savedForms;
 }
 
 TEST_F(VMArithmeticTest, ClassicComparisons)
