@@ -636,6 +636,23 @@ Source SumOfTheFirstScriptFromOneToSix()
     return main;
 }
 
+// var total = 0; for (i = 0; i < count; i += 1) total += script0(i) +
+// script1(i); its return left to the caller, total in local 0.
+Source SumOfTheFirstTwoScriptsBelow(int16_t count)
+{
+    using S = Source;
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, S::Int(0));
+    main.For(i, S::Int(0), S::Int(count),
+             [&](Assembler&)
+             {
+                 main.AddToLocal(total, S::Binary(OP_ADD, S::Call(ScriptIndex(0), {S::Local(i)}),
+                                                  S::Call(ScriptIndex(1), {S::Local(i)})));
+             });
+    return main;
+}
+
 // level(n): var a = n + 1; var b = n * 3; var k = 0; var e; e[0] = a;
 // <something between>; return a * 10 + b + k + e[0], read by the forms
 // after each way the level's locals can be changed or set aside and given
@@ -837,16 +854,8 @@ TEST_F(VMCallTest, AFunctionWithFewerLocalsThanItsBlockNamesEndsAlikeAndLeavesTh
     block.SetLocal(k, S::Binary(OP_ADD, S::Argument(argument0_), S::Int(1)));
     block.SetLocal(text, S::Text(0));
     block.Return(S::Local(k));
-    constexpr int32_t total = 0, i = 1;
-    Source main;
-    main.SetLocal(total, S::Int(0));
-    main.For(i, S::Int(0), S::Int(50),
-             [&](Assembler&)
-             {
-                 main.AddToLocal(total, S::Binary(OP_ADD, S::Call(ScriptIndex(0), {S::Local(i)}),
-                                                  S::Call(ScriptIndex(1), {S::Local(i)})));
-             });
-    main.Return(S::Local(total));
+    Source main = SumOfTheFirstTwoScriptsBelow(50);
+    main.Return(S::Local(0));
     // The sum of 2i + 1 and i + 1 over i below 50.
     constexpr double expected = 3 * (49 * 50 / 2) + 2 * 50;
     g_Code.maxLocalsCount = w + 1;
@@ -1136,16 +1145,8 @@ TEST_F(VMCallTest, LevelsOfManyWidthsTakeTheirLocalsAndGiveThemBack)
     };
     // total = 0; for (i = 0; i < 5; i += 1) total += walk0(i) + walk1(i);
     // return total + walk0(1000).
-    constexpr int32_t total = 0, i = 1;
-    Source main;
-    main.SetLocal(total, S::Int(0));
-    main.For(i, S::Int(0), S::Int(5),
-             [&](Assembler&)
-             {
-                 main.AddToLocal(total, S::Binary(OP_ADD, S::Call(ScriptIndex(0), {S::Local(i)}),
-                                                  S::Call(ScriptIndex(1), {S::Local(i)})));
-             });
-    main.Return(S::Binary(OP_ADD, S::Local(total), S::Call(ScriptIndex(0), {S::Big(1000)})));
+    Source main = SumOfTheFirstTwoScriptsBelow(5);
+    main.Return(S::Binary(OP_ADD, S::Local(0), S::Call(ScriptIndex(0), {S::Big(1000)})));
     // walk(n) adds n, ..., 1.
     constexpr double expected = 2 * (0 + 1 + 3 + 6 + 10) + 1000 * 1001 / 2;
     g_Code.strings = {"b"};
