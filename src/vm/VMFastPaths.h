@@ -188,13 +188,13 @@ template <typename Run>
     case VM_TYPE_VARIABLE:
     {
         const ScriptValue value = VM_Read<ScriptValue>(sp);
+        const ValueKind kind = value.Kind();
+        if (to == VM_TYPE_VARIABLE && (kind == VALUE_KIND_REAL || kind == VALUE_KIND_BOOL)) return sp;
         // A stored flag, `if (found)`: a bool is true when its payload is
-        // not 0, as the argument converter reads it, and stays itself.
-        if (value.Kind() == VALUE_KIND_BOOL && to == VM_TYPE_BOOL)
+        // not 0, as the argument converter reads it.
+        if (to == VM_TYPE_BOOL && kind == VALUE_KIND_BOOL)
             return VM_Push(frame, below, int32_t{value.real != 0.0}, VM_TYPE_BOOL);
-        if (value.Kind() != VALUE_KIND_REAL && value.Kind() != VALUE_KIND_BOOL) return nullptr;
-        if (to == VM_TYPE_VARIABLE) return sp;
-        if (value.Kind() != VALUE_KIND_REAL) return nullptr;
+        if (kind != VALUE_KIND_REAL) return nullptr;
         number = value.real;
         if (to == VM_TYPE_BOOL) return VM_Push(frame, below, int32_t{number > 0.5}, VM_TYPE_BOOL);
         break;
