@@ -342,6 +342,56 @@ TEST_F(ZxObjectBaseTest, LocalsReleasedUpToTheirWrittenBoundShowFreshSlotsAgain)
     }
 }
 
+// Locals given back at every written bound up to past three runs of four
+// slots, their written slots plain values of kinds that hold nothing, unset
+// ones among them, with one text at any written slot, or every slot holding
+// something: what is held goes back once, the object goes back to the list
+// of its width, and it shows every slot unset when taken again.
+TEST_F(ZxObjectBaseTest, LocalsGiveBackWhatTheyHoldAtEveryBoundAndEverySlot)
+{
+    constexpr int kWidth = 16;
+    constexpr int kBounds = 14;
+    static_assert(kBounds <= kWidth);
+    // Plain values that hold nothing, unset left as the take leaves it.
+    auto plain = [](int i)
+    {
+        ScriptValue value = ScriptValue::Bool(true);
+        value.flags = VALUE_FLAG_ENUMERABLE;
+        const ScriptValue values[] = {ScriptValue::Real(i + 0.5), value, ScriptValue::Null()};
+        return values[i % 3];
+    };
+    for (int written = 0; written < kBounds; ++written)
+    {
+        // Where the text goes: nowhere (-1), each written slot, or every
+        // slot holding something (written).
+        for (int textAt = -1; textAt <= written; ++textAt)
+        {
+            SCOPED_TRACE(testing::Message() << "bound " << written << ", text at " << textAt);
+            ObjectPool_Reset();
+            HeldSlots held;
+            ScriptValue text = ScriptValue::String("held");
+            ZxObjectBase* locals = ObjectPool_TakeLocals(kWidth, written);
+            for (int i = 0; i < written; ++i)
+            {
+                if (i % 4 != 3) locals->slots[i] = plain(i);
+            }
+            if (textAt == written)
+                held.Fill(locals, written);
+            else if (textAt >= 0)
+                locals->slots[textAt] = text;
+            ObjectPool_ReleaseLocals(locals);
+            EXPECT_EQ(text.str->refCount, 1);
+            held.ExpectAllGivenBack();
+
+            ZxObjectBase* again = ObjectPool_TakeLocals(kWidth, 1);
+            ASSERT_EQ(again, locals);
+            ExpectClearSlots(again, kWidth);
+            ObjectPool_ReleaseLocals(again);
+            text.Free();
+        }
+    }
+}
+
 // Locals of every width released in one order are taken back in the same
 // order, each finding the object of just its width, with the bound it was
 // taken with; past the widths pooled apart they share the other objects'

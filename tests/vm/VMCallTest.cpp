@@ -931,6 +931,76 @@ TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
     g_VM.fastForms = savedForms;
 }
 
+// A level whose locals hold a text or an array made in it lets go of them
+// however it ends, by a value return, by an exit or by running off its
+// end, at every depth of a recursion whose levels take the objects their
+// callees gave back: the caller answers as worked out, a second run takes
+// no more memory than the first left, and the pool holds every slot clear,
+// with the forms on or off.
+TEST_F(VMCallTest, ALevelLetsGoOfWhatItsLocalsHoldHoweverItEnds)
+{
+    // deep(n): var d = n - 1; <the holding's store into held>;
+    // if (n != 0) deep(d); <the end>; summed over a loop of the caller.
+    using S = Source;
+    constexpr int32_t d = 0, held = 1, count = 3;
+    struct Holding
+    {
+        const char* name;
+        void (*store)(Source& deep);
+    };
+    const Holding holdings[] = {
+        {"a text", [](Source& deep) { deep.SetLocal(held, S::Binary(OP_ADD, S::Text(0), S::Text(0))); }},
+        {"an array", [](Source& deep) { deep.SetElement(held, S::Int(2), S::Local(d)); }},
+    };
+    struct End
+    {
+        const char* name;
+        void (*end)(Source& deep);
+        double eachAnswer; // what deep(6) answers
+    };
+    const End ends[] = {
+        {"a value return", [](Source& deep) { deep.Return(S::Local(d)); }, 5},
+        {"an exit", [](Source& deep) { deep.code().Exit(); }, 0},
+        {"running off its end", [](Source&) {}, 0},
+    };
+    g_Code.strings = {"b"};
+    g_Code.maxLocalsCount = count;
+    const bool savedForms = g_VM.fastForms;
+    for (const Holding& holding : holdings)
+    {
+        for (const End& end : ends)
+        {
+            SCOPED_TRACE(testing::Message() << holding.name << ", " << end.name);
+            Source deep;
+            deep.SetLocal(d, S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1)));
+            holding.store(deep);
+            deep.If(S::Compare(compare::kNotEqual, S::Argument(argument0_), S::Int(0)),
+                    [&](Assembler&) { deep.Discard(S::Call(ScriptIndex(0), {S::Local(d)})); });
+            end.end(deep);
+            constexpr int32_t total = 0, i = 1;
+            Source main;
+            main.SetLocal(total, S::Int(0));
+            main.For(i, S::Int(0), S::Int(40),
+                     [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Int(6)})); });
+            main.Return(S::Local(total));
+            BytecodeScripts scripts({{"deep", deep.code()}}, count);
+            for (const bool forms : {false, true})
+            {
+                SCOPED_TRACE(forms);
+                g_VM.fastForms = forms;
+                EXPECT_EQ(RunCode(main.code()).real, 40 * end.eachAnswer);
+                const size_t bytesBefore = MemoryManager::BytesInUse();
+                EXPECT_EQ(RunCode(main.code()).real, 40 * end.eachAnswer);
+                EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
+                EXPECT_STREQ(Error_LastText(), "");
+                EXPECT_EQ(g_VM.nesting, 0);
+                ExpectPooledObjectsClear();
+            }
+        }
+    }
+    g_VM.fastForms = savedForms;
+}
+
 // A local stored past its level's count lives in a named property of the
 // level's locals, which goes with the level: the next level, of another
 // code taking the same pooled object, reads that local unset, and the pool
