@@ -794,11 +794,10 @@ template <bool kCell>
 {
     const ScriptValue* value = FormElementReal(step, frame);
     if (value == nullptr) return false;
-    // The real's copy: its bits without the owned mark, as the push makes
-    // it, taken before the store, which may write the very element.
+    // The real's copy, taken before the store, which may write the very
+    // element.
     ScriptValue copy;
-    VM_TakeBits(copy, *value);
-    copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
+    VM_TakeCopyBits(copy, *value);
     return StoreInElement<kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view);
 }
 
@@ -1104,10 +1103,8 @@ template <StoredInto kInto>
     if (!VM_CopyableValue(slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
     if (kInto != StoredInto::kStack && slot.Kind() == VALUE_KIND_REAL)
     {
-        // The real's copy: its bits without the owned mark, as the push makes it.
         ScriptValue copy;
-        VM_TakeBits(copy, slot);
-        copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
+        VM_TakeCopyBits(copy, slot);
         if (StoreInElement<kInto == StoredInto::kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame,
                                                        view))
             return FormTaken::kStepped;
