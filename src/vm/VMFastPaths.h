@@ -94,7 +94,10 @@ template <typename Run>
 // reference. Anything else (unset, an array, an owned pointer) answers false.
 [[gnu::always_inline]] inline bool VM_CopyableValue(const ScriptValue& value)
 {
-    return value.Kind() == VALUE_KIND_STRING || (value.Kind() != VALUE_KIND_UNSET && !VM_NeedsRelease(value));
+    // A real, what loops copy most, answers at the first test.
+    const ValueKind kind = value.Kind();
+    return kind == VALUE_KIND_REAL || kind == VALUE_KIND_STRING ||
+           (kind != VALUE_KIND_UNSET && !VM_NeedsRelease(value));
 }
 
 // A value's flags and kind words as one 64-bit word, flags in the low half.

@@ -503,9 +503,9 @@ template <typename Run>
 // handler's assignment and its release of the taken text leave it.
 [[gnu::noinline]] inline void VM_StoreTextInSlot(ScriptValue& slot, int64_t payload, uint64_t flagsAndKind)
 {
-    ScriptValue text = VM_ValueOfWords(payload, flagsAndKind);
+    const ScriptValue text = VM_ValueOfWords(payload, flagsAndKind);
     slot = text;
-    text.Free();
+    SharedString_ReleaseIfAny(text.str);
 }
 
 // Stores a taken value in the variable as the handler's write, and its

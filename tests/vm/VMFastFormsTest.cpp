@@ -8900,6 +8900,52 @@ TEST_F(VMFastFormsTest, AValuesFlagsAndKindWordComeThroughElementCopiesAsAnAssig
         }
 }
 
+TEST_F(VMFastFormsTest, ATextStoredIntoAWholeVariableOverTextsEndsAlikeAndAsWorkedOut)
+{
+    // A text stored into a whole local or instance variable over the very
+    // same text (x = x), over another text and over a number, then read
+    // back twice: each store moves one reference in and lets the old
+    // content go (ASan sees a leak or a second release).
+    constexpr int32_t x = 0;
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&, const Expr&)> store;
+        Expr read;
+    } kTargets[] = {
+        {"a local", [&](Source& s, const Expr& value) { s.SetLocal(x, value); }, S::Local(x)},
+        {"self's", [&](Source& s, const Expr& value) { s.SetInstance(kTargetSelf, x, value); },
+         S::Instance(kTargetSelf, x)},
+    };
+    const Expr text = S::Whole(S::Text(1));
+    const struct
+    {
+        const char* name;
+        Expr first;
+        Expr second; // null: the variable itself
+        const char* result;
+    } kCases[] = {
+        {"over the same text", text, nullptr, "aa"},
+        {"over another text", text, S::Binary(OP_ADD, text, text), "aaaa"},
+        {"over a number", S::Int(4), text, "aa"},
+    };
+    for (const auto& target : kTargets)
+        for (const auto& kase : kCases)
+        {
+            SCOPED_TRACE(std::string(target.name) + " " + kase.name);
+            Source s;
+            target.store(s, kase.first);
+            target.store(s, kase.second ? kase.second : target.read);
+            s.Return(S::Binary(OP_ADD, target.read, target.read));
+            ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+            g_VM.fastForms = true;
+            const std::string outcome = FastFormsOutcome(s.code(), FreshVariables(true));
+            EXPECT_EQ(outcome.rfind(std::to_string(VALUE_KIND_STRING) + " " + kase.result + " report  ", 0),
+                      0u)
+                << outcome;
+        }
+}
+
 TEST_F(VMFastFormsTest, RandomElementsAndCopiesEndAlikeWithTheFastFormsOnOrOff)
 {
     ExpectRandomProgramsAlike(3303, 4000, RandomElementsAndCopies);
