@@ -684,14 +684,34 @@ template <bool kLocalIndex>
 }
 
 // The element a kLocalElementAccess or kConstantElementAccess push would
-// read, when it holds a real; null for anything else.
-[[gnu::always_inline]] inline const ScriptValue* FormElementReal(const VMJoinedStep& step,
-                                                                 const VMFrame* frame)
+// read; null when there is none.
+[[gnu::always_inline]] inline const ScriptValue* FormElementAt(const VMJoinedStep& step, const VMFrame* frame)
 {
     VMFastVariable variable;
     if (!FormElementOf(step, frame, variable)) return nullptr;
-    const ScriptValue* value = VM_ElementAt(*variable.slot, variable.index);
+    return VM_ElementAt(*variable.slot, variable.index);
+}
+
+// The same element when it holds a real; null for anything else.
+[[gnu::always_inline]] inline const ScriptValue* FormElementReal(const VMJoinedStep& step,
+                                                                 const VMFrame* frame)
+{
+    const ScriptValue* value = FormElementAt(step, frame);
     return value != nullptr && value->Kind() == VALUE_KIND_REAL ? value : nullptr;
+}
+
+// The copy that push would make of its element, taken before anything is
+// stored (a store may write the very element or the array's holder), when
+// the element holds a real: false for anything else. Its words are read
+// once and its kind tested on the copy, so that the store after it knows
+// the kind it stores.
+[[gnu::always_inline]] inline bool FormElementRealCopy(const VMJoinedStep& step, const VMFrame* frame,
+                                                       ScriptValue& copy)
+{
+    const ScriptValue* value = FormElementAt(step, frame);
+    if (value == nullptr) return false;
+    VM_TakeCopyBits(copy, *value);
+    return copy.Kind() == VALUE_KIND_REAL;
 }
 
 // The branch `test` (a comparison and its bt or bf) takes for the
@@ -770,13 +790,9 @@ template <bool kLocalIndex>
                                                       int32_t& pc, const VMFrame* frame)
 {
     const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-    const ScriptValue* value = FormElementReal(step, frame);
-    if (value == nullptr) return false;
-    // Taken off the element first, as the push would: the local may hold
-    // the very array.
-    ScriptValue taken;
-    VM_TakeBits(taken, *value);
-    VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), taken);
+    ScriptValue copy;
+    if (!FormElementRealCopy(step, frame, copy)) return false;
+    VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), copy);
     pc = store.next;
     return true;
 }
@@ -792,14 +808,9 @@ template <bool kCell>
                                                         const uint8_t* sp, int32_t& pc, const VMFrame* frame,
                                                         const VMStackView* view)
 {
-    const ScriptValue* value = FormElementReal(step, frame);
-    if (value == nullptr) return false;
-    // The real's copy: its bits without the owned mark, as the push makes
-    // it, taken before the store, which may write the very element.
     ScriptValue copy;
-    VM_TakeBits(copy, *value);
-    copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
-    return StoreInElement<kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view);
+    return FormElementRealCopy(step, frame, copy) &&
+           StoreInElement<kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame, view);
 }
 
 // A kCellAccess form: the row and the column each read from its local,
@@ -1104,10 +1115,8 @@ template <StoredInto kInto>
     if (!VM_CopyableValue(slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
     if (kInto != StoredInto::kStack && slot.Kind() == VALUE_KIND_REAL)
     {
-        // The real's copy: its bits without the owned mark, as the push makes it.
         ScriptValue copy;
-        VM_TakeBits(copy, slot);
-        copy.flags &= ~uint32_t{VALUE_FLAG_OWNED};
+        VM_TakeCopyBits(copy, slot);
         if (StoreInElement<kInto == StoredInto::kCell>(step, table, copy, sizeof(ScriptValue), sp, pc, frame,
                                                        view))
             return FormTaken::kStepped;

@@ -6,6 +6,7 @@
 // try them first, and the dispatch loop takes them without a call.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/MathEpsilon.h"
@@ -93,19 +94,45 @@ template <typename Run>
 // reference. Anything else (unset, an array, an owned pointer) answers false.
 [[gnu::always_inline]] inline bool VM_CopyableValue(const ScriptValue& value)
 {
-    return value.Kind() == VALUE_KIND_STRING || (value.Kind() != VALUE_KIND_UNSET && !VM_NeedsRelease(value));
+    // A real, what loops copy most, answers at the first test.
+    const ValueKind kind = value.Kind();
+    return kind == VALUE_KIND_REAL || kind == VALUE_KIND_STRING ||
+           (kind != VALUE_KIND_UNSET && !VM_NeedsRelease(value));
+}
+
+// A value's flags and kind words as one 64-bit word, flags in the low half.
+// Copies move the two at once: a load that spans two narrower stores still
+// in flight waits for both to retire, where one of the same width as the
+// store it reads is served at once. Built from the fields, not by copying
+// bytes through the value's address, so that a value made in registers
+// needs no place of its own on the machine stack.
+[[gnu::always_inline]] inline uint64_t VM_FlagsAndKindOf(const ScriptValue& value)
+{
+    return (uint64_t{value.kind} << 32) | value.flags;
+}
+
+[[gnu::always_inline]] inline void VM_SetFlagsAndKind(ScriptValue& value, uint64_t word)
+{
+    value.flags = static_cast<uint32_t>(word);
+    value.kind = static_cast<uint32_t>(word >> 32);
+}
+
+// The flags and kind word of a value's copy: the owned mark dropped, as the
+// copy constructor drops it.
+[[gnu::always_inline]] inline uint64_t VM_CopiedFlagsAndKindOf(const ScriptValue& value)
+{
+    return VM_FlagsAndKindOf(value) & ~uint64_t{VALUE_FLAG_OWNED};
 }
 
 // Pushes the bits of a value's copy, the owned mark dropped, as the copy
-// constructor makes it, each field going straight from the value to the
+// constructor makes it, each word going straight from the value to the
 // entry; the caller counts any reference the copy takes.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_PushCopyBits(const Run* view, uint8_t* sp, const ScriptValue& value)
 {
     sp -= sizeof(ScriptValue);
     VM_Write(sp, value.v64);
-    VM_Write(sp + 8, value.flags & ~uint32_t{VALUE_FLAG_OWNED});
-    VM_Write(sp + 12, value.kind);
+    VM_Write(sp + offsetof(ScriptValue, flags), VM_CopiedFlagsAndKindOf(value));
     VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
     return sp;
 }

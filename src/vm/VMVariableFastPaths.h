@@ -206,36 +206,35 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     return VM_IsPopOf(kTargetLocal, word, bits);
 }
 
-// The number a fast store takes, rebuilt from its words. The stores' rare
-// paths (through the core, or over a slot that holds something to let go
-// of) are handed the words, not the value's address: a value passed by
-// address to a call on any path is written to memory on every path, and a
-// value made in registers would then be stored and read back by the common
-// one too.
-[[gnu::always_inline]] inline ScriptValue VM_NumberOfWords(int64_t payload, uint32_t flags, uint32_t kind)
+// The value a fast store takes, rebuilt from its two words (the payload,
+// and the flags and kind as VM_FlagsAndKindOf reads them). The stores' rare
+// paths (through the core, over a slot that holds something to let go of,
+// or a text's) are handed the words, not the value's address: a value
+// passed by address to a call on any path is written to memory on every
+// path, and a value made in registers would then be stored and read back by
+// the common one too.
+[[gnu::always_inline]] inline ScriptValue VM_ValueOfWords(int64_t payload, uint64_t flagsAndKind)
 {
-    ScriptValue number;
-    number.v64 = payload;
-    number.flags = flags;
-    number.kind = kind;
-    return number;
+    ScriptValue value;
+    value.v64 = payload;
+    VM_SetFlagsAndKind(value, flagsAndKind);
+    return value;
 }
 
 // The store of such a number through the core, which grows, copies and
 // records a failed index.
-[[gnu::noinline]] inline void VM_SetIndexedNumber(ScriptValue& slot, int64_t payload, uint32_t flags,
-                                                  uint32_t kind, int32_t index)
+[[gnu::noinline]] inline void VM_SetIndexedNumber(ScriptValue& slot, int64_t payload, uint64_t flagsAndKind,
+                                                  int32_t index)
 {
-    const ScriptValue number = VM_NumberOfWords(payload, flags, kind);
+    const ScriptValue number = VM_ValueOfWords(payload, flagsAndKind);
     ScriptValue::SetIndexed(slot, number, index);
 }
 
 // The assignment of such a number over a slot that may hold something to
 // let go of.
-[[gnu::noinline]] inline void VM_AssignNumber(ScriptValue& slot, int64_t payload, uint32_t flags,
-                                              uint32_t kind)
+[[gnu::noinline]] inline void VM_AssignNumber(ScriptValue& slot, int64_t payload, uint64_t flagsAndKind)
 {
-    const ScriptValue number = VM_NumberOfWords(payload, flags, kind);
+    const ScriptValue number = VM_ValueOfWords(payload, flagsAndKind);
     slot = number;
 }
 
@@ -247,7 +246,7 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 {
     g_ArrayIndexError.failed = false;
     if (!SharedArray_StorePlainInPlace(slot, value, index))
-        VM_SetIndexedNumber(slot, value.v64, value.flags, value.kind, index);
+        VM_SetIndexedNumber(slot, value.v64, VM_FlagsAndKindOf(value), index);
 }
 
 // Stores a real in a local's or an instance variable's whole slot as the
@@ -257,7 +256,7 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     g_ArrayIndexError.failed = false;
     if ((slot.kind & VALUE_KIND_MASK) - 1u <= 2u) [[unlikely]]
     {
-        VM_AssignNumber(slot, value.v64, value.flags, value.kind);
+        VM_AssignNumber(slot, value.v64, VM_FlagsAndKindOf(value));
         return;
     }
     // A slot without a string, array or pointer to let go of takes the
@@ -420,8 +419,15 @@ template <typename Run>
 [[gnu::always_inline]] inline void VM_TakeBits(ScriptValue& to, const ScriptValue& from)
 {
     to.v64 = from.v64;
-    to.flags = from.flags;
-    to.kind = from.kind;
+    VM_SetFlagsAndKind(to, VM_FlagsAndKindOf(from));
+}
+
+// The same for the bits of a copy of `from`, the owned mark dropped, as a
+// push of it makes them.
+[[gnu::always_inline]] inline void VM_TakeCopyBits(ScriptValue& to, const ScriptValue& from)
+{
+    to.v64 = from.v64;
+    VM_SetFlagsAndKind(to, VM_CopiedFlagsAndKindOf(from));
 }
 
 // The value a pop stores, taken off the entry of the pop's value type at
@@ -473,15 +479,17 @@ template <typename Run>
     return element != nullptr && slot.arr->owner == &slot ? const_cast<ScriptValue*>(element) : nullptr;
 }
 
-// Stores a taken text at `index` of the array a variable's slot holds as
-// the handler's copy into the element and its release of the taken text
-// leave it: the text's reference moves into the element, in place as a
-// number goes (SharedArray_StorePlainInPlace) or over an element holding a
-// text, whose reference goes. False, with nothing changed, for every other
-// store, which the handler makes. Out of line: the number stores that
-// loops make are the ones kept small.
-[[gnu::noinline]] inline bool VM_StoreTextElement(ScriptValue& slot, const ScriptValue& text, int32_t index)
+// Stores a taken text (its words, see VM_ValueOfWords) at `index` of the
+// array a variable's slot holds as the handler's copy into the element and
+// its release of the taken text leave it: the text's reference moves into
+// the element, in place as a number goes (SharedArray_StorePlainInPlace) or
+// over an element holding a text, whose reference goes. False, with nothing
+// changed, for every other store, which the handler makes. Out of line: the
+// number stores that loops make are the ones kept small.
+[[gnu::noinline]] inline bool VM_StoreTextElement(ScriptValue& slot, int64_t payload, uint64_t flagsAndKind,
+                                                  int32_t index)
 {
+    const ScriptValue text = VM_ValueOfWords(payload, flagsAndKind);
     if (SharedArray_StorePlainInPlace(slot, text, index)) return true;
     ScriptValue* element = VM_OwnElementAt(slot, index);
     if (element == nullptr || element->Kind() != VALUE_KIND_STRING) return false;
@@ -491,12 +499,22 @@ template <typename Run>
     return true;
 }
 
+// Stores a taken text (its words) in a variable's whole slot as the
+// handler's assignment and its release of the taken text leave it.
+[[gnu::noinline]] inline void VM_StoreTextInSlot(ScriptValue& slot, int64_t payload, uint64_t flagsAndKind)
+{
+    const ScriptValue text = VM_ValueOfWords(payload, flagsAndKind);
+    slot = text;
+    SharedString_ReleaseIfAny(text.str);
+}
+
 // Stores a taken value in the variable as the handler's write, and its
 // release of the taken value, leave it; false, with nothing changed, for a
 // store the handler is left to make: a global's element, or a global whose
 // slot or value is not a plain number, a text into an element that
 // VM_StoreTextElement leaves.
-[[gnu::always_inline]] inline bool VM_StoreFastVariable(const VMFastVariable& variable, ScriptValue& value)
+[[gnu::always_inline]] inline bool VM_StoreFastVariable(const VMFastVariable& variable,
+                                                        const ScriptValue& value)
 {
     const bool text = value.Kind() == VALUE_KIND_STRING;
     if (variable.instance == kTargetGlobal)
@@ -509,12 +527,12 @@ template <typename Run>
     {
         if (variable.indexed)
         {
-            if (!VM_StoreTextElement(*variable.slot, value, variable.index)) return false;
+            if (!VM_StoreTextElement(*variable.slot, value.v64, VM_FlagsAndKindOf(value), variable.index))
+                return false;
         }
         else
         {
-            *variable.slot = value;
-            value.Free();
+            VM_StoreTextInSlot(*variable.slot, value.v64, VM_FlagsAndKindOf(value));
         }
         g_ArrayIndexError.failed = false;
         return true;

@@ -8819,6 +8819,133 @@ Assembler RandomElementsAndCopies(std::mt19937& random)
     return s.code();
 }
 
+TEST_F(VMFastFormsTest, AValuesFlagsAndKindWordComeThroughElementCopiesAsAnAssignmentLeavesThem)
+{
+    // argument0, given with flags and marks in its kind word, copied through
+    // elements and locals by every route the element forms take: the value
+    // comes back with its kind word whole and its flags without the owned
+    // mark, with the forms on or off. The argument is made afresh for each
+    // run, not copied, so that it keeps its owned mark until read.
+    constexpr int32_t a = 0, i = 1, x = 2;
+    const Expr given = S::Argument(Argument0());
+    const Expr at = S::Local(i);
+    const Expr next = S::Binary(OP_ADD, S::Local(i), S::Int(1));
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> route;
+    } kRoutes[] = {
+        {"into an element and back",
+         [&](Source& s) { s.SetElement(a, at, given).Return(S::Element(a, at)); }},
+        {"an element into the next", [&](Source& s)
+         { s.SetElement(a, at, given).SetElement(a, next, S::Element(a, at)).Return(S::Element(a, next)); }},
+        {"an element onto itself", [&](Source& s)
+         { s.SetElement(a, at, given).SetElement(a, at, S::Element(a, at)).Return(S::Element(a, at)); }},
+        {"an element into a local",
+         [&](Source& s) { s.SetElement(a, at, given).SetLocal(x, S::Element(a, at)).Return(S::Local(x)); }},
+        {"a local into an element",
+         [&](Source& s) { s.SetLocal(x, given).SetElement(a, at, S::Local(x)).Return(S::Element(a, at)); }},
+        {"a cell into another cell",
+         [&](Source& s)
+         {
+             s.SetElement(a, at, given, S::Int(1)).SetElement(a, S::Int(1), S::Element(a, at, S::Int(1)), at);
+             s.Return(S::Element(a, S::Int(1), at));
+         }},
+        {"self's element into a local",
+         [&](Source& s)
+         {
+             SetElementOf(s, kTargetSelf, at, given);
+             s.SetLocal(x, ElementOf(kTargetSelf, at)).Return(S::Local(x));
+         }},
+    };
+    constexpr uint32_t kMarks = 3u << 30;
+    constexpr uint32_t kOwned = VALUE_FLAG_OWNED;
+    const struct
+    {
+        const char* name;
+        std::function<ScriptValue()> make;
+        uint32_t flags;
+        uint32_t kind;
+    } kValues[] = {
+        {"a real", [] { return ScriptValue::Real(2.5); }, 0, VALUE_KIND_REAL},
+        {"a variable's real", [] { return ScriptValue::Real(2.5); }, 7, VALUE_KIND_REAL},
+        {"a real with the owned mark", [] { return ScriptValue::Real(2.5); }, 7 | kOwned, VALUE_KIND_REAL},
+        {"a real with marks in its kind", [] { return ScriptValue::Real(-3); }, 5 | kOwned,
+         VALUE_KIND_REAL | kMarks},
+        {"a text", [] { return ScriptValue::String("a"); }, 7 | kOwned, VALUE_KIND_STRING | kMarks},
+        {"an int64", [] { return ScriptValue::Int64(7); }, 6 | kOwned, VALUE_KIND_INT64},
+    };
+    for (const auto& route : kRoutes)
+        for (const auto& value : kValues)
+        {
+            SCOPED_TRACE(std::string(route.name) + ", " + value.name);
+            Source s;
+            s.SetLocal(i, S::Int(2));
+            route.route(s);
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                std::vector<ScriptValue> arguments(1);
+                arguments[0] = value.make();
+                arguments[0].flags = value.flags;
+                arguments[0].kind = value.kind;
+                outcomes[forms] = FastFormsOutcome(s.code(), FreshVariables(true), arguments);
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+            const std::string words =
+                std::to_string(value.kind) + "/" + std::to_string(value.flags & ~kOwned);
+            EXPECT_TRUE(outcomes[1].ends_with(" result's kind word and flags " + words)) << outcomes[1];
+            EXPECT_NE(outcomes[1].find(" report  "), std::string::npos) << outcomes[1];
+        }
+}
+
+TEST_F(VMFastFormsTest, ATextStoredIntoAWholeVariableOverTextsEndsAlikeAndAsWorkedOut)
+{
+    // A text stored into a whole local or instance variable over the very
+    // same text (x = x), over another text and over a number, then read
+    // back twice: each store moves one reference in and lets the old
+    // content go (ASan sees a leak or a second release).
+    constexpr int32_t x = 0;
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&, const Expr&)> store;
+        Expr read;
+    } kTargets[] = {
+        {"a local", [&](Source& s, const Expr& value) { s.SetLocal(x, value); }, S::Local(x)},
+        {"self's", [&](Source& s, const Expr& value) { s.SetInstance(kTargetSelf, x, value); },
+         S::Instance(kTargetSelf, x)},
+    };
+    const Expr text = S::Whole(S::Text(1));
+    const struct
+    {
+        const char* name;
+        Expr first;
+        Expr second; // null: the variable itself
+        const char* result;
+    } kCases[] = {
+        {"over the same text", text, nullptr, "aa"},
+        {"over another text", text, S::Binary(OP_ADD, text, text), "aaaa"},
+        {"over a number", S::Int(4), text, "aa"},
+    };
+    for (const auto& target : kTargets)
+        for (const auto& kase : kCases)
+        {
+            SCOPED_TRACE(std::string(target.name) + " " + kase.name);
+            Source s;
+            target.store(s, kase.first);
+            target.store(s, kase.second ? kase.second : target.read);
+            s.Return(S::Binary(OP_ADD, target.read, target.read));
+            ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+            g_VM.fastForms = true;
+            const std::string outcome = FastFormsOutcome(s.code(), FreshVariables(true));
+            EXPECT_EQ(outcome.rfind(std::to_string(VALUE_KIND_STRING) + " " + kase.result + " report  ", 0),
+                      0u)
+                << outcome;
+        }
+}
+
 TEST_F(VMFastFormsTest, RandomElementsAndCopiesEndAlikeWithTheFastFormsOnOrOff)
 {
     ExpectRandomProgramsAlike(3303, 4000, RandomElementsAndCopies);
