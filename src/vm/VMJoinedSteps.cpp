@@ -921,6 +921,8 @@ VMExpression ProgramOf(const ExpressionRun& run)
         step.code = VM_ExpressionStepCode(step.opcode, step.operand);
         if (step.operand == VMExpressionOperand::kConstant)
             step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
+        else if (VM_IsExpressionPair(step.operand) && !VM_PairReadsSecondLocal(step.operand))
+            step.divisor = VM_WholeDivisorOf(VM_PairOpcode(step.operand), step.constant);
         program.slotLimit = std::max(program.slotLimit, LocalSlotLimitOf(step));
     }
     program.startCode = program.steps[0].code;
