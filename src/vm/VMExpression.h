@@ -117,9 +117,22 @@ constexpr uint32_t VM_PairOpcode(VMExpressionOperand operand)
 // program's own stack: no instruction's opcode.
 constexpr uint8_t kVMExpressionEntry = 0x20;
 
+// The operation a program's first step takes when it is a leaf's push (in
+// its code only, its opcode still OP_PUSH): the push with nothing on top
+// to set aside under its value. No instruction's opcode.
+constexpr uint8_t kVMExpressionFirstPush = 0x21;
+
 // The order of the operations in a step's code.
-constexpr uint32_t kVMExpressionOpcodes[] = {
-    OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET, kVMExpressionEntry};
+constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH,
+                                             OP_ADD,
+                                             OP_SUB,
+                                             OP_MUL,
+                                             OP_DIV,
+                                             OP_MOD,
+                                             OP_REM,
+                                             OP_SET,
+                                             kVMExpressionEntry,
+                                             kVMExpressionFirstPush};
 
 // The bitwise instructions, neg and not, which a step takes on the values
 // on top alone, in the order of their codes. A step's opcode names one with
@@ -497,6 +510,10 @@ template <bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
         *under++ = top;
         top = right;
     }
+    else if constexpr (kOpcode == kVMExpressionFirstPush)
+    {
+        top = right;
+    }
     else if constexpr (kOpcode == OP_SET)
     {
         top -= right;
@@ -584,7 +601,9 @@ template <bool kRun, bool kLibrary = false>
     // Only a run writes on the stack here; the form of any other program
     // sees to the room for the value it pushes itself.
     if (kRun && !kLibrary && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
-    // The first leaf sets aside the 0 on top it finds.
+    // A first leaf's push sets aside nothing where its program never takes
+    // a value under its own (kVMExpressionFirstPush); any other first step
+    // finds the 0 on top, which a first push sets aside.
     double values[VMExpression::kMaxSteps];
     double top = 0;
     // One past the last value set aside under the top.
@@ -624,7 +643,8 @@ template <bool kRun, bool kLibrary = false>
     QB_EXPRESSION_OPERATION(X, OP_MOD)                                                                       \
     QB_EXPRESSION_OPERATION(X, OP_REM)                                                                       \
     QB_EXPRESSION_OPERATION(X, OP_SET)                                                                       \
-    QB_EXPRESSION_OPERATION(X, kVMExpressionEntry)
+    QB_EXPRESSION_OPERATION(X, kVMExpressionEntry)                                                           \
+    QB_EXPRESSION_OPERATION(X, kVMExpressionFirstPush)
 // Each pair its own label and its own instance of the step, which goes on
 // straight to the next step's label: a step's work is one jump away.
 #define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,

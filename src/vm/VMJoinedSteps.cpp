@@ -909,6 +909,17 @@ bool EndsOnLeafInPlace(const ExpressionRun& run)
     return program.steps[last].opcode == OP_PUSH && VM_IsLeafInPlace(program.steps[last].operand);
 }
 
+// Whether a step takes the value on top off to make the one under it the
+// top again, as a run's entry of a value worked out and a computed
+// element's read do: where the program starts, that one is no value of
+// its own, and a first leaf's push must set it aside for the step.
+bool TakesValueUnder(const VMExpressionStep& step)
+{
+    return step.operand == VMExpressionOperand::kTopElement ||
+           step.operand == VMExpressionOperand::kTopCell ||
+           (step.opcode == kVMExpressionEntry && step.operand == VMExpressionOperand::kTop);
+}
+
 // The program a run translated, each step's code and divisor worked out.
 VMExpression ProgramOf(const ExpressionRun& run)
 {
@@ -925,6 +936,9 @@ VMExpression ProgramOf(const ExpressionRun& run)
             step.divisor = VM_WholeDivisorOf(VM_PairOpcode(step.operand), step.constant);
         program.slotLimit = std::max(program.slotLimit, LocalSlotLimitOf(step));
     }
+    if (program.steps[0].opcode == OP_PUSH &&
+        std::none_of(program.steps, program.steps + program.count, TakesValueUnder))
+        program.steps[0].code = VM_ExpressionStepCode(kVMExpressionFirstPush, program.steps[0].operand);
     program.startCode = program.steps[0].code;
     return program;
 }
