@@ -201,8 +201,22 @@ struct VMExpressionStep
     // second leaf, as the whole divisor the operation takes without asking
     // (see VM_WholeDivisorOf); 0 for any other step.
     int32_t divisor = 0;
+    // The byte offsets from the locals' base of the whole locals a local
+    // leaf (`slot`) or a pair (`slot`, and `indexSlot` when its second leaf
+    // is a local) reads, worked out with the step's code, so that the read
+    // takes no scaling. A slot too high for one wraps: its program's
+    // slotLimit keeps it from ever being evaluated.
+    uint32_t place = 0;
+    uint32_t secondPlace = 0;
     double constant = 0;
 };
+
+// The whole local at the byte offset `place` from the locals' base.
+[[gnu::always_inline]] inline const ScriptValue& VM_ExpressionLocalAt(const ScriptValue* locals,
+                                                                      uint32_t place)
+{
+    return *reinterpret_cast<const ScriptValue*>(reinterpret_cast<const uint8_t*>(locals) + place);
+}
 
 // The whole divisor a mod or div (`opcode`) by the constant `constant`
 // takes without asking: an int32 other than 0 and -1, which the
@@ -316,7 +330,7 @@ template <VMExpressionOperand kOperand>
 {
     if constexpr (kOperand == VMExpressionOperand::kLocal)
     {
-        const ScriptValue* local = &locals[step.slot];
+        const ScriptValue* local = &VM_ExpressionLocalAt(locals, step.place);
         return local->Kind() == VALUE_KIND_REAL ? local : nullptr;
     }
     else if constexpr (kOperand == VMExpressionOperand::kElement)
@@ -430,11 +444,11 @@ template <bool kLibrary, VMExpressionOperand kOperand>
     else if constexpr (VM_IsExpressionPair(kOperand))
     {
         constexpr bool kSecondLocal = VM_PairReadsSecondLocal(kOperand);
-        const ScriptValue& first = locals[step.slot];
+        const ScriptValue& first = VM_ExpressionLocalAt(locals, step.place);
         double second = step.constant;
         if constexpr (kSecondLocal)
         {
-            const ScriptValue& local = locals[step.indexSlot];
+            const ScriptValue& local = VM_ExpressionLocalAt(locals, step.secondPlace);
             if (local.Kind() != VALUE_KIND_REAL) return VMExpressionStepEnd::kMissed;
             second = local.real;
         }

@@ -920,7 +920,17 @@ bool TakesValueUnder(const VMExpressionStep& step)
            (step.opcode == kVMExpressionEntry && step.operand == VMExpressionOperand::kTop);
 }
 
-// The program a run translated, each step's code and divisor worked out.
+// The byte offsets of the whole locals a local leaf or a pair reads.
+void PlaceLocals(VMExpressionStep& step)
+{
+    if (step.operand != VMExpressionOperand::kLocal && !VM_IsExpressionPair(step.operand)) return;
+    step.place = static_cast<uint32_t>(step.slot * sizeof(ScriptValue));
+    if (VM_PairReadsSecondLocal(step.operand))
+        step.secondPlace = static_cast<uint32_t>(step.indexSlot * sizeof(ScriptValue));
+}
+
+// The program a run translated, each step's code, divisor and places
+// worked out.
 VMExpression ProgramOf(const ExpressionRun& run)
 {
     VMExpression program = run.program;
@@ -935,6 +945,7 @@ VMExpression ProgramOf(const ExpressionRun& run)
         else if (VM_IsExpressionPair(step.operand) && !VM_PairReadsSecondLocal(step.operand))
             step.divisor = VM_WholeDivisorOf(VM_PairOpcode(step.operand), step.constant);
         program.slotLimit = std::max(program.slotLimit, LocalSlotLimitOf(step));
+        PlaceLocals(step);
     }
     if (program.steps[0].opcode == OP_PUSH &&
         std::none_of(program.steps, program.steps + program.count, TakesValueUnder))
