@@ -55,24 +55,32 @@ enum class VMExpressionOperand : uint8_t
     // below `columnSlot`. Steps run in order and start from the first, so
     // the later ones need not ask.
     kFirstArgument,
-    // A whole local holding a real, by `slot`, plus, minus or times a
-    // second one, by `indexSlot`, or a number constant, in `constant`: the
-    // two leaves and their arithmetic read as one (`zr * zr`, `i + 1`).
+    // A whole local holding a real, by `slot`, and a second one, by
+    // `indexSlot`, or a number constant, in `constant`, combined by add,
+    // sub, mul, div, mod or rem: the two leaves and their arithmetic read
+    // as one (`zr * zr`, `i + 1`, `n mod 10`), a constant divisor's whole
+    // value in `divisor` as a constant operand's.
     kLocalPlusLocal,
     kLocalMinusLocal,
     kLocalTimesLocal,
+    kLocalOverLocal,
+    kLocalModLocal,
+    kLocalRemLocal,
     kLocalPlusConstant,
     kLocalMinusConstant,
     kLocalTimesConstant,
+    kLocalOverConstant,
+    kLocalModConstant,
+    kLocalRemConstant,
 };
 
 // The operand kinds, each step's code counting them once: the last one's
 // number and one.
-constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kLocalTimesConstant) + 1;
+constexpr uint8_t kVMExpressionOperands = static_cast<uint8_t>(VMExpressionOperand::kLocalRemConstant) + 1;
 
 // The arithmetic of two leaves that one operand reads as one, in the order
 // of the pair kinds above.
-constexpr uint32_t kVMExpressionPairOpcodes[] = {OP_ADD, OP_SUB, OP_MUL};
+constexpr uint32_t kVMExpressionPairOpcodes[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM};
 constexpr uint8_t kVMExpressionPairs = std::size(kVMExpressionPairOpcodes);
 
 // The pair kind of a local and a second leaf (a local, or else a constant)
@@ -109,9 +117,22 @@ constexpr uint32_t VM_PairOpcode(VMExpressionOperand operand)
 // program's own stack: no instruction's opcode.
 constexpr uint8_t kVMExpressionEntry = 0x20;
 
+// The operation a program's first step takes when it is a leaf's push (in
+// its code only, its opcode still OP_PUSH): the push with nothing on top
+// to set aside under its value. No instruction's opcode.
+constexpr uint8_t kVMExpressionFirstPush = 0x21;
+
 // The order of the operations in a step's code.
-constexpr uint32_t kVMExpressionOpcodes[] = {
-    OP_PUSH, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM, OP_SET, kVMExpressionEntry};
+constexpr uint32_t kVMExpressionOpcodes[] = {OP_PUSH,
+                                             OP_ADD,
+                                             OP_SUB,
+                                             OP_MUL,
+                                             OP_DIV,
+                                             OP_MOD,
+                                             OP_REM,
+                                             OP_SET,
+                                             kVMExpressionEntry,
+                                             kVMExpressionFirstPush};
 
 // The bitwise instructions, neg and not, which a step takes on the values
 // on top alone, in the order of their codes. A step's opcode names one with
@@ -176,12 +197,26 @@ struct VMExpressionStep
     int16_t offset = 0;
     int16_t columnOffset = 0;
     uint32_t columnSlot = 0;
-    // A mod's or div's constant right operand as the whole divisor the
-    // operation takes without asking (see VM_WholeDivisorOf); 0 for any
-    // other step.
+    // A mod's or div's constant right operand, or a pair's constant
+    // second leaf, as the whole divisor the operation takes without asking
+    // (see VM_WholeDivisorOf); 0 for any other step.
     int32_t divisor = 0;
+    // The byte offsets from the locals' base of the whole locals a local
+    // leaf (`slot`) or a pair (`slot`, and `indexSlot` when its second leaf
+    // is a local) reads, worked out with the step's code, so that the read
+    // takes no scaling. A slot too high for one wraps: its program's
+    // slotLimit keeps it from ever being evaluated.
+    uint32_t place = 0;
+    uint32_t secondPlace = 0;
     double constant = 0;
 };
+
+// The whole local at the byte offset `place` from the locals' base.
+[[gnu::always_inline]] inline const ScriptValue& VM_ExpressionLocalAt(const ScriptValue* locals,
+                                                                      uint32_t place)
+{
+    return *reinterpret_cast<const ScriptValue*>(reinterpret_cast<const uint8_t*>(locals) + place);
+}
 
 // The whole divisor a mod or div (`opcode`) by the constant `constant`
 // takes without asking: an int32 other than 0 and -1, which the
@@ -295,7 +330,7 @@ template <VMExpressionOperand kOperand>
 {
     if constexpr (kOperand == VMExpressionOperand::kLocal)
     {
-        const ScriptValue* local = &locals[step.slot];
+        const ScriptValue* local = &VM_ExpressionLocalAt(locals, step.place);
         return local->Kind() == VALUE_KIND_REAL ? local : nullptr;
     }
     else if constexpr (kOperand == VMExpressionOperand::kElement)
@@ -315,92 +350,6 @@ template <VMExpressionOperand kOperand>
         static_assert(kOperand == VMExpressionOperand::kCell);
         return VM_ExpressionCell(step, locals);
     }
-}
-
-// A step's right operand (a leaf's value), `kOperand` its kind: false for
-// a leaf that holds anything but a real.
-template <VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline bool VM_ExpressionOperand(const VMExpressionStep& step,
-                                                        const ScriptValue* locals, double& top,
-                                                        double*& under, double& right)
-{
-    if constexpr (kOperand == VMExpressionOperand::kTop)
-    {
-        right = top;
-        top = *--under;
-        return true;
-    }
-    else if constexpr (kOperand == VMExpressionOperand::kConstant)
-    {
-        right = step.constant;
-        return true;
-    }
-    else if constexpr (VM_IsExpressionPair(kOperand))
-    {
-        const ScriptValue& first = locals[step.slot];
-        double second = step.constant;
-        if constexpr (VM_PairReadsSecondLocal(kOperand))
-        {
-            const ScriptValue& local = locals[step.indexSlot];
-            if (local.Kind() != VALUE_KIND_REAL) return false;
-            second = local.real;
-        }
-        if (first.Kind() != VALUE_KIND_REAL) return false;
-        right = VM_DoubleOperation<VM_PairOpcode(kOperand)>(first.real, second);
-        return true;
-    }
-    else if constexpr (kOperand == VMExpressionOperand::kTopElement ||
-                       kOperand == VMExpressionOperand::kTopCell)
-    {
-        const ScriptValue* leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
-        if (leaf == nullptr) return false;
-        right = leaf->real;
-        return true;
-    }
-    else
-    {
-        const ScriptValue* leaf = VM_ExpressionLeaf<kOperand>(step, locals);
-        if (leaf == nullptr) return false;
-        right = leaf->real;
-        return true;
-    }
-}
-
-// Whether an operand kind reads a leaf alone where it lies.
-constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
-{
-    return operand == VMExpressionOperand::kLocal || operand == VMExpressionOperand::kElement ||
-           operand == VMExpressionOperand::kArgument || operand == VMExpressionOperand::kFirstArgument ||
-           operand == VMExpressionOperand::kCell || operand == VMExpressionOperand::kTopElement ||
-           operand == VMExpressionOperand::kTopCell;
-}
-
-// A run's entry pushed at `entry`, the step's operand as its push leaves
-// it: a leaf read alone copied, anything worked out a plain real; false
-// for a leaf that holds anything but a real.
-template <VMExpressionOperand kOperand>
-[[gnu::always_inline]] inline bool
-VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, double& top, double*& under,
-                       uint8_t*& entry, const VMStackView* view)
-{
-    if constexpr (VM_IsLeafInPlace(kOperand))
-    {
-        const ScriptValue* leaf = nullptr;
-        if constexpr (kOperand == VMExpressionOperand::kTopElement ||
-                      kOperand == VMExpressionOperand::kTopCell)
-            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
-        else
-            leaf = VM_ExpressionLeaf<kOperand>(step, locals);
-        if (leaf == nullptr) return false;
-        entry = VM_PushCopyBits(view, entry, *leaf);
-    }
-    else
-    {
-        double value = 0;
-        if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, value)) return false;
-        entry = VM_Push(view, entry, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    }
-    return true;
 }
 
 // How a step ended: taken, the evaluation going on to the next step;
@@ -438,47 +387,155 @@ enum class VMExpressionStepEnd : uint8_t
     return static_cast<double>(divisor) == b && divisor != 0 && VM_RemainderOfWhole(a, divisor, remainder);
 }
 
+// The arithmetic `kOpcode` (add, sub, mul, div, mod or rem) of `left` and
+// `right`, left in `left`, as the instruction's fast path computes it:
+// missed where that path would not, and, in the instance without calls
+// (not `kLibrary`), wanting the library where a remainder would call fmod.
+// A constant right operand (`kConstantRight`) has its whole divisor in the
+// step's `divisor`.
+template <bool kLibrary, uint32_t kOpcode, bool kConstantRight>
+[[gnu::always_inline]] inline VMExpressionStepEnd VM_ExpressionArithmetic(const VMExpressionStep& step,
+                                                                          double& left, double right)
+{
+    if constexpr (kOpcode == OP_MOD && !kLibrary)
+    {
+        const bool taken = kConstantRight && step.divisor != 0 ? VM_RemainderOfWhole(left, step.divisor, left)
+                                                               : VM_OperandsTaken<OP_MOD>(left, right) &&
+                                                                     VM_RemainderOfReal(left, right, left);
+        if (!taken)
+            return VM_OperandsTaken<OP_MOD>(left, right) ? VMExpressionStepEnd::kWantsLibrary
+                                                         : VMExpressionStepEnd::kMissed;
+    }
+    else
+    {
+        if constexpr ((kOpcode == OP_MOD || kOpcode == OP_REM) && kConstantRight)
+        {
+            if (step.divisor != 0 && (kOpcode == OP_MOD || VM_FitsInt64(left)))
+            {
+                left = VM_DoubleConstantOperation(kOpcode, left, step.divisor);
+                return VMExpressionStepEnd::kTaken;
+            }
+        }
+        if (!VM_OperandsTaken<kOpcode>(left, right)) return VMExpressionStepEnd::kMissed;
+        left = VM_DoubleOperation<kOpcode>(left, right);
+    }
+    return VMExpressionStepEnd::kTaken;
+}
+
+// A step's right operand (a leaf's value), `kOperand` its kind: missed for
+// a leaf that holds anything but a real, or a pair's arithmetic its fast
+// path does not take.
+template <bool kLibrary, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline VMExpressionStepEnd VM_ExpressionOperand(const VMExpressionStep& step,
+                                                                       const ScriptValue* locals, double& top,
+                                                                       double*& under, double& right)
+{
+    if constexpr (kOperand == VMExpressionOperand::kTop)
+    {
+        right = top;
+        top = *--under;
+        return VMExpressionStepEnd::kTaken;
+    }
+    else if constexpr (kOperand == VMExpressionOperand::kConstant)
+    {
+        right = step.constant;
+        return VMExpressionStepEnd::kTaken;
+    }
+    else if constexpr (VM_IsExpressionPair(kOperand))
+    {
+        constexpr bool kSecondLocal = VM_PairReadsSecondLocal(kOperand);
+        const ScriptValue& first = VM_ExpressionLocalAt(locals, step.place);
+        double second = step.constant;
+        if constexpr (kSecondLocal)
+        {
+            const ScriptValue& local = VM_ExpressionLocalAt(locals, step.secondPlace);
+            if (local.Kind() != VALUE_KIND_REAL) return VMExpressionStepEnd::kMissed;
+            second = local.real;
+        }
+        if (first.Kind() != VALUE_KIND_REAL) return VMExpressionStepEnd::kMissed;
+        right = first.real;
+        return VM_ExpressionArithmetic<kLibrary, VM_PairOpcode(kOperand), !kSecondLocal>(step, right, second);
+    }
+    else
+    {
+        const ScriptValue* leaf = nullptr;
+        if constexpr (kOperand == VMExpressionOperand::kTopElement ||
+                      kOperand == VMExpressionOperand::kTopCell)
+            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
+        else
+            leaf = VM_ExpressionLeaf<kOperand>(step, locals);
+        if (leaf == nullptr) return VMExpressionStepEnd::kMissed;
+        right = leaf->real;
+        return VMExpressionStepEnd::kTaken;
+    }
+}
+
+// Whether an operand kind reads a leaf alone where it lies.
+constexpr bool VM_IsLeafInPlace(VMExpressionOperand operand)
+{
+    return operand == VMExpressionOperand::kLocal || operand == VMExpressionOperand::kElement ||
+           operand == VMExpressionOperand::kArgument || operand == VMExpressionOperand::kFirstArgument ||
+           operand == VMExpressionOperand::kCell || operand == VMExpressionOperand::kTopElement ||
+           operand == VMExpressionOperand::kTopCell;
+}
+
+// A run's entry pushed at `entry`, the step's operand as its push leaves
+// it: a leaf read alone copied, anything worked out a plain real; missed
+// for a leaf that holds anything but a real, or as its operand is.
+template <bool kLibrary, VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline VMExpressionStepEnd
+VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, double& top, double*& under,
+                       uint8_t*& entry, const VMStackView* view)
+{
+    if constexpr (VM_IsLeafInPlace(kOperand))
+    {
+        const ScriptValue* leaf = nullptr;
+        if constexpr (kOperand == VMExpressionOperand::kTopElement ||
+                      kOperand == VMExpressionOperand::kTopCell)
+            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
+        else
+            leaf = VM_ExpressionLeaf<kOperand>(step, locals);
+        if (leaf == nullptr) return VMExpressionStepEnd::kMissed;
+        entry = VM_PushCopyBits(view, entry, *leaf);
+    }
+    else
+    {
+        double value = 0;
+        const VMExpressionStepEnd end =
+            VM_ExpressionOperand<kLibrary, kOperand>(step, locals, top, under, value);
+        if (end != VMExpressionStepEnd::kTaken) return end;
+        entry = VM_Push(view, entry, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    }
+    return VMExpressionStepEnd::kTaken;
+}
+
 // One operation's step on the value on top (`top`) and those under it, as
-// the instruction's fast path computes it: missed where that path would
-// not, and, in the instance without calls (not `kLibrary`), wanting the
-// library where a remainder would call fmod.
+// the instruction's fast path computes it (VM_ExpressionArithmetic).
 template <bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
 [[gnu::always_inline]] inline VMExpressionStepEnd VM_TakeExpressionOperation(const VMExpressionStep& step,
                                                                              const ScriptValue* locals,
                                                                              double& top, double*& under)
 {
     double right = 0;
-    if (!VM_ExpressionOperand<kOperand>(step, locals, top, under, right)) return VMExpressionStepEnd::kMissed;
+    const VMExpressionStepEnd end = VM_ExpressionOperand<kLibrary, kOperand>(step, locals, top, under, right);
+    if (end != VMExpressionStepEnd::kTaken) return end;
     if constexpr (kOpcode == OP_PUSH)
     {
         *under++ = top;
+        top = right;
+    }
+    else if constexpr (kOpcode == kVMExpressionFirstPush)
+    {
         top = right;
     }
     else if constexpr (kOpcode == OP_SET)
     {
         top -= right;
     }
-    else if constexpr (kOpcode == OP_MOD && !kLibrary)
-    {
-        const bool taken = kOperand == VMExpressionOperand::kConstant && step.divisor != 0
-                               ? VM_RemainderOfWhole(top, step.divisor, top)
-                               : VM_OperandsTaken<OP_MOD>(top, right) && VM_RemainderOfReal(top, right, top);
-        if (!taken)
-            return VM_OperandsTaken<OP_MOD>(top, right) ? VMExpressionStepEnd::kWantsLibrary
-                                                        : VMExpressionStepEnd::kMissed;
-    }
     else
     {
-        if constexpr ((kOpcode == OP_MOD || kOpcode == OP_REM) && kOperand == VMExpressionOperand::kConstant)
-        {
-            if (step.divisor != 0 && (kOpcode == OP_MOD || VM_FitsInt64(top)))
-            {
-                top = VM_DoubleConstantOperation(kOpcode, top, step.divisor);
-                return VMExpressionStepEnd::kTaken;
-            }
-        }
-        if (!VM_OperandsTaken<kOpcode>(top, right)) return VMExpressionStepEnd::kMissed;
-        top = VM_DoubleOperation<kOpcode>(top, right);
+        return VM_ExpressionArithmetic<kLibrary, kOpcode, kOperand == VMExpressionOperand::kConstant>(
+            step, top, right);
     }
     return VMExpressionStepEnd::kTaken;
 }
@@ -493,9 +550,7 @@ VM_TakeExpressionStep(const VMExpressionStep& step, const ScriptValue* locals, d
     if constexpr (kOpcode != kVMExpressionEntry)
         return VM_TakeExpressionOperation<kLibrary, kOpcode, kOperand>(step, locals, top, under);
     else if constexpr (kRun)
-        return VM_PushExpressionEntry<kOperand>(step, locals, top, under, entry, view)
-                   ? VMExpressionStepEnd::kTaken
-                   : VMExpressionStepEnd::kMissed;
+        return VM_PushExpressionEntry<kLibrary, kOperand>(step, locals, top, under, entry, view);
     else
         return VMExpressionStepEnd::kMissed;
 }
@@ -560,7 +615,9 @@ template <bool kRun, bool kLibrary = false>
     // Only a run writes on the stack here; the form of any other program
     // sees to the room for the value it pushes itself.
     if (kRun && !kLibrary && !VM_RoomFor(view, sp, expression.room)) return {false, 0};
-    // The first leaf sets aside the 0 on top it finds.
+    // A first leaf's push sets aside nothing where its program never takes
+    // a value under its own (kVMExpressionFirstPush); any other first step
+    // finds the 0 on top, which a first push sets aside.
     double values[VMExpression::kMaxSteps];
     double top = 0;
     // One past the last value set aside under the top.
@@ -582,9 +639,15 @@ template <bool kRun, bool kLibrary = false>
     X(opcode, kLocalPlusLocal)                                                                               \
     X(opcode, kLocalMinusLocal)                                                                              \
     X(opcode, kLocalTimesLocal)                                                                              \
+    X(opcode, kLocalOverLocal)                                                                               \
+    X(opcode, kLocalModLocal)                                                                                \
+    X(opcode, kLocalRemLocal)                                                                                \
     X(opcode, kLocalPlusConstant)                                                                            \
     X(opcode, kLocalMinusConstant)                                                                           \
-    X(opcode, kLocalTimesConstant)
+    X(opcode, kLocalTimesConstant)                                                                           \
+    X(opcode, kLocalOverConstant)                                                                            \
+    X(opcode, kLocalModConstant)                                                                             \
+    X(opcode, kLocalRemConstant)
 #define QB_EXPRESSION_CODES(X)                                                                               \
     QB_EXPRESSION_OPERATION(X, OP_PUSH)                                                                      \
     QB_EXPRESSION_OPERATION(X, OP_ADD)                                                                       \
@@ -594,7 +657,8 @@ template <bool kRun, bool kLibrary = false>
     QB_EXPRESSION_OPERATION(X, OP_MOD)                                                                       \
     QB_EXPRESSION_OPERATION(X, OP_REM)                                                                       \
     QB_EXPRESSION_OPERATION(X, OP_SET)                                                                       \
-    QB_EXPRESSION_OPERATION(X, kVMExpressionEntry)
+    QB_EXPRESSION_OPERATION(X, kVMExpressionEntry)                                                           \
+    QB_EXPRESSION_OPERATION(X, kVMExpressionFirstPush)
 // Each pair its own label and its own instance of the step, which goes on
 // straight to the next step's label: a step's work is one jump away.
 #define QB_EXPRESSION_LABEL(opcode, operand) &&take_##opcode##_##operand,

@@ -909,7 +909,28 @@ bool EndsOnLeafInPlace(const ExpressionRun& run)
     return program.steps[last].opcode == OP_PUSH && VM_IsLeafInPlace(program.steps[last].operand);
 }
 
-// The program a run translated, each step's code and divisor worked out.
+// Whether a step takes the value on top off to make the one under it the
+// top again, as a run's entry of a value worked out and a computed
+// element's read do: where the program starts, that one is no value of
+// its own, and a first leaf's push must set it aside for the step.
+bool TakesValueUnder(const VMExpressionStep& step)
+{
+    return step.operand == VMExpressionOperand::kTopElement ||
+           step.operand == VMExpressionOperand::kTopCell ||
+           (step.opcode == kVMExpressionEntry && step.operand == VMExpressionOperand::kTop);
+}
+
+// The byte offsets of the whole locals a local leaf or a pair reads.
+void PlaceLocals(VMExpressionStep& step)
+{
+    if (step.operand != VMExpressionOperand::kLocal && !VM_IsExpressionPair(step.operand)) return;
+    step.place = static_cast<uint32_t>(step.slot * sizeof(ScriptValue));
+    if (VM_PairReadsSecondLocal(step.operand))
+        step.secondPlace = static_cast<uint32_t>(step.indexSlot * sizeof(ScriptValue));
+}
+
+// The program a run translated, each step's code, divisor and places
+// worked out.
 VMExpression ProgramOf(const ExpressionRun& run)
 {
     VMExpression program = run.program;
@@ -921,8 +942,14 @@ VMExpression ProgramOf(const ExpressionRun& run)
         step.code = VM_ExpressionStepCode(step.opcode, step.operand);
         if (step.operand == VMExpressionOperand::kConstant)
             step.divisor = VM_WholeDivisorOf(step.opcode, step.constant);
+        else if (VM_IsExpressionPair(step.operand) && !VM_PairReadsSecondLocal(step.operand))
+            step.divisor = VM_WholeDivisorOf(VM_PairOpcode(step.operand), step.constant);
         program.slotLimit = std::max(program.slotLimit, LocalSlotLimitOf(step));
+        PlaceLocals(step);
     }
+    if (program.steps[0].opcode == OP_PUSH &&
+        std::none_of(program.steps, program.steps + program.count, TakesValueUnder))
+        program.steps[0].code = VM_ExpressionStepCode(kVMExpressionFirstPush, program.steps[0].operand);
     program.startCode = program.steps[0].code;
     return program;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -164,10 +165,10 @@ class VMFastFormsTest : public VMTest
 
     // Runs `code` (an assembler or its bytes) with the fast forms off, then
     // on, from fresh variables and given a fresh copy of `arguments`, and
-    // expects the same outcome.
+    // expects the same outcome; returns the one with the forms on.
     template <typename Code>
-    void ExpectAlikeWithTheFastFormsOnOrOff(const Code& code, bool withSelf = true,
-                                            std::span<const ScriptValue> arguments = {})
+    std::string ExpectAlikeWithTheFastFormsOnOrOff(const Code& code, bool withSelf = true,
+                                                   std::span<const ScriptValue> arguments = {})
     {
         std::string outcomes[2];
         for (const bool forms : {false, true})
@@ -177,13 +178,14 @@ class VMFastFormsTest : public VMTest
             outcomes[forms] = FastFormsOutcome(code, FreshVariables(withSelf), given);
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
+        return outcomes[1];
     }
 
     // return value, or if (condition) return 1; return 0, after locals 0
     // and 1 took x and y: the expression is one form of `shape` where it
-    // starts, and ends as the instructions end it.
-    void ExpectOneFormEndingAlike(const Expr& condition, const Expr& value, VMJoinedShape shape,
-                                  const Expr& x, const Expr& y);
+    // starts, and ends as the instructions end it. Returns the outcome.
+    std::string ExpectOneFormEndingAlike(const Expr& condition, const Expr& value, VMJoinedShape shape,
+                                         const Expr& x, const Expr& y);
 
     // Runs `count` programs that `draw` makes from one random sequence
     // seeded with `seed`, each both ways, up to the first that differs.
@@ -674,8 +676,8 @@ std::vector<VMJoinedStep> FormsOf(const Assembler& code)
     return VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-void VMFastFormsTest::ExpectOneFormEndingAlike(const Expr& condition, const Expr& value, VMJoinedShape shape,
-                                               const Expr& x, const Expr& y)
+std::string VMFastFormsTest::ExpectOneFormEndingAlike(const Expr& condition, const Expr& value,
+                                                      VMJoinedShape shape, const Expr& x, const Expr& y)
 {
     Source s;
     s.SetLocal(0, x).SetLocal(1, y);
@@ -685,7 +687,7 @@ void VMFastFormsTest::ExpectOneFormEndingAlike(const Expr& condition, const Expr
     else
         s.Return(value);
     EXPECT_EQ(FormsOf(s.code())[start].shape, shape);
-    ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    return ExpectAlikeWithTheFastFormsOnOrOff(s.code());
 }
 
 // How many forms of `shape` the table pass finds in `code`.
@@ -3736,6 +3738,71 @@ TEST_F(VMFastFormsTest, BitwiseExpressionsAreOneFormAndEndAlikeWithTheFastFormsO
             SCOPED_TRACE(std::string(kase.name) + " of " + values.name);
             ExpectOneFormEndingAlike(kase.condition, kase.value, kase.shape, values.x, values.y);
         }
+}
+
+// The real a run's outcome (FastFormsOutcome) names by its bits.
+double RealOf(const std::string& outcome)
+{
+    return std::bit_cast<double>(std::stoull(outcome.substr(outcome.find(' ') + 1)));
+}
+
+TEST_F(VMFastFormsTest, TwoLeavesAndTheirArithmeticEndAsWorkedOutWithTheFastFormsOnOrOff)
+{
+    // return (x op y) * 1 and return -1 * (x op y), y a local or a
+    // constant: x op y is worked out first or as the right operand, and
+    // the run ends on the value worked out here, or, with none, as the
+    // instructions end it (a division by zero, a string).
+    constexpr int32_t x = 0, y = 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        uint32_t opcode;
+        Expr x;
+        double y;
+        std::optional<double> value;
+    } kCases[] = {
+        {OP_ADD, S::Real(2.5), 4, 6.5},
+        {OP_SUB, S::Real(-0.0), 0, -0.0},
+        {OP_MUL, S::Real(infinity), 2, infinity},
+        {OP_DIV, S::Real(7), 2, 3.5},
+        {OP_DIV, S::Real(-0.0), 4, -0.0},
+        {OP_DIV, S::Real(1), 0, std::nullopt},
+        {OP_MOD, S::Real(7), 3, 1},
+        {OP_MOD, S::Real(-7), 3, -1},
+        {OP_MOD, S::Real(-0.0), 3, -0.0},
+        {OP_MOD, S::Real(7.5), 2, 1.5},
+        {OP_MOD, S::Real(7), 2.5, 2},
+        {OP_MOD, S::Real(infinity), 3, nan},
+        {OP_MOD, S::Real(nan), 3, nan},
+        {OP_MOD, S::Real(7), 0, std::nullopt},
+        {OP_REM, S::Real(7), 2, 3},
+        {OP_REM, S::Real(-7.5), 2, -3},
+        {OP_REM, S::Real(7), 0, std::nullopt},
+        {OP_REM, S::Real(nan), 2, std::nullopt},
+        {OP_MOD, S::Whole(S::Text(1)), 3, std::nullopt},
+    };
+    for (const auto& kase : kCases)
+        for (const bool localRight : {true, false})
+            for (const double times : {1.0, -1.0})
+            {
+                SCOPED_TRACE(std::to_string(kase.opcode) + " of " + std::to_string(kase.y) +
+                             (localRight ? " in a local" : " as a constant") + " times " +
+                             std::to_string(times));
+                const Expr pair =
+                    S::Binary(kase.opcode, S::Local(x), localRight ? S::Local(y) : S::Real(kase.y));
+                const Expr value =
+                    times == 1 ? S::Binary(OP_MUL, pair, S::Int(1)) : S::Binary(OP_MUL, S::Int(-1), pair);
+                const std::string outcome = ExpectOneFormEndingAlike(
+                    nullptr, value, VMJoinedShape::kExpression, kase.x, S::Real(kase.y));
+                if (!kase.value) continue;
+                const double worked = times * *kase.value;
+                if (std::isnan(worked))
+                    EXPECT_TRUE(std::isnan(RealOf(outcome))) << outcome;
+                else
+                    EXPECT_EQ(std::bit_cast<uint64_t>(RealOf(outcome)), std::bit_cast<uint64_t>(worked))
+                        << outcome;
+            }
 }
 
 TEST_F(VMFastFormsTest, ALeafNegatedOrComplementedKeepsItsFlagsAlikeWithTheFastFormsOnOrOff)
