@@ -240,7 +240,10 @@ struct VMContext
     uint32_t turns = 0;
     uint32_t debugInstructionCount = 0; // the debug loop's; cleared by VM_Init
     int64_t lastDebugService = 0;       // when the debug loop last serviced the debugger (microseconds)
-    int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
+    // Runs in progress, and the call levels of every run but the innermost,
+    // whose own levels its frame's depth counts alone (VM_NestingOf): a call
+    // and a return count one word, not two.
+    int32_t nesting = 0;
     bool listing = false; // list each code before running it
     // Runs of instructions taken in one step where a code's table finds them
     // (VMJoinedSteps.h), and each instruction's common kinds taken inline;
@@ -260,6 +263,13 @@ struct VMContext
     int32_t resumePc = 0;
 };
 extern VMContext g_VM;
+
+// Runs and call levels in progress, bytecode and native re-entry together,
+// with `innermost` the innermost run (null: none), which kVMMaxNesting bounds.
+[[gnu::always_inline]] inline int32_t VM_NestingOf(const VMFrame* innermost)
+{
+    return g_VM.nesting + (innermost != nullptr ? innermost->depth : 0);
+}
 
 // Whether the fast forms the run's records keep still stand: no code edit
 // has come since the run began, and its block can still grow. A block at

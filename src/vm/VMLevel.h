@@ -154,7 +154,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         VM_UseLocals(frame, locals, thisObject);
         if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     }
-    ++g_VM.nesting;
     if (g_ProfilingActive) [[unlikely]]
     {
         record->rare = kLevelProfiled;
@@ -210,7 +209,7 @@ template <typename Run>
     if (script == nullptr || !VM_HoldsValues(view, sp, argc)) return nullptr;
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        g_VM.nesting >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
+        VM_NestingOf(frame) >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
     return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
@@ -398,7 +397,6 @@ template <typename Run, bool kLocalsInPlace = false>
     if (record.rare != 0) [[unlikely]]
         VM_EndRareLevel(recordAt);
     --frame->depth;
-    --g_VM.nesting;
     if constexpr (kLocalsInPlace)
         VM_ReleaseLevelLocalsInPlace(frame);
     else if (frame->locals != nullptr && !frame->localsGiven)
