@@ -2156,7 +2156,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     // The run counts once, and the levels of the run it starts inside go
     // to the context's count while it lasts.
     const int32_t nested = 1 + (g_VM.currentFrame != nullptr ? g_VM.currentFrame->depth : 0);
-    if (VM_NestingOf(g_VM.currentFrame) >= kVMMaxNesting)
+    if (g_VM.nesting + nested > kVMMaxNesting)
     {
         VM_NestingOverflow(nullptr, name);
         return;
@@ -2187,6 +2187,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     }
 
     g_VM.nesting += nested;
+    frame.depthBound = kVMMaxNesting - g_VM.nesting;
     if (Debug_IsConnected())
         VM_DebugLoop(&frame, result, false);
     else

@@ -223,7 +223,7 @@ template <typename Run>
     if (script == nullptr || !VM_HoldsValues(view, sp, argc)) return nullptr;
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        VM_NestingOf(frame) >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
+        frame->depth >= frame->depthBound || !VM_RoomFor(view, sp, kVMLevelRoom))
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
     return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
