@@ -261,7 +261,7 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
         return ReplaceArguments(frame, args, argc, ScriptValue::Real(0.0));
     const char* name = VM_CodeName(code);
     if (g_RunnerOptions.trace) g_RunnerLog->Output("script call = %s\n", name);
-    if (g_VM.nesting >= kVMMaxNesting)
+    if (frame->depth >= frame->depthBound)
     {
         VM_NestingOverflow(frame, name);
         return args;

@@ -2162,7 +2162,10 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     const char* name = code->name != nullptr ? code->name : "";
     if (g_RunnerOptions.trace) g_RunnerLog->Output("script = %s\n", name);
     if (g_VM.listing) VM_ListBuffer(name, buffer, g_RunnerLog);
-    if (g_VM.nesting >= kVMMaxNesting)
+    // The run counts once, and the levels of the run it starts inside go
+    // to the context's count while it lasts.
+    const int32_t nested = 1 + (g_VM.currentFrame != nullptr ? g_VM.currentFrame->depth : 0);
+    if (g_VM.nesting + nested > kVMMaxNesting)
     {
         VM_NestingOverflow(nullptr, name);
         return;
@@ -2192,12 +2195,13 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
         g_CurrentScope = self;
     }
 
-    ++g_VM.nesting;
+    g_VM.nesting += nested;
+    frame.depthBound = kVMMaxNesting - g_VM.nesting;
     if (Debug_IsConnected())
         VM_DebugLoop(&frame, result, false);
     else
         VM_Loop(&frame, result);
-    --g_VM.nesting;
+    g_VM.nesting -= nested;
 
     if (frame.parent != nullptr) frame.parent->child = nullptr;
     g_VM.currentFrame = frame.parent;

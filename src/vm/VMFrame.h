@@ -149,6 +149,9 @@ struct VMFrame
     int32_t stackSize = 0;
     int32_t pc = 0;
     int32_t depth = 0;
+    // The depth its levels stop short of: the bound of runs and levels
+    // nested in each other (kVMMaxNesting) less those the run lies inside.
+    int32_t depthBound = INT32_MAX;
     int32_t current = 0;
     bool stopped = false; // ended early: no further instruction, no further call level
     // The array the bottom level's arguments were copied from when they are
@@ -240,7 +243,10 @@ struct VMContext
     uint32_t turns = 0;
     uint32_t debugInstructionCount = 0; // the debug loop's; cleared by VM_Init
     int64_t lastDebugService = 0;       // when the debug loop last serviced the debugger (microseconds)
-    int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
+    // Runs in progress, and the call levels of every run but the innermost,
+    // whose own levels its frame's depth counts alone against its
+    // depthBound: a call and a return count one word, not two.
+    int32_t nesting = 0;
     bool listing = false; // list each code before running it
     // Runs of instructions taken in one step where a code's table finds them
     // (VMJoinedSteps.h), and each instruction's common kinds taken inline;

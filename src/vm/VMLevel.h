@@ -8,6 +8,7 @@
 // code.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -37,6 +38,20 @@ inline uint8_t* VM_ArgumentsEnd(uint8_t* args, int32_t argc)
 inline VMCallRecord* VM_RecordAt(uint8_t* record)
 {
     return std::launder(reinterpret_cast<VMCallRecord*>(record));
+}
+
+// Writes a record's byte fields, which lie together, in one store rather
+// than one each: whether the caller's locals were given, what the level
+// began that its end must undo, and the bytes its arguments moved.
+inline void VM_WriteLevelBytes(uint8_t* record, bool callerLocalsGiven, uint8_t rare, uint8_t argumentShift)
+{
+    constexpr size_t kFirst = offsetof(VMCallRecord, callerLocalsGiven);
+    static_assert(
+        offsetof(VMCallRecord, rare) == kFirst + 1 && offsetof(VMCallRecord, argumentShift) == kFirst + 2 &&
+            offsetof(VMCallRecord, callerRecord) == kFirst + 4 && std::endian::native == std::endian::little,
+        "the byte fields and their padding fill one word, the first byte lowest");
+    const uint32_t bytes = uint32_t{callerLocalsGiven} | uint32_t{rare} << 8 | uint32_t{argumentShift} << 16;
+    VM_Write(record + kFirst, bytes);
 }
 
 constexpr int64_t kVMArgumentAlignShift = 4;
@@ -109,9 +124,8 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     record->returnPc = returnPc;
     record->callerRecord = static_cast<int32_t>(view->record - at);
     record->callerArgCount = g_ArgumentCount;
-    record->callerLocalsGiven = frame->localsGiven;
-    record->rare = 0; // a profiler section is marked as it opens
-    record->argumentShift = static_cast<uint8_t>(shift);
+    // A profiler section is marked as it opens.
+    VM_WriteLevelBytes(at, frame->localsGiven, 0, static_cast<uint8_t>(shift));
     std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
     // The depth and the record are stored here, apart from the code object
@@ -154,7 +168,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         VM_UseLocals(frame, locals, thisObject);
         if (table != nullptr) resume.steps = VM_LevelForms(frame, table);
     }
-    ++g_VM.nesting;
     if (g_ProfilingActive) [[unlikely]]
     {
         record->rare = kLevelProfiled;
@@ -210,7 +223,7 @@ template <typename Run>
     if (script == nullptr || !VM_HoldsValues(view, sp, argc)) return nullptr;
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        g_VM.nesting >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
+        frame->depth >= frame->depthBound || !VM_RoomFor(view, sp, kVMLevelRoom))
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
     return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
@@ -398,7 +411,6 @@ template <typename Run, bool kLocalsInPlace = false>
     if (record.rare != 0) [[unlikely]]
         VM_EndRareLevel(recordAt);
     --frame->depth;
-    --g_VM.nesting;
     if constexpr (kLocalsInPlace)
         VM_ReleaseLevelLocalsInPlace(frame);
     else if (frame->locals != nullptr && !frame->localsGiven)

@@ -2635,6 +2635,82 @@ TEST_F(VMCallTest, RecursionRunsUpToTheNestingBoundAndStopsOnePast)
     g_VM.fastForms = savedForms;
 }
 
+// Runs script 1 on its own run with the argument it was given, as a
+// built-in that runs a script does.
+void F_RunsScriptOne(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    Script_ExecuteWithCopies(1, nullptr, nullptr, argc, args, result);
+}
+
+// outer(n, k) = n == 0 ? down(k) on a run of its own : outer(n - 1, k) + 1
+// opens n + 1 levels over its run, and the nested run k levels over itself:
+// the bound counts the outer run's levels and both runs, whichever way the
+// levels are opened, and the report names the code that would pass it.
+TEST_F(VMCallTest, TheNestingBoundCountsTheLevelsOfTheRunANestedRunStartsIn)
+{
+    using S = Source;
+    Source outer;
+    const int32_t runsDown = BuiltInIndex("test_runs_script_one", F_RunsScriptOne);
+    outer.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+             [&](Assembler&) { outer.Return(S::Call(runsDown, {S::Argument(argument1_)})); });
+    outer.Return(S::Binary(OP_ADD,
+                           S::Call(ScriptIndex(0), {S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1)),
+                                                    S::Argument(argument1_)}),
+                           S::Int(1)));
+    Source down;
+    down.If(S::Compare(compare::kEqual, S::Argument(argument0_), S::Int(0)),
+            [&](Assembler&) { down.Return(S::Int(0)); });
+    down.Return(S::Binary(
+        OP_ADD, S::Call(ScriptIndex(1), {S::Binary(OP_SUB, S::Argument(argument0_), S::Int(1))}), S::Int(1)));
+    BytecodeScripts scripts({{"outer", outer.code()}, {"down", down.code()}});
+    // The first run, outer's n + 1 levels, the nested run and down's k
+    // levels: n + k + 3 in all.
+    constexpr int16_t kMostInAll = kVMMaxNesting - 3;
+    struct Case
+    {
+        int16_t outerLevels;
+        int16_t innerLevels;
+        const char* reported; // null: none
+    };
+    const Case cases[] = {
+        {0, kMostInAll, nullptr},
+        {0, kMostInAll + 1, "Stack overflow... down"},
+        {500, kMostInAll - 500, nullptr},
+        {500, kMostInAll - 499, "Stack overflow... down"},
+        {kMostInAll, 0, nullptr},
+        {kMostInAll + 1, 0, "Stack overflow... down"},
+        {kMostInAll + 2, 0, "Stack overflow... outer"},
+    };
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "outer(" << c.outerLevels << ", " << c.innerLevels << ")"
+                                            << (forms ? ", forms" : ""));
+            g_VM.fastForms = forms;
+            ConsoleCapture log(g_RunnerLog);
+            Assembler main;
+            main.PushValue(c.innerLevels)
+                .PushValue(c.outerLevels)
+                .Call(ScriptIndex(0), 2)
+                .Ret(VM_TYPE_VARIABLE);
+            const UnitValue answer = RunCode(main);
+            if (c.reported != nullptr)
+            {
+                EXPECT_NE(log.text.find(c.reported), std::string::npos);
+            }
+            else
+            {
+                EXPECT_EQ(log.text.find("Stack overflow"), std::string::npos);
+                EXPECT_EQ(answer.real, static_cast<double>(c.outerLevels + c.innerLevels));
+            }
+            EXPECT_EQ(g_VM.nesting, 0);
+            EXPECT_EQ(g_VM.currentFrame, nullptr);
+            EXPECT_EQ(g_ArgumentCount, 0);
+        }
+    g_VM.fastForms = savedForms;
+}
+
 // A call of more arguments than its level holds stops the run with the
 // call handler's report, whether the values it is short of would come from
 // the run's first level or from a called one, where the level's record lies
