@@ -426,8 +426,8 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     if (argument == nullptr) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kArgumentTest)
     {
-        const bool holds = VM_CompareByDifference(VM_ComparisonKind(step.word),
-                                                  argument->real - static_cast<double>(step.constant));
+        const bool holds =
+            VM_CompareReals(VM_ComparisonKind(step.word), argument->real, static_cast<double>(step.constant));
         pc = holds == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
     }
@@ -526,7 +526,7 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 // Whether a whole variable's real, `value`, passes a kVariableTest.
 [[gnu::always_inline]] inline bool VariableTestHolds(const VMJoinedStep& test, double value)
 {
-    return VM_CompareByDifference(VM_ComparisonKind(test.word), value - static_cast<double>(test.constant));
+    return VM_CompareReals(VM_ComparisonKind(test.word), value, static_cast<double>(test.constant));
 }
 
 // The instance whose variables a scope of self or other names: a select,
@@ -714,13 +714,14 @@ template <bool kLocalIndex>
     return copy.Kind() == VALUE_KIND_REAL;
 }
 
-// The branch `test` (a comparison and its bt or bf) takes for the
-// difference of its operands, read from elements where they lie: the
-// index error cleared as their pushes clear it.
-[[gnu::always_inline]] inline void BranchOnElements(const VMJoinedStep& test, double difference, int32_t& pc)
+// The branch `test` (a comparison and its bt or bf) takes for its
+// operands, read from elements where they lie: the index error cleared as
+// their pushes clear it.
+[[gnu::always_inline]] inline void BranchOnElements(const VMJoinedStep& test, double left, double right,
+                                                    int32_t& pc)
 {
     g_ArrayIndexError.failed = false;
-    const bool holds = VM_CompareByDifference(VM_ComparisonKind(test.word), difference);
+    const bool holds = VM_CompareReals(VM_ComparisonKind(test.word), left, right);
     pc = holds == test.onTrue ? test.target : test.next;
 }
 
@@ -736,7 +737,7 @@ template <bool kLocalIndex>
     const ScriptValue* leftValue = FormElementReal(step, frame);
     const ScriptValue* rightValue = leftValue != nullptr ? FormElementReal(right, frame) : nullptr;
     if (rightValue == nullptr) return false;
-    BranchOnElements(*VM_JoinedStepAt(table, right.next), leftValue->real - rightValue->real, pc);
+    BranchOnElements(*VM_JoinedStepAt(table, right.next), leftValue->real, rightValue->real, pc);
     return true;
 }
 
@@ -777,7 +778,7 @@ template <bool kLocalIndex>
     if (value == nullptr) return false;
     const VMJoinedStep& test = *VM_JoinedStepAt(table, push->next);
     const double constant = test.shape == VMJoinedShape::kConstantTest ? test.constant : test.real;
-    BranchOnElements(test, value->real - constant, pc);
+    BranchOnElements(test, value->real, constant, pc);
     return true;
 }
 
@@ -884,7 +885,7 @@ template <bool kLocalIndex>
     if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kLocalPairTest)
     {
-        holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left.real - right.real);
+        holds = VM_CompareReals(VM_ComparisonKind(step.word), left.real, right.real);
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
@@ -930,7 +931,7 @@ template <bool kLocalIndex>
         return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kOperandTest)
     {
-        holds = VM_CompareByDifference(VM_ComparisonKind(step.word), left.value - right.value);
+        holds = VM_CompareReals(VM_ComparisonKind(step.word), left.value, right.value);
         sp += left.size;
         return FormTaken::kBranched;
     }
@@ -981,7 +982,7 @@ template <bool kLocalIndex>
     const VMJoinedStep* test = &step;
     for (;;)
     {
-        const bool holds = VM_CompareByDifference(VM_ComparisonKind(test->word), value.value - test->real);
+        const bool holds = VM_CompareReals(VM_ComparisonKind(test->word), value.value, test->real);
         pc = holds == test->onTrue ? test->target : test->next;
         const VMJoinedStep* after = VM_JoinedStepAt(table, pc);
         if (pc != test->next || after->shape != VMJoinedShape::kCaseTest || PumpsAtNextBranch(branches))
@@ -1254,20 +1255,17 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
         // The finder makes the form of the six comparison kinds alone.
         if (!VM_ReadNumberEntry(view, sp, VM_Type2(taker.word), other)) return FormTaken::kNo;
         sp += other.size;
-        return BranchOn(taker, VM_CompareByDifference(VM_ComparisonKind(taker.word), other.value - answer),
-                        pc);
+        return BranchOn(taker, VM_CompareReals(VM_ComparisonKind(taker.word), other.value, answer), pc);
     }
     case VMJoinedShape::kConstantTest:
-        return BranchOn(taker,
-                        VM_CompareByDifference(VM_ComparisonKind(taker.word),
-                                               answer - static_cast<double>(taker.constant)),
-                        pc);
+        return BranchOn(
+            taker,
+            VM_CompareReals(VM_ComparisonKind(taker.word), answer, static_cast<double>(taker.constant)), pc);
     case VMJoinedShape::kOperandTest:
     case VMJoinedShape::kOperandStep:
         if (!TakeRightOperand(taker, sp, frame, view, other)) return FormTaken::kNo;
         if (taker.shape == VMJoinedShape::kOperandTest)
-            return BranchOn(taker,
-                            VM_CompareByDifference(VM_ComparisonKind(taker.word), answer - other.value), pc);
+            return BranchOn(taker, VM_CompareReals(VM_ComparisonKind(taker.word), answer, other.value), pc);
         right = other.value;
         break;
     case VMJoinedShape::kWholeArithmetic:

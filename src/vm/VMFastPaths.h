@@ -16,22 +16,33 @@
 #include "vm/VMFormat.h"
 #include "vm/VMFrame.h"
 
-// A classic comparison (kinds 1 to 6) of a difference, with the math epsilon
-// as the tolerance. Tests in turn rather than a switch: the kind of a loop's
-// comparison never changes, and a jump through a table of the kinds costs
-// more than the branches that pass over the kinds before it.
-[[gnu::always_inline]] inline bool VM_CompareByDifference(uint32_t kind, double d)
+// A classic comparison (kinds 1 to 6) of two reals by their difference,
+// left - right, with the math epsilon as the tolerance. Tests in turn rather
+// than a switch: the kind of a loop's comparison never changes, and a jump
+// through a table of the kinds costs more than the branches that pass over
+// the kinds before it.
+// Where the difference would be held against -e, the one taken the other
+// way round is held against e instead: right - left rounds to exactly
+// -(left - right) but for a zero's sign, which no comparison sees, and NaN
+// fails either test alike. So no kind but == loads a sign mask beside e.
+[[gnu::always_inline]] inline bool VM_CompareReals(uint32_t kind, double left, double right)
 {
     const double e = g_MathEpsilon;
-    if (kind == 1) return d < -e;
-    if (kind == 2) return d <= e;
+    if (kind == 1) return right - left > e;
+    if (kind == 2) return left - right <= e;
     // Within e either way in one test of the magnitude; NaN is within
     // nothing. != keeps its two tests: were it to take the magnitude too,
     // the compiler would work it out ahead of the kinds after it as well.
-    if (kind == 3) return std::fabs(d) <= e;
-    if (kind == 4) return !(d >= -e && d <= e);
-    if (kind == 5) return d >= -e;
-    return d > e;
+    if (kind == 3) return std::fabs(left - right) <= e;
+    if (kind == 4) return !(right - left <= e && left - right <= e);
+    if (kind == 5) return right - left <= e;
+    return left - right > e;
+}
+
+// The same of a difference worked out already (d = left - right).
+[[gnu::always_inline]] inline bool VM_CompareByDifference(uint32_t kind, double d)
+{
+    return VM_CompareReals(kind, d, 0.0);
 }
 
 // Whether `bytes` more can be pushed at sp and still leave the margin below
@@ -557,23 +568,26 @@ template <typename Run>
 {
     const uint32_t kind = VM_ComparisonKind(word);
     if (kind == 0 || kind >= 7) return 0;
-    double d;
+    // An int32 pair is compared by its exact difference, against 0.
+    double left = 0.0;
+    double right = 0.0;
     uint32_t bytes;
     if (((word >> 16) & 0xFF) == 0x22)
     {
         bytes = 8;
         if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return 0;
-        d = static_cast<double>(int64_t{VM_Read<int32_t>(sp + 4)} - VM_Read<int32_t>(sp));
+        left = static_cast<double>(int64_t{VM_Read<int32_t>(sp + 4)} - VM_Read<int32_t>(sp));
     }
     else
     {
-        VMNumberEntry left;
-        VMNumberEntry right;
-        if (!VM_ReadNumberPair(word, sp, frame, left, right)) return 0;
-        bytes = left.size + right.size;
-        d = left.value - right.value;
+        VMNumberEntry leftEntry;
+        VMNumberEntry rightEntry;
+        if (!VM_ReadNumberPair(word, sp, frame, leftEntry, rightEntry)) return 0;
+        bytes = leftEntry.size + rightEntry.size;
+        left = leftEntry.value;
+        right = rightEntry.value;
     }
-    result = VM_CompareByDifference(kind, d);
+    result = VM_CompareReals(kind, left, right);
     return bytes;
 }
 
@@ -638,7 +652,7 @@ VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const 
     if (VM_Type2(set) == VM_TYPE_INT32) return VM_FastInt32CompareConstant(kind, sp, constant, frame, result);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;
-    result = VM_CompareByDifference(kind, left.value - static_cast<double>(constant));
+    result = VM_CompareReals(kind, left.value, static_cast<double>(constant));
     return left.size;
 }
 

@@ -29,6 +29,7 @@
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
 #include "data/DsHandles.h"
+#include "lib/MathFunctions.h"
 #include "lib/StringFunctions.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
@@ -6091,6 +6092,103 @@ TEST_F(VMFastFormsTest, ASwitchUnderTheWidestEpsilonTakesTheCaseItsChainTakes)
         EXPECT_EQ(RunCode(code).real, 2.0);
     }
     Math_SetEpsilon(kMathEpsilonDefault);
+}
+
+// Numbers compared at the edge of the epsilon, each kind (1 to 6) read off
+// `truths`, through every way the loop compares them: two locals as a value
+// and as a branch, a local with a constant, two constants pushed (as int32
+// entries too where both are whole).
+TEST_F(VMFastFormsTest, ComparisonsAtTheEpsilonsEdgeHoldAsTheDifferenceSays)
+{
+    using S = Source;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        double left, right, epsilon;
+        const char* truths;
+    } kCases[] = {
+        {"over by the epsilon", 1.25, 1.0, 0.25, "011010"},
+        {"under by the epsilon", 1.0, 1.25, 0.25, "011010"},
+        {"under by more", 1.0, 1.5, 0.25, "110100"},
+        {"over by more", 1.5, 1.0, 0.25, "000111"},
+        {"zero and minus zero", 0.0, -0.0, 0.0, "011010"},
+        {"minus zero and zero", -0.0, 0.0, 0.0, "011010"},
+        {"under by the least step", 1.0, 1.0 + 0x1p-52, 0.0, "110100"},
+        {"NaN", nan, 1.0, 0.25, "000100"},
+        {"infinity", inf, 1.0, 0.25, "000111"},
+        {"minus infinity", -inf, 1.0, 0.25, "110100"},
+        {"infinity with itself", inf, inf, 0.25, "000100"},
+        {"whole numbers one apart", 2, 3, 0.0, "110100"},
+        {"whole numbers alike", -3, -3, 0.0, "011010"},
+        {"whole numbers one apart under the widest epsilon", 4, 3, 0.999, "000111"},
+    };
+    for (const auto& kase : kCases)
+        for (uint32_t kind = 1; kind <= 6; ++kind)
+        {
+            SCOPED_TRACE(std::string(kase.name) + " kind " + std::to_string(kind));
+            Math_SetEpsilon(kase.epsilon);
+            const double expected = kase.truths[kind - 1] == '1' ? 1.0 : 0.0;
+            std::vector<Expr> comparisons = {
+                S::Compare(kind, S::Local(0), S::Local(1)),
+                S::Compare(kind, S::Local(0), S::Real(kase.right)),
+                S::Compare(kind, S::Real(kase.left), S::Real(kase.right)),
+            };
+            const auto whole = [](double x) { return std::isfinite(x) && std::trunc(x) == x; };
+            if (whole(kase.left) && whole(kase.right))
+                comparisons.push_back(S::Compare(kind, S::Int(static_cast<int16_t>(kase.left)),
+                                                 S::Int(static_cast<int16_t>(kase.right))));
+            for (const Expr& comparison : comparisons)
+                for (const bool branched : {false, true})
+                {
+                    S s;
+                    s.SetLocal(0, S::Real(kase.left)).SetLocal(1, S::Real(kase.right));
+                    if (branched) s.If(comparison, [&](Assembler&) { s.Return(S::Int(1)); });
+                    s.Return(branched ? S::Int(0) : comparison);
+                    for (const bool forms : {false, true})
+                    {
+                        g_VM.fastForms = forms;
+                        EXPECT_EQ(RunCode(s.code()).real, expected) << "forms " << forms;
+                    }
+                }
+        }
+}
+
+// A script's change of the epsilon holds from the next comparison on, in
+// the loop that made it: 1 and 1.2 are apart for the first two rounds and
+// equal for the last two, once the epsilon is 0.5.
+TEST_F(VMFastFormsTest, AnEpsilonAScriptSetsHoldsAtItsNextComparison)
+{
+    using S = Source;
+    const int32_t setEpsilon = BuiltInIndex("math_set_epsilon", F_MathSetEpsilon);
+    constexpr int32_t kRound = 0;
+    constexpr int32_t kX = 1;
+    constexpr int32_t kY = 2;
+    constexpr int32_t kEqualRounds = 3;
+    constexpr int32_t kLessRounds = 4;
+    S s;
+    s.SetLocal(kX, S::Real(1.0)).SetLocal(kY, S::Real(1.2));
+    s.SetLocal(kEqualRounds, S::Int(0)).SetLocal(kLessRounds, S::Int(0));
+    s.For(kRound, S::Int(0), S::Int(4),
+          [&](Assembler&)
+          {
+              s.If(S::Compare(compare::kEqual, S::Local(kRound), S::Int(2)),
+                   [&](Assembler&) { s.Discard(S::Call(setEpsilon, {S::Real(0.5)})); });
+              s.If(S::Compare(compare::kEqual, S::Local(kX), S::Local(kY)),
+                   [&](Assembler&) { s.AddToLocal(kEqualRounds, S::Int(1)); });
+              s.If(S::Compare(compare::kLess, S::Local(kX), S::Local(kY)),
+                   [&](Assembler&) { s.AddToLocal(kLessRounds, S::Int(1)); });
+          });
+    s.Return(S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(kEqualRounds), S::Int(10)), S::Local(kLessRounds)));
+    for (const bool forms : {false, true})
+    {
+        SCOPED_TRACE(forms);
+        Math_SetEpsilon(kMathEpsilonDefault);
+        g_VM.fastForms = forms;
+        EXPECT_EQ(RunCode(s.code()).real, 22.0);
+        EXPECT_EQ(g_MathEpsilon, 0.5);
+    }
 }
 
 // self.y = 0; other.x = value (none when null); self.y = self.y + other.x;
