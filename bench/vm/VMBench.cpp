@@ -779,6 +779,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "built-in-call";
     case VMJoinedShape::kLocalsBuiltInCall:
         return "locals-built-in-call";
+    case VMJoinedShape::kRealStepCall:
+        return "real-step-call";
+    case VMJoinedShape::kLocalsRealStepCall:
+        return "locals-real-step-call";
     case VMJoinedShape::kCaseTable:
         return "case-table";
     case VMJoinedShape::kInstancePush:

@@ -30,13 +30,19 @@ uint32_t ZXGU32(const ScriptValue* args, int n);
 int64_t Arg_GetInt64(const ScriptValue* args, int n);
 // Every kind ZXGR takes, and its errors.
 double Arg_ConvertReal(const ScriptValue* args, int n);
+// The number a real argument is read as: a real that is no finite number
+// reads as 0.
+[[gnu::always_inline]] inline double Arg_RealNumber(double real)
+{
+    return std::isfinite(real) ? real : 0.0;
+}
 // A real, the kind nearly every call passes, is read here without a call,
-// in every caller (always inlined, as ZXGI32); a real that is no finite
-// number reads as 0. Anything else is converted as above.
+// in every caller (always inlined, as ZXGI32), as Arg_RealNumber reads it.
+// Anything else is converted as above.
 [[gnu::always_inline]] inline double ZXGR(const ScriptValue* args, int n)
 {
     const ScriptValue& value = args[n];
-    if (value.Kind() == VALUE_KIND_REAL) return std::isfinite(value.real) ? value.real : 0.0;
+    if (value.Kind() == VALUE_KIND_REAL) return Arg_RealNumber(value.real);
     return Arg_ConvertReal(args, n);
 }
 // Every kind ZXGF takes, and its errors.
@@ -45,8 +51,7 @@ float Arg_ConvertFloat(const ScriptValue* args, int n);
 [[gnu::always_inline]] inline float ZXGF(const ScriptValue* args, int n)
 {
     const ScriptValue& value = args[n];
-    if (value.Kind() == VALUE_KIND_REAL)
-        return std::isfinite(value.real) ? static_cast<float>(value.real) : 0.0f;
+    if (value.Kind() == VALUE_KIND_REAL) return static_cast<float>(Arg_RealNumber(value.real));
     return Arg_ConvertFloat(args, n);
 }
 // Every kind ZXGS takes but a string, and its errors.

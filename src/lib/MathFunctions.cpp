@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,12 +19,111 @@
 
 namespace
 {
-using RealFunction = double (*)(double);
 using DomainFunction = bool (*)(float, double*);
 
-void Real1(ScriptValue& result, ScriptValue* args, RealFunction fn)
+// An argument as the routines read it: by the converter of its
+// parameter's precision (ZXGF for a float, ZXGR for a double).
+template <class P> P ReadArgument(const ScriptValue* args, int n)
 {
-    result.SetReal(fn(ZXGR(args, 0)));
+    if constexpr (std::is_same_v<P, float>)
+        return ZXGF(args, n);
+    else
+        return ZXGR(args, n);
+}
+
+// The same for an argument that is a real (`real`, its raw number): what
+// the converter answers for it.
+template <class P> P ReadReal(double real)
+{
+    return static_cast<P>(Arg_RealNumber(real));
+}
+
+// Reads as many arguments as `fn` takes, in order, so a wrong kind is
+// reported for the first argument that has one, and answers its result.
+template <class R, class... P> void Answer(ScriptValue& result, ScriptValue* args, R (*fn)(P...))
+{
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        const std::tuple<P...> read{ReadArgument<P>(args, static_cast<int>(I))...};
+        result.SetReal(fn(std::get<I>(read)...));
+    }
+    (std::index_sequence_for<P...>{});
+}
+
+// `fn`'s answer on arguments that are reals (MathRealStep), read as
+// Answer reads them.
+template <auto fn> double RealStep(double a, double b, double c, double d)
+{
+    const double raw[kMathRealStepArguments] = {a, b, c, d};
+    return [&]<class R, class... P>(R (*f)(P...))
+    {
+        return [&]<size_t... I>(std::index_sequence<I...>)
+        {
+            return static_cast<double>(f(ReadReal<P>(raw[I])...));
+        }
+        (std::index_sequence_for<P...>{});
+    }(fn);
+}
+
+double Floor(double x)
+{
+    return std::floor(x);
+}
+double Ceil(double x)
+{
+    return std::ceil(x);
+}
+double Square(double x)
+{
+    return x * x;
+}
+double Exp(double x)
+{
+    return std::exp(x);
+}
+double Ln(double x)
+{
+    return std::log(x);
+}
+double Log2(double x)
+{
+    return std::log(x) / std::log(2.0);
+}
+double Log10(double x)
+{
+    return std::log10(x);
+}
+double Round(double x)
+{
+    return Math_Round(x);
+}
+// The square root of what is no negative number; NaN for the rest, which
+// the routine reports.
+double Root(double x)
+{
+    return x >= 0.0 ? std::sqrt(x) : std::numeric_limits<double>::quiet_NaN();
+}
+double Power(double x, double n)
+{
+    return std::pow(x, n);
+}
+// Base first, then the value.
+double LogN(double n, double x)
+{
+    return std::log(x) / std::log(n);
+}
+double Clamp(double x, double lo, double hi)
+{
+    const double m = lo > x ? lo : x; // lo first, then hi
+    return m > hi ? hi : m;
+}
+double Lerp(double a, double b, double t)
+{
+    return a + t * (b - a);
+}
+double DotProduct(double x1, double y1, double x2, double y2)
+{
+    return x1 * x2 + y1 * y2;
 }
 
 // arcsin and arccos outside -1..1: an error the player may ignore, answer 0.
@@ -36,18 +138,12 @@ void Domain1(ScriptValue& result, ScriptValue* args, DomainFunction fn, const ch
     result.SetReal(value);
 }
 
-// Reads the first N arguments in order, so a wrong kind is reported for the
-// first argument that has one.
-template <int N> struct Floats
+// Domain1's answer on a real, NaN where it reports.
+template <DomainFunction fn> double DomainStep(double x, double, double, double)
 {
-    float v[N];
-    explicit Floats(ScriptValue* args)
-    {
-        for (int i = 0; i < N; ++i)
-            v[i] = ZXGF(args, i);
-    }
-    float operator[](int i) const { return v[i]; }
-};
+    double value = 0.0;
+    return fn(ReadReal<float>(x), &value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
 
 template <int N> struct Reals
 {
@@ -60,17 +156,6 @@ template <int N> struct Reals
     double operator[](int i) const { return v[i]; }
 };
 
-// Reads as many single-precision arguments as `fn` takes and answers its result.
-template <class R, class... P> void FloatN(ScriptValue& result, ScriptValue* args, R (*fn)(P...))
-{
-    const Floats<sizeof...(P)> f(args);
-    [&]<size_t... I>(std::index_sequence<I...>)
-    {
-        result.SetReal(fn(f[I]...));
-    }
-    (std::index_sequence_for<P...>{});
-}
-
 // The median's order: by the sign of the difference (the converter never
 // answers NaN, so this is a strict order).
 bool MedianBefore(double a, double b)
@@ -78,8 +163,14 @@ bool MedianBefore(double a, double b)
     return a - b < 0.0;
 }
 
-// min and max: the winner is a copy of the argument itself, of whatever kind;
-// ties keep the earliest.
+// Whether min's or max's candidate of value `v` takes the place of the best
+// so far: ties keep the earliest.
+bool Outdoes(bool wantMax, double v, double bestValue)
+{
+    return wantMax ? v > bestValue : v < bestValue;
+}
+
+// min and max: the winner is a copy of the argument itself, of whatever kind.
 void Extreme(ScriptValue& result, int argc, ScriptValue* args, bool wantMax)
 {
     if (argc <= 0)
@@ -92,7 +183,7 @@ void Extreme(ScriptValue& result, int argc, ScriptValue* args, bool wantMax)
     for (int i = 1; i < argc; ++i)
     {
         const double v = ZXGR(args, i);
-        if (wantMax ? v > bestValue : v < bestValue)
+        if (Outdoes(wantMax, v, bestValue))
         {
             best = i;
             bestValue = v;
@@ -100,95 +191,111 @@ void Extreme(ScriptValue& result, int argc, ScriptValue* args, bool wantMax)
     }
     result = args[best];
 }
+
+// Extreme's answer on `kCount` reals: the winner's own number.
+template <int kCount, bool kWantMax> double ExtremeStep(double a, double b, double c, double d)
+{
+    const double raw[kMathRealStepArguments] = {a, b, c, d};
+    int best = 0;
+    double bestValue = ReadReal<double>(raw[0]);
+    for (int i = 1; i < kCount; ++i)
+    {
+        const double v = ReadReal<double>(raw[i]);
+        if (Outdoes(kWantMax, v, bestValue))
+        {
+            best = i;
+            bestValue = v;
+        }
+    }
+    return raw[best];
+}
 } // namespace
 
 void F_Abs(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, Math_Abs);
+    Answer(result, args, Math_Abs);
 }
 
 void F_Round(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result.SetReal(Math_Round(ZXGR(args, 0)));
+    Answer(result, args, Round);
 }
 
 void F_Floor(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, [](double x) { return std::floor(x); });
+    Answer(result, args, Floor);
 }
 
 void F_Ceil(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, [](double x) { return std::ceil(x); });
+    Answer(result, args, Ceil);
 }
 
 void F_Sign(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, Math_Sign);
+    Answer(result, args, Math_Sign);
 }
 
 void F_Frac(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, Math_Frac);
+    Answer(result, args, Math_Frac);
 }
 
 void F_Sqr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, [](double x) { return x * x; });
+    Answer(result, args, Square);
 }
 
 void F_Exp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, [](double x) { return std::exp(x); });
+    Answer(result, args, Exp);
 }
 
 void F_Ln(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, [](double x) { return std::log(x); });
+    Answer(result, args, Ln);
 }
 
 void F_Log2(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, [](double x) { return std::log(x) / std::log(2.0); });
+    Answer(result, args, Log2);
 }
 
 void F_Log10(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, [](double x) { return std::log10(x); });
+    Answer(result, args, Log10);
 }
 
 void F_DegToRad(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, Math_DegToRad);
+    Answer(result, args, Math_DegToRad);
 }
 
 void F_RadToDeg(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    Real1(result, args, Math_RadToDeg);
+    Answer(result, args, Math_RadToDeg);
 }
 
 void F_Sqrt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const double x = ZXGR(args, 0);
-    if (!(x >= 0.0))
+    const double root = Root(ZXGR(args, 0));
+    if (std::isnan(root))
     {
         Error_Report("Cannot apply sqrt to negative number.", false);
         result.SetReal(0.0);
         return;
     }
-    result.SetReal(std::sqrt(x));
+    result.SetReal(root);
 }
 
 void F_Power(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const Reals<2> r(args);
-    result.SetReal(std::pow(r[0], r[1]));
+    Answer(result, args, Power);
 }
 
 void F_LogN(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const Reals<2> r(args); // base first, then the value
-    result.SetReal(std::log(r[1]) / std::log(r[0]));
+    Answer(result, args, LogN);
 }
 
 void F_Mean(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -236,22 +343,17 @@ void F_Choose(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue
 
 void F_Clamp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const Reals<3> r(args);
-    const double x = r[0], lo = r[1], hi = r[2];
-    const double m = lo > x ? lo : x; // lo first, then hi
-    result.SetReal(m > hi ? hi : m);
+    Answer(result, args, Clamp);
 }
 
 void F_Lerp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const Reals<3> r(args);
-    result.SetReal(r[0] + r[2] * (r[1] - r[0]));
+    Answer(result, args, Lerp);
 }
 
 void F_DotProduct(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const Reals<4> r(args);
-    result.SetReal(r[0] * r[2] + r[1] * r[3]);
+    Answer(result, args, DotProduct);
 }
 
 void F_DotProduct3D(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -273,42 +375,42 @@ void F_MathGetEpsilon(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
 
 void F_Sin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_Sin);
+    Answer(result, args, Math_Sin);
 }
 
 void F_Cos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_CosF);
+    Answer(result, args, Math_CosF);
 }
 
 void F_Tan(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_Tan);
+    Answer(result, args, Math_Tan);
 }
 
 void F_ArcTan(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_ArcTan);
+    Answer(result, args, Math_ArcTan);
 }
 
 void F_DSin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_DSin);
+    Answer(result, args, Math_DSin);
 }
 
 void F_DCos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_DCos);
+    Answer(result, args, Math_DCos);
 }
 
 void F_DTan(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_DTan);
+    Answer(result, args, Math_DTan);
 }
 
 void F_DArcTan(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_DArcTan);
+    Answer(result, args, Math_DArcTan);
 }
 
 void F_ArcSin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -333,82 +435,82 @@ void F_DArcCos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* ar
 
 void F_ArcTan2(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_ArcTan2);
+    Answer(result, args, Math_ArcTan2);
 }
 
 void F_DArcTan2(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_DArcTan2);
+    Answer(result, args, Math_DArcTan2);
 }
 
 void F_PointDistance(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_PointDistance);
+    Answer(result, args, Math_PointDistance);
 }
 
 void F_PointDistance3D(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_PointDistance3D);
+    Answer(result, args, Math_PointDistance3D);
 }
 
 void F_PointDirection(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_PointDirection);
+    Answer(result, args, Math_PointDirection);
 }
 
 void F_LengthDirX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_LengthDirX);
+    Answer(result, args, Math_LengthDirX);
 }
 
 void F_LengthDirY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_LengthDirY);
+    Answer(result, args, Math_LengthDirY);
 }
 
 void F_DotProductNormalised(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_DotProductNormalised);
+    Answer(result, args, Math_DotProductNormalised);
 }
 
 void F_DotProduct3DNormalised(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_DotProduct3DNormalised);
+    Answer(result, args, Math_DotProduct3DNormalised);
 }
 
 void F_AngleDifference(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_AngleDifference);
+    Answer(result, args, Math_AngleDifference);
 }
 
 void F_PointInRectangle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_PointInRectangle);
+    Answer(result, args, Math_PointInRectangle);
 }
 
 void F_PointInTriangle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_PointInTriangle);
+    Answer(result, args, Math_PointInTriangle);
 }
 
 void F_PointInCircle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_PointInCircle);
+    Answer(result, args, Math_PointInCircle);
 }
 
 void F_RectangleInRectangle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_RectangleInRectangle);
+    Answer(result, args, Math_RectangleInRectangle);
 }
 
 void F_RectangleInTriangle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_RectangleInTriangle);
+    Answer(result, args, Math_RectangleInTriangle);
 }
 
 void F_RectangleInCircle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    FloatN(result, args, Math_RectangleInCircle);
+    Answer(result, args, Math_RectangleInCircle);
 }
 
 // The number rows of the "Math.." family, in the family's fixed order: compiled
@@ -477,4 +579,72 @@ const FunctionTableEntry kShapeTestFunctions[] = {
 void InitFunctions_ShapeTests()
 {
     Function_AddTable(kShapeTestFunctions);
+}
+
+namespace
+{
+struct RealStepRow
+{
+    BuiltInRoutine routine;
+    int argc;
+    MathRealStep step;
+};
+
+// Every routine above with a step, at each count of arguments it takes one.
+const RealStepRow kRealSteps[] = {
+    {F_Abs, 1, RealStep<Math_Abs>},
+    {F_Round, 1, RealStep<Round>},
+    {F_Floor, 1, RealStep<Floor>},
+    {F_Ceil, 1, RealStep<Ceil>},
+    {F_Sign, 1, RealStep<Math_Sign>},
+    {F_Frac, 1, RealStep<Math_Frac>},
+    {F_Sqrt, 1, RealStep<Root>},
+    {F_Sqr, 1, RealStep<Square>},
+    {F_Exp, 1, RealStep<Exp>},
+    {F_Ln, 1, RealStep<Ln>},
+    {F_Log2, 1, RealStep<Log2>},
+    {F_Log10, 1, RealStep<Log10>},
+    {F_DegToRad, 1, RealStep<Math_DegToRad>},
+    {F_RadToDeg, 1, RealStep<Math_RadToDeg>},
+    {F_Power, 2, RealStep<Power>},
+    {F_LogN, 2, RealStep<LogN>},
+    {F_Clamp, 3, RealStep<Clamp>},
+    {F_Lerp, 3, RealStep<Lerp>},
+    {F_DotProduct, 4, RealStep<DotProduct>},
+    {F_Min, 1, ExtremeStep<1, false>},
+    {F_Min, 2, ExtremeStep<2, false>},
+    {F_Min, 3, ExtremeStep<3, false>},
+    {F_Min, 4, ExtremeStep<4, false>},
+    {F_Max, 1, ExtremeStep<1, true>},
+    {F_Max, 2, ExtremeStep<2, true>},
+    {F_Max, 3, ExtremeStep<3, true>},
+    {F_Max, 4, ExtremeStep<4, true>},
+    {F_Sin, 1, RealStep<Math_Sin>},
+    {F_Cos, 1, RealStep<Math_CosF>},
+    {F_Tan, 1, RealStep<Math_Tan>},
+    {F_ArcTan, 1, RealStep<Math_ArcTan>},
+    {F_DSin, 1, RealStep<Math_DSin>},
+    {F_DCos, 1, RealStep<Math_DCos>},
+    {F_DTan, 1, RealStep<Math_DTan>},
+    {F_DArcTan, 1, RealStep<Math_DArcTan>},
+    {F_ArcSin, 1, DomainStep<Math_ArcSin>},
+    {F_ArcCos, 1, DomainStep<Math_ArcCos>},
+    {F_DArcSin, 1, DomainStep<Math_DArcSin>},
+    {F_DArcCos, 1, DomainStep<Math_DArcCos>},
+    {F_ArcTan2, 2, RealStep<Math_ArcTan2>},
+    {F_DArcTan2, 2, RealStep<Math_DArcTan2>},
+    {F_PointDistance, 4, RealStep<Math_PointDistance>},
+    {F_PointDirection, 4, RealStep<Math_PointDirection>},
+    {F_LengthDirX, 2, RealStep<Math_LengthDirX>},
+    {F_LengthDirY, 2, RealStep<Math_LengthDirY>},
+    {F_DotProductNormalised, 4, RealStep<Math_DotProductNormalised>},
+    {F_AngleDifference, 2, RealStep<Math_AngleDifference>},
+};
+} // namespace
+
+MathRealStep Math_RealStepOf(BuiltInRoutine routine, int argc)
+{
+    for (const RealStepRow& row : kRealSteps)
+        if (row.routine == routine && row.argc == argc) return row.step;
+    return nullptr;
 }

@@ -3,8 +3,21 @@
 // distances and directions, extremes and averages, choose, the comparison
 // epsilon, and the containment tests (which the "Game.." family registers).
 
+#include "core/BuiltInFunction.h"
+
 struct ScriptValue;
 class CInstance;
+
+// A quick step of a routine below: its answer on arguments that are all
+// reals, computed as the routine computes it and each read as the routine
+// reads it, from their raw numbers (those past the count 0), for a caller
+// that finds the arguments' kinds itself and so needs no call of the
+// routine. NaN where the routine is to run instead: it reports, or its
+// answer is NaN (which it then makes the same way).
+constexpr int kMathRealStepArguments = 4;
+using MathRealStep = double (*)(double, double, double, double);
+// `routine`'s quick step on `argc` arguments; null where it has none.
+MathRealStep Math_RealStepOf(BuiltInRoutine routine, int argc);
 
 void F_Abs(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Round(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "core/Code.h"
@@ -1308,6 +1309,105 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return FormTaken::kStepped;
 }
 
+// The quick step of a form's built-in (MathRealStep) while the table has
+// not changed since the form found it; null otherwise, the built-in then
+// called the full way.
+[[gnu::always_inline]] inline MathRealStep RealStepOf(const VMBuiltInTarget& target)
+{
+    // Most built-ins have none: that test first.
+    const MathRealStep step = target.realStep;
+    return step != nullptr && target.changes == g_FunctionRecords.changes ? step : nullptr;
+}
+
+// Whether the value at `value`, at any alignment, is a real without
+// marks, the one kind a quick step takes.
+[[gnu::always_inline]] inline bool PlainRealAt(const uint8_t* value)
+{
+    return VM_Read<uint32_t>(value + offsetof(ScriptValue, kind)) == VALUE_KIND_REAL;
+}
+
+[[gnu::always_inline]] inline double RealAt(const uint8_t* value)
+{
+    return VM_Read<double>(value + offsetof(ScriptValue, real));
+}
+
+// The answer of `target`'s quick `step` (RealStepOf's) on its `kArgc`
+// arguments, whose values lie at `place(n)`; NaN, nothing answered, where
+// an argument is no plain real or the step leaves the call to the routine.
+// The routine's record is the current function after the step as after a
+// call.
+template <int32_t kArgc, typename Place>
+[[gnu::always_inline]] inline double RealStepAnswer(MathRealStep step, const VMBuiltInTarget& target,
+                                                    Place place)
+{
+    static_assert(kArgc >= 1 && kArgc <= kMathRealStepArguments, "every argument in a register");
+    constexpr double kNotTaken = std::numeric_limits<double>::quiet_NaN();
+    for (int32_t n = 0; n < kArgc; ++n)
+        if (!PlainRealAt(place(n))) return kNotTaken;
+    const auto number = [&place](int32_t n) { return n < kArgc ? RealAt(place(n)) : 0.0; };
+    const double answer = step(number(0), number(1), number(2), number(3));
+    if (!std::isnan(answer)) g_CurrentFunction = target.record;
+    return answer;
+}
+
+// A quick step's `answer` in the place of the form's arguments, which
+// ended at `sp`: handed straight to the form after the call when it takes
+// one (TakeAnswer), pushed otherwise; on past the call.
+[[gnu::always_inline]] inline FormTaken LeaveRealAnswer(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                        double answer, uint8_t*& sp, int32_t& pc,
+                                                        const VMFrame* frame, const VMStackView* view)
+{
+    if (step.takesNext == VMJoinedNext::kAnswer)
+    {
+        const FormTaken taken = TakeAnswer(step, table, answer, sp, pc, frame, view);
+        if (taken != FormTaken::kNo) return taken;
+    }
+    sp = VM_Push(view, sp, ScriptValue::Real(answer), VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// The answer of a kRealStepCall form's quick step on the `kArgc` values on
+// the stack at `sp`, as RealStepAnswer answers.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline double StepOnStack(MathRealStep quick, const VMJoinedStep& step,
+                                                 const uint8_t* sp, const VMStackView* view)
+{
+    if (!VM_HoldsValues(view, sp, kArgc)) return std::numeric_limits<double>::quiet_NaN();
+    return RealStepAnswer<kArgc>(quick, *step.builtIn, [sp](int32_t n) { return sp + n * kVMValueSize; });
+}
+
+// A kRealStepCall form's call made by its built-in's quick step on the
+// values on the stack, which it releases as the reals they are; not taken
+// where the step does not take it: the call then goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeRealStepCall(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                         const VMStackView* view)
+{
+    const MathRealStep quick = RealStepOf(*step.builtIn);
+    if (quick == nullptr) return FormTaken::kNo;
+    const auto argc = static_cast<int32_t>(step.word & 0xFFFF);
+    double answer = 0.0;
+    static_assert(kMathRealStepArguments == 4, "a case for each count a step takes");
+    switch (argc)
+    {
+    case 1:
+        answer = StepOnStack<1>(quick, step, sp, view);
+        break;
+    case 2:
+        answer = StepOnStack<2>(quick, step, sp, view);
+        break;
+    case 3:
+        answer = StepOnStack<3>(quick, step, sp, view);
+        break;
+    default:
+        answer = StepOnStack<4>(quick, step, sp, view);
+    }
+    if (std::isnan(answer)) return FormTaken::kNo;
+    sp = VM_ArgumentsEnd(sp, argc);
+    return LeaveRealAnswer(step, table, answer, sp, pc, frame, view);
+}
+
 // The call of a kLocalsBuiltInCall form's built-in on its `kArgc`
 // arguments, made as the call instruction's own case makes it, how the run
 // goes on left in `ran` and the answer in `answer`; false, nothing called,
@@ -1346,6 +1446,73 @@ template <int32_t kArgc>
     const VMBuiltInRan ran = VM_RunBuiltIn(VM_TargetBuiltIn(*step.builtIn, step.argument), step.word, sp,
                                            reinterpret_cast<const uint8_t*>(&step.argument), frame, answer);
     return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
+}
+
+// The answer of a kLocalsRealStepCall form's quick step on the `kArgc`
+// values it hands over, as RealStepAnswer answers.
+template <int32_t kArgc>
+[[gnu::always_inline]] inline double StepOnLocals(MathRealStep quick, const VMCallArguments& arguments,
+                                                  const VMFrame* frame)
+{
+    const auto locals = reinterpret_cast<uintptr_t>(frame->localSlots);
+    return RealStepAnswer<kArgc>(quick, arguments.builtIn,
+                                 [&arguments, locals](int32_t n)
+                                 {
+                                     const VMCallArgument& argument = arguments.items[n];
+                                     return reinterpret_cast<const uint8_t*>((locals & argument.localsMask) +
+                                                                             argument.place);
+                                 });
+}
+
+// A kLocalsRealStepCall form's call made by its built-in's quick step on
+// the values it hands over; not taken where the stack has no room for the
+// answer or the step does not take it: anything else goes the plain way
+// from the first push.
+[[gnu::always_inline]] inline FormTaken TakeLocalsRealStepCall(const VMJoinedStep& step,
+                                                               const VMJoinedStep* table, uint8_t*& sp,
+                                                               int32_t& pc, const VMFrame* frame,
+                                                               const VMStackView* view)
+{
+    const VMCallArguments& arguments = *step.arguments;
+    const MathRealStep quick = RealStepOf(arguments.builtIn);
+    if (quick == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
+    double answer = 0.0;
+    static_assert(kVMMostCallArguments == 3, "a case for each count the form hands over");
+    switch (step.word & 0xFFFF)
+    {
+    case 1:
+        answer = StepOnLocals<1>(quick, arguments, frame);
+        break;
+    case 2:
+        answer = StepOnLocals<2>(quick, arguments, frame);
+        break;
+    default:
+        answer = StepOnLocals<3>(quick, arguments, frame);
+    }
+    if (std::isnan(answer)) return FormTaken::kNo;
+    return LeaveRealAnswer(step, table, answer, sp, pc, frame, view);
+}
+
+// Where a form left the run: how, and the stack pointer and position
+// after it.
+struct FormLeft
+{
+    uint8_t* sp;
+    int32_t pc;
+    FormTaken taken;
+};
+
+// A real-step form of shape `kShape` taken out of the dispatch loop, so
+// that what it holds takes no room in the loop's frame, which nested runs
+// stack up (a quick step never runs one).
+template <VMJoinedShape kShape>
+[[gnu::noinline]] FormLeft TakeRealStepForm(const VMJoinedStep& step, const VMJoinedStep* table, uint8_t* sp,
+                                            int32_t pc, const VMFrame* frame, const VMStackView* view)
+{
+    const FormTaken taken = kShape == VMJoinedShape::kRealStepCall
+                                ? TakeRealStepCall(step, table, sp, pc, frame, view)
+                                : TakeLocalsRealStepCall(step, table, sp, pc, frame, view);
+    return {sp, pc, taken};
 }
 
 // A kLocalsBuiltInCall form's call of its built-in on the arguments it
@@ -1555,6 +1722,14 @@ template <VMJoinedShape kShape>
         return TakeBuiltInCall(step, table, sp, pc, frame, view, branches);
     case VMJoinedShape::kLocalsBuiltInCall:
         return TakeLocalsBuiltInCall(step, table, sp, pc, frame, view, branches);
+    case VMJoinedShape::kRealStepCall:
+    case VMJoinedShape::kLocalsRealStepCall:
+    {
+        const FormLeft left = TakeRealStepForm<kShape>(step, table, sp, pc, frame, view);
+        sp = left.sp;
+        pc = left.pc;
+        return left.taken;
+    }
     // A value stored straight into the cell of the store after it.
     case VMJoinedShape::kInt32ConstantToCell:
         if (StoreInElement<true>(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))
@@ -1621,6 +1796,8 @@ template <VMJoinedShape kShape>
     X(kElementToElement)                                                                                     \
     X(kBuiltInCall)                                                                                          \
     X(kLocalsBuiltInCall)                                                                                    \
+    X(kRealStepCall)                                                                                         \
+    X(kLocalsRealStepCall)                                                                                   \
     X(kCaseTable)                                                                                            \
     X(kInstancePush)                                                                                         \
     X(kGlobalPush)                                                                                           \

@@ -2364,13 +2364,14 @@ void MakeCaseTables(VMJoinedForms& forms, const uint8_t* code, int32_t size)
         });
 }
 
-// The built-in at `index` as the table holds it now; trusted by no call
-// while profiling times the calls.
-VMBuiltInTarget BuiltInTargetOf(int32_t index)
+// The built-in at `index` as the table holds it now, called on `argc`
+// arguments; trusted by no call while profiling times the calls.
+VMBuiltInTarget BuiltInTargetOf(int32_t index, uint32_t argc)
 {
     BuiltInFunction* record = Function_Record(index);
     const bool runs = record != nullptr && record->routine != nullptr && !g_ProfilingActive;
-    return {record, runs ? g_FunctionRecords.changes : 0};
+    if (!runs) return {record, 0, nullptr};
+    return {record, g_FunctionRecords.changes, Math_RealStepOf(record->routine, static_cast<int>(argc))};
 }
 
 // The built-in of each kBuiltInCall form.
@@ -2381,8 +2382,9 @@ void MakeBuiltInTargets(VMJoinedForms& forms)
         [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kBuiltInCall; },
         [&](VMJoinedStep& step, int32_t)
         {
-            forms.builtIns.push_back(BuiltInTargetOf(step.argument));
+            forms.builtIns.push_back(BuiltInTargetOf(step.argument, step.word & 0xFFFF));
             step.builtIn = &forms.builtIns.back();
+            if (step.builtIn->realStep != nullptr) step.shape = VMJoinedShape::kRealStepCall;
         });
 }
 
@@ -2421,8 +2423,9 @@ void MakeCallArguments(VMJoinedForms& forms, const uint8_t* code, int32_t size)
                 step.shape = VMJoinedShape::kNone;
                 return;
             }
-            arguments.builtIn = BuiltInTargetOf(step.argument);
+            arguments.builtIn = BuiltInTargetOf(step.argument, step.word & 0xFFFF);
             step.arguments = &arguments;
+            if (arguments.builtIn.realStep != nullptr) step.shape = VMJoinedShape::kLocalsRealStepCall;
         });
 }
 

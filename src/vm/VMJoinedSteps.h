@@ -22,6 +22,7 @@
 #include "core/Code.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
+#include "lib/MathFunctions.h"
 #include "vm/VMExpression.h"
 #include "vm/VMFrame.h"
 
@@ -175,6 +176,12 @@ enum class VMJoinedShape : uint8_t
     // form, never pushed (`arguments` them in argument order, `argument`
     // the built-in's index, `target` the call's position).
     kLocalsBuiltInCall,
+    // A kBuiltInCall, and a kLocalsBuiltInCall, whose built-in has a quick
+    // step on its count of arguments (MathRealStep): the step answers when
+    // every argument is a plain real, and the call goes the plain way
+    // otherwise. Most built-ins have none, and their forms no test for one.
+    kRealStepCall,
+    kLocalsRealStepCall,
     // The first of two kCaseTest forms or more, one after the other, each
     // an equality with a whole constant and a bt: a switch's chain of
     // cases, its value looked up once in a table of the cases (`cases`)
@@ -316,10 +323,13 @@ struct BuiltInFunction;
 // changes then (0 when it had no routine to run or profiling was timing
 // the calls): while the table has not changed since, a call takes the
 // record from here instead of finding it by its index again.
+// The routine's quick step on the form's count of arguments, where it has
+// one, is found with it.
 struct VMBuiltInTarget
 {
     BuiltInFunction* record = nullptr;
     uint32_t changes = 0;
+    MathRealStep realStep = nullptr;
 };
 
 // A kLocalsBuiltInCall form's arguments, in argument order, the whole
@@ -389,11 +399,11 @@ struct VMJoinedStep
         const VMExpression* expression;
         // A kCaseTable form's table (none in a table made for a census).
         const VMCaseTable* cases;
-        // A kLocalsBuiltInCall form's arguments (none in a table made for
-        // a census).
+        // A kLocalsBuiltInCall or kLocalsRealStepCall form's arguments
+        // (none in a table made for a census).
         const VMCallArguments* arguments;
-        // A kBuiltInCall form's built-in (none in a table made for a
-        // census).
+        // A kBuiltInCall or kRealStepCall form's built-in (none in a
+        // table made for a census).
         const VMBuiltInTarget* builtIn;
         struct
         {

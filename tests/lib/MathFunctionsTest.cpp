@@ -3,6 +3,9 @@
 #include "core/ValueBuiltins.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "core/MathEpsilon.h"
 #include "lib/MathCore.h"
@@ -101,6 +104,120 @@ TEST_F(MathFunctionsTest, AveragesAndExtremes)
     EXPECT_EQ("3", CallBuiltIn(F_Min, {"3", 5.0}).Text()); // the winner itself, of its own kind
     EXPECT_EQ(5.0, CallBuiltIn(F_Max, {5.0, "5"}).Real()); // ties keep the first
     EXPECT_EQ("5", CallBuiltIn(F_Max, {"5", 5.0}).Text());
+}
+
+// Every routine with a quick step, at each count it takes one, answers
+// through it bit for bit what the routine answers on the same reals, with
+// no report; where the step leaves the call to the routine (NaN), the
+// routine reports or answers NaN itself.
+TEST_F(MathFunctionsTest, QuickStepsAnswerAsTheirRoutinesOnEveryReal)
+{
+    const struct
+    {
+        BuiltInRoutine routine;
+        int argc;
+    } steps[] = {
+        {F_Abs, 1},
+        {F_Round, 1},
+        {F_Floor, 1},
+        {F_Ceil, 1},
+        {F_Sign, 1},
+        {F_Frac, 1},
+        {F_Sqrt, 1},
+        {F_Sqr, 1},
+        {F_Exp, 1},
+        {F_Ln, 1},
+        {F_Log2, 1},
+        {F_Log10, 1},
+        {F_DegToRad, 1},
+        {F_RadToDeg, 1},
+        {F_Sin, 1},
+        {F_Cos, 1},
+        {F_Tan, 1},
+        {F_ArcTan, 1},
+        {F_DSin, 1},
+        {F_DCos, 1},
+        {F_DTan, 1},
+        {F_DArcTan, 1},
+        {F_ArcSin, 1},
+        {F_ArcCos, 1},
+        {F_DArcSin, 1},
+        {F_DArcCos, 1},
+        {F_Power, 2},
+        {F_LogN, 2},
+        {F_ArcTan2, 2},
+        {F_DArcTan2, 2},
+        {F_LengthDirX, 2},
+        {F_LengthDirY, 2},
+        {F_AngleDifference, 2},
+        {F_Clamp, 3},
+        {F_Lerp, 3},
+        {F_DotProduct, 4},
+        {F_PointDistance, 4},
+        {F_PointDirection, 4},
+        {F_DotProductNormalised, 4},
+        {F_Min, 1},
+        {F_Min, 2},
+        {F_Min, 3},
+        {F_Min, 4},
+        {F_Max, 1},
+        {F_Max, 2},
+        {F_Max, 3},
+        {F_Max, 4},
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> wide = {0.0, -0.0, 0.5, -2.5, 3.5, 90.0, 3e9, -1e300, 5e-324, nan, inf, -inf};
+    const std::vector<double> narrow = {-0.0, 0.5, -2.5, 1e300, nan, -inf};
+    for (const auto& step : steps)
+    {
+        const MathRealStep quick = Math_RealStepOf(step.routine, step.argc);
+        ASSERT_NE(quick, nullptr) << step.argc;
+        const std::vector<double>& values = step.argc <= 2 ? wide : narrow;
+        std::vector<size_t> at(static_cast<size_t>(step.argc), 0);
+        for (bool more = true; more;)
+        {
+            double raw[kMathRealStepArguments] = {};
+            std::vector<HeldValue> args;
+            for (size_t k = 0; k < at.size(); ++k)
+            {
+                raw[k] = values[at[k]];
+                args.emplace_back(raw[k]);
+            }
+            const double answer = quick(raw[0], raw[1], raw[2], raw[3]);
+            const HeldValue routine = CallBuiltIn(step.routine, args);
+            const bool reported = Error_LastText()[0] != '\0';
+            Error_ResetState();
+            SCOPED_TRACE(testing::Message() << step.argc << " arguments from " << raw[0] << ", " << raw[1]);
+            ASSERT_EQ(routine.kind, VALUE_KIND_REAL);
+            if (std::isnan(answer))
+                EXPECT_TRUE(reported || std::isnan(routine.real));
+            else
+                EXPECT_TRUE(!reported && std::memcmp(&answer, &routine.real, sizeof answer) == 0)
+                    << answer << " against " << routine.real;
+            more = false;
+            for (size_t k = 0; k < at.size() && !more; ++k)
+            {
+                more = ++at[k] < values.size();
+                if (!more) at[k] = 0;
+            }
+        }
+    }
+}
+
+// A count a routine takes no step at, or a routine with none, goes the
+// full way.
+TEST_F(MathFunctionsTest, QuickStepsOnlyAtTheirCounts)
+{
+    const struct
+    {
+        BuiltInRoutine routine;
+        int argc;
+    } none[] = {{F_Abs, 0},    {F_Abs, 2},          {F_Power, 1},          {F_Clamp, 2},
+                {F_Max, 0},    {F_Max, 5},          {F_Choose, 2},         {F_Mean, 2},
+                {F_Median, 3}, {F_DotProduct3D, 6}, {F_MathSetEpsilon, 1}, {F_PointInRectangle, 6}};
+    for (const auto& c : none)
+        EXPECT_EQ(Math_RealStepOf(c.routine, c.argc), nullptr) << c.argc;
 }
 
 TEST_F(MathFunctionsTest, Epsilon)

@@ -14,7 +14,8 @@
 // sum of greatest common divisors by a recursive script, square roots by
 // Newton's steps, the lengths of a text's words found by its spaces,
 // a count of a number's partitions by a recursive script with a loop of
-// its own, and a sieve of primes in a bit set with a hash of them. They judge
+// its own, a sieve of primes in a bit set with a hash of them, and a walk
+// of points measured through the number routines. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1018,6 +1019,44 @@ inline std::vector<uint8_t> BitSieve(int32_t n)
     return s.code().Bytes();
 }
 
+// A walk of points: each step's distance, grid cell and differences
+// through the number routines.
+// var seed = 7, px = 0, py = 0, total = 0;
+// for (i = 0; i < count; i += 1) {
+//     seed = next(seed); var x = (seed mod 1000) / 8; seed = next(seed); var y = (seed mod 1000) / 8;
+//     var d = sqrt(sqr(x - px) + sqr(y - py)); var cell = floor(x / 10) * 13 + floor(y / 10);
+//     total += floor(d) + cell mod 7 + max(abs(x - px), abs(y - py)) - min(x, y) / 4;
+//     px = x; py = y; }
+// return floor(total);
+inline std::vector<uint8_t> PointWalk(int32_t count)
+{
+    constexpr int32_t seed = 0, px = 1, py = 2, total = 3, i = 4, x = 5, y = 6, d = 7, cell = 8;
+    const auto coordinate = [](int32_t at) { return S::Binary(OP_DIV, Mod(L(at), Int(1000)), Int(8)); };
+    const Expr dx = Sub(L(x), L(px));
+    const Expr dy = Sub(L(y), L(py));
+    const Expr quarterMin = S::Binary(OP_DIV, Call("min", {L(x), L(y)}), Int(4));
+    Source s;
+    s.SetLocal(seed, Int(7)).SetLocal(px, Int(0)).SetLocal(py, Int(0)).SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(count),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(x, coordinate(seed));
+              StepSeed(s, seed);
+              s.SetLocal(y, coordinate(seed));
+              s.SetLocal(d, Call("sqrt", {Add(Call("sqr", {dx}), Call("sqr", {dy}))}));
+              s.SetLocal(cell,
+                         Add(S::Binary(OP_MUL, Call("floor", {S::Binary(OP_DIV, L(x), Int(10))}), Int(13)),
+                             Call("floor", {S::Binary(OP_DIV, L(y), Int(10))})));
+              s.AddToLocal(total, Sub(Add(Add(Call("floor", {L(d)}), Mod(L(cell), Int(7))),
+                                          Call("max", {Call("abs", {dx}), Call("abs", {dy})})),
+                                      quarterMin));
+              s.SetLocal(px, L(x)).SetLocal(py, L(y));
+          });
+    s.Return(Call("floor", {L(total)}));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1031,7 +1070,7 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
-// knapsack, a limit, a tower's depth, a text's length, a sieve's end) and
+// knapsack, a limit, a tower's depth, a text's length, a sieve's end, a walk's steps) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -1062,25 +1101,28 @@ struct Sizes
     Sized wordLengths;
     Sized partitionCount;
     Sized bitSieve;
+    Sized pointWalk;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
 // runs under the address and undefined-behaviour checkers, which slow every
 // instruction.
-constexpr Sizes kBenchSizes{{200000, 484828}, {40, 370},       {3000, 215015},
-                            {20000, 192248},  {80, 5604076},   {20, 126},
-                            {50, -108375},    {30000, 3245},   {300, 22.182339205804947},
-                            {1000, 170608},   {100000, 85762}, {30000, 999613},
-                            {18, 262143},     {4000, 374579},  {100000, 11597188},
-                            {250, 3422},      {250, 223665},   {50000, 7453422918},
-                            {12000, 70417},   {45, 89134},     {100000, 10299353322463}};
-constexpr Sizes kCheckedSizes{{20000, 50621}, {12, 58},      {300, 14151},
-                              {2000, 591735}, {24, 720367},  {15, 111},
-                              {12, -1428},    {3000, 430},   {40, 14.141473540478476},
-                              {200, 808530},  {10000, 8557}, {3000, 500242},
-                              {10, 1023},     {400, 513271}, {10000, 1161043},
-                              {25, 314},      {25, 1336},    {5000, 235664192},
-                              {1500, 130620}, {25, 1958},    {10000, 1320573548000}};
+constexpr Sizes kBenchSizes{{200000, 484828},  {40, 370},       {3000, 215015},
+                            {20000, 192248},   {80, 5604076},   {20, 126},
+                            {50, -108375},     {30000, 3245},   {300, 22.182339205804947},
+                            {1000, 170608},    {100000, 85762}, {30000, 999613},
+                            {18, 262143},      {4000, 374579},  {100000, 11597188},
+                            {250, 3422},       {250, 223665},   {50000, 7453422918},
+                            {12000, 70417},    {45, 89134},     {100000, 10299353322463},
+                            {100000, 11515335}};
+constexpr Sizes kCheckedSizes{{20000, 50621},  {12, 58},      {300, 14151},
+                              {2000, 591735},  {24, 720367},  {15, 111},
+                              {12, -1428},     {3000, 430},   {40, 14.141473540478476},
+                              {200, 808530},   {10000, 8557}, {3000, 500242},
+                              {10, 1023},      {400, 513271}, {10000, 1161043},
+                              {25, 314},       {25, 1336},    {5000, 235664192},
+                              {1500, 130620},  {25, 1958},    {10000, 1320573548000},
+                              {10000, 1151227}};
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
@@ -1127,6 +1169,7 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
         {"partition_count", [parts, n = side(sizes.partitionCount)] { return PartitionCount(parts, n); },
          sizes.partitionCount.expected},
         {"bit_sieve", [n = sizes.bitSieve.size] { return BitSieve(n); }, sizes.bitSieve.expected},
+        {"point_walk", [count = sizes.pointWalk.size] { return PointWalk(count); }, sizes.pointWalk.expected},
     };
 }
 

@@ -34,6 +34,7 @@
 #include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
+#include "tests/support/BuiltInCall.h"
 #include "tests/support/CalledScripts.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/CompilerShapes.h"
@@ -7056,17 +7057,23 @@ struct RandomLoopWriter
     }
 };
 
-// A built-in's call on one to three arguments given as a list.
+// A built-in's call on up to five arguments given as a list.
 Expr CallOn(int32_t function, const std::vector<Expr>& arguments)
 {
     switch (arguments.size())
     {
+    case 0:
+        return Source::Call(function, {});
     case 1:
         return Source::Call(function, {arguments[0]});
     case 2:
         return Source::Call(function, {arguments[0], arguments[1]});
-    default:
+    case 3:
         return Source::Call(function, {arguments[0], arguments[1], arguments[2]});
+    case 4:
+        return Source::Call(function, {arguments[0], arguments[1], arguments[2], arguments[3]});
+    default:
+        return Source::Call(function, {arguments[0], arguments[1], arguments[2], arguments[3], arguments[4]});
     }
 }
 
@@ -10826,4 +10833,195 @@ TEST_F(VMFastFormsTest, ARemainderEndsAlikeWhereverItsDivisorComesFromAndAnArgum
                         if (HasFailure()) return;
                     }
     }
+}
+
+// The math built-ins with quick steps, called as a compiler calls them: on
+// the script's arguments pushed, on locals the form hands over, the answer
+// stored, returned, or taken by the arithmetic after the call; each
+// argument in turn of every kind, the others plain reals; and at counts no
+// step takes.
+TEST_F(VMFastFormsTest, MathCallsEndAlikeWithTheFastFormsOnOrOffWhateverTheirArguments)
+{
+    int index = -1;
+    if (!Function_Find("max", &index)) InitFunctions_Numbers();
+    if (!Function_Find("point_distance", &index)) InitFunctions_Vectors();
+    const struct
+    {
+        const char* name;
+        size_t argc;
+    } kCalls[] = {
+        {"abs", 1},
+        {"round", 1},
+        {"floor", 1},
+        {"ceil", 1},
+        {"sign", 1},
+        {"frac", 1},
+        {"sqrt", 1},
+        {"sqr", 1},
+        {"exp", 1},
+        {"ln", 1},
+        {"log2", 1},
+        {"log10", 1},
+        {"degtorad", 1},
+        {"radtodeg", 1},
+        {"sin", 1},
+        {"cos", 1},
+        {"tan", 1},
+        {"arctan", 1},
+        {"dsin", 1},
+        {"dcos", 1},
+        {"dtan", 1},
+        {"darctan", 1},
+        {"arcsin", 1},
+        {"arccos", 1},
+        {"darcsin", 1},
+        {"darccos", 1},
+        {"power", 2},
+        {"logn", 2},
+        {"arctan2", 2},
+        {"darctan2", 2},
+        {"lengthdir_x", 2},
+        {"lengthdir_y", 2},
+        {"angle_difference", 2},
+        {"clamp", 3},
+        {"lerp", 3},
+        {"min3", 3},
+        {"max3", 3},
+        {"min", 1},
+        {"min", 2},
+        {"max", 4},
+        {"dot_product", 4},
+        {"point_distance", 4},
+        {"point_direction", 4},
+        {"dot_product_normalised", 4},
+        // Counts past a step's.
+        {"abs", 2},
+        {"power", 3},
+        {"max", 5},
+        {"min", 0},
+    };
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double kInf = std::numeric_limits<double>::infinity();
+    const HeldValue kKinds[] = {
+        HeldValue(0.75),
+        HeldValue(-0.0),
+        HeldValue(kNaN),
+        HeldValue(kInf),
+        HeldValue(-1e300),
+        HeldValue(ScriptValue::Int32(-3)),
+        HeldValue(ScriptValue::Int64(7)),
+        HeldValue(ScriptValue::Bool(true)),
+        HeldValue("4"),
+        HeldValue(ScriptValue::Undefined()),
+    };
+    constexpr int32_t kAnswer = 5;
+    for (const auto& call : kCalls)
+    {
+        std::vector<Expr> pushed, locals;
+        Source fromLocals;
+        for (size_t k = 0; k < call.argc; ++k)
+        {
+            const auto slot = static_cast<int32_t>(k);
+            pushed.push_back(
+                Source::Argument(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str())));
+            fromLocals.SetLocal(slot, pushed.back());
+            locals.push_back(Source::Local(slot));
+        }
+        const int32_t function = LibraryIndex(call.name);
+        Source returned, stored, subtracted;
+        returned.Return(CallOn(function, pushed));
+        stored.SetLocal(kAnswer, CallOn(function, pushed)).Return(Source::Local(kAnswer));
+        subtracted.Return(Source::Binary(OP_SUB, Source::Real(2.5), CallOn(function, pushed)));
+        fromLocals.Return(Source::Binary(OP_ADD, CallOn(function, locals), Source::Int(1)));
+        const Assembler programs[] = {returned.code(), stored.code(), subtracted.code(), fromLocals.code()};
+        if (call.argc > 0)
+        {
+            EXPECT_EQ(ShapesIn(programs[0], VMJoinedShape::kBuiltInCall), 1) << call.name;
+            EXPECT_EQ(ShapesIn(programs[3], VMJoinedShape::kLocalsBuiltInCall), call.argc <= 3 ? 1 : 0)
+                << call.name;
+        }
+        for (size_t odd = 0; odd < std::max<size_t>(call.argc, 1); ++odd)
+            for (const HeldValue& kind : kKinds)
+                for (const Assembler& program : programs)
+                {
+                    SCOPED_TRACE(testing::Message() << call.name << " of " << call.argc << ", argument "
+                                                    << odd << " of kind " << kind.kind << ": " << kind.real);
+                    std::string outcomes[2];
+                    for (const bool forms : {false, true})
+                    {
+                        g_VM.fastForms = forms;
+                        std::vector<ScriptValue> given(call.argc, ScriptValue::Real(1.25));
+                        if (odd < call.argc) given[odd] = kind;
+                        outcomes[forms] = FastFormsOutcome(program, FreshVariables(true), given);
+                        for (ScriptValue& value : given)
+                            value.Free();
+                    }
+                    EXPECT_EQ(outcomes[0], outcomes[1]);
+                    if (HasFailure()) return;
+                }
+    }
+}
+
+// What FastForms_ChangeAtPass does at the pass s_changePass.
+void (*s_change)() = nullptr;
+double s_changePass = -1;
+// sqr's timed calls.
+int s_sqrSections = 0;
+uint32_t s_sqrIndex = 0;
+
+// Makes s_change at the pass its argument names, and answers 0.
+void FastForms_ChangeAtPass(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (args[0].real == s_changePass) s_change();
+    result.SetReal(0);
+}
+
+TEST_F(VMFastFormsTest, AMathCallIsTimedAndFindsItsRoutineAnewAfterAChangeAlikeWithTheFastFormsOnOrOff)
+{
+    // A quick step is the routine's own only while the table stands and
+    // nothing times the calls: profiling started mid-run times every call
+    // after it, and a routine replaced mid-run answers every call after
+    // it, whichever form makes the call.
+    int index = -1;
+    if (!Function_Find("sqr", &index)) InitFunctions_Numbers();
+    s_sqrIndex = static_cast<uint32_t>(LibraryIndex("sqr"));
+    const int32_t change = BuiltInIndex("test_change_at_pass", FastForms_ChangeAtPass);
+    ProfilerHooks counting;
+    counting.push = [](uint32_t kind, uint32_t id)
+    { s_sqrSections += kind == PROFILE_BUILTIN && id == s_sqrIndex; };
+    counting.pop = [] {};
+    const struct
+    {
+        const char* name;
+        void (*change)();
+        double sum;
+        int timed;
+    } kChanges[] = {
+        {"profiling on at 5", [] { Profiling_SetActive(true); }, 506, 7},
+        {"sqr's routine replaced by abs's at 5", [] { Function_Replace("sqr", F_Abs); },
+         30 + 5 + 6 + 7 + 8 + 9 + 10 + 11, 0},
+    };
+    constexpr int16_t kPasses = 12;
+    s_changePass = 5;
+    for (const auto& call : CallsOfBothForms(static_cast<int32_t>(s_sqrIndex)))
+        for (const auto& each : kChanges)
+        {
+            SCOPED_TRACE(testing::Message() << call.name << ", " << each.name);
+            s_change = each.change;
+            const Assembler program = SumOfCalls(
+                kPasses, Source::Binary(OP_ADD, Source::Call(change, {Source::Local(1)}), call.call));
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                s_sqrSections = 0;
+                Profiler_SetHooks(counting);
+                const UnitValue sum = RunCode(program);
+                Profiling_SetActive(false);
+                VM_InstallCoreHooks();
+                Function_Replace("sqr", F_Sqr);
+                EXPECT_EQ(sum.real, each.sum) << forms;
+                EXPECT_EQ(s_sqrSections, each.timed) << forms;
+            }
+        }
+    s_change = nullptr;
 }

@@ -686,6 +686,25 @@ return function(n)
 end
 ]])
 
+function programs.point_walk(count)
+  count = count or 100000
+  local seed, px, py, total = 7, 0, 0, 0
+  local i = 0
+  while i < count do
+    seed = step_seed(seed)
+    local x = (seed % 1000) / 8
+    seed = step_seed(seed)
+    local y = (seed % 1000) / 8
+    local dx, dy = x - px, y - py
+    local d = math.sqrt(dx * dx + dy * dy)
+    local cell = math.floor(x / 10) * 13 + math.floor(y / 10)
+    total = total + (math.floor(d) + cell % 7 + math.max(math.abs(dx), math.abs(dy)) - math.min(x, y) / 4)
+    px, py = x, y
+    i = i + 1
+  end
+  return math.floor(total)
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
