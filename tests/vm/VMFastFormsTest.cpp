@@ -6104,6 +6104,7 @@ TEST_F(VMFastFormsTest, ComparisonsAtTheEpsilonsEdgeHoldAsTheDifferenceSays)
     using S = Source;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double max = std::numeric_limits<double>::max();
     const struct
     {
         const char* name;
@@ -6124,6 +6125,10 @@ TEST_F(VMFastFormsTest, ComparisonsAtTheEpsilonsEdgeHoldAsTheDifferenceSays)
         {"whole numbers one apart", 2, 3, 0.0, "110100"},
         {"whole numbers alike", -3, -3, 0.0, "011010"},
         {"whole numbers one apart under the widest epsilon", 4, 3, 0.999, "000111"},
+        {"subnormals one step apart", 0x1p-1074, 0x1p-1073, 0.0, "110100"},
+        {"NaN on the right", 1.0, nan, 0.25, "000100"},
+        {"a difference past the largest real", max, -max, 0.25, "000111"},
+        {"a difference under the least real", -max, max, 0.25, "110100"},
     };
     for (const auto& kase : kCases)
         for (uint32_t kind = 1; kind <= 6; ++kind)
@@ -6136,7 +6141,7 @@ TEST_F(VMFastFormsTest, ComparisonsAtTheEpsilonsEdgeHoldAsTheDifferenceSays)
                 S::Compare(kind, S::Local(0), S::Real(kase.right)),
                 S::Compare(kind, S::Real(kase.left), S::Real(kase.right)),
             };
-            const auto whole = [](double x) { return std::isfinite(x) && std::trunc(x) == x; };
+            const auto whole = [](double x) { return std::fabs(x) <= INT16_MAX && std::trunc(x) == x; };
             if (whole(kase.left) && whole(kase.right))
                 comparisons.push_back(S::Compare(kind, S::Int(static_cast<int16_t>(kase.left)),
                                                  S::Int(static_cast<int16_t>(kase.right))));
