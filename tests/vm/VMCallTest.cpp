@@ -2455,6 +2455,50 @@ TEST_F(VMCallTest, LocalsAFunctionClosesOverOutliveTheCodeThatMadeIt)
     }
 }
 
+// Runs code that calls script 0 and drops its answer, in the calling
+// level's locals lent to the run as the debugger's evaluation lends them.
+void F_CallScriptOnCallersLocals(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    const std::vector<uint8_t> bytes = Assembler{}.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE).Bytes();
+    BytecodeCode code(bytes);
+    UnitValue ignored;
+    VM_ExecCode(&code.code, nullptr, nullptr, &ignored, VM_Locals(g_VM.currentFrame), 0, nullptr, 0, nullptr);
+    result.SetReal(0.0);
+}
+
+// Locals lent to a run stay the lender's through the run's calls: a return
+// hands the level below it back its locals as given, so the run's end
+// leaves them to the level that lent them, which reads its text after.
+TEST_F(VMCallTest, LocalsLentToARunStayTheLendersThroughItsCalls)
+{
+    using S = Source;
+    g_Code.strings = {"b"};
+    g_Code.maxLocalsCount = 2;
+    const int32_t lend = BuiltInIndex("test_call_script_on_callers_locals", F_CallScriptOnCallersLocals);
+    Source idle;
+    idle.Return(S::Int(0));
+    Source lender;
+    lender.SetLocal(1, S::Binary(OP_ADD, S::Text(0), S::Text(0)));
+    lender.Discard(S::Call(lend, {}));
+    lender.Return(S::Local(1));
+    BytecodeScripts scripts({{"idle", idle.code()}, {"lender", lender.code()}});
+    Assembler callsLender;
+    callsLender.Call(ScriptIndex(1), 0).Ret(VM_TYPE_VARIABLE);
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {false, true})
+        for (const bool called : {false, true})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (called ? "a called level" : "the run's own level") << (forms ? ", forms" : ""));
+            g_VM.fastForms = forms;
+            const UnitValue answer = RunCode(called ? callsLender : lender.code());
+            ASSERT_EQ(answer.Kind(), VALUE_KIND_STRING);
+            EXPECT_STREQ(answer.GetText(), "bb");
+            EXPECT_EQ(g_VM.nesting, 0);
+        }
+    g_VM.fastForms = savedForms;
+}
+
 // A script's pointer never becomes a routine of an object: written under an
 // internal name, or given to an object literal under one, it is refused and
 // the object stays no function.
