@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BuiltInFunction.h"
 #include "core/MathEpsilon.h"
 #include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
@@ -10957,7 +10958,12 @@ TEST_F(VMFastFormsTest, MathCallsEndAlikeWithTheFastFormsOnOrOffWhateverTheirArg
                         g_VM.fastForms = forms;
                         std::vector<ScriptValue> given(call.argc, ScriptValue::Real(1.25));
                         if (odd < call.argc) given[odd] = kind;
+                        // The routine stays the current function after its
+                        // call, for the reports made after it to name.
+                        g_CurrentFunction = nullptr;
                         outcomes[forms] = FastFormsOutcome(program, FreshVariables(true), given);
+                        outcomes[forms] += std::string(" in ") +
+                                           (g_CurrentFunction != nullptr ? g_CurrentFunction->name : "none");
                         for (ScriptValue& value : given)
                             value.Free();
                     }
