@@ -10784,8 +10784,9 @@ TEST_F(VMFastFormsTest, ABreakpointInACalleesTestsRunsAlikeWithTheFastFormsOnOrO
 
 TEST_F(VMFastFormsTest, ARemainderEndsAlikeWhereverItsDivisorComesFromAndAnArgumentIsMissing)
 {
-    // x = argument0; y = argument1; then a mod or div of x by each kind of
-    // divisor, alone, as a call's argument pushed after another, or in a
+    // x = argument0; y = argument1; then a mod, div or / of x by each kind
+    // of divisor (x and y, or x and a constant, also read as one pair),
+    // alone, as a call's argument pushed after another, or in a
     // condition after argument1 < argument2, the third argument given or
     // not: whole operands, fractions, int32 limits, beyond the exact
     // integers, zeros, infinities and NaN, which send the evaluation to the
@@ -10798,9 +10799,11 @@ TEST_F(VMFastFormsTest, ARemainderEndsAlikeWhereverItsDivisorComesFromAndAnArgum
     const Expr x = S::Local(0), y = S::Local(1), z = ArgumentNumbered(2);
     const Expr twice = S::Binary(OP_MUL, x, S::Int(2));
     BytecodeScripts scripts({{"first", Source().Return(ArgumentNumbered(0)).code()}}, kLocals);
-    for (const uint32_t opcode : {OP_MOD, OP_REM})
+    for (const uint32_t opcode : {OP_MOD, OP_REM, OP_DIV})
     {
         const Expr remainder = S::Binary(opcode, S::Binary(OP_MUL, x, S::Int(1)), y);
+        const auto pairTimesOne = [&](const Expr& divisor)
+        { return S::Binary(OP_MUL, S::Binary(opcode, x, divisor), S::Int(1)); };
         const auto reads = [&](const Expr& value) {
             return Source()
                 .SetLocal(0, ArgumentNumbered(0))
@@ -10808,23 +10811,37 @@ TEST_F(VMFastFormsTest, ARemainderEndsAlikeWhereverItsDivisorComesFromAndAnArgum
                 .Return(value)
                 .code();
         };
-        Source joined;
-        joined.SetLocal(0, ArgumentNumbered(0)).SetLocal(1, ArgumentNumbered(1));
-        joined.If(Both(S::Compare(compare::kLess, ArgumentNumbered(1), z),
-                       S::Compare(compare::kLess, remainder, S::Int(2))),
-                  [&](Assembler&) { joined.Return(S::Int(1)); });
-        joined.Return(S::Int(2));
+        const auto joined = [&](const Expr& value)
+        {
+            Source s;
+            s.SetLocal(0, ArgumentNumbered(0)).SetLocal(1, ArgumentNumbered(1));
+            s.If(Both(S::Compare(compare::kLess, ArgumentNumbered(1), z),
+                      S::Compare(compare::kLess, value, S::Int(2))),
+                 [&](Assembler&) { s.Return(S::Int(1)); });
+            return s.Return(S::Int(2)).code();
+        };
         const std::pair<const char*, Assembler> kReaders[] = {
             {"a local", reads(remainder)},
             {"a pair", reads(S::Binary(opcode, x, S::Binary(OP_MUL, y, S::Int(1))))},
             {"an argument", reads(S::Binary(opcode, twice, ArgumentNumbered(1)))},
             // The call pushes its last argument first.
             {"a call's argument pushed second", reads(S::Call(ScriptIndex(0), {remainder, twice}))},
-            {"a condition", joined.code()},
+            {"a condition", joined(remainder)},
             {"an int32 constant", reads(S::Binary(opcode, twice, S::Big(INT32_MIN)))},
             {"a fraction constant", reads(S::Binary(opcode, twice, S::Real(2.5)))},
             {"a zero constant", reads(S::Binary(opcode, twice, S::Real(-0.0)))},
             {"an infinite constant", reads(S::Binary(opcode, twice, S::Real(kInf)))},
+            {"two locals as one", reads(pairTimesOne(y))},
+            {"two locals as one in a condition", joined(pairTimesOne(y))},
+            {"two locals as one, a right operand",
+             reads(S::Binary(OP_MUL, S::Int(-1), S::Binary(opcode, x, y)))},
+            {"two locals as one, a call's argument pushed second",
+             reads(S::Call(ScriptIndex(0), {pairTimesOne(y), twice}))},
+            {"a local and an int32 constant as one", reads(pairTimesOne(S::Big(INT32_MIN)))},
+            {"a local and a fraction constant as one", reads(pairTimesOne(S::Real(2.5)))},
+            {"a local and a zero constant as one", reads(pairTimesOne(S::Real(-0.0)))},
+            {"a local and a constant as one, a call's argument pushed second",
+             reads(S::Call(ScriptIndex(0), {pairTimesOne(S::Real(-3)), twice}))},
         };
         for (const auto& [name, code] : kReaders)
             for (const double left : kValues)
