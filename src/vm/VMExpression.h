@@ -204,8 +204,10 @@ struct VMExpressionStep
     // The byte offsets from the locals' base of the whole locals a local
     // leaf (`slot`) or a pair (`slot`, and `indexSlot` when its second leaf
     // is a local) reads, worked out with the step's code, so that the read
-    // takes no scaling. A slot too high for one wraps: its program's
-    // slotLimit keeps it from ever being evaluated.
+    // takes no scaling. A slot too high for one (2^28 or more) wraps: no
+    // locals object has that many slots, since code gives their count in
+    // 16 bits, so its program's slotLimit keeps it from ever being
+    // evaluated.
     uint32_t place = 0;
     uint32_t secondPlace = 0;
     double constant = 0;
