@@ -8911,6 +8911,55 @@ TEST_F(VMFastFormsTest, AValuesFlagsAndKindWordComeThroughElementCopiesAsAnAssig
         }
 }
 
+TEST_F(VMFastFormsTest, ARealElementWithTheOwnedMarkIsCopiedWithoutIt)
+{
+    // Self's array made with a real holding the owned mark in element 1, as
+    // no store through the code leaves it: each copy the element forms take
+    // of it drops the mark, as the copy constructor does, with the forms on
+    // or off.
+    constexpr int32_t x = 0;
+    const Expr one = S::Int(1);
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> route;
+    } kRoutes[] = {
+        {"read", [&](Source& s) { s.Return(ElementOf(kTargetSelf, one)); }},
+        {"into a local", [&](Source& s) { s.SetLocal(x, ElementOf(kTargetSelf, one)).Return(S::Local(x)); }},
+        {"into the element before",
+         [&](Source& s)
+         {
+             SetElementOf(s, kTargetSelf, S::Int(0), ElementOf(kTargetSelf, one));
+             s.Return(ElementOf(kTargetSelf, S::Int(0)));
+         }},
+        {"onto itself",
+         [&](Source& s)
+         {
+             SetElementOf(s, kTargetSelf, one, ElementOf(kTargetSelf, one));
+             s.Return(ElementOf(kTargetSelf, one));
+         }},
+    };
+    for (const auto& route : kRoutes)
+    {
+        SCOPED_TRACE(route.name);
+        Source s;
+        route.route(s);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            CInstance* self = FreshVariables(true);
+            ScriptValue& array = self->slots[0];
+            array.Clear();
+            array.MakeRealArray({1.5, 2.5});
+            array.arr->rows[0].items[1].flags = 5 | VALUE_FLAG_OWNED;
+            outcomes[forms] = FastFormsOutcome(s.code(), self);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_TRUE(outcomes[1].ends_with(" result's kind word and flags 0/5")) << outcomes[1];
+    }
+}
+
 TEST_F(VMFastFormsTest, ATextStoredIntoAWholeVariableOverTextsEndsAlikeAndAsWorkedOut)
 {
     // A text stored into a whole local or instance variable over the very
