@@ -9003,7 +9003,9 @@ TEST_F(VMFastFormsTest, AValuesFlagsAndKindWordComeThroughElementCopiesAsAnAssig
     // elements and locals by every route the element forms take: the value
     // comes back with its kind word whole and its flags without the owned
     // mark, with the forms on or off. The argument is made afresh for each
-    // run, not copied, so that it keeps its owned mark until read.
+    // run, not copied, so that it keeps its owned mark until read. A text
+    // ends with one reference for the argument and one for each copy the
+    // run leaves in self; ASan sees a copy's reference kept or let go twice.
     constexpr int32_t a = 0, i = 1, x = 2;
     const Expr given = S::Argument(Argument0());
     const Expr at = S::Local(i);
@@ -9012,6 +9014,7 @@ TEST_F(VMFastFormsTest, AValuesFlagsAndKindWordComeThroughElementCopiesAsAnAssig
     {
         const char* name;
         std::function<void(Source&)> route;
+        int keptInSelf = 0;
     } kRoutes[] = {
         {"into an element and back",
          [&](Source& s) { s.SetElement(a, at, given).Return(S::Element(a, at)); }},
@@ -9034,7 +9037,8 @@ TEST_F(VMFastFormsTest, AValuesFlagsAndKindWordComeThroughElementCopiesAsAnAssig
          {
              SetElementOf(s, kTargetSelf, at, given);
              s.SetLocal(x, ElementOf(kTargetSelf, at)).Return(S::Local(x));
-         }},
+         },
+         1},
     };
     constexpr uint32_t kMarks = 3u << 30;
     constexpr uint32_t kOwned = VALUE_FLAG_OWNED;
@@ -9069,13 +9073,69 @@ TEST_F(VMFastFormsTest, AValuesFlagsAndKindWordComeThroughElementCopiesAsAnAssig
                 arguments[0].flags = value.flags;
                 arguments[0].kind = value.kind;
                 outcomes[forms] = FastFormsOutcome(s.code(), FreshVariables(true), arguments);
+                outcomes[forms] += " references" + ReferencesOf(arguments);
+                arguments[0].Free();
             }
             EXPECT_EQ(outcomes[0], outcomes[1]);
             const std::string words =
                 std::to_string(value.kind) + "/" + std::to_string(value.flags & ~kOwned);
-            EXPECT_TRUE(outcomes[1].ends_with(" result's kind word and flags " + words)) << outcomes[1];
+            const std::string references = (value.kind & VALUE_KIND_MASK) == VALUE_KIND_STRING
+                                               ? " " + std::to_string(1 + route.keptInSelf)
+                                               : "";
+            EXPECT_TRUE(
+                outcomes[1].ends_with(" result's kind word and flags " + words + " references" + references))
+                << outcomes[1];
             EXPECT_NE(outcomes[1].find(" report  "), std::string::npos) << outcomes[1];
         }
+}
+
+TEST_F(VMFastFormsTest, ARealElementWithTheOwnedMarkIsCopiedWithoutIt)
+{
+    // Self's array made with a real holding the owned mark in element 1, as
+    // no store through the code leaves it: each copy the element forms take
+    // of it drops the mark, as the copy constructor does, with the forms on
+    // or off.
+    constexpr int32_t x = 0;
+    const Expr one = S::Int(1);
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> route;
+    } kRoutes[] = {
+        {"read", [&](Source& s) { s.Return(ElementOf(kTargetSelf, one)); }},
+        {"into a local", [&](Source& s) { s.SetLocal(x, ElementOf(kTargetSelf, one)).Return(S::Local(x)); }},
+        {"into the element before",
+         [&](Source& s)
+         {
+             SetElementOf(s, kTargetSelf, S::Int(0), ElementOf(kTargetSelf, one));
+             s.Return(ElementOf(kTargetSelf, S::Int(0)));
+         }},
+        {"onto itself",
+         [&](Source& s)
+         {
+             SetElementOf(s, kTargetSelf, one, ElementOf(kTargetSelf, one));
+             s.Return(ElementOf(kTargetSelf, one));
+         }},
+    };
+    for (const auto& route : kRoutes)
+    {
+        SCOPED_TRACE(route.name);
+        Source s;
+        route.route(s);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            CInstance* self = FreshVariables(true);
+            ScriptValue& array = self->slots[0];
+            array.Clear();
+            array.MakeRealArray({1.5, 2.5});
+            array.arr->rows[0].items[1].flags = 5 | VALUE_FLAG_OWNED;
+            outcomes[forms] = FastFormsOutcome(s.code(), self);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_TRUE(outcomes[1].ends_with(" result's kind word and flags 0/5")) << outcomes[1];
+    }
 }
 
 TEST_F(VMFastFormsTest, ATextStoredIntoAWholeVariableOverTextsEndsAlikeAndAsWorkedOut)
