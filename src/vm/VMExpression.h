@@ -424,6 +424,19 @@ template <bool kLibrary, uint32_t kOpcode, bool kConstantRight>
     return VMExpressionStepEnd::kTaken;
 }
 
+// The real a leaf read alone reads where it lies, an element whose index
+// was worked out included (its index taken off); null for anything else.
+template <VMExpressionOperand kOperand>
+[[gnu::always_inline]] inline const ScriptValue* VM_ExpressionLeafWhereItLies(const VMExpressionStep& step,
+                                                                              const ScriptValue* locals,
+                                                                              double& top, double*& under)
+{
+    if constexpr (kOperand == VMExpressionOperand::kTopElement || kOperand == VMExpressionOperand::kTopCell)
+        return VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
+    else
+        return VM_ExpressionLeaf<kOperand>(step, locals);
+}
+
 // A step's right operand (a leaf's value), `kOperand` its kind: missed for
 // a leaf that holds anything but a real, or a pair's arithmetic its fast
 // path does not take.
@@ -460,12 +473,7 @@ template <bool kLibrary, VMExpressionOperand kOperand>
     }
     else
     {
-        const ScriptValue* leaf = nullptr;
-        if constexpr (kOperand == VMExpressionOperand::kTopElement ||
-                      kOperand == VMExpressionOperand::kTopCell)
-            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
-        else
-            leaf = VM_ExpressionLeaf<kOperand>(step, locals);
+        const ScriptValue* leaf = VM_ExpressionLeafWhereItLies<kOperand>(step, locals, top, under);
         if (leaf == nullptr) return VMExpressionStepEnd::kMissed;
         right = leaf->real;
         return VMExpressionStepEnd::kTaken;
@@ -491,12 +499,7 @@ VM_PushExpressionEntry(const VMExpressionStep& step, const ScriptValue* locals, 
 {
     if constexpr (VM_IsLeafInPlace(kOperand))
     {
-        const ScriptValue* leaf = nullptr;
-        if constexpr (kOperand == VMExpressionOperand::kTopElement ||
-                      kOperand == VMExpressionOperand::kTopCell)
-            leaf = VM_ExpressionComputedElement<kOperand>(step, locals, top, under);
-        else
-            leaf = VM_ExpressionLeaf<kOperand>(step, locals);
+        const ScriptValue* leaf = VM_ExpressionLeafWhereItLies<kOperand>(step, locals, top, under);
         if (leaf == nullptr) return VMExpressionStepEnd::kMissed;
         entry = VM_PushCopyBits(view, entry, *leaf);
     }
