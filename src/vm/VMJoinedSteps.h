@@ -507,11 +507,16 @@ struct VMJoinedForms
 static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");
 
 // The entry of position `pc` (a multiple of 4) of a table: the position
-// scaled to the entry's bytes, without the division by 4.
+// scaled to the entry's bytes, without the division by 4. Positions are
+// never negative, so the position widens unsigned: a 32-bit load already
+// zeroes the upper half, and the next form's entry, which every form's
+// step waits on, is one instruction past the load of its position rather
+// than two.
 [[gnu::always_inline]] inline const VMJoinedStep* VM_JoinedStepAt(const VMJoinedStep* table, int32_t pc)
 {
-    constexpr ptrdiff_t kScale = sizeof(VMJoinedStep) / 4;
-    return reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(table) + pc * kScale);
+    constexpr size_t kScale = sizeof(VMJoinedStep) / 4;
+    return reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(table) +
+                                                 static_cast<uint32_t>(pc) * kScale);
 }
 
 // What the code one entry of a block runs names: the code a level entered
