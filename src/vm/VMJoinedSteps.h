@@ -411,10 +411,19 @@ struct VMJoinedStep
             // kConstantElementAccess's instance code, or a kRowIndex's or a
             // kInstanceRowIndex's scale.
             int32_t constant;
-            // The slot of the index local of an element or index form that
-            // pushes it, of the second local of a kLocalPair, or of the
-            // local a kLocalSet copies.
-            uint32_t indexSlot;
+            union
+            {
+                // The slot of the index local of an element or index form
+                // that pushes it, of the second local of a kLocalPair, or
+                // of the local a kLocalSet copies.
+                uint32_t indexSlot;
+                // A step back that takes its test (kTestAtTarget): where
+                // that test goes when its comparison holds, the way a loop
+                // goes on. Read from here, the next form's entry waits on
+                // one load of this entry rather than on the test's entry,
+                // itself found by a load of this one.
+                int32_t whileHolds;
+            };
         };
     };
 };
