@@ -514,13 +514,18 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 
 // A loop's test that a step back lands on (at `pc`), taken in the same step:
 // the b's branch counted here, unless that count pumps the window, which then
-// comes before the test as it would apart. `holds` tells the test's outcome.
-[[gnu::always_inline]] inline FormTaken TakeTestAfterStepBack(const VMJoinedStep& test, int32_t& pc,
+// comes before the test as it would apart. `holds` tells the test's outcome;
+// the way on while it holds is the step back's own copy.
+[[gnu::always_inline]] inline FormTaken TakeTestAfterStepBack(const VMJoinedStep& stepBack,
+                                                              const VMJoinedStep& test, int32_t& pc,
                                                               uint32_t& branches, bool holds)
 {
     if (PumpsAtNextBranch(branches)) return FormTaken::kBranched;
     ++branches;
-    pc = holds == test.onTrue ? test.target : test.next;
+    if (holds)
+        pc = stepBack.whileHolds;
+    else
+        pc = test.onTrue ? test.next : test.target;
     return FormTaken::kBranched;
 }
 
@@ -608,7 +613,7 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     pc = step.target;
     if (step.takesNext != VMJoinedNext::kTestAtTarget) return FormTaken::kBranched;
     const VMJoinedStep& test = *VM_JoinedStepAt(table, step.target);
-    return TakeTestAfterStepBack(test, pc, branches, VariableTestHolds(test, value.real));
+    return TakeTestAfterStepBack(step, test, pc, branches, VariableTestHolds(test, value.real));
 }
 
 // A whole variable holding a real and an int32 constant's arithmetic, the

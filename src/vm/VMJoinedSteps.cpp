@@ -2178,7 +2178,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     {
         if (step.target < size && StepsBackToTest(step, steps[static_cast<size_t>(step.target / 4)]))
         {
+            const VMJoinedStep& test = steps[static_cast<size_t>(step.target / 4)];
             step.takesNext = VMJoinedNext::kTestAtTarget;
+            step.whileHolds = test.onTrue ? test.target : test.next;
             continue;
         }
         if (step.next >= size) continue;

@@ -411,10 +411,19 @@ struct VMJoinedStep
             // kConstantElementAccess's instance code, or a kRowIndex's or a
             // kInstanceRowIndex's scale.
             int32_t constant;
-            // The slot of the index local of an element or index form that
-            // pushes it, of the second local of a kLocalPair, or of the
-            // local a kLocalSet copies.
-            uint32_t indexSlot;
+            union
+            {
+                // The slot of the index local of an element or index form
+                // that pushes it, of the second local of a kLocalPair, or
+                // of the local a kLocalSet copies.
+                uint32_t indexSlot;
+                // A step back that takes its test (kTestAtTarget): where
+                // that test goes when its comparison holds, the way a loop
+                // goes on. Read from here, the next form's entry waits on
+                // one load of this entry rather than on the test's entry,
+                // itself found by a load of this one.
+                int32_t whileHolds;
+            };
         };
     };
 };
@@ -507,11 +516,16 @@ struct VMJoinedForms
 static_assert(sizeof(VMJoinedStep) == 32, "an entry's place is its position scaled by 8");
 
 // The entry of position `pc` (a multiple of 4) of a table: the position
-// scaled to the entry's bytes, without the division by 4.
+// scaled to the entry's bytes, without the division by 4. Positions are
+// never negative, so the position widens unsigned: a 32-bit load already
+// zeroes the upper half, and the next form's entry, which every form's
+// step waits on, is one instruction past the load of its position rather
+// than two.
 [[gnu::always_inline]] inline const VMJoinedStep* VM_JoinedStepAt(const VMJoinedStep* table, int32_t pc)
 {
-    constexpr ptrdiff_t kScale = sizeof(VMJoinedStep) / 4;
-    return reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(table) + pc * kScale);
+    constexpr size_t kScale = sizeof(VMJoinedStep) / 4;
+    return reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(table) +
+                                                 static_cast<uint32_t>(pc) * kScale);
 }
 
 // What the code one entry of a block runs names: the code a level entered

@@ -284,6 +284,19 @@ template <int16_t kTarget> void VariableCountedDownPastZero(Assembler& a)
     PushVariable(a, kTarget, kFirst);
 }
 
+// `variable += 3` until it reaches 5000, the loop's test at its top a bt
+// that leaves once the comparison holds: the step back that takes the test
+// goes on where the comparison fails, unlike a while's bf.
+template <int16_t kTarget> void VariableCountedUpUntilItReaches(Assembler& a)
+{
+    PushVariable(SetVariable(a, kTarget, kFirst, 0).Label("top"), kTarget, kFirst)
+        .PushI(5000)
+        .Set(compare::kGreaterEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Bt("end");
+    StepVariable(a, kTarget, kFirst, 3).B("top").Label("end");
+    PushVariable(a, kTarget, kFirst);
+}
+
 template <int16_t kTarget> void VariableDoubled(Assembler& a)
 {
     PushVariable(StepVariable(SetVariable(a, kTarget, kFirst, 3), kTarget, kFirst, 2, OP_MUL), kTarget,
@@ -1300,6 +1313,7 @@ const Program kPrograms[] = {
              .Bf("end");
          StepLocal(a, kFirst, 2, OP_SUB).B("top").Label("end").PushLocal(kFirst);
      }},
+    {"a local counted up until it reaches its limit", VariableCountedUpUntilItReaches<kTargetLocal>},
     {"a local doubled",
      [](Assembler& a) { StepLocal(SetLocal(a, kFirst, 3), kFirst, 2, OP_MUL).PushLocal(kFirst); }},
     {"a local stepped into another",
@@ -1321,6 +1335,7 @@ const Program kPrograms[] = {
     {"a global counted up", VariableCountedUp<kTargetGlobal>},
     {"a global counted up after a branch", VariableCountedUpAfterABranch<kTargetGlobal>},
     {"a global counted down past zero", VariableCountedDownPastZero<kTargetGlobal>},
+    {"a global counted up until it reaches its limit", VariableCountedUpUntilItReaches<kTargetGlobal>},
     {"a global doubled", VariableDoubled<kTargetGlobal>},
     {"a global counted up beside self's variables",
      VariableCountedUpBesideOthers<kTargetGlobal, kTargetSelf>},
@@ -1332,6 +1347,7 @@ const Program kPrograms[] = {
     {"self's variable counted up", VariableCountedUp<kTargetSelf>},
     {"self's variable counted up after a branch", VariableCountedUpAfterABranch<kTargetSelf>},
     {"self's variable counted down past zero", VariableCountedDownPastZero<kTargetSelf>},
+    {"self's variable counted up until it reaches its limit", VariableCountedUpUntilItReaches<kTargetSelf>},
     {"self's variable doubled", VariableDoubled<kTargetSelf>},
     {"self's variable counted up beside globals", VariableCountedUpBesideOthers<kTargetSelf, kTargetGlobal>},
     {"self's variable stepped into another", VariableSteppedIntoAnother<kTargetSelf>},
@@ -1778,6 +1794,33 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
         Assembler code;
         program.write(code);
         ExpectAlikeWithTheFastFormsOnOrOff(code, !program.withoutSelf);
+    }
+}
+
+TEST_F(VMFastFormsTest, AStepBackTakesItsLoopsTestWhicheverWayTheTestLeaves)
+{
+    // A while's bf leaves when the comparison fails, an until's bt when it
+    // holds: either way the step back takes the test in its own step, and
+    // goes on and leaves where the test would, counting the same branches.
+    const struct
+    {
+        const char* name;
+        void (*write)(Assembler&);
+    } kCases[] = {
+        {"a while's bf", VariableCountedUp<kTargetLocal>},
+        {"an until's bt", VariableCountedUpUntilItReaches<kTargetLocal>},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        Assembler code;
+        kase.write(code);
+        int taken = 0;
+        for (const VMJoinedStep& step : FormsOf(code))
+            taken += step.shape == VMJoinedShape::kVariableStepBack &&
+                     step.takesNext == VMJoinedNext::kTestAtTarget;
+        EXPECT_EQ(taken, 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
 }
 
