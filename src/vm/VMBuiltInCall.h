@@ -70,7 +70,7 @@
                                                  ScriptValue* args, ScriptValue& result)
 {
     g_CurrentFunction = record;
-    CallFrame_Enter(frame->builtInCall, record->name);
+    CallFrame_EnterAgain(frame->builtInCall, record->name);
     record->routine(result, frame->self, frame->other, argc, args);
     CallFrame_Leave(frame->builtInCall);
 }
