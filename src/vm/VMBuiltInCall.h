@@ -117,7 +117,13 @@
 [[gnu::always_inline]] inline BuiltInFunction* VM_TargetBuiltIn(const VMBuiltInTarget& target, int32_t index)
 {
     if (target.changes == g_FunctionRecords.changes) [[likely]]
-        return target.record;
+    {
+        // A form trusts only a record with a routine, and a routine taken
+        // away is a change: the caller's test for no record then goes.
+        BuiltInFunction* record = target.record;
+        if (record == nullptr) __builtin_unreachable();
+        return record;
+    }
     return VM_InlineBuiltIn(index);
 }
 
