@@ -28,6 +28,17 @@ extern CallFrame* g_CallFrameTop;
     g_CallFrameTop = frame.next;
 }
 
+// Puts `frame`, named `name`, back on top of the chain it was made over,
+// whose top `frame.next` kept. For an owner whose calls all find the chain
+// as it was when the frame was made, as every frame a call puts on top
+// comes off before it returns: a run of the interpreter, which enters its
+// frame for each built-in it calls, then costs two stores per call.
+[[gnu::always_inline]] inline void CallFrame_EnterAgain(CallFrame& frame, const char* name)
+{
+    frame.name = name;
+    g_CallFrameTop = &frame;
+}
+
 // Pushes a frame for the lifetime of a unit call and pops it on every way out
 // (return, early return or exception), so the chain always mirrors the native nesting.
 class CallFrameScope

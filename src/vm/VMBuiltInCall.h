@@ -70,7 +70,7 @@
                                                  ScriptValue* args, ScriptValue& result)
 {
     g_CurrentFunction = record;
-    CallFrame_Enter(frame->builtInCall, record->name);
+    CallFrame_EnterAgain(frame->builtInCall, record->name);
     record->routine(result, frame->self, frame->other, argc, args);
     CallFrame_Leave(frame->builtInCall);
 }
@@ -117,7 +117,13 @@
 [[gnu::always_inline]] inline BuiltInFunction* VM_TargetBuiltIn(const VMBuiltInTarget& target, int32_t index)
 {
     if (target.changes == g_FunctionRecords.changes) [[likely]]
-        return target.record;
+    {
+        // A form trusts only a record with a routine, and a routine taken
+        // away is a change: the caller's test for no record then goes.
+        BuiltInFunction* record = target.record;
+        if (record == nullptr) __builtin_unreachable();
+        return record;
+    }
     return VM_InlineBuiltIn(index);
 }
 

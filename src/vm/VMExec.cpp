@@ -1336,32 +1336,30 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return VM_Read<double>(value + offsetof(ScriptValue, real));
 }
 
-// The answer of `target`'s quick `step` (RealStepOf's) on its `kArgc`
-// arguments, whose values lie at `place(n)`; NaN, nothing answered, where
-// an argument is no plain real or the step leaves the call to the routine.
-// The routine's record is the current function after the step as after a
-// call.
+// The answer of a quick `step` (RealStepOf's) on its `kArgc` arguments,
+// whose values lie at `place(n)`; NaN, nothing answered, where an argument
+// is no plain real or the step leaves the call to the routine.
 template <int32_t kArgc, typename Place>
-[[gnu::always_inline]] inline double RealStepAnswer(MathRealStep step, const VMBuiltInTarget& target,
-                                                    Place place)
+[[gnu::always_inline]] inline double RealStepAnswer(MathRealStep step, Place place)
 {
     static_assert(kArgc >= 1 && kArgc <= kMathRealStepArguments, "every argument in a register");
     constexpr double kNotTaken = std::numeric_limits<double>::quiet_NaN();
     for (int32_t n = 0; n < kArgc; ++n)
         if (!PlainRealAt(place(n))) return kNotTaken;
     const auto number = [&place](int32_t n) { return n < kArgc ? RealAt(place(n)) : 0.0; };
-    const double answer = step(number(0), number(1), number(2), number(3));
-    if (!std::isnan(answer)) g_CurrentFunction = target.record;
-    return answer;
+    return step(number(0), number(1), number(2), number(3));
 }
 
-// A quick step's `answer` in the place of the form's arguments, which
-// ended at `sp`: handed straight to the form after the call when it takes
-// one (TakeAnswer), pushed otherwise; on past the call.
-[[gnu::always_inline]] inline FormTaken LeaveRealAnswer(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                        double answer, uint8_t*& sp, int32_t& pc,
-                                                        const VMFrame* frame, const VMStackView* view)
+// A quick step's `answer` for `target`'s routine in the place of the
+// form's arguments, which ended at `sp`: handed straight to the form after
+// the call when it takes one (TakeAnswer), pushed otherwise; on past the
+// call. The routine's record is the current function after the step as
+// after a call.
+[[gnu::always_inline]] inline FormTaken
+LeaveRealAnswer(const VMJoinedStep& step, const VMBuiltInTarget& target, const VMJoinedStep* table,
+                double answer, uint8_t*& sp, int32_t& pc, const VMFrame* frame, const VMStackView* view)
 {
+    g_CurrentFunction = target.record;
     if (step.takesNext == VMJoinedNext::kAnswer)
     {
         const FormTaken taken = TakeAnswer(step, table, answer, sp, pc, frame, view);
@@ -1375,11 +1373,11 @@ template <int32_t kArgc, typename Place>
 // The answer of a kRealStepCall form's quick step on the `kArgc` values on
 // the stack at `sp`, as RealStepAnswer answers.
 template <int32_t kArgc>
-[[gnu::always_inline]] inline double StepOnStack(MathRealStep quick, const VMJoinedStep& step,
-                                                 const uint8_t* sp, const VMStackView* view)
+[[gnu::always_inline]] inline double StepOnStack(MathRealStep quick, const uint8_t* sp,
+                                                 const VMStackView* view)
 {
     if (!VM_HoldsValues(view, sp, kArgc)) return std::numeric_limits<double>::quiet_NaN();
-    return RealStepAnswer<kArgc>(quick, *step.builtIn, [sp](int32_t n) { return sp + n * kVMValueSize; });
+    return RealStepAnswer<kArgc>(quick, [sp](int32_t n) { return sp + n * kVMValueSize; });
 }
 
 // A kRealStepCall form's call made by its built-in's quick step on the
@@ -1394,23 +1392,24 @@ template <int32_t kArgc>
     const auto argc = static_cast<int32_t>(step.word & 0xFFFF);
     double answer = 0.0;
     static_assert(kMathRealStepArguments == 4, "a case for each count a step takes");
+    // Most math built-ins take one number.
     switch (argc)
     {
     case 1:
-        answer = StepOnStack<1>(quick, step, sp, view);
+        [[likely]] answer = StepOnStack<1>(quick, sp, view);
         break;
     case 2:
-        answer = StepOnStack<2>(quick, step, sp, view);
+        answer = StepOnStack<2>(quick, sp, view);
         break;
     case 3:
-        answer = StepOnStack<3>(quick, step, sp, view);
+        answer = StepOnStack<3>(quick, sp, view);
         break;
     default:
-        answer = StepOnStack<4>(quick, step, sp, view);
+        answer = StepOnStack<4>(quick, sp, view);
     }
     if (std::isnan(answer)) return FormTaken::kNo;
     sp = VM_ArgumentsEnd(sp, argc);
-    return LeaveRealAnswer(step, table, answer, sp, pc, frame, view);
+    return LeaveRealAnswer(step, *step.builtIn, table, answer, sp, pc, frame, view);
 }
 
 // The call of a kLocalsBuiltInCall form's built-in on its `kArgc`
@@ -1460,7 +1459,7 @@ template <int32_t kArgc>
                                                   const VMFrame* frame)
 {
     const auto locals = reinterpret_cast<uintptr_t>(frame->localSlots);
-    return RealStepAnswer<kArgc>(quick, arguments.builtIn,
+    return RealStepAnswer<kArgc>(quick,
                                  [&arguments, locals](int32_t n)
                                  {
                                      const VMCallArgument& argument = arguments.items[n];
@@ -1486,7 +1485,7 @@ template <int32_t kArgc>
     switch (step.word & 0xFFFF)
     {
     case 1:
-        answer = StepOnLocals<1>(quick, arguments, frame);
+        [[likely]] answer = StepOnLocals<1>(quick, arguments, frame);
         break;
     case 2:
         answer = StepOnLocals<2>(quick, arguments, frame);
@@ -1495,29 +1494,7 @@ template <int32_t kArgc>
         answer = StepOnLocals<3>(quick, arguments, frame);
     }
     if (std::isnan(answer)) return FormTaken::kNo;
-    return LeaveRealAnswer(step, table, answer, sp, pc, frame, view);
-}
-
-// Where a form left the run: how, and the stack pointer and position
-// after it.
-struct FormLeft
-{
-    uint8_t* sp;
-    int32_t pc;
-    FormTaken taken;
-};
-
-// A real-step form of shape `kShape` taken out of the dispatch loop, so
-// that what it holds takes no room in the loop's frame, which nested runs
-// stack up (a quick step never runs one).
-template <VMJoinedShape kShape>
-[[gnu::noinline]] FormLeft TakeRealStepForm(const VMJoinedStep& step, const VMJoinedStep* table, uint8_t* sp,
-                                            int32_t pc, const VMFrame* frame, const VMStackView* view)
-{
-    const FormTaken taken = kShape == VMJoinedShape::kRealStepCall
-                                ? TakeRealStepCall(step, table, sp, pc, frame, view)
-                                : TakeLocalsRealStepCall(step, table, sp, pc, frame, view);
-    return {sp, pc, taken};
+    return LeaveRealAnswer(step, arguments.builtIn, table, answer, sp, pc, frame, view);
 }
 
 // A kLocalsBuiltInCall form's call of its built-in on the arguments it
@@ -1728,13 +1705,9 @@ template <VMJoinedShape kShape>
     case VMJoinedShape::kLocalsBuiltInCall:
         return TakeLocalsBuiltInCall(step, table, sp, pc, frame, view, branches);
     case VMJoinedShape::kRealStepCall:
+        return TakeRealStepCall(step, table, sp, pc, frame, view);
     case VMJoinedShape::kLocalsRealStepCall:
-    {
-        const FormLeft left = TakeRealStepForm<kShape>(step, table, sp, pc, frame, view);
-        sp = left.sp;
-        pc = left.pc;
-        return left.taken;
-    }
+        return TakeLocalsRealStepCall(step, table, sp, pc, frame, view);
     // A value stored straight into the cell of the store after it.
     case VMJoinedShape::kInt32ConstantToCell:
         if (StoreInElement<true>(step, table, ScriptValue::Real(step.constant), 8, sp, pc, frame, view))

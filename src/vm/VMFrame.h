@@ -165,7 +165,9 @@ struct VMFrame
     uint32_t stepsEdits = 0;
     // The error report's frame of the built-in the run is calling: a run
     // calls one at a time, so one frame, entered at each call, serves all.
-    CallFrame builtInCall{nullptr, nullptr, -1};
+    // Made as the run begins, over the chain every call of the run finds
+    // (CallFrame_EnterAgain).
+    CallFrame builtInCall{g_CallFrameTop, nullptr, -1};
 };
 
 // The bytes the current level runs and their length, the end its pc runs

@@ -186,6 +186,14 @@ void F_NoteCallStack(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
     result.SetReal(static_cast<double>(s_callStack.size()));
 }
 
+// Enters and leaves a compiled unit's frame, as a built-in that calls
+// compiled code does.
+void F_EnterAUnit(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    const CallFrameScope unit("qbl_Script_called", 9);
+    result.SetReal(0.0);
+}
+
 // Reports an error, which names the call stack it was raised in.
 void F_ReportError(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -1842,12 +1850,19 @@ TEST_F(VMCallTest, ACallRunsTheRoutineItsBuiltInHasAtTheTimeOfTheCall)
 TEST_F(VMCallTest, ABuiltInStandsOnTheErrorReportsCallStackWhileItRuns)
 {
     // Built-ins called inside a compiled unit, one at a time, one after
-    // another in the same run, and one inside the run of another: each sees
-    // itself on top of the stack, over the built-in whose run called it, and
-    // leaves the stack as it found it.
+    // another in the same run, one inside the run of another, in a script
+    // the run called and after one that entered and left a unit's frame:
+    // each sees itself on top of the stack, over the built-in whose run
+    // called it, and leaves the stack as it found it.
     const int32_t note = BuiltInIndex("test_note_call_stack", F_NoteCallStack);
     const int32_t report = BuiltInIndex("test_report_error", F_ReportError);
     const int32_t runInner = BuiltInIndex("test_run_inner", F_RunInner);
+    const int32_t enterUnit = BuiltInIndex("test_enter_a_unit", F_EnterAUnit);
+    Assembler notes;
+    notes.PushValue(1).Call(note, 1).Ret(VM_TYPE_VARIABLE);
+    Assembler runs;
+    runs.PushValue(1).Call(runInner, 1).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"notes", notes}, {"runs", runs}});
     CallFrameScope unit("qbl_Script_outer", 4);
     struct Case
     {
@@ -1879,6 +1894,21 @@ TEST_F(VMCallTest, ABuiltInStandsOnTheErrorReportsCallStackWhileItRuns)
          {"test_note_call_stack", "qbl_Script_outer"},
          "called from - test_report_error\ncalled from - test_run_inner\n"
          "called from - qbl_Script_outer (line 4)\n"},
+        {"a call in a script the run called",
+         {},
+         Assembler{}.PushValue(1).Call(ScriptIndex(0), 1),
+         {"test_note_call_stack", "qbl_Script_outer"},
+         nullptr},
+        {"a call after one that entered and left a unit's frame",
+         {},
+         Assembler{}.Call(enterUnit, 0).Popz(VM_TYPE_VARIABLE).PushValue(1).Call(note, 1),
+         {"test_note_call_stack", "qbl_Script_outer"},
+         nullptr},
+        {"a call inside a run that a called script's built-in began",
+         Assembler{}.PushValue(2).Call(note, 1).Bytes(),
+         Assembler{}.PushValue(1).Call(ScriptIndex(1), 1),
+         {"test_note_call_stack", "test_run_inner", "qbl_Script_outer"},
+         nullptr},
     };
     for (const Case& c : cases)
     {
