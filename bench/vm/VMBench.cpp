@@ -767,10 +767,12 @@ const char* ShapeName(VMJoinedShape shape)
         return "cell-access";
     case VMJoinedShape::kElementToLocal:
         return "element-to-local";
-    case VMJoinedShape::kElementConstantTest:
-        return "element-constant-test";
-    case VMJoinedShape::kCellConstantTest:
-        return "cell-constant-test";
+    case VMJoinedShape::kElementOperandTest:
+        return "element-operand-test";
+    case VMJoinedShape::kCellOperandTest:
+        return "cell-operand-test";
+    case VMJoinedShape::kOperandElementTest:
+        return "operand-element-test";
     case VMJoinedShape::kJump:
         return "jump";
     case VMJoinedShape::kElementToElement:

@@ -761,30 +761,79 @@ template <bool kLocalIndex>
     return value != nullptr && value->Kind() == VALUE_KIND_REAL ? value : nullptr;
 }
 
-// A kElementConstantTest or kCellConstantTest form: an element or a cell
-// that holds a real compared where it lies with the constant of the test
-// after its push and that test's branch taken, as the push's form and the
-// test's would take them, the stack untouched. False, with nothing
-// changed, for anything else, which goes the plain way from the form's
-// start.
-[[gnu::always_inline]] inline bool TakeConstantTestOf(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                      int32_t& pc, const VMFrame* frame)
+// The real of the element that `push` reads (a kLocalElementAccess or
+// kConstantElementAccess push) or, `cell`, of the cell that `push`, a cell's
+// form, and its kRowElementAccess at `next` read; null for anything else.
+// `last` is the push that a comparison of it follows.
+[[gnu::always_inline]] inline const ScriptValue* ComparedReal(const VMJoinedStep& push, bool cell,
+                                                              const VMJoinedStep* table, const VMFrame* frame,
+                                                              const VMJoinedStep*& last)
 {
-    const VMJoinedStep* push = &step;
-    const ScriptValue* value = nullptr;
-    if (step.shape == VMJoinedShape::kElementConstantTest)
+    last = &push;
+    if (!cell) return FormElementReal(push, frame);
+    last = VM_JoinedStepAt(table, push.next);
+    return FormCellReal(push, *last, frame);
+}
+
+// The right operand of a kConstantTest or kOperandTest `test`: its
+// constant, or its whole local when that holds a real; false for anything
+// else.
+[[gnu::always_inline]] inline bool TestOperandReal(const VMJoinedStep& test, const VMFrame* frame,
+                                                   double& right)
+{
+    if (test.shape == VMJoinedShape::kConstantTest)
     {
-        value = FormElementReal(step, frame);
+        right = test.constant;
+        return true;
     }
-    else
+    if (test.operand == VMJoinedOperand::kConstant)
     {
-        push = VM_JoinedStepAt(table, step.next);
-        value = FormCellReal(step, *push, frame);
+        right = test.real;
+        return true;
     }
+    const ScriptValue& local = VM_LocalSlot(frame, test.slot);
+    if (local.Kind() != VALUE_KIND_REAL) return false;
+    right = local.real;
+    return true;
+}
+
+// A kElementOperandTest or kCellOperandTest form: an element or a cell
+// that holds a real compared where it lies with the constant or the local
+// of the test after its push and that test's branch taken, as the push's
+// form and the test's would take them, the stack untouched. False, with
+// nothing changed, for anything else, which goes the plain way from the
+// form's start.
+[[gnu::always_inline]] inline bool TakeOperandTestOf(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                     int32_t& pc, const VMFrame* frame)
+{
+    const VMJoinedStep* push = nullptr;
+    const ScriptValue* value =
+        ComparedReal(step, step.shape == VMJoinedShape::kCellOperandTest, table, frame, push);
     if (value == nullptr) return false;
     const VMJoinedStep& test = *VM_JoinedStepAt(table, push->next);
-    const double constant = test.shape == VMJoinedShape::kConstantTest ? test.constant : test.real;
-    BranchOnElements(test, value->real, constant, pc);
+    double right = 0;
+    if (!TestOperandReal(test, frame, right)) return false;
+    BranchOnElements(test, value->real, right, pc);
+    return true;
+}
+
+// A kOperandElementTest form: the real of its local compared where it lies
+// with the real of the element or the cell pushed at `next`, and the
+// branch after the comparison taken, as the pushes' forms and the
+// comparison's would take them, the stack untouched. False, with nothing
+// changed, for anything else, which goes the plain way from the local's
+// push.
+[[gnu::always_inline]] inline bool TakeOperandElementTest(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                          int32_t& pc, const VMFrame* frame)
+{
+    const ScriptValue& local = VM_LocalSlot(frame, step.slot);
+    if (local.Kind() != VALUE_KIND_REAL) return false;
+    const VMJoinedStep& push = *VM_JoinedStepAt(table, step.next);
+    const VMJoinedStep* last = nullptr;
+    const ScriptValue* value =
+        ComparedReal(push, push.shape == VMJoinedShape::kCellAccess, table, frame, last);
+    if (value == nullptr) return false;
+    BranchOnElements(*VM_JoinedStepAt(table, last->next), local.real, value->real, pc);
     return true;
 }
 
@@ -1689,9 +1738,11 @@ template <VMJoinedShape kShape>
         return FormTaken::kReturnsValue;
     case VMJoinedShape::kCellAccess:
         return TakeCellAccess(step, table, sp, pc, frame, view);
-    case VMJoinedShape::kElementConstantTest:
-    case VMJoinedShape::kCellConstantTest:
-        return TakeConstantTestOf(step, table, pc, frame) ? FormTaken::kBranched : FormTaken::kNo;
+    case VMJoinedShape::kElementOperandTest:
+    case VMJoinedShape::kCellOperandTest:
+        return TakeOperandTestOf(step, table, pc, frame) ? FormTaken::kBranched : FormTaken::kNo;
+    case VMJoinedShape::kOperandElementTest:
+        return TakeOperandElementTest(step, table, pc, frame) ? FormTaken::kBranched : FormTaken::kNo;
     case VMJoinedShape::kElementToElement:
         return TakeElementToElement<false>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                              : FormTaken::kNo;
@@ -1768,8 +1819,9 @@ template <VMJoinedShape kShape>
     X(kElementCompare)                                                                                       \
     X(kCellAccess)                                                                                           \
     X(kElementToLocal)                                                                                       \
-    X(kElementConstantTest)                                                                                  \
-    X(kCellConstantTest)                                                                                     \
+    X(kElementOperandTest)                                                                                   \
+    X(kCellOperandTest)                                                                                      \
+    X(kOperandElementTest)                                                                                   \
     X(kJump)                                                                                                 \
     X(kElementToElement)                                                                                     \
     X(kBuiltInCall)                                                                                          \

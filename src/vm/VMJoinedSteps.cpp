@@ -513,7 +513,7 @@ int64_t LocalArraySlotLimitOf(const VMJoinedStep& step)
     case VMJoinedShape::kLocalElementAccess:
     case VMJoinedShape::kConstantElementAccess:
     case VMJoinedShape::kElementCompare:
-    case VMJoinedShape::kElementConstantTest:
+    case VMJoinedShape::kElementOperandTest:
     case VMJoinedShape::kElementToLocal:
     case VMJoinedShape::kElementToElement:
     case VMJoinedShape::kElementToCell:
@@ -1933,6 +1933,13 @@ bool PushesFormElement(const VMJoinedStep& step)
            VM_Opcode(step.word) == OP_PUSH;
 }
 
+// Whether `test` compares two whole values and branches on the bool at once.
+bool ComparesWholeValues(const VMJoinedStep& test)
+{
+    return test.shape == VMJoinedShape::kCompareBranch && VM_Type1(test.word) == VM_TYPE_VARIABLE &&
+           VM_Type2(test.word) == VM_TYPE_VARIABLE;
+}
+
 // Whether `left`, a push of an element by a local's index, and the element
 // push after it are the operands of a comparison of two whole values whose
 // bool its branch takes at once.
@@ -1940,20 +1947,16 @@ bool ComparesElements(const std::vector<VMJoinedStep>& steps, const VMJoinedStep
 {
     if (left.shape != VMJoinedShape::kLocalElementAccess || !PushesFormElement(left)) return false;
     const VMJoinedStep& right = steps[static_cast<size_t>(left.next / 4)];
-    if (!PushesFormElement(right) || right.next >= size) return false;
-    const VMJoinedStep& test = steps[static_cast<size_t>(right.next / 4)];
-    return test.shape == VMJoinedShape::kCompareBranch && VM_Type1(test.word) == VM_TYPE_VARIABLE &&
-           VM_Type2(test.word) == VM_TYPE_VARIABLE;
+    return PushesFormElement(right) && right.next < size &&
+           ComparesWholeValues(steps[static_cast<size_t>(right.next / 4)]);
 }
 
 // Whether `test`, after an element's push, compares that whole value with a
-// number constant and branches on the bool at once.
-bool ComparesWithConstant(const VMJoinedStep& test)
+// number constant or a whole local and branches on the bool at once.
+bool ComparesWithOperand(const VMJoinedStep& test)
 {
-    const bool constant =
-        test.shape == VMJoinedShape::kConstantTest ||
-        (test.shape == VMJoinedShape::kOperandTest && test.operand == VMJoinedOperand::kConstant);
-    return constant && VM_Type2(test.word) == VM_TYPE_VARIABLE;
+    return (test.shape == VMJoinedShape::kConstantTest || test.shape == VMJoinedShape::kOperandTest) &&
+           VM_Type2(test.word) == VM_TYPE_VARIABLE;
 }
 
 // Whether `row`, a kInstanceRowIndex that scales by the row length, is
@@ -1968,11 +1971,27 @@ bool StartsCell(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& row)
 }
 
 // Whether `cell`, the kRowElementAccess of a cell's form, pushes the cell
-// for a comparison with a number constant that branches at once.
-bool ComparesCellWithConstant(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& cell, int32_t size)
+// for a comparison with a number operand that branches at once.
+bool ComparesCellWithOperand(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& cell, int32_t size)
 {
     return VM_Opcode(cell.word) == OP_PUSH && cell.next < size &&
-           ComparesWithConstant(steps[static_cast<size_t>(cell.next / 4)]);
+           ComparesWithOperand(steps[static_cast<size_t>(cell.next / 4)]);
+}
+
+// Whether `local`, a kLocalPush, pushes the left operand of a comparison of
+// two whole values whose right is the element or the cell pushed after it,
+// the bool branched on at once.
+bool ComparesLocalWithElement(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& local, int32_t size)
+{
+    if (local.shape != VMJoinedShape::kLocalPush) return false;
+    const VMJoinedStep* push = &steps[static_cast<size_t>(local.next / 4)];
+    // A row's index that ends the code starts no cell.
+    if (push->next < size && StartsCell(steps, *push))
+        push = &steps[static_cast<size_t>(push->next / 4)];
+    else if (!PushesFormElement(*push))
+        return false;
+    return VM_Opcode(push->word) == OP_PUSH && push->next < size &&
+           ComparesWholeValues(steps[static_cast<size_t>(push->next / 4)]);
 }
 
 // Whether `store`, the form after a value's, stores a value whose entry
@@ -2203,12 +2222,14 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step = WithAnswerTaken(call, steps, size);
         else if (ComparesElements(steps, step, size))
             step.shape = VMJoinedShape::kElementCompare;
+        else if (ComparesLocalWithElement(steps, step, size))
+            step.shape = VMJoinedShape::kOperandElementTest;
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
-                 ComparesWithConstant(after))
-            step.shape = VMJoinedShape::kElementConstantTest;
+                 ComparesWithOperand(after))
+            step.shape = VMJoinedShape::kElementOperandTest;
         else if (StartsCell(steps, step))
-            step.shape = ComparesCellWithConstant(steps, after, size) ? VMJoinedShape::kCellConstantTest
-                                                                      : VMJoinedShape::kCellAccess;
+            step.shape = ComparesCellWithOperand(steps, after, size) ? VMJoinedShape::kCellOperandTest
+                                                                     : VMJoinedShape::kCellAccess;
         else if (step.shape == VMJoinedShape::kLocalElementAccess && PushesFormElement(step) &&
                  after.shape == VMJoinedShape::kLocalStore)
             step.shape = VMJoinedShape::kElementToLocal;

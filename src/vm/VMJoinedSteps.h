@@ -145,16 +145,24 @@ enum class VMJoinedShape : uint8_t
     // never pushed.
     kElementToLocal,
     // A kLocalElementAccess push whose element is the left operand of a
-    // comparison with a number constant, the kConstantTest or kOperandTest
-    // (of a constant) at `next` taking it and branching: `if (a[i] == 1)`,
-    // `while (a[k] > 0)`. A real is compared where it lies, never pushed.
-    // The form reads its index from the push's local, so a push by a
-    // constant index keeps its own form.
-    kElementConstantTest,
+    // comparison with a number operand, the kConstantTest or kOperandTest
+    // (of a constant or a whole local) at `next` taking it and branching:
+    // `if (a[i] == 1)`, `while (a[k] > 0)`, `if (a[j] > key)`. Two reals are
+    // compared where they lie, never pushed. The form reads its index from
+    // the push's local, so a push by a constant index keeps its own form.
+    kElementOperandTest,
     // A kCellAccess whose kRowElementAccess at `next` is a push of the cell,
-    // the constant test after that comparing it (`if (g[x - 1, y] == 0)`):
-    // the same, the cell's real compared where it lies.
-    kCellConstantTest,
+    // the test after that comparing it (`if (g[x - 1, y] == 0)`,
+    // `if (g[x, y] != mark)`): the same, the cell's real compared where it
+    // lies.
+    kCellOperandTest,
+    // A kLocalPush whose whole local is the left operand of a comparison of
+    // two whole values, its right the element push (a kLocalElementAccess
+    // or kConstantElementAccess) or the cell (a kInstanceRowIndex that
+    // starts a kCellAccess) at `next`, the kCompareBranch after that taking
+    // the bool: `if (key < a[j])`, `if (best < g[x, y])`. The same, the
+    // local's real and the element's compared where they lie.
+    kOperandElementTest,
     // b that ends none of the forms above (a loop's body that no step back
     // ends, an if's skip past its else, a case's way out of a switch): a
     // form, so that the forms on either side of it run on without a stop.

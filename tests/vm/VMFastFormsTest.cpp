@@ -660,14 +660,21 @@ Assembler ElementIntoLocal(const Expr& value, const Expr& index)
     return s.code();
 }
 
+// The local that an element's comparison may name as its operand, set
+// (when it is) before the loop.
+constexpr int32_t kHeldLocal = 7;
+
 // a[1] = value; var i = index; var n = 0;
-// for (k = 0; k < count; k += 1) if (a[at] <kind> constant) n += 1;
-// return n; an element compared with a number constant as a compiler
-// writes `if (a[i] == 1)`, `count` times. With a `column`: a[1, 1] = value;
-// var j = column; and a[at, j] compared, as `if (g[x, y] == 0)`.
-Assembler ElementComparedWithConstant(uint32_t kind, const Expr& value, const Expr& constant,
-                                      const Expr& index, const Expr& at, int16_t count = 1,
-                                      const Expr& column = nullptr)
+// for (k = 0; k < count; k += 1) if (a[at] <kind> operand) n += 1;
+// return n; an element compared with a number operand as a compiler
+// writes `if (a[i] == 1)`, `if (a[j] > key)`, `count` times; `elementRight`,
+// the element on the right instead (`if (key < a[j])`). With a `column`:
+// a[1, 1] = value; var j = column; and a[at, j] compared, as
+// `if (g[x, y] == 0)`. With a `held` value: var v = held; first, v the
+// local kHeldLocal that `operand` may name.
+Assembler ElementComparedWith(uint32_t kind, const Expr& value, const Expr& operand, const Expr& index,
+                              const Expr& at, int16_t count = 1, const Expr& column = nullptr,
+                              const Expr& held = nullptr, bool elementRight = false)
 {
     constexpr int32_t a = 0, i = 1, n = 2, k = 3, j = 4;
     using S = Source;
@@ -676,11 +683,13 @@ Assembler ElementComparedWithConstant(uint32_t kind, const Expr& value, const Ex
         s.SetElement(a, S::Int(1), value, S::Int(1)).SetLocal(j, column);
     else
         s.SetElement(a, S::Int(1), value);
+    if (held) s.SetLocal(kHeldLocal, held);
     s.SetLocal(i, index).SetLocal(n, S::Int(0));
     const Expr element = column ? S::Element(a, at, S::Local(j)) : S::Element(a, at);
+    const Expr condition =
+        elementRight ? S::Compare(kind, operand, element) : S::Compare(kind, element, operand);
     s.For(k, S::Int(0), S::Int(count),
-          [&](Assembler&)
-          { s.If(S::Compare(kind, element, constant), [&](Assembler&) { s.AddToLocal(n, S::Int(1)); }); });
+          [&](Assembler&) { s.If(condition, [&](Assembler&) { s.AddToLocal(n, S::Int(1)); }); });
     s.Return(S::Local(n));
     return s.code();
 }
@@ -3088,34 +3097,50 @@ TEST_F(VMFastFormsTest, AnElementStoredIntoALocalIsStoredInOneStep)
         0);
 }
 
-TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
+TEST_F(VMFastFormsTest, AnElementComparedWithANumberOperandIsBranchedOnInOneStep)
 {
     // Found where an element by a local's index is the left operand and an
-    // int32 or double constant the right; an element by a constant's index,
-    // a constant on the left, a local on the right or a comparison whose
-    // bool is kept keep the separate forms.
+    // int32 or double constant or a whole local the right, and where a
+    // whole local is the left operand and an element by a local's or a
+    // constant's index the right; an element by a constant's index on the
+    // left, a constant on the left, an element compared with another or a
+    // comparison whose bool is kept keep the separate forms.
     using S = Source;
     const Expr element = S::Element(0, S::Local(1));
+    const Expr local = S::Local(2);
     const struct
     {
         const char* name;
         Assembler code;
-        int tests;
+        int elementLeft;
+        int localLeft;
     } kCases[] = {
-        {"a local's and an int32", Branched(S::Compare(compare::kEqual, element, S::Int(1))), 1},
-        {"a local's and a large int32", Branched(S::Compare(compare::kLess, element, S::Big(70000))), 1},
-        {"a local's and a double", Branched(S::Compare(compare::kGreater, element, S::Real(0.5))), 1},
+        {"a local's and an int32", Branched(S::Compare(compare::kEqual, element, S::Int(1))), 1, 0},
+        {"a local's and a large int32", Branched(S::Compare(compare::kLess, element, S::Big(70000))), 1, 0},
+        {"a local's and a double", Branched(S::Compare(compare::kGreater, element, S::Real(0.5))), 1, 0},
+        {"a local's and a local", Branched(S::Compare(compare::kLess, element, local)), 1, 0},
         {"a constant's and an int32",
-         Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 0},
-        {"a constant and an element", Branched(S::Compare(compare::kLess, S::Int(2), element)), 0},
-        {"an element and a local", Branched(S::Compare(compare::kLess, element, S::Local(2))), 0},
-        {"a comparison kept", Source().Return(S::Compare(compare::kEqual, element, S::Int(1))).code(), 0},
+         Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), S::Int(0))), 0, 0},
+        {"a constant's and a local", Branched(S::Compare(compare::kEqual, S::Element(0, S::Int(2)), local)),
+         0, 0},
+        {"a local and a local's", Branched(S::Compare(compare::kLess, local, element)), 0, 1},
+        {"a local and a constant's", Branched(S::Compare(compare::kLess, local, S::Element(0, S::Int(2)))), 0,
+         1},
+        {"a local and an offset's",
+         Branched(
+             S::Compare(compare::kLess, local, S::Element(0, S::Binary(OP_ADD, S::Local(1), S::Int(1))))),
+         0, 1},
+        {"a constant and an element", Branched(S::Compare(compare::kLess, S::Int(2), element)), 0, 0},
+        {"two elements", Branched(S::Compare(compare::kLess, element, S::Element(0, S::Int(2)))), 0, 0},
+        {"a comparison kept", Source().Return(S::Compare(compare::kEqual, element, S::Int(1))).code(), 0, 0},
+        {"a comparison with a local kept",
+         Source().Return(S::Compare(compare::kEqual, local, element)).code(), 0, 0},
     };
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        const int tests = ShapesIn(kase.code, VMJoinedShape::kElementConstantTest);
-        EXPECT_EQ(tests, kase.tests);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kElementOperandTest), kase.elementLeft);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kOperandElementTest), kase.localLeft);
     }
     // A cell by two locals, the same; one stored keeps its form.
     const Expr cell = S::Element(0, S::Local(1), S::Binary(OP_SUB, S::Local(2), S::Int(1)));
@@ -3123,18 +3148,22 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantIsBranchedOnInOneStep)
     {
         const char* name;
         Assembler code;
-        int tests;
+        int cellLeft;
+        int localLeft;
         int cells;
     } kCells[] = {
-        {"a cell and an int32", Branched(S::Compare(compare::kEqual, cell, S::Int(0))), 1, 0},
-        {"a cell and a double", Branched(S::Compare(compare::kLess, cell, S::Real(0.5))), 1, 0},
-        {"a cell and a local", Branched(S::Compare(compare::kLess, cell, S::Local(3))), 0, 1},
-        {"a cell stored", CellStored(true, false, S::Int(3)), 0, 3},
+        {"a cell and an int32", Branched(S::Compare(compare::kEqual, cell, S::Int(0))), 1, 0, 0},
+        {"a cell and a double", Branched(S::Compare(compare::kLess, cell, S::Real(0.5))), 1, 0, 0},
+        {"a cell and a local", Branched(S::Compare(compare::kLess, cell, S::Local(3))), 1, 0, 0},
+        {"a local and a cell", Branched(S::Compare(compare::kLess, S::Local(3), cell)), 0, 1, 1},
+        {"a constant and a cell", Branched(S::Compare(compare::kLess, S::Int(3), cell)), 0, 0, 1},
+        {"a cell stored", CellStored(true, false, S::Int(3)), 0, 0, 3},
     };
     for (const auto& kase : kCells)
     {
         SCOPED_TRACE(kase.name);
-        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kCellConstantTest), kase.tests);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kCellOperandTest), kase.cellLeft);
+        EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kOperandElementTest), kase.localLeft);
         EXPECT_EQ(ShapesIn(kase.code, VMJoinedShape::kCellAccess), kase.cells);
     }
 }
@@ -3332,10 +3361,86 @@ TEST_F(VMFastFormsTest, AnElementComparedWithAConstantEndsAlikeWithTheFastFormsO
         for (const auto& kase : kCases)
         {
             SCOPED_TRACE(std::string(kase.name) + " by comparison " + std::to_string(kind));
-            const Assembler code = ElementComparedWithConstant(kind, kase.value, kase.constant, kase.index,
-                                                               kase.at, kase.count, kase.column);
+            const Assembler code = ElementComparedWith(kind, kase.value, kase.constant, kase.index, kase.at,
+                                                       kase.count, kase.column);
             ExpectAlikeWithTheFastFormsOnOrOff(code);
         }
+}
+
+TEST_F(VMFastFormsTest, AnElementComparedWithALocalEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // Every comparison, the element on either side, of reals the forms
+    // compare (equal within the epsilon or just past it, NaN on either
+    // side, the local the element's own index) and of everything they leave
+    // to the pushes and the comparison: a string element or local, a bool
+    // local, a local never set, an element never set, an index past the
+    // row, negative, fractional or a string; and loops the window's pump
+    // falls inside. The same for a cell by two locals.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Expr i = S::Local(1);
+    const Expr held = S::Local(kHeldLocal);
+    const struct
+    {
+        const char* name;
+        Expr value;
+        Expr local; // the local's value, none for a local never set
+        Expr index;
+        Expr at;
+        int16_t count = 1;
+        Expr column = nullptr; // a cell's, by a local
+        Expr operand = S::Local(kHeldLocal);
+        bool constantIndex = false; // the element's index a constant, kept apart on the left
+    } kCases[] = {
+        {"equal", S::Int(3), S::Int(3), S::Int(1), i},
+        {"above", S::Int(4), S::Int(3), S::Int(1), i},
+        {"a double local", S::Int(2), S::Real(2.5), S::Int(1), i},
+        {"large reals", S::Big(70000), S::Big(-70000), S::Int(1), i},
+        {"a real within the epsilon", S::Real(3 + 5e-11), S::Int(3), S::Int(1), i},
+        {"a real past the epsilon", S::Real(3 + 5e-10), S::Int(3), S::Int(1), i},
+        {"a NaN element", S::Real(nan), S::Int(0), S::Int(1), i},
+        {"a NaN local", S::Int(0), S::Real(nan), S::Int(1), i},
+        {"the index local itself", S::Int(1), nullptr, S::Int(1), i, 1, nullptr, i},
+        {"a constant index", S::Int(3), S::Int(3), S::Int(1), S::Int(1), 1, nullptr, held, true},
+        {"a string element", S::Whole(S::Text(1)), S::Int(0), S::Int(1), i},
+        {"a string local", S::Int(3), S::Whole(S::Text(1)), S::Int(1), i},
+        {"a bool local", S::Int(1), S::Compare(compare::kLess, S::Int(1), S::Int(2)), S::Int(1), i},
+        {"a local never set", S::Int(3), nullptr, S::Int(1), i},
+        {"an element never set", S::Int(3), S::Int(3), S::Int(0), i},
+        {"an element never set by a constant", S::Int(3), S::Int(3), S::Int(1), S::Int(0), 1, nullptr, held,
+         true},
+        {"an index past the row", S::Int(3), S::Int(3), S::Int(2), i},
+        {"a negative index", S::Int(3), S::Int(3), S::Int(-1), i},
+        {"a fractional index", S::Int(3), S::Int(3), S::Real(1.75), i},
+        {"a string index", S::Int(3), S::Int(3), S::Whole(S::Text(1)), i},
+        {"an index never set", S::Int(3), S::Int(3), S::Local(5), i},
+        {"a loop the window's pump falls inside", S::Real(0.5), S::Int(1), S::Int(1), i, 3000},
+        {"a cell", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Int(1)},
+        {"a NaN cell", S::Real(nan), S::Real(0.5), S::Int(1), i, 1, S::Int(1)},
+        {"a string cell", S::Whole(S::Text(1)), S::Int(0), S::Int(1), i, 1, S::Int(1)},
+        {"a cell against a string local", S::Int(3), S::Whole(S::Text(1)), S::Int(1), i, 1, S::Int(1)},
+        {"a cell never set", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Int(0)},
+        {"a cell past the row", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Int(3)},
+        {"a cell by a fractional row", S::Int(3), S::Int(3), S::Real(1.5), i, 1, S::Int(1)},
+        {"a cell by a string column", S::Int(3), S::Int(3), S::Int(1), i, 1, S::Whole(S::Text(1))},
+        {"cells in a loop the window's pump falls inside", S::Real(0.5), S::Int(1), S::Int(1), i, 3000,
+         S::Int(1)},
+    };
+    for (const bool elementRight : {false, true})
+        for (const uint32_t kind : {compare::kLess, compare::kLessEqual, compare::kEqual, compare::kNotEqual,
+                                    compare::kGreaterEqual, compare::kGreater})
+            for (const auto& kase : kCases)
+            {
+                SCOPED_TRACE(std::string(kase.name) + " by comparison " + std::to_string(kind) +
+                             (elementRight ? ", the element on the right" : ""));
+                const Assembler code =
+                    ElementComparedWith(kind, kase.value, kase.operand, kase.index, kase.at, kase.count,
+                                        kase.column, kase.local, elementRight);
+                const VMJoinedShape shape = elementRight  ? VMJoinedShape::kOperandElementTest
+                                            : kase.column ? VMJoinedShape::kCellOperandTest
+                                                          : VMJoinedShape::kElementOperandTest;
+                EXPECT_EQ(ShapesIn(code, shape), !elementRight && kase.constantIndex ? 0 : 1);
+                ExpectAlikeWithTheFastFormsOnOrOff(code);
+            }
 }
 
 TEST_F(VMFastFormsTest, AnInt32ConstantThatStartsNoOtherFormIsPushedAsOne)
@@ -10306,7 +10411,7 @@ TEST_F(VMFastFormsTest, FormsThatPushNothingHoldAtTheStacksEdge)
     for (const VMJoinedShape shape :
          {VMJoinedShape::kArgumentTest, VMJoinedShape::kVariableTest, VMJoinedShape::kLocalSet,
           VMJoinedShape::kLocalPairTest, VMJoinedShape::kOperandTest, VMJoinedShape::kElementCompare,
-          VMJoinedShape::kElementConstantTest, VMJoinedShape::kElementToLocal, VMJoinedShape::kCaseTable})
+          VMJoinedShape::kElementOperandTest, VMJoinedShape::kElementToLocal, VMJoinedShape::kCaseTable})
         EXPECT_GE(ShapesIn(EdgeScript(), shape), 1) << static_cast<int>(shape);
     // 6 + 8 + 10 past a[2], 100 at a[2] itself, 1000 from a[2] on, 10000
     // at k 1 and 3, and 1 where k < t, from k 1 on.
@@ -10376,6 +10481,14 @@ TEST_F(VMFastFormsTest, FormsThatPushNothingOverflowWhereThePlainWayDoes)
                   nothing);
          },
          VMJoinedShape::kElementCompare},
+        {"an element compared with a local",
+         [&](Source& s)
+         { s.If(S::Compare(compare::kGreater, S::Element(a, S::Local(k)), S::Local(x)), nothing); },
+         VMJoinedShape::kElementOperandTest},
+        {"a local compared with an element",
+         [&](Source& s)
+         { s.If(S::Compare(compare::kLess, S::Local(x), S::Element(a, S::Local(k))), nothing); },
+         VMJoinedShape::kOperandElementTest},
         {"a switch's cases",
          [&](Source& s) {
              s.Switch(S::Local(k), {{1, nothing}, {3, nothing}}, nullptr);
