@@ -813,6 +813,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "script-call";
     case VMJoinedShape::kValueReturn:
         return "value-return";
+    case VMJoinedShape::kLeavesScriptCall:
+        return "leaves-script-call";
     }
     return "?";
 }

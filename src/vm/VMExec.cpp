@@ -253,6 +253,9 @@ enum class FormTaken
     kReturnsValue,
     // A kScriptCall form: the call at the pc, which the loop takes.
     kCallsScript,
+    // A kLeavesScriptCall form: its arguments written as whole values and
+    // the pc at its call, which the loop takes without asking after them.
+    kCallsOnWritten,
 };
 
 // The index an element form reads from its index local
@@ -1226,7 +1229,8 @@ template <StoredInto kInto>
 [[gnu::always_inline]] inline bool FindCallArgument(const VMCallArgument& argument, uintptr_t locals,
                                                     const ScriptValue*& source)
 {
-    source = reinterpret_cast<const ScriptValue*>((locals & argument.localsMask) + argument.place);
+    // No argument of the level among them.
+    source = VM_CallArgumentAt(argument, locals, 0);
     // A real without marks, what an argument mostly is, in one test.
     return source->kind == VALUE_KIND_REAL || VM_CopyableValue(*source);
 }
@@ -1508,13 +1512,9 @@ template <int32_t kArgc>
                                                   const VMFrame* frame)
 {
     const auto locals = reinterpret_cast<uintptr_t>(frame->localSlots);
-    return RealStepAnswer<kArgc>(quick,
-                                 [&arguments, locals](int32_t n)
-                                 {
-                                     const VMCallArgument& argument = arguments.items[n];
-                                     return reinterpret_cast<const uint8_t*>((locals & argument.localsMask) +
-                                                                             argument.place);
-                                 });
+    return RealStepAnswer<kArgc>(
+        quick, [&arguments, locals](int32_t n)
+        { return reinterpret_cast<const uint8_t*>(VM_CallArgumentAt(arguments.items[n], locals, 0)); });
 }
 
 // A kLocalsRealStepCall form's call made by its built-in's quick step on
@@ -1544,6 +1544,62 @@ template <int32_t kArgc>
     }
     if (std::isnan(answer)) return FormTaken::kNo;
     return LeaveRealAnswer(step, arguments.builtIn, table, answer, sp, pc, frame, view);
+}
+
+// The arithmetic of a kLeavesScriptCall form's argument (add, sub, mul or
+// div, which the instructions' fast paths take on any two reals), as those
+// paths compute it; add and sub, what a call's arguments mostly compute
+// (`n - 1`), asked first.
+[[gnu::always_inline]] inline double LeafArithmetic(uint32_t opcode, double left, double right)
+{
+    if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
+    if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
+    if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
+    return VM_DoubleOperation<OP_DIV>(left, right);
+}
+
+// A kLeavesScriptCall form's arguments, each read where it lies and
+// written where its pushes would leave it, as their forms would: a value
+// alone copied as its push copies it, arithmetic a plain real; the pc then
+// at the call, which the loop takes. Not taken, with nothing pushed, where
+// the level was not given an argument they read, where one they read holds
+// anything but a real, or where the stack has not the room for the pushes
+// and the level: all goes the plain way from the first push.
+[[gnu::always_inline]] inline FormTaken TakeLeavesScriptCall(const VMJoinedStep& step, uint8_t*& sp,
+                                                             int32_t& pc, const VMFrame* frame,
+                                                             const VMStackView* view)
+{
+    const VMScriptCallLeaves& leaves = *step.leaves;
+    const uint32_t bytes = (step.word & 0xFFFF) * kVMValueSize;
+    if (g_ArgumentCount < leaves.argumentsRead || !VM_RoomFor(view, sp, bytes + kVMLevelRoom))
+        return FormTaken::kNo;
+    const auto locals = reinterpret_cast<uintptr_t>(frame->localSlots);
+    const auto arguments = reinterpret_cast<uintptr_t>(g_ArgumentValues);
+    const VMScriptCallLeaf* leaf = leaves.items;
+    // Each argument's value ends where the next one's starts, the first
+    // argument's lowest; the form takes one at least.
+    uint8_t* end = sp - bytes;
+    do
+    {
+        const ScriptValue& value = *VM_CallArgumentAt(leaf->value, locals, arguments);
+        if (value.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
+        end += kVMValueSize;
+        if (leaf->opcode == kVMLeafAlone)
+        {
+            VM_PushCopyBits(view, end, value);
+        }
+        else
+        {
+            const ScriptValue& operand = *VM_CallArgumentAt(leaf->operand, locals, arguments);
+            if (operand.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
+            VM_Push(view, end, ScriptValue::Real(LeafArithmetic(leaf->opcode, value.real, operand.real)),
+                    VM_TYPE_VARIABLE);
+        }
+        ++leaf;
+    } while (end != sp);
+    sp -= bytes;
+    pc = step.target;
+    return FormTaken::kCallsOnWritten;
 }
 
 // A kLocalsBuiltInCall form's call of its built-in on the arguments it
@@ -1729,10 +1785,12 @@ template <VMJoinedShape kShape>
         sp -= step.expression->entries * sizeof(ScriptValue);
         pc = step.next;
         return FormTaken::kStepped;
-    // Both switch the level, which the loop does; a return as the return's
+    // These switch the level, which the loop does; a return as the return's
     // own case in the loop would take it.
     case VMJoinedShape::kScriptCall:
         return FormTaken::kCallsScript;
+    case VMJoinedShape::kLeavesScriptCall:
+        return TakeLeavesScriptCall(step, sp, pc, frame, view);
     case VMJoinedShape::kValueReturn:
         if (frame->depth == 0 || !VM_EntryIs(view, sp, VM_TYPE_VARIABLE)) return FormTaken::kNo;
         return FormTaken::kReturnsValue;
@@ -1840,7 +1898,8 @@ template <VMJoinedShape kShape>
     X(kConditionTest)                                                                                        \
     X(kPushRun)                                                                                              \
     X(kScriptCall)                                                                                           \
-    X(kValueReturn)
+    X(kValueReturn)                                                                                          \
+    X(kLeavesScriptCall)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};
@@ -1987,7 +2046,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         formTaken:
             if (taken != FormTaken::kNo)
             {
-                // The two returns and the call, which switch the level, are
+                // The two returns and the calls, which switch the level, are
                 // the last of the kinds.
                 if (taken >= FormTaken::kReturnsArgument) goto switchesFromForm;
                 if (taken == FormTaken::kHandled) [[unlikely]]
@@ -2179,15 +2238,17 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         if (frame->stopped) break;
         continue;
     switchesFromForm:
-        if (here->shape == VMJoinedShape::kScriptCall)
+        if (taken >= FormTaken::kCallsScript)
         {
-            // The call at pc, its script's number decoded by the form, taken
-            // as the call's own case takes it; a call that case would leave
-            // to its handler goes the plain way.
+            // The call at pc, its script's number decoded by its kScriptCall
+            // form, taken as the call's own case takes it, the arguments a
+            // kLeavesScriptCall form wrote known to be whole values; a call
+            // that case would leave to its handler goes the plain way.
+            here = VM_JoinedStepAt(state.joined, pc);
             frame->current = pc;
             resume = {state.code, state.end, here->next, state.joined};
             fast = VM_TakeScriptCallOf(here->argument, static_cast<int32_t>(here->word & 0xFFFF), sp, frame,
-                                       &view, here->next, resume);
+                                       &view, here->next, resume, taken == FormTaken::kCallsOnWritten);
             if (fast == nullptr) goto plainInstruction;
             sp = fast;
             view.record = fast;

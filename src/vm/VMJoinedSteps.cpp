@@ -1763,6 +1763,144 @@ bool Inside(int32_t at, int32_t size)
     return at >= 0 && at <= size;
 }
 
+// Where a call's form reads a whole local, an argument, or the constant
+// of one of a kLeavesScriptCall form's arguments, `leaf`.
+VMCallArgument LocalPlace(uint32_t slot)
+{
+    return {~uintptr_t{0}, 0, uintptr_t{slot} * sizeof(ScriptValue)};
+}
+
+VMCallArgument ArgumentPlace(uint32_t number)
+{
+    return {0, ~uintptr_t{0}, uintptr_t{number} * sizeof(ScriptValue)};
+}
+
+VMCallArgument ConstantPlace(const VMScriptCallLeaf& leaf)
+{
+    return {0, 0, reinterpret_cast<uintptr_t>(&leaf.constant)};
+}
+
+// Whether a kLeavesScriptCall form takes the arithmetic `opcode` of two
+// reals: the one the fast paths take whatever the reals, without a check.
+bool IsLeafArithmetic(uint32_t opcode)
+{
+    return opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV;
+}
+
+// The arithmetic of a leaf's value and the value at `operand`, the
+// instruction's word `arithmetic` naming it: false, the arithmetic not
+// taken, for one the form does not take.
+bool TakeOperand(VMScriptCallLeaf& leaf, uint32_t arithmetic, const VMCallArgument& operand)
+{
+    if (!IsLeafArithmetic(VM_Opcode(arithmetic))) return false;
+    leaf.opcode = VM_Opcode(arithmetic);
+    leaf.operand = operand;
+    return true;
+}
+
+// The same with the constant `constant`.
+bool TakeConstantOperand(VMScriptCallLeaf& leaf, uint32_t arithmetic, double constant)
+{
+    leaf.constant = ScriptValue::Real(constant);
+    return TakeOperand(leaf, arithmetic, ConstantPlace(leaf));
+}
+
+// The arithmetic of a whole local or an argument, pushed alone at the form
+// `push`, that the instruction after it takes as its left operand
+// (kOperandStep, a constant's or a whole local's on the right): read into
+// `leaf`, and where it ends; where the push ends when no arithmetic the
+// form takes follows it.
+int32_t LeafArithmeticAfter(const CodeWords& words, const VMJoinedStep& push, VMScriptCallLeaf& leaf)
+{
+    uint32_t word = 0;
+    if (!words.At(push.next, word)) return push.next;
+    const VMJoinedStep use = JoinedStepAt(words, push.next, word);
+    if (use.shape != VMJoinedShape::kOperandStep || VM_Type2(use.word) != VM_TYPE_VARIABLE) return push.next;
+    const bool taken = use.operand == VMJoinedOperand::kLocal
+                           ? TakeOperand(leaf, use.word, LocalPlace(use.slot))
+                           : TakeConstantOperand(leaf, use.word, use.real);
+    return taken ? use.next : push.next;
+}
+
+// The argument of a script's call whose pushes start at `at`, read into
+// `leaf` as a kLeavesScriptCall form reads it, the count of arguments it
+// reads raised in `argumentsRead`: where its pushes end, 0 where they are
+// not of a shape the form takes. The forms found here say what each push
+// is, as the plain way's forms would take it.
+int32_t CallLeafAt(const CodeWords& words, int32_t at, VMScriptCallLeaf& leaf, int64_t& argumentsRead)
+{
+    uint32_t word = 0;
+    if (!words.At(at, word)) return 0;
+    const VMJoinedStep push = JoinedStepAt(words, at, word);
+    leaf.opcode = kVMLeafAlone;
+    switch (push.shape)
+    {
+    case VMJoinedShape::kWholeConstant:
+        leaf.constant = ScriptValue::Real(push.constant);
+        leaf.value = ConstantPlace(leaf);
+        return push.next;
+    case VMJoinedShape::kLocalPush:
+        leaf.value = LocalPlace(push.slot);
+        return LeafArithmeticAfter(words, push, leaf);
+    case VMJoinedShape::kArgumentPush:
+        leaf.value = ArgumentPlace(push.argumentNumber);
+        argumentsRead = std::max(argumentsRead, int64_t{push.argumentNumber} + 1);
+        return LeafArithmeticAfter(words, push, leaf);
+    case VMJoinedShape::kArgumentStep:
+        leaf.value = ArgumentPlace(push.argumentNumber);
+        argumentsRead = std::max(argumentsRead, int64_t{push.argumentNumber} + 1);
+        return TakeConstantOperand(leaf, push.word, push.constant) ? push.next : 0;
+    case VMJoinedShape::kVariableConstant:
+        if (push.scope != VMJoinedScope::kLocal) return 0;
+        leaf.value = LocalPlace(push.slot);
+        return TakeConstantOperand(leaf, push.word, push.constant) ? push.next : 0;
+    case VMJoinedShape::kLocalPair:
+        leaf.value = LocalPlace(push.slot);
+        return TakeOperand(leaf, push.word, LocalPlace(push.indexSlot)) ? push.next : 0;
+    default:
+        return 0;
+    }
+}
+
+// The kLeavesScriptCall form at `at` when the pushes there are every
+// argument of a script's call by its index; none otherwise. `leaves`, when
+// given, takes the arguments, in argument order: the last pushed is the
+// first. A single value alone (`f(n)`) is left to its push's form and the
+// call's, which take it in fewer instructions than the form's reads and
+// writes, made for any count and kind of argument.
+VMJoinedStep LeavesScriptCallAt(const CodeWords& words, int32_t at, VMScriptCallLeaves* leaves)
+{
+    int32_t starts[kVMMostScriptCallArguments];
+    int32_t pushes = 0;
+    int32_t end = at;
+    int64_t argumentsRead = 0;
+    uint32_t word = 0;
+    VMScriptCallLeaf leaf;
+    while (words.At(end, word) && VM_Opcode(word) != OP_CALL)
+    {
+        const int32_t next =
+            pushes < kVMMostScriptCallArguments ? CallLeafAt(words, end, leaf, argumentsRead) : 0;
+        if (next == 0) return {};
+        starts[pushes++] = end;
+        end = next;
+    }
+    const VMJoinedStep call = ScriptCallAt(words, end, word);
+    if (pushes == 0 || (pushes == 1 && leaf.opcode == kVMLeafAlone) ||
+        call.shape != VMJoinedShape::kScriptCall || static_cast<int32_t>(call.word & 0xFFFF) != pushes)
+        return {};
+    if (leaves != nullptr)
+    {
+        for (int32_t k = 0; k < pushes; ++k)
+            CallLeafAt(words, starts[k], leaves->items[pushes - 1 - k], leaves->argumentsRead);
+    }
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kLeavesScriptCall;
+    step.word = call.word;
+    step.target = end;
+    step.next = call.next;
+    return step;
+}
+
 // Whether `step` copies an argument into the local of the kLocalStore at
 // its `next`.
 bool CopiesArgumentToLocal(const VMJoinedStep& step)
@@ -1890,20 +2028,39 @@ void TakeConditions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
 constexpr int kProgramDispatches = 3;
 constexpr int kPushRunDispatches = 4;
 
+// A kLeavesScriptCall form at each position where one starts, the
+// kScriptCall it ends in still found at its call: the loop takes that call
+// once the form has written the arguments. The forms of its pushes stay,
+// for a jump that lands among them and for a call that goes the plain way.
+void TakeLeavesScriptCalls(const CodeWords& words, std::vector<VMJoinedStep>& steps)
+{
+    for (int32_t at = 0; at <= words.size - 4; at += 4)
+    {
+        VMJoinedStep& entry = steps[static_cast<size_t>(at / 4)];
+        VMJoinedStep call = LeavesScriptCallAt(words, at, nullptr);
+        if (call.shape == VMJoinedShape::kNone || !Inside(call.next, words.size) ||
+            steps[static_cast<size_t>(call.target / 4)].shape != VMJoinedShape::kScriptCall)
+            continue;
+        call.length = entry.length;
+        entry = call;
+    }
+}
+
 // A push run at each position where one starts that takes the place of
 // kPushRunDispatches steps or more of the forms found there, none of which
 // goes on past its end; a test found there stays, and so do the pushes of
-// a kLocalsBuiltInCall's arguments, which it hands over without
-// pushing them: no run starts among them, and one that reaches them ends
-// before them. The forms inside a run stay, for a jump that lands inside
-// it and for a run that falls back to the plain way.
+// a kLocalsBuiltInCall's or a kLeavesScriptCall's arguments, which it
+// takes without their pushes: no run starts among them, and one that
+// reaches them ends before them. The forms inside a run stay, for a jump
+// that lands inside it and for a run that falls back to the plain way.
 void TakePushRuns(const CodeWords& words, std::vector<VMJoinedStep>& steps)
 {
-    // Where each kLocalsBuiltInCall's pushes start and end, in order.
+    // Where each kLocalsBuiltInCall's and kLeavesScriptCall's pushes start
+    // and end, in order.
     std::vector<std::pair<int32_t, int32_t>> handOvers;
     for (int32_t at = 0; at <= words.size - 4; at += 4)
         if (const VMJoinedStep& call = steps[static_cast<size_t>(at / 4)];
-            call.shape == VMJoinedShape::kLocalsBuiltInCall)
+            call.shape == VMJoinedShape::kLocalsBuiltInCall || call.shape == VMJoinedShape::kLeavesScriptCall)
             handOvers.emplace_back(at, call.target);
     auto handOver = handOvers.begin();
     for (int32_t at = 0; at <= words.size - 4; at += 4)
@@ -2239,6 +2396,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else
             TakeStoreIntoCell(steps, step, after);
     }
+    TakeLeavesScriptCalls(words, steps);
     // Last, so that a run keeps the forms above: it starts at a push of a
     // whole value that another follows, which none of the forms that take
     // the form after them takes as that form.
@@ -2432,12 +2590,12 @@ void MakeCallArguments(VMJoinedForms& forms, const uint8_t* code, int32_t size)
                 VMCallArgument& argument = arguments.items[count - 1 - pushes];
                 if (push.shape == VMJoinedShape::kLocalPush)
                 {
-                    argument = {~uintptr_t{0}, uintptr_t{push.slot} * sizeof(ScriptValue)};
+                    argument = LocalPlace(push.slot);
                 }
                 else
                 {
                     arguments.constants[pushes] = ScriptValue::Real(push.constant);
-                    argument = {0, reinterpret_cast<uintptr_t>(&arguments.constants[pushes])};
+                    argument = {0, 0, reinterpret_cast<uintptr_t>(&arguments.constants[pushes])};
                 }
                 at = push.next;
             }
@@ -2449,6 +2607,22 @@ void MakeCallArguments(VMJoinedForms& forms, const uint8_t* code, int32_t size)
             arguments.builtIn = BuiltInTargetOf(step.argument, step.word & 0xFFFF);
             step.arguments = &arguments;
             if (arguments.builtIn.realStep != nullptr) step.shape = VMJoinedShape::kLocalsRealStepCall;
+        });
+}
+
+// The arguments of each kLeavesScriptCall form of `size` bytes of code,
+// its pushes read again where the forms found them.
+void MakeScriptCallLeaves(VMJoinedForms& forms, const uint8_t* code, int32_t size)
+{
+    const CodeWords words{code, size};
+    MakeSideEntries(
+        forms, forms.scriptCallLeaves,
+        [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kLeavesScriptCall; },
+        [&](VMJoinedStep& step, int32_t at)
+        {
+            VMScriptCallLeaves& leaves = forms.scriptCallLeaves.emplace_back();
+            LeavesScriptCallAt(words, at, &leaves);
+            step.leaves = &leaves;
         });
 }
 
@@ -2471,6 +2645,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     MakeCaseTables(*fresh, code, size);
     MakeCallArguments(*fresh, code, size);
     MakeBuiltInTargets(*fresh);
+    MakeScriptCallLeaves(*fresh, code, size);
     fresh->writtenSlots = VM_WrittenSlotBound(code, size);
     fresh->namedLocals = VM_NamedLocalBound(code, size);
     // An expression reads the locals of its leaves without a check too, and

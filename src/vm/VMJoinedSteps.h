@@ -236,6 +236,14 @@ enum class VMJoinedShape : uint8_t
     // before it takes (`return f(x)`, `return t`): the level closed from the
     // form, which leaves the pc at the return.
     kValueReturn,
+    // Pushes of whole values, up to kVMMostScriptCallArguments, that are
+    // every argument of the kScriptCall after them, each a whole local, an
+    // argument or a number constant, or the add, sub, mul or div of a whole
+    // local or an argument by a number constant or a whole local (`n - 1`,
+    // `argument0 - 1`, `n - j`): each value written where its push would
+    // leave it, read where it lies (`leaves` them in argument order,
+    // `target` the call's position), and the level opened at once.
+    kLeavesScriptCall,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -313,16 +321,27 @@ struct VMCaseTable;
 // The most arguments a kLocalsBuiltInCall form hands to its built-in.
 constexpr int32_t kVMMostCallArguments = 3;
 
-// An argument a kLocalsBuiltInCall form hands over: the copy of a whole
-// local or of one of the form's own constants, both found alike, with no
-// branch on which it is: at `place` past the level's locals masked by
-// `localsMask`, all ones for a local (`place` its slot's bytes), 0 for a
-// constant (`place` its address).
+// An argument a kLocalsBuiltInCall or kLeavesScriptCall form reads: a
+// whole local, one of the level's arguments or one of the form's own
+// constants, all found alike, with no branch on which it is: at `place`
+// past the level's locals masked by `localsMask` and its arguments masked
+// by `argumentsMask`, all ones for the one it names (`place` the value's
+// bytes from its first), 0 for both for a constant (`place` its address).
 struct VMCallArgument
 {
     uintptr_t localsMask = 0;
+    uintptr_t argumentsMask = 0;
     uintptr_t place = 0;
 };
+
+// Where the value `argument` names lies, given the addresses of the level's
+// locals and of its arguments.
+[[gnu::always_inline]] inline const ScriptValue* VM_CallArgumentAt(const VMCallArgument& argument,
+                                                                   uintptr_t locals, uintptr_t arguments)
+{
+    return reinterpret_cast<const ScriptValue*>((locals & argument.localsMask) +
+                                                (arguments & argument.argumentsMask) + argument.place);
+}
 
 struct BuiltInFunction;
 
@@ -347,6 +366,33 @@ struct VMCallArguments
     VMCallArgument items[kVMMostCallArguments];
     ScriptValue constants[kVMMostCallArguments];
     VMBuiltInTarget builtIn;
+};
+
+// The most arguments a kLeavesScriptCall form writes.
+constexpr int32_t kVMMostScriptCallArguments = 6;
+
+// The opcode of a kLeavesScriptCall form's argument that is a value alone:
+// no instruction's.
+constexpr uint32_t kVMLeafAlone = UINT32_MAX;
+
+// One argument a kLeavesScriptCall form writes: `value` copied as its push
+// copies it, or, where `opcode` names arithmetic (add, sub, mul or div), that
+// arithmetic of `value` and `operand`, a plain real. A constant either reads
+// lies in `constant`.
+struct VMScriptCallLeaf
+{
+    VMCallArgument value;
+    VMCallArgument operand;
+    uint32_t opcode = kVMLeafAlone;
+    ScriptValue constant;
+};
+
+// A kLeavesScriptCall form's arguments, in argument order, and the count
+// of arguments the level must have been given for the ones they read.
+struct VMScriptCallLeaves
+{
+    VMScriptCallLeaf items[kVMMostScriptCallArguments];
+    int64_t argumentsRead = 0;
 };
 
 // The holder a kConstantText form pushes, and the string-table entry it
@@ -413,6 +459,9 @@ struct VMJoinedStep
         // A kBuiltInCall or kRealStepCall form's built-in (none in a
         // table made for a census).
         const VMBuiltInTarget* builtIn;
+        // A kLeavesScriptCall form's arguments (none in a table made for a
+        // census).
+        const VMScriptCallLeaves* leaves;
         struct
         {
             // The constant, a kLocalElementAccess's or a
@@ -513,6 +562,9 @@ struct VMJoinedForms
     // The built-ins of the kBuiltInCall forms, which the forms point into:
     // it never grows once they do.
     std::vector<VMBuiltInTarget> builtIns;
+    // The arguments of the kLeavesScriptCall forms, which the forms point
+    // into: it never grows once they do.
+    std::vector<VMScriptCallLeaves> scriptCallLeaves;
     // The locals slots below which every store of the code lies (see
     // VM_WrittenSlotBound); every slot until found.
     int32_t writtenSlots = INT32_MAX;

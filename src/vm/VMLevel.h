@@ -213,14 +213,15 @@ template <typename Run>
 // at `sp` for arguments, taken as DoCall takes it, resuming at `returnPc` in
 // the current level's code with the forms `resume` gives (where the callee's
 // start is answered); null leaves any other call, and any call that would
-// log, report or grow the block, to DoCall.
+// log, report or grow the block, to DoCall. Arguments a form has just
+// written as whole values (`written`) are not asked after again.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_TakeScriptCallOf(int32_t number, int32_t argc, uint8_t* sp,
                                                            VMFrame* frame, const Run* view, int32_t returnPc,
-                                                           VMResume& resume)
+                                                           VMResume& resume, bool written = false)
 {
     CScript* script = Script_Data(number);
-    if (script == nullptr || !VM_HoldsValues(view, sp, argc)) return nullptr;
+    if (script == nullptr || (!written && !VM_HoldsValues(view, sp, argc))) return nullptr;
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
         frame->depth >= frame->depthBound || !VM_RoomFor(view, sp, kVMLevelRoom))

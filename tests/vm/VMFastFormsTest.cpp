@@ -11269,3 +11269,270 @@ TEST_F(VMFastFormsTest, AMathCallIsTimedAndFindsItsRoutineAnewAfterAChangeAlikeW
         }
     s_change = nullptr;
 }
+
+namespace
+{
+
+// fold(a0, ..., an-1): ((an-1 * -2 + an-2) * -2 + ...) + a0, which tells
+// every argument's value and place apart; a text or an array among them
+// reaches the arithmetic's handler, which reports it. One script for each
+// count from 1 to kVMMostScriptCallArguments + 1, fold1 first.
+std::vector<std::pair<const char*, Assembler>> FoldScripts()
+{
+    static const char* const kNames[] = {"fold1", "fold2", "fold3", "fold4", "fold5", "fold6", "fold7"};
+    static_assert(std::size(kNames) == kVMMostScriptCallArguments + 1, "one past the most the form writes");
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    std::vector<std::pair<const char*, Assembler>> scripts;
+    for (int count = 1; count <= kVMMostScriptCallArguments + 1; ++count)
+    {
+        Assembler fold;
+        fold.PushBuiltin(Variable_BuiltIn_Find(("argument" + std::to_string(count - 1)).c_str()));
+        for (int k = count - 2; k >= 0; --k)
+        {
+            fold.PushShort(-2).Op(OP_MUL, VM_TYPE_INT32, V);
+            fold.PushBuiltin(Variable_BuiltIn_Find(("argument" + std::to_string(k)).c_str()))
+                .Op(OP_ADD, V, V);
+        }
+        scripts.emplace_back(kNames[count - 1], fold.Ret(V));
+    }
+    return scripts;
+}
+
+// The fold of `arguments` (the script of their count), its result
+// returned, after locals 0 to 3 took 7, -3.5, a text and an array; local 4
+// is never set. The run is given 5, 2.25 and a text for its arguments.
+constexpr int32_t kLeafText = 2, kLeafArray = 3, kLeafUnset = 4;
+Assembler FoldOf(const std::vector<Expr>& arguments)
+{
+    Source s;
+    s.SetLocal(0, S::Int(7)).SetLocal(1, S::Real(-3.5)).SetLocal(kLeafText, S::Whole(S::Text(1)));
+    s.SetElement(kLeafArray, S::Int(0), S::Int(2));
+    s.Return(CallWith(ScriptIndex(static_cast<int>(arguments.size()) - 1), arguments));
+    return s.code();
+}
+
+std::vector<ScriptValue> LeafRunArguments()
+{
+    return Given(ScriptValue::Real(5), ScriptValue::Real(2.25), ScriptValue::String("a"));
+}
+
+Expr Minus(const Expr& left, const Expr& right)
+{
+    return S::Binary(OP_SUB, left, right);
+}
+
+// The outcome of `code` given LeafRunArguments, with the fast forms off and
+// then on, each run on what `fresh` makes and followed by the count of
+// references its text argument is left with, expected alike; the one with
+// the forms on.
+std::string LeafOutcomeAlike(const Assembler& code, const std::function<CInstance*()>& fresh)
+{
+    std::string outcomes[2];
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        std::vector<ScriptValue> given = LeafRunArguments();
+        outcomes[forms] = FastFormsOutcome(code, fresh(), given) + " references" + ReferencesOf(given);
+        for (ScriptValue& argument : given)
+            argument.Free();
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+    return outcomes[1];
+}
+
+// The code sections a profiled run opens, and the sections it closes.
+int s_codeSectionsOpened = 0;
+int s_sectionsClosed = 0;
+
+} // namespace
+
+TEST_F(VMFastFormsTest, AScriptCallsLeavesAreWrittenWithTheCallInOneStep)
+{
+    // Each argument a whole local, an argument or a number constant, or
+    // the add, sub, mul or div of a local or an argument by a constant or
+    // a local; arguments of any other shape, and a single value alone,
+    // keep their own forms. Every call ends alike either way, its result
+    // the fold of its arguments' values.
+    BytecodeScripts scripts(FoldScripts(), kLocals);
+    const Expr l0 = S::Local(0), l1 = S::Local(1), a0 = ArgumentNumbered(0), a1 = ArgumentNumbered(1);
+    const struct
+    {
+        const char* name;
+        std::vector<Expr> arguments;
+        int forms;
+        double expected;
+    } kCases[] = {
+        {"a local less one", {Minus(l0, S::Int(1))}, 1, 6},
+        {"an argument less one", {Minus(a0, S::Int(1))}, 1, 4},
+        {"a local alone", {l0}, 0, 7},
+        {"an argument alone", {a1}, 0, 2.25},
+        {"two locals", {l0, l1}, 1, 7 + 7},
+        {"two arguments", {a1, a0}, 1, 2.25 - 10},
+        {"two constants", {S::Int(3), S::Big(70000)}, 1, 3 - 140000},
+        {"a local plus a constant, an argument", {S::Binary(OP_ADD, l1, S::Int(2)), a0}, 1, -1.5 - 10},
+        {"a local less a local, a local", {Minus(l0, l1), l1}, 1, 10.5 + 7},
+        {"an argument less a local, a constant", {Minus(a0, l0), S::Int(4)}, 1, -2 - 8},
+        {"double constants added and taken off",
+         {S::Binary(OP_ADD, a1, S::Real(0.25)), Minus(l1, S::Real(0.5))},
+         1,
+         2.5 + 8},
+        {"a product and a quotient",
+         {S::Binary(OP_MUL, l0, S::Int(3)), S::Binary(OP_DIV, a0, S::Int(4))},
+         1,
+         21 - 2.5},
+        {"a quotient by zero", {S::Binary(OP_DIV, l0, S::Int(0)), l1}, 1, HUGE_VAL},
+        {"tak's shape", {Minus(a0, S::Int(1)), a1, l0}, 1, 4 - 4.5 + 28},
+        {"six arguments",
+         {l0, a0, S::Int(2), Minus(l1, S::Int(1)), S::Binary(OP_ADD, a1, S::Int(1)), Minus(l0, l1)},
+         1,
+         7 - 10 + 8 + 36 + 52 - 336},
+        {"seven arguments, past the most",
+         {l0, a0, S::Int(2), Minus(l1, S::Int(1)), S::Binary(OP_ADD, a1, S::Int(1)), Minus(l0, l1), l0},
+         0,
+         7 - 10 + 8 + 36 + 52 - 336 + 448},
+        {"a remainder, which is no leaf", {S::Binary(OP_MOD, l0, S::Int(4)), l0}, 0, 3 - 14},
+        {"a double constant alone, which is no leaf", {S::Real(0.5), l0}, 0, 0.5 - 14},
+        {"an expression, which is no leaf", {Minus(Minus(l0, S::Int(1)), S::Int(1)), l0}, 0, 5 - 14},
+    };
+    for (const auto& test : kCases)
+    {
+        SCOPED_TRACE(test.name);
+        const Assembler code = FoldOf(test.arguments);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLeavesScriptCall), test.forms);
+        const std::string outcome = LeafOutcomeAlike(code, [this] { return FreshVariables(true); });
+        EXPECT_EQ(outcome.substr(0, outcome.find(" branches")),
+                  "0 " + std::to_string(std::bit_cast<int64_t>(test.expected)) + " report ");
+    }
+}
+
+TEST_F(VMFastFormsTest, AScriptCallsLeafThatIsNoRealSendsItsPushesThePlainWay)
+{
+    // A text, an array, an unset local or an argument the run was not given,
+    // alone or in arithmetic, at each of three arguments' places: the form
+    // writes nothing, and its pushes and the call go the plain way, which
+    // reports or hands the value on as it does with the forms off.
+    BytecodeScripts scripts(FoldScripts(), kLocals);
+    const Expr reals[] = {Minus(ArgumentNumbered(0), S::Int(1)), S::Local(1), S::Int(3)};
+    const struct
+    {
+        const char* name;
+        Expr value;
+    } kOthers[] = {
+        {"a text", S::Local(kLeafText)},
+        {"a text less one", Minus(S::Local(kLeafText), S::Int(1))},
+        {"an array", S::Local(kLeafArray)},
+        {"an unset local", S::Local(kLeafUnset)},
+        {"a real less an unset local", Minus(S::Local(0), S::Local(kLeafUnset))},
+        {"a text argument", ArgumentNumbered(2)},
+        {"an argument not given", ArgumentNumbered(5)},
+        {"an argument not given less one", Minus(ArgumentNumbered(5), S::Int(1))},
+    };
+    for (const auto& other : kOthers)
+        for (size_t at = 0; at < std::size(reals); ++at)
+        {
+            SCOPED_TRACE(testing::Message() << other.name << " at " << at);
+            std::vector<Expr> arguments(std::begin(reals), std::end(reals));
+            arguments[at] = other.value;
+            const Assembler code = FoldOf(arguments);
+            EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLeavesScriptCall), 1);
+            LeafOutcomeAlike(code, [this] { return FreshVariables(true); });
+        }
+}
+
+TEST_F(VMFastFormsTest, AJumpThatLandsAmongAScriptCallsPushesTakesTheFormsFoundThere)
+{
+    // if (k == 0) push local 0 less one; else push local 1 and jump in
+    // after that push: both ways then push argument 0 less one and local 0
+    // and call fold3. The form starts at the first push; the jump lands on
+    // the second, whose own forms and the call's take the rest, as no form
+    // starts there for the call's three arguments.
+    BytecodeScripts scripts(FoldScripts(), kLocals);
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    constexpr int32_t k = 5;
+    for (const int16_t branch : {0, 1})
+    {
+        SCOPED_TRACE(branch);
+        Source s;
+        s.SetLocal(0, S::Int(7)).SetLocal(1, S::Real(-3.5)).SetLocal(k, S::Int(branch));
+        Assembler code = s.code();
+        code.PushLocal(kUserVariableBase + k).PushShort(0).Set(compare::kEqual, VM_TYPE_INT32, V).Bf("other");
+        code.PushLocal(kUserVariableBase).PushShort(1).Op(OP_SUB, VM_TYPE_INT32, V).Label("inside");
+        code.PushBuiltin(Argument0()).PushShort(1).Op(OP_SUB, VM_TYPE_INT32, V);
+        code.PushLocal(kUserVariableBase).Call(ScriptIndex(2), 3).Ret(V).Label("other");
+        code.PushLocal(kUserVariableBase + 1).B("inside");
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLeavesScriptCall), 1);
+        const std::string outcome = LeafOutcomeAlike(code, [this] { return FreshVariables(true); });
+        const double expected = branch == 0 ? 7 - 8 + 24 : 7 - 8 - 14;
+        EXPECT_EQ(outcome.substr(0, outcome.find(" report")),
+                  "0 " + std::to_string(std::bit_cast<int64_t>(expected)));
+    }
+}
+
+TEST_F(VMFastFormsTest, AScriptCallsLeavesMeetTheNestingBoundAsThePlainWayDoes)
+{
+    // down(n, t): n < 1 ? t : down(n - 1, t + 1), run from every depth
+    // near the nesting bound, traced or not, with profiling or without:
+    // the form's call stops at the bound, or opens the traced and profiled
+    // levels, as the call instruction does.
+    ProfilerHooks counting;
+    counting.push = [](uint32_t kind, uint32_t) { s_codeSectionsOpened += kind == PROFILE_CODE; };
+    counting.pop = [] { ++s_sectionsClosed; };
+    Source down;
+    const Expr n = ArgumentNumbered(0), t = ArgumentNumbered(1);
+    down.If(S::Compare(compare::kLess, n, S::Int(1)), [&](Assembler&) { down.Return(t); });
+    down.Return(S::Call(ScriptIndex(0), {Minus(n, S::Int(1)), S::Binary(OP_ADD, t, S::Int(1))}));
+    EXPECT_EQ(ShapesIn(down.code(), VMJoinedShape::kLeavesScriptCall), 1);
+    BytecodeScripts scripts({{"down", down.code()}}, kLocals);
+    for (const int16_t depth : {int16_t{5}, int16_t{kVMMaxNesting - 3}, int16_t{kVMMaxNesting - 2},
+                                int16_t{kVMMaxNesting - 1}, int16_t{kVMMaxNesting}})
+        for (const bool traced : {false, true})
+            for (const bool profiled : {false, true})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << depth << (traced ? " traced" : "") << (profiled ? " profiled" : ""));
+                Source s;
+                s.Return(S::Call(ScriptIndex(0), {S::Int(depth), S::Int(0)}));
+                std::string logs[2];
+                std::string outcomes[2];
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    ConsoleCapture log(g_RunnerLog);
+                    g_RunnerOptions.trace = traced;
+                    s_codeSectionsOpened = 0;
+                    s_sectionsClosed = 0;
+                    Profiler_SetHooks(counting);
+                    Profiling_SetActive(profiled);
+                    outcomes[forms] = FastFormsOutcome(s.code(), FreshVariables(true)) + " sections " +
+                                      std::to_string(s_codeSectionsOpened) + "/" +
+                                      std::to_string(s_sectionsClosed);
+                    Profiling_SetActive(false);
+                    VM_InstallCoreHooks();
+                    g_RunnerOptions.trace = false;
+                    logs[forms] = log.text;
+                    EXPECT_EQ(g_VM.nesting, 0);
+                }
+                EXPECT_EQ(outcomes[0], outcomes[1]);
+                EXPECT_EQ(logs[0], logs[1]);
+                EXPECT_EQ(logs[1].find("Stack overflow...") != std::string::npos, depth >= kVMMaxNesting - 1);
+            }
+}
+
+TEST_F(VMFastFormsTest, AScriptCallsLeavesAtTheBlocksBoundGoThePlainWay)
+{
+    // A call of two leaves at every pass of a loop that takes the block to
+    // its bound: the form wants the room of its pushes and of the level,
+    // and the plain way overflows where it would.
+    Source callee;
+    callee.SetGlobal(0, S::Binary(OP_ADD, S::Global(0), ArgumentNumbered(1))).Return(S::Int(0));
+    BytecodeScripts scripts({{"count", callee.code()}}, kLocals);
+    constexpr int32_t k = 1, x = 3;
+    const Assembler code = RunawayAround(
+        [](Source& s) {
+            s.Discard(S::Call(ScriptIndex(0), {Minus(S::Local(k), S::Int(1)), S::Local(x)}));
+        });
+    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLeavesScriptCall), 1);
+    ConsoleCapture log(g_RunnerLog);
+    ExpectAlikeWithTheFastFormsOnOrOff(code);
+    EXPECT_NE(log.text.find("Stack overflow..."), std::string::npos);
+}
