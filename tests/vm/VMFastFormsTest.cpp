@@ -3168,6 +3168,31 @@ TEST_F(VMFastFormsTest, AnElementComparedWithANumberOperandIsBranchedOnInOneStep
     }
 }
 
+TEST_F(VMFastFormsTest, ALocalStoredIntoACellBeforeAComparisonIsNoComparedLocal)
+{
+    // push 1; push 2; a[i, j] = x; compare; bf: the local's push and the
+    // cell's address lie as in `if (x < a[i, j])`, but the cell is stored
+    // into, not pushed, and the comparison takes the two entries under it.
+    constexpr int32_t a = 0, i = 1, j = 2, x = 3;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(1), S::Int(5), S::Int(1));
+    s.SetLocal(i, S::Int(1)).SetLocal(j, S::Int(1)).SetLocal(x, S::Int(7));
+    const Expr storeBetween = [&](Assembler& code)
+    {
+        S::Whole(S::Int(1))(code);
+        S::Whole(S::Int(2))(code);
+        s.SetElement(a, S::Local(i), S::Local(x), S::Local(j));
+        code.Set(compare::kLess, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        return uint32_t{VM_TYPE_BOOL};
+    };
+    s.If(storeBetween, [&](Assembler&) { s.Return(S::Element(a, S::Local(i), S::Local(j))); });
+    s.Return(S::Int(0));
+    EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kOperandElementTest), 0);
+    ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    EXPECT_EQ(RunCode(s.code()).real, 7.0);
+}
+
 TEST_F(VMFastFormsTest, IndexesAtTheEdgesOfARowEndAlikeWithTheFastFormsOnOrOff)
 {
     // An index passes when its truncation lies in the row: reals just
