@@ -11324,14 +11324,15 @@ std::vector<std::pair<const char*, Assembler>> FoldScripts()
 }
 
 // The fold of `arguments` (the script of their count), its result
-// returned, after locals 0 to 3 took 7, -3.5, a text and an array; local 4
-// is never set. The run is given 5, 2.25 and a text for its arguments.
+// returned, after locals 0 to 3 took 7, -3.5, a text and an array and
+// global 0 took 11; local 4 is never set. The run is given 5, 2.25 and a
+// text for its arguments.
 constexpr int32_t kLeafText = 2, kLeafArray = 3, kLeafUnset = 4;
 Assembler FoldOf(const std::vector<Expr>& arguments)
 {
     Source s;
     s.SetLocal(0, S::Int(7)).SetLocal(1, S::Real(-3.5)).SetLocal(kLeafText, S::Whole(S::Text(1)));
-    s.SetElement(kLeafArray, S::Int(0), S::Int(2));
+    s.SetElement(kLeafArray, S::Int(0), S::Int(2)).SetGlobal(0, S::Int(11));
     s.Return(CallWith(ScriptIndex(static_cast<int>(arguments.size()) - 1), arguments));
     return s.code();
 }
@@ -11406,6 +11407,13 @@ TEST_F(VMFastFormsTest, AScriptCallsLeavesAreWrittenWithTheCallInOneStep)
          1,
          21 - 2.5},
         {"a quotient by zero", {S::Binary(OP_DIV, l0, S::Int(0)), l1}, 1, HUGE_VAL},
+        // Divided, not multiplied by the divisor's inverse, which rounds
+        // otherwise.
+        {"quotients that round",
+         {S::Binary(OP_DIV, l0, S::Int(3)), S::Binary(OP_DIV, a0, l0)},
+         1,
+         5.0 / 7 * -2 + 7.0 / 3},
+        {"a negative zero", {S::Binary(OP_MUL, l1, S::Int(0))}, 1, -0.0},
         {"tak's shape", {Minus(a0, S::Int(1)), a1, l0}, 1, 4 - 4.5 + 28},
         {"six arguments",
          {l0, a0, S::Int(2), Minus(l1, S::Int(1)), S::Binary(OP_ADD, a1, S::Int(1)), Minus(l0, l1)},
@@ -11415,6 +11423,7 @@ TEST_F(VMFastFormsTest, AScriptCallsLeavesAreWrittenWithTheCallInOneStep)
          {l0, a0, S::Int(2), Minus(l1, S::Int(1)), S::Binary(OP_ADD, a1, S::Int(1)), Minus(l0, l1), l0},
          0,
          7 - 10 + 8 + 36 + 52 - 336 + 448},
+        {"a global less one, which is no leaf", {Minus(S::Global(0), S::Int(1)), l0}, 0, 10 - 14},
         {"a remainder, which is no leaf", {S::Binary(OP_MOD, l0, S::Int(4)), l0}, 0, 3 - 14},
         {"a double constant alone, which is no leaf", {S::Real(0.5), l0}, 0, 0.5 - 14},
         {"an expression, which is no leaf", {Minus(Minus(l0, S::Int(1)), S::Int(1)), l0}, 0, 5 - 14},
