@@ -518,7 +518,7 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 // A loop's test that a step back lands on (at `pc`), taken in the same step:
 // the b's branch counted here, unless that count pumps the window, which then
 // comes before the test as it would apart. `holds` tells the test's outcome;
-// the way on while it holds is the step back's own copy.
+// where it goes when it holds is the step back's own copy.
 [[gnu::always_inline]] inline FormTaken TakeTestAfterStepBack(const VMJoinedStep& stepBack,
                                                               const VMJoinedStep& test, int32_t& pc,
                                                               uint32_t& branches, bool holds)
@@ -526,7 +526,7 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     if (PumpsAtNextBranch(branches)) return FormTaken::kBranched;
     ++branches;
     if (holds)
-        pc = stepBack.whileHolds;
+        pc = stepBack.whenHolds;
     else
         pc = test.onTrue ? test.next : test.target;
     return FormTaken::kBranched;

@@ -2356,7 +2356,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         {
             const VMJoinedStep& test = steps[static_cast<size_t>(step.target / 4)];
             step.takesNext = VMJoinedNext::kTestAtTarget;
-            step.whileHolds = test.onTrue ? test.target : test.next;
+            step.whenHolds = test.onTrue ? test.target : test.next;
             continue;
         }
         if (step.next >= size) continue;

@@ -475,11 +475,12 @@ struct VMJoinedStep
                 // of the local a kLocalSet copies.
                 uint32_t indexSlot;
                 // A step back that takes its test (kTestAtTarget): where
-                // that test goes when its comparison holds, the way a loop
-                // goes on. Read from here, the next form's entry waits on
-                // one load of this entry rather than on the test's entry,
-                // itself found by a load of this one.
-                int32_t whileHolds;
+                // that test goes when its comparison holds (a while loop's
+                // way on, an until loop's way out). Read from here, the
+                // next form's entry waits on one load of this entry rather
+                // than on the test's entry, itself found by a load of this
+                // one.
+                int32_t whenHolds;
             };
         };
     };
