@@ -1423,6 +1423,23 @@ LeaveRealAnswer(const VMJoinedStep& step, const VMBuiltInTarget& target, const V
     return FormTaken::kStepped;
 }
 
+// What `take`, instantiated for an argument count, answers for `argc`: one
+// copy of a form's code for each count from 1 to kMost, the last taking
+// every count past the others (forms are made for no count above kMost).
+// One, what most calls hand over, is asked first. The lambdas given are
+// always inlined too: left to itself the compiler calls them, and the
+// dispatch loop around them loses its registers.
+template <int32_t kMost, int32_t kCount = 1, typename Take>
+[[gnu::always_inline]] inline auto ByArgumentCount(int32_t argc, const Take& take)
+{
+    if constexpr (kCount == kMost)
+        return take.template operator()<kCount>();
+    else if (__builtin_expect(argc == kCount, kCount == 1))
+        return take.template operator()<kCount>();
+    else
+        return ByArgumentCount<kMost, kCount + 1>(argc, take);
+}
+
 // The answer of a kRealStepCall form's quick step on the `kArgc` values on
 // the stack at `sp`, as RealStepAnswer answers.
 template <int32_t kArgc>
@@ -1443,23 +1460,9 @@ template <int32_t kArgc>
     const MathRealStep quick = RealStepOf(*step.builtIn);
     if (quick == nullptr) return FormTaken::kNo;
     const auto argc = static_cast<int32_t>(step.word & 0xFFFF);
-    double answer = 0.0;
-    static_assert(kMathRealStepArguments == 4, "a case for each count a step takes");
-    // Most math built-ins take one number.
-    switch (argc)
-    {
-    case 1:
-        [[likely]] answer = StepOnStack<1>(quick, sp, view);
-        break;
-    case 2:
-        answer = StepOnStack<2>(quick, sp, view);
-        break;
-    case 3:
-        answer = StepOnStack<3>(quick, sp, view);
-        break;
-    default:
-        answer = StepOnStack<4>(quick, sp, view);
-    }
+    const double answer = ByArgumentCount<kMathRealStepArguments>(
+        argc, [&]<int32_t kArgc>()
+                  __attribute__((always_inline)) { return StepOnStack<kArgc>(quick, sp, view); });
     if (std::isnan(answer)) return FormTaken::kNo;
     sp = VM_ArgumentsEnd(sp, argc);
     return LeaveRealAnswer(step, *step.builtIn, table, answer, sp, pc, frame, view);
@@ -1529,19 +1532,10 @@ template <int32_t kArgc>
     const VMCallArguments& arguments = *step.arguments;
     const MathRealStep quick = RealStepOf(arguments.builtIn);
     if (quick == nullptr || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
-    double answer = 0.0;
-    static_assert(kVMMostCallArguments == 3, "a case for each count the form hands over");
-    switch (step.word & 0xFFFF)
-    {
-    case 1:
-        [[likely]] answer = StepOnLocals<1>(quick, arguments, frame);
-        break;
-    case 2:
-        answer = StepOnLocals<2>(quick, arguments, frame);
-        break;
-    default:
-        answer = StepOnLocals<3>(quick, arguments, frame);
-    }
+    const double answer = ByArgumentCount<kVMMostCallArguments>(
+        static_cast<int32_t>(step.word & 0xFFFF), [&]<int32_t kArgc>() __attribute__((always_inline)) {
+            return StepOnLocals<kArgc>(quick, arguments, frame);
+        });
     if (std::isnan(answer)) return FormTaken::kNo;
     return LeaveRealAnswer(step, arguments.builtIn, table, answer, sp, pc, frame, view);
 }
@@ -1612,19 +1606,10 @@ template <int32_t kArgc>
 {
     ScriptValue answer = ScriptValue::Real(0.0);
     VMBuiltInRan ran = VMBuiltInRan::kPlain;
-    bool called = false;
-    static_assert(kVMMostCallArguments == 3, "a count for each number of arguments");
-    switch (step.word & 0xFFFF)
-    {
-    case 1:
-        called = CallOnLocals<1>(step, sp, frame, view, branches, answer, ran);
-        break;
-    case 2:
-        called = CallOnLocals<2>(step, sp, frame, view, branches, answer, ran);
-        break;
-    default:
-        called = CallOnLocals<3>(step, sp, frame, view, branches, answer, ran);
-    }
+    const bool called = ByArgumentCount<kVMMostCallArguments>(
+        static_cast<int32_t>(step.word & 0xFFFF), [&]<int32_t kArgc>() __attribute__((always_inline)) {
+            return CallOnLocals<kArgc>(step, sp, frame, view, branches, answer, ran);
+        });
     if (!called) return FormTaken::kNo;
     return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
 }
