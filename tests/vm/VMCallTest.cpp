@@ -261,6 +261,18 @@ int32_t StoreTextIntoCallersLocalsIndex()
     return BuiltInIndex("test_store_text_into_callers_locals", F_StoreTextIntoCallersLocals);
 }
 
+// The sum of forty calls of script 0, each handed 6.
+Assembler FortyCallsOfSix()
+{
+    constexpr int32_t total = 0, i = 1;
+    Source main;
+    main.SetLocal(total, Source::Int(0));
+    main.For(i, Source::Int(0), Source::Int(40),
+             [&](Assembler&) { main.AddToLocal(total, Source::Call(ScriptIndex(0), {Source::Int(6)})); });
+    main.Return(Source::Local(total));
+    return main.code();
+}
+
 class VMCallTest : public VMTest
 {
   protected:
@@ -916,21 +928,16 @@ TEST_F(VMCallTest, LocalsHoldingATextOrAnArrayMidWayLetGoOfItWithTheLevel)
         c.stores(kept);
         kept.SetLocal(w, S::Call(ScriptIndex(0), {S::Local(d)}));
         kept.Return(S::Binary(OP_ADD, S::Local(w), S::Local(d)));
-        constexpr int32_t total = 0, i = 1;
-        Source main;
-        main.SetLocal(total, S::Int(0));
-        main.For(i, S::Int(0), S::Int(40),
-                 [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Int(6)})); });
-        main.Return(S::Local(total));
+        const Assembler main = FortyCallsOfSix();
         BytecodeScripts scripts({{"kept", kept.code()}}, 3);
         for (const bool forms : {false, true})
         {
             SCOPED_TRACE(forms);
             g_VM.fastForms = forms;
             // kept(6) adds d = 5, 4, ..., 0 on the way back up.
-            EXPECT_EQ(RunCode(main.code()).real, 40 * 15);
+            EXPECT_EQ(RunCode(main).real, 40 * 15);
             const size_t bytesBefore = MemoryManager::BytesInUse();
-            EXPECT_EQ(RunCode(main.code()).real, 40 * 15);
+            EXPECT_EQ(RunCode(main).real, 40 * 15);
             EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
             EXPECT_STREQ(Error_LastText(), "");
             ExpectPooledObjectsClear();
@@ -985,20 +992,15 @@ TEST_F(VMCallTest, ALevelLetsGoOfWhatItsLocalsHoldHoweverItEnds)
             deep.If(S::Compare(compare::kNotEqual, S::Argument(argument0_), S::Int(0)),
                     [&](Assembler&) { deep.Discard(S::Call(ScriptIndex(0), {S::Local(d)})); });
             end.end(deep);
-            constexpr int32_t total = 0, i = 1;
-            Source main;
-            main.SetLocal(total, S::Int(0));
-            main.For(i, S::Int(0), S::Int(40),
-                     [&](Assembler&) { main.AddToLocal(total, S::Call(ScriptIndex(0), {S::Int(6)})); });
-            main.Return(S::Local(total));
+            const Assembler main = FortyCallsOfSix();
             BytecodeScripts scripts({{"deep", deep.code()}}, count);
             for (const bool forms : {false, true})
             {
                 SCOPED_TRACE(forms);
                 g_VM.fastForms = forms;
-                EXPECT_EQ(RunCode(main.code()).real, 40 * end.eachAnswer);
+                EXPECT_EQ(RunCode(main).real, 40 * end.eachAnswer);
                 const size_t bytesBefore = MemoryManager::BytesInUse();
-                EXPECT_EQ(RunCode(main.code()).real, 40 * end.eachAnswer);
+                EXPECT_EQ(RunCode(main).real, 40 * end.eachAnswer);
                 EXPECT_EQ(MemoryManager::BytesInUse(), bytesBefore);
                 EXPECT_STREQ(Error_LastText(), "");
                 EXPECT_EQ(g_VM.nesting, 0);
