@@ -14,8 +14,10 @@
 // sum of greatest common divisors by a recursive script, square roots by
 // Newton's steps, the lengths of a text's words found by its spaces,
 // a count of a number's partitions by a recursive script with a loop of
-// its own, a sieve of primes in a bit set with a hash of them, and a walk
-// of points measured through the number routines. They judge
+// its own, a sieve of primes in a bit set with a hash of them, a walk
+// of points measured through the number routines, a count kept through
+// comparisons' truths stored and read back, a loop counting down, signs
+// flipped by negation, and a script called with two elements. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1057,6 +1059,107 @@ inline std::vector<uint8_t> PointWalk(int32_t count)
     return s.code().Bytes();
 }
 
+// var seed = 11; var count = 0; var evens = 0; var marked = 0;
+// for (k = 0; k < 64; k += 1) seen[k] = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed); var odd = seed mod 2 == 1; var big = seed > 16000;
+//     seen[seed mod 64] = big; if (odd) { if (big) count += 1; } if (!odd) evens += 1; }
+// for (k = 0; k < 64; k += 1) if (seen[k]) marked += 1;
+// return (count * 100000 + evens) * 100 + marked;
+inline std::vector<uint8_t> FlagCount(int32_t n)
+{
+    constexpr int32_t seen = 0, seed = 1, count = 2, evens = 3, marked = 4, i = 5, k = 6, odd = 7, big = 8;
+    Source s;
+    s.SetLocal(seed, Int(11)).SetLocal(count, Int(0)).SetLocal(evens, Int(0)).SetLocal(marked, Int(0));
+    s.For(k, Int(0), Int(64), [&](Assembler&) { s.SetElement(seen, L(k), Int(0)); });
+    s.For(i, Int(0), S::Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(odd, S::Compare(compare::kEqual, Mod(L(seed), Int(2)), Int(1)));
+              s.SetLocal(big, S::Compare(compare::kGreater, L(seed), Int(16000)));
+              s.SetElement(seen, Mod(L(seed), Int(64)), L(big));
+              s.If(S::Truth(L(odd)), [&](Assembler&)
+                   { s.If(S::Truth(L(big)), [&](Assembler&) { s.AddToLocal(count, Int(1)); }); });
+              s.If(S::Unary(OP_NOT, S::Truth(L(odd))), [&](Assembler&) { s.AddToLocal(evens, Int(1)); });
+          });
+    s.For(k, Int(0), Int(64),
+          [&](Assembler&)
+          { s.If(S::Truth(S::Element(seen, L(k))), [&](Assembler&) { s.AddToLocal(marked, Int(1)); }); });
+    s.Return(Add(S::Binary(OP_MUL, Add(S::Binary(OP_MUL, L(count), S::Big(100000)), L(evens)), Int(100)),
+                 L(marked)));
+    return s.code().Bytes();
+}
+
+// var total = 0; var i = n; while (i > 0) { total = (total * 3 + i) mod 1000007; i -= 1; } return total;
+inline std::vector<uint8_t> Countdown(int32_t n)
+{
+    constexpr int32_t total = 0, i = 1;
+    Source s;
+    s.SetLocal(total, Int(0)).SetLocal(i, S::Big(n));
+    s.While(S::Compare(compare::kGreater, L(i), Int(0)),
+            [&](Assembler&)
+            {
+                s.SetLocal(total, Mod(Add(S::Binary(OP_MUL, L(total), Int(3)), L(i)), S::Big(1000007)));
+                s.SetLocal(i, Sub(L(i), Int(1)));
+            });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// var v = 3; var w = -2; var total = 0;
+// for (i = 0; i < n; i += 1) { v = -v; if (i mod 3 == 0) w = -w; total += v * i + w; }
+// return total;
+inline std::vector<uint8_t> SignFlips(int32_t n)
+{
+    constexpr int32_t v = 0, w = 1, total = 2, i = 3;
+    Source s;
+    s.SetLocal(v, Int(3)).SetLocal(w, Int(-2)).SetLocal(total, Int(0));
+    s.For(i, Int(0), S::Big(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(v, S::Unary(OP_NEG, L(v)));
+              s.If(S::Compare(compare::kEqual, Mod(L(i), Int(3)), Int(0)),
+                   [&](Assembler&) { s.SetLocal(w, S::Unary(OP_NEG, L(w))); });
+              s.AddToLocal(total, Add(S::Binary(OP_MUL, L(v), L(i)), L(w)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Script blend: argument0 * 2 + argument1.
+inline Assembler BlendScript()
+{
+    Source s;
+    s.Return(Add(S::Binary(OP_MUL, Argument(0), Int(2)), Argument(1)));
+    return s.code();
+}
+
+// for (i = 0; i < n; i += 1) a[i] = (i * 7) mod 13; var total = 0;
+// for (r = 0; r < 200; r += 1) for (i = 0; i < n; i += 1)
+//     total = (total + blend(a[i], a[n - 1 - i])) mod 1000003;
+// return total;
+inline std::vector<uint8_t> PairCalls(int32_t blend, int16_t n)
+{
+    constexpr int32_t a = 0, i = 1, total = 2, r = 3;
+    Source s;
+    s.For(i, Int(0), Int(n),
+          [&](Assembler&) { s.SetElement(a, L(i), Mod(S::Binary(OP_MUL, L(i), Int(7)), Int(13))); });
+    s.SetLocal(total, Int(0));
+    s.For(r, Int(0), Int(200),
+          [&](Assembler&)
+          {
+              s.For(i, Int(0), Int(n),
+                    [&](Assembler&)
+                    {
+                        const Expr pair = S::Call(
+                            blend, {S::Element(a, L(i)), S::Element(a, Sub(Sub(Int(n), Int(1)), L(i)))});
+                        s.SetLocal(total, Mod(Add(L(total), pair), S::Big(1000003)));
+                    });
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1066,7 +1169,8 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
             {"entry", EntryScript()},
             {"moves", MovesScript(ScriptIndex(firstScript + 3))},
             {"divisor", DivisorScript(ScriptIndex(firstScript + 4))},
-            {"parts", PartsScript(ScriptIndex(firstScript + 5))}};
+            {"parts", PartsScript(ScriptIndex(firstScript + 5))},
+            {"blend", BlendScript()}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
@@ -1102,27 +1206,71 @@ struct Sizes
     Sized partitionCount;
     Sized bitSieve;
     Sized pointWalk;
+    Sized flagCount;
+    Sized countdown;
+    Sized signFlips;
+    Sized pairCalls;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
 // runs under the address and undefined-behaviour checkers, which slow every
 // instruction.
-constexpr Sizes kBenchSizes{{200000, 484828},  {40, 370},       {3000, 215015},
-                            {20000, 192248},   {80, 5604076},   {20, 126},
-                            {50, -108375},     {30000, 3245},   {300, 22.182339205804947},
-                            {1000, 170608},    {100000, 85762}, {30000, 999613},
-                            {18, 262143},      {4000, 374579},  {100000, 11597188},
-                            {250, 3422},       {250, 223665},   {50000, 7453422918},
-                            {12000, 70417},    {45, 89134},     {100000, 10299353322463},
-                            {100000, 11515335}};
-constexpr Sizes kCheckedSizes{{20000, 50621},  {12, 58},      {300, 14151},
-                              {2000, 591735},  {24, 720367},  {15, 111},
-                              {12, -1428},     {3000, 430},   {40, 14.141473540478476},
-                              {200, 808530},   {10000, 8557}, {3000, 500242},
-                              {10, 1023},      {400, 513271}, {10000, 1161043},
-                              {25, 314},       {25, 1336},    {5000, 235664192},
-                              {1500, 130620},  {25, 1958},    {10000, 1320573548000},
-                              {10000, 1151227}};
+constexpr Sizes kBenchSizes{
+    {200000, 484828},          // histogram
+    {40, 370},                 // life
+    {3000, 215015},            // collatz
+    {20000, 192248},           // heapQueue
+    {80, 5604076},             // floodFill
+    {20, 126},                 // knapsack
+    {50, -108375},             // matrixProduct
+    {30000, 3245},             // primeCount
+    {300, 22.182339205804947}, // entrySum
+    {1000, 170608},            // insertionSort
+    {100000, 85762},           // digitSums
+    {30000, 999613},           // runningSums
+    {18, 262143},              // towerMoves
+    {4000, 374579},            // letterCounts
+    {100000, 11597188},        // queueService
+    {250, 3422},               // bestPath
+    {250, 223665},             // divisorSum
+    {50000, 7453422918},       // newtonRoots
+    {12000, 70417},            // wordLengths
+    {45, 89134},               // partitionCount
+    {100000, 10299353322463},  // bitSieve
+    {100000, 11515335},        // pointWalk
+    {200000, 510730004632},    // flagCount
+    {300000, 563915},          // countdown
+    {300000, 450000},          // signFlips
+    {500, 794597}              // pairCalls
+};
+constexpr Sizes kCheckedSizes{
+    {20000, 50621},           // histogram
+    {12, 58},                 // life
+    {300, 14151},             // collatz
+    {2000, 591735},           // heapQueue
+    {24, 720367},             // floodFill
+    {15, 111},                // knapsack
+    {12, -1428},              // matrixProduct
+    {3000, 430},              // primeCount
+    {40, 14.141473540478476}, // entrySum
+    {200, 808530},            // insertionSort
+    {10000, 8557},            // digitSums
+    {3000, 500242},           // runningSums
+    {10, 1023},               // towerMoves
+    {400, 513271},            // letterCounts
+    {10000, 1161043},         // queueService
+    {25, 314},                // bestPath
+    {25, 1336},               // divisorSum
+    {5000, 235664192},        // newtonRoots
+    {1500, 130620},           // wordLengths
+    {25, 1958},               // partitionCount
+    {10000, 1320573548000},   // bitSieve
+    {10000, 1151227},         // pointWalk
+    {20000, 50631001434},     // flagCount
+    {30000, 455401},          // countdown
+    {30000, 45000},           // signFlips
+    {50, 176400}              // pairCalls
+};
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
 {
@@ -1132,6 +1280,7 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
     const int32_t moves = ScriptIndex(firstScript + 3);
     const int32_t divisor = ScriptIndex(firstScript + 4);
     const int32_t parts = ScriptIndex(firstScript + 5);
+    const int32_t blend = ScriptIndex(firstScript + 6);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -1170,6 +1319,11 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
          sizes.partitionCount.expected},
         {"bit_sieve", [n = sizes.bitSieve.size] { return BitSieve(n); }, sizes.bitSieve.expected},
         {"point_walk", [count = sizes.pointWalk.size] { return PointWalk(count); }, sizes.pointWalk.expected},
+        {"flag_count", [n = sizes.flagCount.size] { return FlagCount(n); }, sizes.flagCount.expected},
+        {"countdown", [n = sizes.countdown.size] { return Countdown(n); }, sizes.countdown.expected},
+        {"sign_flips", [n = sizes.signFlips.size] { return SignFlips(n); }, sizes.signFlips.expected},
+        {"pair_calls", [blend, n = side(sizes.pairCalls)] { return PairCalls(blend, n); },
+         sizes.pairCalls.expected},
     };
 }
 

@@ -705,6 +705,77 @@ function programs.point_walk(count)
   return math.floor(total)
 end
 
+function programs.flag_count(n)
+  n = n or 200000
+  local seen = {}
+  local seed, count, evens, marked = 11, 0, 0, 0
+  local k = 0
+  while k < 64 do seen[k] = false; k = k + 1 end
+  local i = 0
+  while i < n do
+    seed = step_seed(seed)
+    local odd = seed % 2 == 1
+    local big = seed > 16000
+    seen[seed % 64] = big
+    if odd then
+      if big then count = count + 1 end
+    end
+    if not odd then evens = evens + 1 end
+    i = i + 1
+  end
+  k = 0
+  while k < 64 do
+    if seen[k] then marked = marked + 1 end
+    k = k + 1
+  end
+  return (count * 100000 + evens) * 100 + marked
+end
+
+function programs.countdown(n)
+  n = n or 300000
+  local total, i = 0, n
+  while i > 0 do
+    total = (total * 3 + i) % 1000007
+    i = i - 1
+  end
+  return total
+end
+
+function programs.sign_flips(n)
+  n = n or 300000
+  local v, w, total = 3, -2, 0
+  local i = 0
+  while i < n do
+    v = -v
+    if i % 3 == 0 then w = -w end
+    total = total + (v * i + w)
+    i = i + 1
+  end
+  return total
+end
+
+local function blend(a, b)
+  return a * 2 + b
+end
+
+function programs.pair_calls(n)
+  n = n or 500
+  local a = {}
+  local i = 0
+  while i < n do a[i] = (i * 7) % 13; i = i + 1 end
+  local total = 0
+  local r = 0
+  while r < 200 do
+    i = 0
+    while i < n do
+      total = (total + blend(a[i], a[n - 1 - i])) % 1000003
+      i = i + 1
+    end
+    r = r + 1
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
