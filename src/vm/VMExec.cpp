@@ -419,6 +419,24 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                                         : FormTaken::kStepped;
 }
 
+// The position past the element or cell store after a comparison or a
+// join of bools (`takesNext`) that its bool `holds`, its operands' entries
+// taken off down to `end`, went straight into, as StoreInElement stores it;
+// -1 where it did not. Out of line: the loop's frame keeps no room for the
+// store's values on behalf of the rarer stores of a truth.
+[[gnu::noinline]] int32_t StoreTruthInElement(const VMJoinedStep& step, const VMJoinedStep* table, bool holds,
+                                              const uint8_t* end, const VMFrame* frame,
+                                              const VMStackView* view)
+{
+    const ScriptValue truth = VM_TruthValue(int32_t{holds});
+    int32_t pc = -1;
+    if (step.takesNext == VMJoinedNext::kCellStore)
+        StoreInElement<true>(step, table, truth, 4, end, pc, frame, view);
+    else
+        StoreInElement<false>(step, table, truth, 4, end, pc, frame, view);
+    return pc;
+}
+
 // The bool a comparison or a join of bools worked out, its operands'
 // entries taken off down to `end`: stored at once into the local, the
 // element or the cell of the store that follows the form, as that store's
@@ -428,31 +446,23 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                    bool holds, uint8_t* end, uint8_t*& sp, int32_t& pc,
                                                    const VMFrame* frame, const VMStackView* view)
 {
-    const ScriptValue truth = VM_TruthValue(int32_t{holds});
-    bool stored = false;
-    switch (step.takesNext)
-    {
-    case VMJoinedNext::kLocalStore:
+    if (step.takesNext == VMJoinedNext::kLocalStore)
     {
         const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), truth);
-        pc = store.next;
-        stored = true;
-        break;
-    }
-    case VMJoinedNext::kElementStore:
-        stored = StoreInElement<false>(step, table, truth, 4, end, pc, frame, view);
-        break;
-    case VMJoinedNext::kCellStore:
-        stored = StoreInElement<true>(step, table, truth, 4, end, pc, frame, view);
-        break;
-    default:
-        break;
-    }
-    if (stored)
-    {
+        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), VM_TruthValue(int32_t{holds}));
         sp = end;
+        pc = store.next;
         return FormTaken::kStepped;
+    }
+    if (step.takesNext != VMJoinedNext::kNothing)
+    {
+        const int32_t past = StoreTruthInElement(step, table, holds, end, frame, view);
+        if (past >= 0)
+        {
+            sp = end;
+            pc = past;
+            return FormTaken::kStepped;
+        }
     }
     sp = VM_Push(view, end, int32_t{holds}, VM_TYPE_BOOL);
     pc = step.next;

@@ -472,9 +472,13 @@ template <typename Run>
         at += number.size;
         return true;
     }
-    // Asked only once no number is there: a bool costs a number's store nothing.
+    // Asked only once no number is there: a bool costs a number's store
+    // nothing. Written field by field into `value`, which holds nothing and
+    // so no flags, with no value of its own made for it: the loop's frame
+    // would keep room for one at every place this is inlined.
     if (VM_Type2(word) != VM_TYPE_BOOL || !VM_EntryIs(view, at, VM_TYPE_BOOL)) return false;
-    VM_TakeBits(value, VM_TruthValue(VM_Read<int32_t>(at)));
+    value.real = VM_Read<int32_t>(at);
+    value.kind = VALUE_KIND_BOOL;
     at += 4;
     return true;
 }
