@@ -419,6 +419,56 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                                         : FormTaken::kStepped;
 }
 
+// The position past the element or cell store after a comparison or a
+// join of bools (`takesNext`) that its bool `holds`, its operands' entries
+// taken off down to `end`, went straight into, as StoreInElement stores it;
+// -1 where it did not. Out of line: the loop's frame keeps no room for the
+// store's values on behalf of the rarer stores of a truth.
+[[gnu::noinline]] int32_t StoreTruthInElement(const VMJoinedStep& step, const VMJoinedStep* table, bool holds,
+                                              const uint8_t* end, const VMFrame* frame,
+                                              const VMStackView* view)
+{
+    const ScriptValue truth = VM_TruthValue(int32_t{holds});
+    int32_t pc = -1;
+    if (step.takesNext == VMJoinedNext::kCellStore)
+        StoreInElement<true>(step, table, truth, 4, end, pc, frame, view);
+    else
+        StoreInElement<false>(step, table, truth, 4, end, pc, frame, view);
+    return pc;
+}
+
+// The bool a comparison or a join of bools worked out, its operands'
+// entries taken off down to `end`: stored at once into the local, the
+// element or the cell of the store that follows the form, as that store's
+// own form would store it, or else pushed as the form's instruction pushes
+// it. The push wants no room: the operands took more.
+[[gnu::always_inline]] inline FormTaken LeaveTruth(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                   bool holds, uint8_t* end, uint8_t*& sp, int32_t& pc,
+                                                   const VMFrame* frame, const VMStackView* view)
+{
+    if (step.takesNext == VMJoinedNext::kLocalStore)
+    {
+        const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), VM_TruthValue(int32_t{holds}));
+        sp = end;
+        pc = store.next;
+        return FormTaken::kStepped;
+    }
+    if (step.takesNext != VMJoinedNext::kNothing)
+    {
+        const int32_t past = StoreTruthInElement(step, table, holds, end, frame, view);
+        if (past >= 0)
+        {
+            sp = end;
+            pc = past;
+            return FormTaken::kStepped;
+        }
+    }
+    sp = VM_Push(view, end, int32_t{holds}, VM_TYPE_BOOL);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // An argument holding a real that a constant's arithmetic or comparison
 // takes at once (a script's n - 1, its n < 2): its copy never stored, and
 // only the arithmetic's value, which may be pushed, wanting room.
@@ -571,7 +621,7 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return FormTaken::kStepped;
 }
 
-// pop.v.v or pop.v.i into a whole instance variable or a global
+// pop.v.v, pop.v.i or pop.v.b into a whole instance variable or a global
 // (kInstanceStore) as the pop's fast path stores it.
 [[gnu::always_inline]] inline FormTaken TakeInstanceStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                           const VMFrame* frame, const VMStackView* view)
@@ -1117,6 +1167,18 @@ template <bool kLocalIndex>
     if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
     VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
     sp += sizeof(ScriptValue);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// pop.v.b of a bool into a local's slot (kTruthStore), stored as the pop's
+// fast path stores it; any other entry goes the pop's own way.
+[[gnu::always_inline]] inline FormTaken TakeTruthStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                       VMFrame* frame, const VMStackView* view)
+{
+    if (!VM_EntryIs(view, sp, VM_TYPE_BOOL)) return FormTaken::kNo;
+    VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_TruthValue(VM_Read<int32_t>(sp)));
+    sp += 4;
     pc = step.next;
     return FormTaken::kStepped;
 }
@@ -1671,6 +1733,8 @@ template <VMJoinedShape kShape>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kTruthStore:
+        return TakeTruthStore(step, sp, pc, frame, view);
     // Each as the push's own fast path pushes it.
     case VMJoinedShape::kInstancePush:
         return SteppedTo(
@@ -1725,13 +1789,13 @@ template <VMJoinedShape kShape>
         sp += bytes;
         return BranchOn(step, holds, pc);
     case VMJoinedShape::kCompare:
-        if (uint8_t* truth = VM_FastSet(step.word, sp, view)) return SteppedTo(truth, step, sp, pc);
-        return SteppedTo(CompareTexts(step.word, sp, view), step, sp, pc);
+        bytes = VM_FastCompare(step.word, sp, view, holds);
+        if (bytes == 0) [[unlikely]]
+            return SteppedTo(CompareTexts(step.word, sp, view), step, sp, pc);
+        return LeaveTruth(step, table, holds, sp + bytes, sp, pc, frame, view);
     case VMJoinedShape::kLogic:
         if (!CombineBools(step.word, sp, view, holds)) return FormTaken::kNo;
-        sp = VM_Push(view, sp + 8, int32_t{holds}, VM_TYPE_BOOL);
-        pc = step.next;
-        return FormTaken::kStepped;
+        return LeaveTruth(step, table, holds, sp + 8, sp, pc, frame, view);
     case VMJoinedShape::kLogicTest:
         if (!CombineBools(step.word, sp, view, holds)) return FormTaken::kNo;
         sp += 8;
@@ -1884,7 +1948,8 @@ template <VMJoinedShape kShape>
     X(kPushRun)                                                                                              \
     X(kScriptCall)                                                                                           \
     X(kValueReturn)                                                                                          \
-    X(kLeavesScriptCall)
+    X(kLeavesScriptCall)                                                                                     \
+    X(kTruthStore)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

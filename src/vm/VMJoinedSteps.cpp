@@ -1661,8 +1661,10 @@ VMCaseTable CaseTableOf(const std::vector<VMJoinedStep>& chain)
 VMJoinedStep LocalStoreAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
-    if (!PopsIntoLocalAt(words, at, VM_TYPE_VARIABLE, step)) return {};
-    step.shape = VMJoinedShape::kLocalStore;
+    if (PopsIntoLocalAt(words, at, VM_TYPE_VARIABLE, step))
+        step.shape = VMJoinedShape::kLocalStore;
+    else if (PopsIntoLocalAt(words, at, VM_TYPE_BOOL, step))
+        step.shape = VMJoinedShape::kTruthStore;
     return step;
 }
 
@@ -1676,8 +1678,9 @@ VMJoinedStep GlobalPushAt(const CodeWords& words, int32_t at, uint32_t push)
     return InstanceAccessAt(VMJoinedShape::kGlobalPush, at, push, bits, VMJoinedScope::kGlobal);
 }
 
-// pop.v.v into a whole local, or pop.v.v or pop.v.i into a whole instance
-// variable of self or other or into a global, each by the word.
+// pop.v.v or pop.v.b into a whole local, or pop.v.v, pop.v.i or pop.v.b
+// into a whole instance variable of self or other or into a global, each by
+// the word.
 VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
 {
     VMJoinedStep step = LocalStoreAt(words, at);
@@ -1686,7 +1689,7 @@ VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
     const uint32_t stored = VM_Type2(pop);
     if (step.shape != VMJoinedShape::kNone || !words.At(at + 4, bits) ||
         !InstanceScopeOf(VM_Immediate16(pop), scope) || VM_Type1(pop) != VM_TYPE_VARIABLE ||
-        (stored != VM_TYPE_VARIABLE && stored != VM_TYPE_INT32) ||
+        (stored != VM_TYPE_VARIABLE && stored != VM_TYPE_INT32 && stored != VM_TYPE_BOOL) ||
         !VM_IsPopOf(VM_TargetOfScope(scope), pop, bits) || !IsWholeVariable(bits))
         return step;
     return InstanceAccessAt(VMJoinedShape::kInstanceStore, at, pop, bits, scope);
@@ -2162,6 +2165,24 @@ bool StoresCellOf(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& st
     return VM_Opcode(cell.word) == OP_POP && VM_Type2(cell.word) == type;
 }
 
+// Whether a form leaves a bool it worked out on top: a comparison's or a
+// join's.
+bool LeavesTruth(const VMJoinedStep& step)
+{
+    return step.shape == VMJoinedShape::kCompare || step.shape == VMJoinedShape::kLogic;
+}
+
+// The store of such a bool that the form after it (`after`) makes, which
+// the form then takes: into a whole local, an element or a cell; nothing
+// for any other form.
+VMJoinedNext TruthStoreOf(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& after)
+{
+    if (after.shape == VMJoinedShape::kTruthStore) return VMJoinedNext::kLocalStore;
+    if (StoresElementOf(after, VM_TYPE_BOOL)) return VMJoinedNext::kElementStore;
+    if (StoresCellOf(steps, after, VM_TYPE_BOOL)) return VMJoinedNext::kCellStore;
+    return VMJoinedNext::kNothing;
+}
+
 // A value's form whose value the cell store after it (`after`) takes: an
 // arithmetic form's whole real, an int32 constant, a local's or an
 // element's push made a form that stores it straight into the cell.
@@ -2368,6 +2389,8 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.takesNext = VMJoinedNext::kReturn;
         else if (LeavesWholeReal(step) && StoresElementOf(after, VM_TYPE_VARIABLE))
             step.takesNext = VMJoinedNext::kElementStore;
+        else if (LeavesTruth(step))
+            step.takesNext = TruthStoreOf(steps, after);
         else if (step.shape == VMJoinedShape::kInt32Constant && StoresElementOf(after, VM_TYPE_INT32))
             step.shape = VMJoinedShape::kInt32ConstantToElement;
         else if (step.shape == VMJoinedShape::kLocalPush && StoresElementOf(after, VM_TYPE_VARIABLE))

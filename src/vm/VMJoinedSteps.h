@@ -197,8 +197,9 @@ enum class VMJoinedShape : uint8_t
     kCaseTable,
     // push.v of a whole instance variable of self or other (`scope`, its
     // slot decoded once) or push.g of a global that starts none of the forms
-    // above (`y + other.x`, `switch (global.state)`), and pop.v.v or pop.v.i
-    // of the whole value or int32 on top into one of them (`other.x = ...`):
+    // above (`y + other.x`, `switch (global.state)`), and pop.v.v, pop.v.i or
+    // pop.v.b of the whole value, int32 or bool on top into one of them
+    // (`other.x = ...`, `global.done = n > 9`):
     // forms, so that the forms on either side of them run on without a stop.
     kInstancePush,
     kGlobalPush,
@@ -244,6 +245,10 @@ enum class VMJoinedShape : uint8_t
     // leave it, read where it lies (`leaves` them in argument order,
     // `target` the call's position), and the level opened at once.
     kLeavesScriptCall,
+    // pop.v.b of the bool on top into a whole local named in the word: a
+    // truth stored (`found = !found`, `var done = n > 9`) as a form, so that
+    // the forms on either side of it run on without a stop.
+    kTruthStore,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -279,10 +284,12 @@ enum class VMJoinedNext : uint8_t
     kAnswer,
     // An arithmetic form or a kArgumentPush that the kLocalStore at `next`
     // follows: a whole real it computes or reads goes straight into that
-    // local, never pushed.
+    // local, never pushed. The same for a comparison or a join of bools
+    // (kCompare, kLogic) that the kTruthStore at `next` follows: its bool.
     kLocalStore,
-    // An arithmetic form that the element store of the kLocalElementAccess
-    // or kConstantElementAccess form at `next` follows: its whole real goes
+    // An arithmetic form, or a kCompare or kLogic, that the element store
+    // (of its whole real, or of its bool) of the kLocalElementAccess or
+    // kConstantElementAccess form at `next` follows: the value goes
     // straight into that element, never pushed.
     kElementStore,
     // The same for the cell store of a kCellAccess form at `next`.

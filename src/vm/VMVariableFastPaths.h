@@ -249,8 +249,8 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
         VM_SetIndexedNumber(slot, value.v64, VM_FlagsAndKindOf(value), index);
 }
 
-// Stores a real in a local's or an instance variable's whole slot as the
-// handler stores it.
+// Stores a real or a bool in a local's or an instance variable's whole slot
+// as the handler stores it.
 [[gnu::always_inline]] inline void VM_StoreWholeSlot(ScriptValue& slot, const ScriptValue& value)
 {
     g_ArrayIndexError.failed = false;
@@ -430,11 +430,22 @@ template <typename Run>
     VM_SetFlagsAndKind(to, VM_CopiedFlagsAndKindOf(from));
 }
 
+// The value a bool entry (a comparison's truth) is stored as: a bool
+// without flags whose payload is the entry's int32, as the handler reads it.
+[[gnu::always_inline]] inline ScriptValue VM_TruthValue(int32_t truth)
+{
+    ScriptValue value;
+    value.real = truth;
+    value.kind = VALUE_KIND_BOOL;
+    return value;
+}
+
 // The value a pop stores, taken off the entry of the pop's value type at
-// `at` into `value`, which holds nothing: a number as a real, a whole value
-// only when it holds a real or a string, flags and all, and a string entry
-// (push.s's) as a string value without flags, as the handler reads it (the
-// string's reference then moves with it).
+// `at` into `value`, which holds nothing: a number as a real, a bool entry
+// as VM_TruthValue, a whole value only when it holds a real or a string,
+// flags and all, and a string entry (push.s's) as a string value without
+// flags, as the handler reads it (the string's reference then moves with
+// it).
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_TakeValueToStore(uint32_t word, uint8_t*& at, const Run* view,
                                                        ScriptValue& value)
@@ -455,9 +466,20 @@ template <typename Run>
         return true;
     }
     VMNumberEntry number;
-    if (!VM_ReadNumberEntry(view, at, VM_Type2(word), number)) return false;
-    VM_TakeBits(value, number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value));
-    at += number.size;
+    if (VM_ReadNumberEntry(view, at, VM_Type2(word), number))
+    {
+        VM_TakeBits(value, number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value));
+        at += number.size;
+        return true;
+    }
+    // Asked only once no number is there: a bool costs a number's store
+    // nothing. Written field by field into `value`, which holds nothing and
+    // so no flags, with no value of its own made for it: the loop's frame
+    // would keep room for one at every place this is inlined.
+    if (VM_Type2(word) != VM_TYPE_BOOL || !VM_EntryIs(view, at, VM_TYPE_BOOL)) return false;
+    value.real = VM_Read<int32_t>(at);
+    value.kind = VALUE_KIND_BOOL;
+    at += 4;
     return true;
 }
 
@@ -555,7 +577,7 @@ template <typename Run>
     return at;
 }
 
-// pop of a number, or a whole value holding a real or a string, into a
+// pop of a number, a bool, or a whole value holding a real or a string, into a
 // variable VM_TakeFastVariable reaches.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,

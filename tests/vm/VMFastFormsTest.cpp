@@ -11570,3 +11570,158 @@ TEST_F(VMFastFormsTest, AScriptCallsLeavesAtTheBlocksBoundGoThePlainWay)
     ExpectAlikeWithTheFastFormsOnOrOff(code);
     EXPECT_NE(log.text.find("Stack overflow..."), std::string::npos);
 }
+
+namespace
+{
+
+// A variable a truth is stored into: `store` writes a value into it,
+// `read` pushes it back as a whole value, and `holder` (where given) makes
+// it hold an array first. `next` is what a comparison or a join before its
+// store takes of that store: nothing where the store is a form of its own.
+struct TruthVariable
+{
+    const char* name;
+    std::function<void(Source&, const Expr&)> store;
+    Expr read;
+    std::function<void(Source&)> holder;
+    VMJoinedNext next;
+    bool indexed;
+};
+
+// The forms that work out a bool (a comparison or a join of two) and take
+// the store after them as `next`.
+int TruthsTakingTheirStore(const Assembler& code, VMJoinedNext next)
+{
+    int count = 0;
+    for (const VMJoinedStep& step : FormsOf(code))
+        count += (step.shape == VMJoinedShape::kCompare || step.shape == VMJoinedShape::kLogic) &&
+                 step.takesNext == next;
+    return count;
+}
+
+// What a run that returns a value of `kind` with the payload `real` and
+// reports nothing begins its outcome with.
+std::string OutcomeOf(ValueKind kind, double real)
+{
+    return std::to_string(kind) + " " + std::to_string(std::bit_cast<int64_t>(real)) + " report  branches";
+}
+
+} // namespace
+
+TEST_F(VMFastFormsTest, AComparisonsTruthStoredInAnyVariableEndsAlikeWithTheFastFormsOnOrOff)
+{
+    // var v = 7; var i = index; var j = 1; var n = 0; (the variable made to
+    // hold a text or an array;) x = truth(5);   // holds
+    // if (x) n += 1; n = n + x;
+    // x = truth(9);                               // does not hold
+    // if (!x) n += 10; if (x == 0) n += 100;
+    // return n (112), or x itself (a bool 0).
+    // Each truth is stored into every kind of variable, by the truth's own
+    // form taking the store or by the store's form; an element by an index
+    // out of range reports.
+    constexpr int32_t a = 0, i = 2, j = 3, n = 4, x = 5, v = 6;
+    const Expr text = S::Whole(S::Text(1));
+    const auto wholeHolder = [](int16_t target)
+    { return [target](Source& s) { SetElementOf(s, target, S::Int(0), S::Int(5)); }; };
+    const TruthVariable variables[] = {
+        {"a local", [](Source& s, const Expr& value) { s.SetLocal(x, value); }, S::Local(x),
+         [](Source& s) { s.SetElement(x, S::Int(0), S::Int(5)); }, VMJoinedNext::kLocalStore, false},
+        {"a global", [](Source& s, const Expr& value) { s.SetGlobal(0, value); }, S::Global(0),
+         wholeHolder(kTargetGlobal), VMJoinedNext::kNothing, false},
+        {"self's", [](Source& s, const Expr& value) { s.SetInstance(kTargetSelf, 0, value); },
+         S::Instance(kTargetSelf, 0), wholeHolder(kTargetSelf), VMJoinedNext::kNothing, false},
+        {"other's", [](Source& s, const Expr& value) { s.SetInstance(kTargetOther, 0, value); },
+         S::Instance(kTargetOther, 0), wholeHolder(kTargetOther), VMJoinedNext::kNothing, false},
+        {"an element of a local", [](Source& s, const Expr& value) { s.SetElement(a, S::Local(i), value); },
+         S::Element(a, S::Local(i)), nullptr, VMJoinedNext::kElementStore, true},
+        {"an element by a constant", [](Source& s, const Expr& value) { s.SetElement(a, S::Int(2), value); },
+         S::Element(a, S::Int(2)), nullptr, VMJoinedNext::kElementStore, false},
+        {"an element of a global",
+         [](Source& s, const Expr& value) { SetElementOf(s, kTargetGlobal, S::Local(i), value); },
+         ElementOf(kTargetGlobal, S::Local(i)), nullptr, VMJoinedNext::kNothing, true},
+        {"an element of self's",
+         [](Source& s, const Expr& value) { SetElementOf(s, kTargetSelf, S::Local(i), value); },
+         ElementOf(kTargetSelf, S::Local(i)), nullptr, VMJoinedNext::kNothing, true},
+        {"a cell of a local",
+         [](Source& s, const Expr& value) { s.SetElement(a, S::Local(i), value, S::Local(j)); },
+         S::Element(a, S::Local(i), S::Local(j)), nullptr, VMJoinedNext::kCellStore, true},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<Expr(int16_t)> truth; // holds when 7 is above the bound
+        bool joined;                        // a comparison or a join works it out
+    } truths[] = {
+        {"a comparison",
+         [](int16_t bound) { return S::Compare(compare::kGreater, S::Local(v), S::Int(bound)); }, true},
+        {"a comparison's not",
+         [](int16_t bound)
+         { return S::Unary(OP_NOT, S::Compare(compare::kLessEqual, S::Local(v), S::Int(bound))); },
+         false},
+        {"two comparisons joined",
+         [](int16_t bound)
+         {
+             return Both(S::Compare(compare::kGreater, S::Local(v), S::Int(bound)),
+                         S::Compare(compare::kLess, S::Local(v), S::Real(20.5)));
+         },
+         true},
+    };
+    const struct
+    {
+        const char* name;
+        Expr index;
+        bool inRange;
+    } indices[] = {
+        {"index 2", S::Int(2), true}, {"index -1", S::Int(-1), false}, {"index 40000", S::Big(40000), false}};
+    enum class Before
+    {
+        kNothing,
+        kText,
+        kArray,
+    };
+    for (const TruthVariable& variable : variables)
+        for (const auto& truth : truths)
+            for (const auto& index : indices)
+                for (const Before before : {Before::kNothing, Before::kText, Before::kArray})
+                    for (const bool returnsCount : {true, false})
+                    {
+                        if (before == Before::kArray && !variable.holder) continue;
+                        SCOPED_TRACE(std::string(variable.name) + " <- " + truth.name + ", " + index.name +
+                                     ", before " + std::to_string(static_cast<int>(before)) +
+                                     (returnsCount ? ", the count" : ", the truth"));
+                        Source s;
+                        s.SetLocal(v, S::Int(7)).SetLocal(i, index.index).SetLocal(j, S::Int(1));
+                        s.SetLocal(n, S::Int(0));
+                        if (before == Before::kText) variable.store(s, text);
+                        if (before == Before::kArray) variable.holder(s);
+                        const auto add = [&](int16_t step)
+                        { return [&s, step](Assembler&) { s.AddToLocal(n, S::Int(step)); }; };
+                        variable.store(s, truth.truth(5));
+                        s.If(S::Truth(variable.read), add(1));
+                        s.SetLocal(n, S::Binary(OP_ADD, S::Local(n), variable.read));
+                        variable.store(s, truth.truth(9));
+                        s.If(S::Unary(OP_NOT, S::Truth(variable.read)), add(10));
+                        s.If(S::Compare(compare::kEqual, variable.read, S::Int(0)), add(100));
+                        s.Return(returnsCount ? S::Local(n) : variable.read);
+                        const std::string outcome = ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+                        if (index.inRange || !variable.indexed)
+                        {
+                            const std::string expected = returnsCount ? OutcomeOf(VALUE_KIND_REAL, 112)
+                                                                      : OutcomeOf(VALUE_KIND_BOOL, 0);
+                            EXPECT_EQ(outcome.rfind(expected, 0), 0u) << outcome;
+                        }
+                        else
+                        {
+                            EXPECT_EQ(outcome.find("report  branches"), std::string::npos) << outcome;
+                        }
+                        if (variable.next != VMJoinedNext::kNothing)
+                        {
+                            EXPECT_EQ(TruthsTakingTheirStore(s.code(), variable.next), truth.joined ? 2 : 0);
+                        }
+                        else if (!variable.indexed)
+                        {
+                            EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kInstanceStore),
+                                      before == Before::kText ? 3 : 2);
+                        }
+                    }
+}

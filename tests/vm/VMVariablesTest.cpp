@@ -163,6 +163,11 @@ TEST_F(VMVariablesTest, ALocalStoredOverWhateverItHeldIsReadBackAsStored)
         {"a whole string",
          [](Assembler& code) -> Assembler& { return code.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE); },
          VM_TYPE_VARIABLE, VALUE_KIND_STRING, 0.0},
+        // A bool entry keeps its int32 as the payload, whatever it is.
+        {"a bool entry", [](Assembler& code) -> Assembler& { return code.PushB(1); }, VM_TYPE_BOOL,
+         VALUE_KIND_BOOL, 1.0},
+        {"a bool entry of 7", [](Assembler& code) -> Assembler& { return code.PushB(7); }, VM_TYPE_BOOL,
+         VALUE_KIND_BOOL, 7.0},
     };
     for (const Before& before : befores)
         for (const Stored& stored : storeds)
@@ -333,9 +338,14 @@ TEST_F(VMVariablesTest, AnElementStoredByTheLoopEndsAsTheHandlerLeavesIt)
         {"int32 under the index", VM_TYPE_INT32, false},
         {"whole real under the index", VM_TYPE_VARIABLE, false},
         {"int32 over the index", VM_TYPE_INT32, true},
+        {"bool under the index", VM_TYPE_BOOL, false},
+        {"bool over the index", VM_TYPE_BOOL, true},
     };
     const auto pushValue = [](Assembler& code, uint32_t type) -> Assembler&
-    { return type == VM_TYPE_INT32 ? code.PushE(-3) : code.PushValue(6); };
+    {
+        if (type == VM_TYPE_BOOL) return code.PushB(1);
+        return type == VM_TYPE_INT32 ? code.PushE(-3) : code.PushValue(6);
+    };
     for (const auto& before : befores)
         for (const int32_t index : indices)
             for (const auto& store : stores)
@@ -408,6 +418,7 @@ TEST_F(VMVariablesTest, AWholeStoreToSelfOrAGlobalEndsAsTheHandlerLeavesIt)
         {"a whole string",
          [](Assembler& code) -> Assembler& { return code.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE); },
          VM_TYPE_VARIABLE},
+        {"a bool entry", [](Assembler& code) -> Assembler& { return code.PushB(1); }, VM_TYPE_BOOL},
     };
     const struct
     {
