@@ -1545,12 +1545,14 @@ template <int32_t kArgc>
 // path would not take the two reals (an integer quotient's divisor that
 // truncates to 0 or -1), or where a remainder would want the library's
 // fmod (an operand that is not whole or lies past the exact integers, a
-// divisor of 0), which the plain way then takes. `divisor` is the leaf's.
+// divisor of 0), which the plain way then takes. Only a remainder and a
+// quotient read the leaf's divisor.
 template <uint32_t kOpcode>
-[[gnu::always_inline]] inline bool LeafOperation(int32_t divisor, double left, double right, double& result)
+[[gnu::always_inline]] inline bool LeafOperation(const VMScriptCallLeaf& leaf, double left, double right,
+                                                 double& result)
 {
     result = left;
-    return VM_ExpressionArithmetic<false, kOpcode, true>(divisor, result, right) ==
+    return VM_ExpressionArithmetic<false, kOpcode, true>(leaf.divisor, result, right) ==
            VMExpressionStepEnd::kTaken;
 }
 
@@ -1565,14 +1567,13 @@ template <uint32_t kOpcode>
     static_assert(OP_MUL < OP_DIV && OP_DIV < OP_REM && OP_DIV < OP_MOD,
                   "mul and div lie below the remainders");
     const uint32_t opcode = leaf.opcode;
-    const int32_t divisor = leaf.divisor;
-    if (opcode == OP_SUB) return LeafOperation<OP_SUB>(divisor, left, right, result);
-    if (opcode == OP_ADD) return LeafOperation<OP_ADD>(divisor, left, right, result);
+    if (opcode == OP_SUB) return LeafOperation<OP_SUB>(leaf, left, right, result);
+    if (opcode == OP_ADD) return LeafOperation<OP_ADD>(leaf, left, right, result);
     if (opcode <= OP_DIV)
-        return opcode == OP_MUL ? LeafOperation<OP_MUL>(divisor, left, right, result)
-                                : LeafOperation<OP_DIV>(divisor, left, right, result);
-    return opcode == OP_MOD ? LeafOperation<OP_MOD>(divisor, left, right, result)
-                            : LeafOperation<OP_REM>(divisor, left, right, result);
+        return opcode == OP_MUL ? LeafOperation<OP_MUL>(leaf, left, right, result)
+                                : LeafOperation<OP_DIV>(leaf, left, right, result);
+    return opcode == OP_MOD ? LeafOperation<OP_MOD>(leaf, left, right, result)
+                            : LeafOperation<OP_REM>(leaf, left, right, result);
 }
 
 // A kLeavesScriptCall form's arguments, each read where it lies and
