@@ -1602,16 +1602,40 @@ template <int32_t kArgc>
     return LeaveRealAnswer(step, arguments.builtIn, table, answer, sp, pc, frame, view);
 }
 
-// The arithmetic of a kLeavesScriptCall form's argument (add, sub, mul or
-// div, which the instructions' fast paths take on any two reals), as those
-// paths compute it; add and sub, what a call's arguments mostly compute
-// (`n - 1`), asked first.
-[[gnu::always_inline]] inline double LeafArithmetic(uint32_t opcode, double left, double right)
+// The arithmetic `kOpcode` of a kLeavesScriptCall form's argument, left in
+// `result` as the instruction's fast path computes it: false where that
+// path would not take the two reals (an integer quotient's divisor that
+// truncates to 0 or -1), or where a remainder would want the library's
+// fmod (an operand that is not whole or lies past the exact integers, a
+// divisor of 0), which the plain way then takes. Only a remainder and a
+// quotient read the leaf's divisor.
+template <uint32_t kOpcode>
+[[gnu::always_inline]] inline bool LeafOperation(const VMScriptCallLeaf& leaf, double left, double right,
+                                                 double& result)
 {
-    if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
-    if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
-    if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
-    return VM_DoubleOperation<OP_DIV>(left, right);
+    result = left;
+    return VM_ExpressionArithmetic<false, kOpcode, true>(leaf.divisor, result, right) ==
+           VMExpressionStepEnd::kTaken;
+}
+
+// The same for the opcode a leaf names; sub and add, what a call's
+// arguments mostly compute (`n - 1`), asked first. The test that parts
+// mul and div from the remainders weighs where they lie, so that the
+// compiler does not make the six one jump through a table, which costs
+// sub more than its own test.
+[[gnu::always_inline]] inline bool LeafArithmetic(const VMScriptCallLeaf& leaf, double left, double right,
+                                                  double& result)
+{
+    static_assert(OP_MUL < OP_DIV && OP_DIV < OP_REM && OP_DIV < OP_MOD,
+                  "mul and div lie below the remainders");
+    const uint32_t opcode = leaf.opcode;
+    if (opcode == OP_SUB) return LeafOperation<OP_SUB>(leaf, left, right, result);
+    if (opcode == OP_ADD) return LeafOperation<OP_ADD>(leaf, left, right, result);
+    if (opcode <= OP_DIV)
+        return opcode == OP_MUL ? LeafOperation<OP_MUL>(leaf, left, right, result)
+                                : LeafOperation<OP_DIV>(leaf, left, right, result);
+    return opcode == OP_MOD ? LeafOperation<OP_MOD>(leaf, left, right, result)
+                            : LeafOperation<OP_REM>(leaf, left, right, result);
 }
 
 // A kLeavesScriptCall form's arguments, each read where it lies and
@@ -1619,8 +1643,9 @@ template <int32_t kArgc>
 // alone copied as its push copies it, arithmetic a plain real; the pc then
 // at the call, which the loop takes. Not taken, with nothing pushed, where
 // the level was not given an argument they read, where one they read holds
-// anything but a real, or where the stack has not the room for the pushes
-// and the level: all goes the plain way from the first push.
+// anything but a real, where an arithmetic's fast path would not take its
+// reals (LeafOperation), or where the stack has not the room for the
+// pushes and the level: all goes the plain way from the first push.
 [[gnu::always_inline]] inline FormTaken TakeLeavesScriptCall(const VMJoinedStep& step, uint8_t*& sp,
                                                              int32_t& pc, const VMFrame* frame,
                                                              const VMStackView* view)
@@ -1647,9 +1672,10 @@ template <int32_t kArgc>
         else
         {
             const ScriptValue& operand = *VM_CallArgumentAt(leaf->operand, locals, arguments);
-            if (operand.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
-            VM_Push(view, end, ScriptValue::Real(LeafArithmetic(leaf->opcode, value.real, operand.real)),
-                    VM_TYPE_VARIABLE);
+            double result = 0;
+            if (operand.Kind() != VALUE_KIND_REAL || !LeafArithmetic(*leaf, value.real, operand.real, result))
+                return FormTaken::kNo;
+            VM_Push(view, end, ScriptValue::Real(result), VM_TYPE_VARIABLE);
         }
         ++leaf;
     } while (end != sp);

@@ -393,17 +393,18 @@ enum class VMExpressionStepEnd : uint8_t
 // `right`, left in `left`, as the instruction's fast path computes it:
 // missed where that path would not, and, in the instance without calls
 // (not `kLibrary`), wanting the library where a remainder would call fmod.
-// A constant right operand (`kConstantRight`) has its whole divisor in the
-// step's `divisor`.
+// A constant right operand (`kConstantRight`) has its whole divisor in
+// `divisor` (VM_WholeDivisorOf), 0 where it has none.
 template <bool kLibrary, uint32_t kOpcode, bool kConstantRight>
-[[gnu::always_inline]] inline VMExpressionStepEnd VM_ExpressionArithmetic(const VMExpressionStep& step,
-                                                                          double& left, double right)
+[[gnu::always_inline]] inline VMExpressionStepEnd VM_ExpressionArithmetic(int32_t divisor, double& left,
+                                                                          double right)
 {
     if constexpr (kOpcode == OP_MOD && !kLibrary)
     {
-        const bool taken = kConstantRight && step.divisor != 0 ? VM_RemainderOfWhole(left, step.divisor, left)
-                                                               : VM_OperandsTaken<OP_MOD>(left, right) &&
-                                                                     VM_RemainderOfReal(left, right, left);
+        // A whole divisor other than 0 lies above the smallest a mod takes:
+        // only a remainder left to the library asks for it.
+        const bool taken = kConstantRight && divisor != 0 ? VM_RemainderOfWhole(left, divisor, left)
+                                                          : VM_RemainderOfReal(left, right, left);
         if (!taken)
             return VM_OperandsTaken<OP_MOD>(left, right) ? VMExpressionStepEnd::kWantsLibrary
                                                          : VMExpressionStepEnd::kMissed;
@@ -412,9 +413,9 @@ template <bool kLibrary, uint32_t kOpcode, bool kConstantRight>
     {
         if constexpr ((kOpcode == OP_MOD || kOpcode == OP_REM) && kConstantRight)
         {
-            if (step.divisor != 0 && (kOpcode == OP_MOD || VM_FitsInt64(left)))
+            if (divisor != 0 && (kOpcode == OP_MOD || VM_FitsInt64(left)))
             {
-                left = VM_DoubleConstantOperation(kOpcode, left, step.divisor);
+                left = VM_DoubleConstantOperation(kOpcode, left, divisor);
                 return VMExpressionStepEnd::kTaken;
             }
         }
@@ -469,7 +470,8 @@ template <bool kLibrary, VMExpressionOperand kOperand>
         }
         if (first.Kind() != VALUE_KIND_REAL) return VMExpressionStepEnd::kMissed;
         right = first.real;
-        return VM_ExpressionArithmetic<kLibrary, VM_PairOpcode(kOperand), !kSecondLocal>(step, right, second);
+        return VM_ExpressionArithmetic<kLibrary, VM_PairOpcode(kOperand), !kSecondLocal>(step.divisor, right,
+                                                                                         second);
     }
     else
     {
@@ -540,7 +542,7 @@ template <bool kLibrary, uint32_t kOpcode, VMExpressionOperand kOperand>
     else
     {
         return VM_ExpressionArithmetic<kLibrary, kOpcode, kOperand == VMExpressionOperand::kConstant>(
-            step, top, right);
+            step.divisor, top, right);
     }
     return VMExpressionStepEnd::kTaken;
 }

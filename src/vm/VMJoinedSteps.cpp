@@ -1783,21 +1783,17 @@ VMCallArgument ConstantPlace(const VMScriptCallLeaf& leaf)
     return {0, 0, reinterpret_cast<uintptr_t>(&leaf.constant)};
 }
 
-// Whether a kLeavesScriptCall form takes the arithmetic `opcode` of two
-// reals: the one the fast paths take whatever the reals, without a check.
-bool IsLeafArithmetic(uint32_t opcode)
-{
-    return opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV;
-}
-
 // The arithmetic of a leaf's value and the value at `operand`, the
 // instruction's word `arithmetic` naming it: false, the arithmetic not
-// taken, for one the form does not take.
+// taken, for one the form does not take. It takes each arithmetic of two
+// reals: a remainder or an integer quotient that the fast paths would not
+// work out without the library sends the call the plain way as it runs.
 bool TakeOperand(VMScriptCallLeaf& leaf, uint32_t arithmetic, const VMCallArgument& operand)
 {
-    if (!IsLeafArithmetic(VM_Opcode(arithmetic))) return false;
+    if (!VM_IsRealArithmetic(VM_Opcode(arithmetic))) return false;
     leaf.opcode = VM_Opcode(arithmetic);
     leaf.operand = operand;
+    leaf.divisor = 0;
     return true;
 }
 
@@ -1805,24 +1801,60 @@ bool TakeOperand(VMScriptCallLeaf& leaf, uint32_t arithmetic, const VMCallArgume
 bool TakeConstantOperand(VMScriptCallLeaf& leaf, uint32_t arithmetic, double constant)
 {
     leaf.constant = ScriptValue::Real(constant);
-    return TakeOperand(leaf, arithmetic, ConstantPlace(leaf));
+    if (!TakeOperand(leaf, arithmetic, ConstantPlace(leaf))) return false;
+    leaf.divisor = VM_WholeDivisorOf(leaf.opcode, constant);
+    return true;
+}
+
+// The right operand of the kOperandStep `use`, a constant's or a whole
+// local's, whose left is a whole value.
+bool TakeStepOperand(VMScriptCallLeaf& leaf, const VMJoinedStep& use)
+{
+    if (VM_Type2(use.word) != VM_TYPE_VARIABLE) return false;
+    return use.operand == VMJoinedOperand::kLocal ? TakeOperand(leaf, use.word, LocalPlace(use.slot))
+                                                  : TakeConstantOperand(leaf, use.word, use.real);
+}
+
+// Raises the count of arguments a level must have been given for one that
+// reads argument `number`.
+void ReadsArgument(int64_t& argumentsRead, uint32_t number)
+{
+    argumentsRead = std::max(argumentsRead, int64_t{number} + 1);
+}
+
+// The arithmetic of two whole values (.v.v) after the argument's push
+// `push`, which takes that argument as its right operand: read into `leaf`,
+// and where it ends; 0 where no arithmetic the form takes follows.
+int32_t ArgumentOperandEnd(const CodeWords& words, const VMJoinedStep& push, VMScriptCallLeaf& leaf,
+                           int64_t& argumentsRead)
+{
+    uint32_t word = 0;
+    if (!words.At(push.next, word)) return 0;
+    const VMJoinedStep use = JoinedStepAt(words, push.next, word);
+    if (use.shape != VMJoinedShape::kWholeArithmetic ||
+        !TakeOperand(leaf, use.word, ArgumentPlace(push.argumentNumber)))
+        return 0;
+    ReadsArgument(argumentsRead, push.argumentNumber);
+    return use.next;
 }
 
 // The arithmetic of a whole local or an argument, pushed alone at the form
-// `push`, that the instruction after it takes as its left operand
-// (kOperandStep, a constant's or a whole local's on the right): read into
-// `leaf`, and where it ends; where the push ends when no arithmetic the
-// form takes follows it.
-int32_t LeafArithmeticAfter(const CodeWords& words, const VMJoinedStep& push, VMScriptCallLeaf& leaf)
+// `push`, that the instruction after it takes as its left operand, its
+// right a constant's or a whole local's (kOperandStep) or an argument's (a
+// kArgumentPush, then the arithmetic): read into `leaf`, and where it
+// ends; where the push ends when no arithmetic the form takes follows it.
+int32_t LeafArithmeticAfter(const CodeWords& words, const VMJoinedStep& push, VMScriptCallLeaf& leaf,
+                            int64_t& argumentsRead)
 {
     uint32_t word = 0;
     if (!words.At(push.next, word)) return push.next;
     const VMJoinedStep use = JoinedStepAt(words, push.next, word);
-    if (use.shape != VMJoinedShape::kOperandStep || VM_Type2(use.word) != VM_TYPE_VARIABLE) return push.next;
-    const bool taken = use.operand == VMJoinedOperand::kLocal
-                           ? TakeOperand(leaf, use.word, LocalPlace(use.slot))
-                           : TakeConstantOperand(leaf, use.word, use.real);
-    return taken ? use.next : push.next;
+    if (use.shape == VMJoinedShape::kArgumentPush)
+    {
+        const int32_t end = ArgumentOperandEnd(words, use, leaf, argumentsRead);
+        return end != 0 ? end : push.next;
+    }
+    return use.shape == VMJoinedShape::kOperandStep && TakeStepOperand(leaf, use) ? use.next : push.next;
 }
 
 // The argument of a script's call whose pushes start at `at`, read into
@@ -1844,14 +1876,14 @@ int32_t CallLeafAt(const CodeWords& words, int32_t at, VMScriptCallLeaf& leaf, i
         return push.next;
     case VMJoinedShape::kLocalPush:
         leaf.value = LocalPlace(push.slot);
-        return LeafArithmeticAfter(words, push, leaf);
+        return LeafArithmeticAfter(words, push, leaf, argumentsRead);
     case VMJoinedShape::kArgumentPush:
         leaf.value = ArgumentPlace(push.argumentNumber);
-        argumentsRead = std::max(argumentsRead, int64_t{push.argumentNumber} + 1);
-        return LeafArithmeticAfter(words, push, leaf);
+        ReadsArgument(argumentsRead, push.argumentNumber);
+        return LeafArithmeticAfter(words, push, leaf, argumentsRead);
     case VMJoinedShape::kArgumentStep:
         leaf.value = ArgumentPlace(push.argumentNumber);
-        argumentsRead = std::max(argumentsRead, int64_t{push.argumentNumber} + 1);
+        ReadsArgument(argumentsRead, push.argumentNumber);
         return TakeConstantOperand(leaf, push.word, push.constant) ? push.next : 0;
     case VMJoinedShape::kVariableConstant:
         if (push.scope != VMJoinedScope::kLocal) return 0;

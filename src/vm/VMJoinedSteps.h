@@ -239,11 +239,12 @@ enum class VMJoinedShape : uint8_t
     kValueReturn,
     // Pushes of whole values, up to kVMMostScriptCallArguments, that are
     // every argument of the kScriptCall after them, each a whole local, an
-    // argument or a number constant, or the add, sub, mul or div of a whole
-    // local or an argument by a number constant or a whole local (`n - 1`,
-    // `argument0 - 1`, `n - j`): each value written where its push would
-    // leave it, read where it lies (`leaves` them in argument order,
-    // `target` the call's position), and the level opened at once.
+    // argument or a number constant, or the add, sub, mul, div, mod or
+    // integer quotient of a whole local or an argument by a number
+    // constant, a whole local or an argument (`n - 1`, `argument0 - 1`,
+    // `n - j`, `argument0 mod argument1`): each value written where its
+    // push would leave it, read where it lies (`leaves` them in argument
+    // order, `target` the call's position), and the level opened at once.
     kLeavesScriptCall,
     // pop.v.b of the bool on top into a whole local named in the word: a
     // truth stored (`found = !found`, `var done = n > 9`) as a form, so that
@@ -383,14 +384,16 @@ constexpr int32_t kVMMostScriptCallArguments = 6;
 constexpr uint32_t kVMLeafAlone = UINT32_MAX;
 
 // One argument a kLeavesScriptCall form writes: `value` copied as its push
-// copies it, or, where `opcode` names arithmetic (add, sub, mul or div), that
-// arithmetic of `value` and `operand`, a plain real. A constant either reads
-// lies in `constant`.
+// copies it, or, where `opcode` names arithmetic (add, sub, mul, div, mod or
+// rem), that arithmetic of `value` and `operand`, a plain real. A constant
+// either reads lies in `constant`; a mod's or rem's constant operand is
+// also its whole divisor in `divisor`, as an expression's step keeps it.
 struct VMScriptCallLeaf
 {
     VMCallArgument value;
     VMCallArgument operand;
     uint32_t opcode = kVMLeafAlone;
+    int32_t divisor = 0;
     ScriptValue constant;
 };
 

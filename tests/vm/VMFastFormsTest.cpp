@@ -11324,15 +11324,17 @@ std::vector<std::pair<const char*, Assembler>> FoldScripts()
 }
 
 // The fold of `arguments` (the script of their count), its result
-// returned, after locals 0 to 3 took 7, -3.5, a text and an array and
-// global 0 took 11; local 4 is never set. The run is given 5, 2.25 and a
-// text for its arguments.
-constexpr int32_t kLeafText = 2, kLeafArray = 3, kLeafUnset = 4;
+// returned, after locals 0 to 3 took 7, -3.5, a text and an array, local 5
+// took -9 and global 0 took 11; local 4 is never set. The run is given 5,
+// 2.25 and a text for its arguments.
+constexpr int32_t kLeafText = 2, kLeafArray = 3, kLeafUnset = 4, kLeafNegative = 5;
 Assembler FoldOf(const std::vector<Expr>& arguments)
 {
     Source s;
     s.SetLocal(0, S::Int(7)).SetLocal(1, S::Real(-3.5)).SetLocal(kLeafText, S::Whole(S::Text(1)));
-    s.SetElement(kLeafArray, S::Int(0), S::Int(2)).SetGlobal(0, S::Int(11));
+    s.SetElement(kLeafArray, S::Int(0), S::Int(2))
+        .SetGlobal(0, S::Int(11))
+        .SetLocal(kLeafNegative, S::Int(-9));
     s.Return(CallWith(ScriptIndex(static_cast<int>(arguments.size()) - 1), arguments));
     return s.code();
 }
@@ -11375,10 +11377,11 @@ int s_sectionsClosed = 0;
 TEST_F(VMFastFormsTest, AScriptCallsLeavesAreWrittenWithTheCallInOneStep)
 {
     // Each argument a whole local, an argument or a number constant, or
-    // the add, sub, mul or div of a local or an argument by a constant or
-    // a local; arguments of any other shape, and a single value alone,
-    // keep their own forms. Every call ends alike either way, its result
-    // the fold of its arguments' values.
+    // the add, sub, mul, div, mod or integer quotient of a local or an
+    // argument by a constant, a local or an argument; arguments of any
+    // other shape, and a single value alone, keep their own forms. Every
+    // call ends alike either way, its result the fold of its arguments'
+    // values.
     BytecodeScripts scripts(FoldScripts(), kLocals);
     const Expr l0 = S::Local(0), l1 = S::Local(1), a0 = ArgumentNumbered(0), a1 = ArgumentNumbered(1);
     const struct
@@ -11414,6 +11417,25 @@ TEST_F(VMFastFormsTest, AScriptCallsLeavesAreWrittenWithTheCallInOneStep)
          1,
          5.0 / 7 * -2 + 7.0 / 3},
         {"a negative zero", {S::Binary(OP_MUL, l1, S::Int(0))}, 1, -0.0},
+        {"an argument less an argument, a local by an argument",
+         {Minus(a0, a1), S::Binary(OP_MUL, l0, a1)},
+         1,
+         15.75 * -2 + 2.75},
+        {"an argument by a local plus an argument",
+         {S::Binary(OP_DIV, a1, l0), S::Binary(OP_ADD, l1, a0)},
+         1,
+         1.5 * -2 + 2.25 / 7},
+        {"a remainder by a constant", {S::Binary(OP_MOD, l0, S::Int(4)), l0}, 1, 3 - 14},
+        {"a remainder by an argument, divisor's shape", {a0, S::Binary(OP_MOD, l0, a0)}, 1, 5 - 4},
+        {"a negative remainder", {S::Binary(OP_MOD, S::Local(kLeafNegative), S::Int(4))}, 1, -1},
+        {"a remainder of zero keeps a negative sign",
+         {S::Binary(OP_MOD, S::Local(kLeafNegative), S::Int(-9))},
+         1,
+         -0.0},
+        {"integer quotients",
+         {S::Binary(OP_REM, l0, S::Int(2)), S::Binary(OP_REM, S::Local(kLeafNegative), a0)},
+         1,
+         -1 * -2 + 3},
         {"tak's shape", {Minus(a0, S::Int(1)), a1, l0}, 1, 4 - 4.5 + 28},
         {"six arguments",
          {l0, a0, S::Int(2), Minus(l1, S::Int(1)), S::Binary(OP_ADD, a1, S::Int(1)), Minus(l0, l1)},
@@ -11424,7 +11446,6 @@ TEST_F(VMFastFormsTest, AScriptCallsLeavesAreWrittenWithTheCallInOneStep)
          0,
          7 - 10 + 8 + 36 + 52 - 336 + 448},
         {"a global less one, which is no leaf", {Minus(S::Global(0), S::Int(1)), l0}, 0, 10 - 14},
-        {"a remainder, which is no leaf", {S::Binary(OP_MOD, l0, S::Int(4)), l0}, 0, 3 - 14},
         {"a double constant alone, which is no leaf", {S::Real(0.5), l0}, 0, 0.5 - 14},
         {"an expression, which is no leaf", {Minus(Minus(l0, S::Int(1)), S::Int(1)), l0}, 0, 5 - 14},
     };
@@ -11460,6 +11481,8 @@ TEST_F(VMFastFormsTest, AScriptCallsLeafThatIsNoRealSendsItsPushesThePlainWay)
         {"a text argument", ArgumentNumbered(2)},
         {"an argument not given", ArgumentNumbered(5)},
         {"an argument not given less one", Minus(ArgumentNumbered(5), S::Int(1))},
+        {"a real less an argument not given", Minus(S::Local(0), ArgumentNumbered(5))},
+        {"a real less a text argument", Minus(S::Local(0), ArgumentNumbered(2))},
     };
     for (const auto& other : kOthers)
         for (size_t at = 0; at < std::size(reals); ++at)
@@ -11471,6 +11494,43 @@ TEST_F(VMFastFormsTest, AScriptCallsLeafThatIsNoRealSendsItsPushesThePlainWay)
             EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLeavesScriptCall), 1);
             LeafOutcomeAlike(code, [this] { return FreshVariables(true); });
         }
+}
+
+TEST_F(VMFastFormsTest, AScriptCallsRemaindersAndQuotientsEndAlikeWhateverTheirOperands)
+{
+    // fold2(1, x op argument1) and fold2(1, x op k), x argument0 or a
+    // local that copied it, op a mod or an integer quotient, k a constant
+    // divisor, for every pair of whole, negative, fractional, zero, huge,
+    // infinite and NaN arguments: the form takes the whole remainders and
+    // quotients the fast paths work out, and leaves the others, a zero
+    // divisor's report and the library's fmod, to the plain way, which
+    // ends alike.
+    BytecodeScripts scripts(FoldScripts(), kLocals);
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double kValues[] = {7,  -7,    6,      -0.0,        0,     2.5,  -7.25,       1,
+                              -1, 1e-11, 0x1p53, -0x1p53 - 2, 1e300, kInf, std::nan("")};
+    const Expr a0 = ArgumentNumbered(0), a1 = ArgumentNumbered(1), copy = S::Local(0);
+    for (const uint32_t opcode : {OP_MOD, OP_REM})
+        for (const bool fromLocal : {false, true})
+            for (const Expr& divisor : {a1, S::Int(3), S::Int(-2), S::Int(0), S::Int(-1)})
+            {
+                Source s;
+                if (fromLocal) s.SetLocal(0, a0);
+                s.Return(
+                    CallWith(ScriptIndex(1), {S::Binary(opcode, fromLocal ? copy : a0, divisor), S::Int(1)}));
+                const Assembler code = s.code();
+                EXPECT_EQ(ShapesIn(code, VMJoinedShape::kLeavesScriptCall), 1);
+                for (const double left : kValues)
+                    for (const double right : kValues)
+                    {
+                        SCOPED_TRACE(testing::Message() << (opcode == OP_MOD ? "mod " : "div ")
+                                                        << (fromLocal ? "a local's " : "") << left << " by "
+                                                        << right << " as argument1");
+                        const ScriptValue arguments[] = {ScriptValue::Real(left), ScriptValue::Real(right)};
+                        ExpectAlikeWithTheFastFormsOnOrOff(code, true, arguments);
+                        if (HasFailure()) return;
+                    }
+            }
 }
 
 TEST_F(VMFastFormsTest, AJumpThatLandsAmongAScriptCallsPushesTakesTheFormsFoundThere)
