@@ -442,10 +442,10 @@ template <typename Run>
 
 // The value a pop stores, taken off the entry of the pop's value type at
 // `at` into `value`, which holds nothing: a number as a real, a bool entry
-// as VM_TruthValue, a whole value only when it holds a real or a string,
-// flags and all, and a string entry (push.s's) as a string value without
-// flags, as the handler reads it (the string's reference then moves with
-// it).
+// as VM_TruthValue, a whole value only when it holds a real, a string or a
+// bool, flags and all, and a string entry (push.s's) as a string value
+// without flags, as the handler reads it (the string's reference then moves
+// with it).
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_TakeValueToStore(uint32_t word, uint8_t*& at, const Run* view,
                                                        ScriptValue& value)
@@ -476,6 +476,15 @@ template <typename Run>
     // nothing. Written field by field into `value`, which holds nothing and
     // so no flags, with no value of its own made for it: the loop's frame
     // would keep room for one at every place this is inlined.
+    if (VM_Type2(word) == VM_TYPE_VARIABLE)
+    {
+        // A whole value holding a stored truth, copied as a real is.
+        if (!VM_EntryIs(view, at, VM_TYPE_VARIABLE) || VM_Read<ScriptValue>(at).Kind() != VALUE_KIND_BOOL)
+            return false;
+        VM_TakeBits(value, VM_Read<ScriptValue>(at));
+        at += sizeof(ScriptValue);
+        return true;
+    }
     if (VM_Type2(word) != VM_TYPE_BOOL || !VM_EntryIs(view, at, VM_TYPE_BOOL)) return false;
     value.real = VM_Read<int32_t>(at);
     value.kind = VALUE_KIND_BOOL;

@@ -11677,9 +11677,9 @@ TEST_F(VMFastFormsTest, AComparisonsTruthStoredInAnyVariableEndsAlikeWithTheFast
     // if (!x) n += 10; if (x == 0) n += 100;
     // return n (112), or x itself (a bool 0).
     // Each truth is stored into every kind of variable, by the truth's own
-    // form taking the store or by the store's form; an element by an index
-    // out of range reports.
-    constexpr int32_t a = 0, i = 2, j = 3, n = 4, x = 5, v = 6;
+    // form taking the store or by the store's form, or copied there from a
+    // local that holds it; an element by an index out of range reports.
+    constexpr int32_t a = 0, t = 1, i = 2, j = 3, n = 4, x = 5, v = 6;
     const Expr text = S::Whole(S::Text(1));
     const auto wholeHolder = [](int16_t target)
     { return [target](Source& s) { SetElementOf(s, target, S::Int(0), S::Int(5)); }; };
@@ -11711,6 +11711,7 @@ TEST_F(VMFastFormsTest, AComparisonsTruthStoredInAnyVariableEndsAlikeWithTheFast
         const char* name;
         std::function<Expr(int16_t)> truth; // holds when 7 is above the bound
         bool joined;                        // a comparison or a join works it out
+        bool copied = false;                // a local holding it is pushed and stored
     } truths[] = {
         {"a comparison",
          [](int16_t bound) { return S::Compare(compare::kGreater, S::Local(v), S::Int(bound)); }, true},
@@ -11725,6 +11726,17 @@ TEST_F(VMFastFormsTest, AComparisonsTruthStoredInAnyVariableEndsAlikeWithTheFast
                          S::Compare(compare::kLess, S::Local(v), S::Real(20.5)));
          },
          true},
+        {"a stored truth copied",
+         [](int16_t bound) -> Expr
+         {
+             const Expr compare = S::Compare(compare::kGreater, S::Local(v), S::Int(bound));
+             return [compare](Assembler& code)
+             {
+                 code.PopV(compare(code), kTargetLocal, kUserVariableBase + t);
+                 return S::Local(t)(code);
+             };
+         },
+         false, true},
     };
     const struct
     {
@@ -11776,7 +11788,10 @@ TEST_F(VMFastFormsTest, AComparisonsTruthStoredInAnyVariableEndsAlikeWithTheFast
                         }
                         if (variable.next != VMJoinedNext::kNothing)
                         {
-                            EXPECT_EQ(TruthsTakingTheirStore(s.code(), variable.next), truth.joined ? 2 : 0);
+                            // A copied truth's comparison takes the store into its own local.
+                            const bool takes =
+                                truth.joined || (truth.copied && variable.next == VMJoinedNext::kLocalStore);
+                            EXPECT_EQ(TruthsTakingTheirStore(s.code(), variable.next), takes ? 2 : 0);
                         }
                         else if (!variable.indexed)
                         {
