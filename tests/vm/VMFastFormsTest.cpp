@@ -11503,12 +11503,12 @@ TEST_F(VMFastFormsTest, AScriptCallsRemaindersAndQuotientsEndAlikeWhateverTheirO
     // divisor, for every pair of whole, negative, fractional, zero, huge,
     // infinite and NaN arguments: the form takes the whole remainders and
     // quotients the fast paths work out, and leaves the others, a zero
-    // divisor's report and the library's fmod, to the plain way, which
-    // ends alike.
+    // divisor's report, a quotient by -1 (the lowest int64's overflows)
+    // and the library's fmod, to the plain way, which ends alike.
     BytecodeScripts scripts(FoldScripts(), kLocals);
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    const double kValues[] = {7,  -7,    6,      -0.0,        0,     2.5,  -7.25,       1,
-                              -1, 1e-11, 0x1p53, -0x1p53 - 2, 1e300, kInf, std::nan("")};
+    const double kValues[] = {7,  -7,    6,      -0.0,        0,       2.5,   -7.25, 1,
+                              -1, 1e-11, 0x1p53, -0x1p53 - 2, -0x1p63, 1e300, kInf,  std::nan("")};
     const Expr a0 = ArgumentNumbered(0), a1 = ArgumentNumbered(1), copy = S::Local(0);
     for (const uint32_t opcode : {OP_MOD, OP_REM})
         for (const bool fromLocal : {false, true})
