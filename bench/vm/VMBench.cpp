@@ -815,6 +815,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "value-return";
     case VMJoinedShape::kLeavesScriptCall:
         return "leaves-script-call";
+    case VMJoinedShape::kNegation:
+        return "negation";
+    case VMJoinedShape::kNegatedLocal:
+        return "negated-local";
     }
     return "?";
 }

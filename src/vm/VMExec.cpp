@@ -372,51 +372,80 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     }
 }
 
-// A whole real an arithmetic form computed, its operands' entries taken off
-// down to `end`, stored into the element or the cell of the store after
-// the form (`takesNext`) as StoreInElement stores it.
-[[gnu::always_inline]] inline bool StoreComputedReal(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                     double value, const uint8_t* end, int32_t& pc,
-                                                     const VMFrame* frame, const VMStackView* view)
+// A whole value a form leaves (an arithmetic form's real, a negation's),
+// its entries taken off down to `end`, stored at once into the local, the
+// element or the cell of the store that follows the form (`takesNext`), as
+// that store's own form would store it; false, with nothing changed, where
+// the form takes no store or the store's form would not take the value.
+[[gnu::always_inline]] inline bool StoreInStoreAfter(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                     const ScriptValue& value, const uint8_t* end,
+                                                     int32_t& pc, const VMFrame* frame,
+                                                     const VMStackView* view)
 {
-    const ScriptValue real = ScriptValue::Real(value);
+    // The three stores are the last of the kinds, the local's first.
+    if (step.takesNext < VMJoinedNext::kLocalStore) return false;
+    if (step.takesNext == VMJoinedNext::kLocalStore)
+    {
+        const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), value);
+        pc = store.next;
+        return true;
+    }
     if (step.takesNext == VMJoinedNext::kCellStore)
-        return StoreInElement<true>(step, table, real, sizeof(ScriptValue), end, pc, frame, view);
-    return StoreInElement<false>(step, table, real, sizeof(ScriptValue), end, pc, frame, view);
+        return StoreInElement<true>(step, table, value, sizeof(ScriptValue), end, pc, frame, view);
+    return StoreInElement<false>(step, table, value, sizeof(ScriptValue), end, pc, frame, view);
+}
+
+// Past a form whose whole value lies on top for the instruction after it;
+// a called level's return after the form then closes the level on it at
+// once (kReturnsValue), as the return's own case would.
+[[gnu::always_inline]] inline FormTaken PastWholeValue(const VMJoinedStep& step, int32_t& pc,
+                                                       const VMFrame* frame)
+{
+    pc = step.next;
+    return step.takesNext == VMJoinedNext::kReturn && frame->depth != 0 ? FormTaken::kReturnsValue
+                                                                        : FormTaken::kStepped;
 }
 
 // The whole real an arithmetic form computed, its operands' entries taken
-// off down to `end`: stored at once into the local, the element or the cell
-// of the store that follows the form, as that store's own form would store
-// it, or else pushed as the form's instructions push it, for the
-// instruction after them; a called level's return after the form then
-// closes the level on it at once (kReturnsValue), as the return's own case
-// would.
+// off down to `end`: stored at once into the store that follows the form
+// (StoreInStoreAfter), or else pushed as the form's instructions push it,
+// for the instruction after them (PastWholeValue).
 [[gnu::always_inline]] inline FormTaken LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
                                                        const VMFrame* frame, const VMStackView* view)
 {
-    // The three stores are the last of the kinds, the local's first.
+    const ScriptValue real = ScriptValue::Real(value);
+    if (StoreInStoreAfter(step, table, real, end, pc, frame, view))
+    {
+        sp = end;
+        return FormTaken::kStepped;
+    }
+    sp = VM_Push(view, end, real, VM_TYPE_VARIABLE);
+    return PastWholeValue(step, pc, frame);
+}
+
+// neg of the number on top, negated where it lies as the instruction's fast
+// path negates it (a whole value keeps its kind word and flags); a whole
+// real then goes on into the store after the form as an arithmetic form's
+// does, the stores taking a real alone. Anything else goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeNegation(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                     uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                     const VMStackView* view)
+{
+    if (VM_FastUnary<OP_NEG>(step.word, sp, view) == nullptr) return FormTaken::kNo;
+    // Only a whole value's negation takes a store.
     if (step.takesNext >= VMJoinedNext::kLocalStore)
     {
-        if (step.takesNext == VMJoinedNext::kLocalStore)
+        const ScriptValue negated = VM_Read<ScriptValue>(sp);
+        if (negated.Kind() == VALUE_KIND_REAL &&
+            StoreInStoreAfter(step, table, negated, sp + sizeof(ScriptValue), pc, frame, view))
         {
-            const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-            VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), ScriptValue::Real(value));
-            sp = end;
-            pc = store.next;
-            return FormTaken::kStepped;
-        }
-        if (StoreComputedReal(step, table, value, end, pc, frame, view))
-        {
-            sp = end;
+            sp += sizeof(ScriptValue);
             return FormTaken::kStepped;
         }
     }
-    sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-    pc = step.next;
-    return step.takesNext == VMJoinedNext::kReturn && frame->depth != 0 ? FormTaken::kReturnsValue
-                                                                        : FormTaken::kStepped;
+    return PastWholeValue(step, pc, frame);
 }
 
 // An argument holding a real that a constant's arithmetic or comparison
@@ -1185,6 +1214,25 @@ template <StoredInto kInto>
     return FormTaken::kStepped;
 }
 
+// push.l of a whole local holding a real and the neg after it
+// (kNegatedLocal): the copy the push makes negated as the neg's fast path
+// negates it, its kind word and flags kept, then stored into the store
+// after the neg or pushed, as the negation's form leaves it. Anything else
+// goes the push's own way.
+[[gnu::always_inline]] inline FormTaken TakeNegatedLocal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                         const VMStackView* view)
+{
+    const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
+    if (slot.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
+    ScriptValue negated;
+    VM_TakeCopyBits(negated, slot);
+    negated.real = -negated.real;
+    if (StoreInStoreAfter(step, table, negated, sp, pc, frame, view)) return FormTaken::kStepped;
+    sp = VM_Push(view, sp, negated, VM_TYPE_VARIABLE);
+    return PastWholeValue(step, pc, frame);
+}
+
 // Two whole reals on top and their arithmetic, as the instruction's fast
 // path computes it: any other entry, value or divisor goes the plain way.
 [[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step,
@@ -1776,6 +1824,10 @@ template <VMJoinedShape kShape>
         return FormTaken::kCallsScript;
     case VMJoinedShape::kLeavesScriptCall:
         return TakeLeavesScriptCall(step, sp, pc, frame, view);
+    case VMJoinedShape::kNegation:
+        return TakeNegation(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kNegatedLocal:
+        return TakeNegatedLocal(step, table, sp, pc, frame, view);
     case VMJoinedShape::kValueReturn:
         if (frame->depth == 0 || !VM_EntryIs(view, sp, VM_TYPE_VARIABLE)) return FormTaken::kNo;
         return FormTaken::kReturnsValue;
@@ -1849,6 +1901,8 @@ template <VMJoinedShape kShape>
     X(kConstantText)                                                                                         \
     X(kLocalStore)                                                                                           \
     X(kWholeArithmetic)                                                                                      \
+    X(kNegation)                                                                                             \
+    X(kNegatedLocal)                                                                                         \
     X(kInt32Constant)                                                                                        \
     X(kLocalPush)                                                                                            \
     X(kInstanceRowIndex)                                                                                     \
