@@ -372,57 +372,104 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     }
 }
 
-// A whole value a form leaves (an arithmetic form's real, a negation's),
-// its entries taken off down to `end`, stored at once into the local, the
-// element or the cell of the store that follows the form (`takesNext`), as
-// that store's own form would store it; false, with nothing changed, where
-// the form takes no store or the store's form would not take the value.
-[[gnu::always_inline]] inline bool StoreInStoreAfter(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                     const ScriptValue& value, const uint8_t* end,
-                                                     int32_t& pc, const VMFrame* frame,
-                                                     const VMStackView* view)
+// A whole real an arithmetic form computed, its operands' entries taken off
+// down to `end`, stored into the element or the cell of the store after
+// the form (`takesNext`) as StoreInElement stores it.
+[[gnu::always_inline]] inline bool StoreComputedReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                     double value, const uint8_t* end, int32_t& pc,
+                                                     const VMFrame* frame, const VMStackView* view)
 {
-    // The three stores are the last of the kinds, the local's first.
-    if (step.takesNext < VMJoinedNext::kLocalStore) return false;
-    if (step.takesNext == VMJoinedNext::kLocalStore)
-    {
-        const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
-        VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), value);
-        pc = store.next;
-        return true;
-    }
+    const ScriptValue real = ScriptValue::Real(value);
     if (step.takesNext == VMJoinedNext::kCellStore)
-        return StoreInElement<true>(step, table, value, sizeof(ScriptValue), end, pc, frame, view);
-    return StoreInElement<false>(step, table, value, sizeof(ScriptValue), end, pc, frame, view);
+        return StoreInElement<true>(step, table, real, sizeof(ScriptValue), end, pc, frame, view);
+    return StoreInElement<false>(step, table, real, sizeof(ScriptValue), end, pc, frame, view);
 }
 
-// Past a form whose whole value lies on top for the instruction after it;
-// a called level's return after the form then closes the level on it at
-// once (kReturnsValue), as the return's own case would.
-[[gnu::always_inline]] inline FormTaken PastWholeValue(const VMJoinedStep& step, int32_t& pc,
-                                                       const VMFrame* frame)
+// The whole real an arithmetic form computed, its operands' entries taken
+// off down to `end`: stored at once into the local, the element or the cell
+// of the store that follows the form, as that store's own form would store
+// it, or else pushed as the form's instructions push it, for the
+// instruction after them; a called level's return after the form then
+// closes the level on it at once (kReturnsValue), as the return's own case
+// would.
+[[gnu::always_inline]] inline FormTaken LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
+                                                       const VMFrame* frame, const VMStackView* view)
 {
+    // The three stores are the last of the kinds, the local's first.
+    if (step.takesNext >= VMJoinedNext::kLocalStore)
+    {
+        if (step.takesNext == VMJoinedNext::kLocalStore)
+        {
+            const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+            VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), ScriptValue::Real(value));
+            sp = end;
+            pc = store.next;
+            return FormTaken::kStepped;
+        }
+        if (StoreComputedReal(step, table, value, end, pc, frame, view))
+        {
+            sp = end;
+            return FormTaken::kStepped;
+        }
+    }
+    sp = VM_Push(view, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
     pc = step.next;
     return step.takesNext == VMJoinedNext::kReturn && frame->depth != 0 ? FormTaken::kReturnsValue
                                                                         : FormTaken::kStepped;
 }
 
-// The whole real an arithmetic form computed, its operands' entries taken
-// off down to `end`: stored at once into the store that follows the form
-// (StoreInStoreAfter), or else pushed as the form's instructions push it,
-// for the instruction after them (PastWholeValue).
-[[gnu::always_inline]] inline FormTaken LeaveWholeReal(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                       double value, uint8_t* end, uint8_t*& sp, int32_t& pc,
+// A negation form's whole real (`real`, with the flags and kind word
+// `flagsAndKind` of the value it negated) stored into the element or the
+// cell of the store after the form (`takesNext`) as StoreInElement stores
+// it: the position past that store, or -1 where the store's form would not
+// take it. Kept out of the loop, whose frame every nested run's stack pays
+// for, where each form's own copy of the store would widen it.
+[[gnu::noinline]] int32_t StoreNegatedInElement(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                double real, uint64_t flagsAndKind, const uint8_t* end,
+                                                const VMFrame* frame, const VMStackView* view)
+{
+    ScriptValue value;
+    value.real = real;
+    VM_SetFlagsAndKind(value, flagsAndKind);
+    int32_t pc = -1;
+    const bool stored =
+        step.takesNext == VMJoinedNext::kCellStore
+            ? StoreInElement<true>(step, table, value, sizeof(ScriptValue), end, pc, frame, view)
+            : StoreInElement<false>(step, table, value, sizeof(ScriptValue), end, pc, frame, view);
+    return stored ? pc : -1;
+}
+
+// A negation form's whole real stored into the local, the element or the
+// cell of the store after the form (`takesNext`), as that store's own form
+// would store it, its entry taken off down to `end`: the position past
+// that store, or -1 where the form takes no store or the store's form
+// would not take it.
+[[gnu::always_inline]] inline int32_t StoreNegatedReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       double real, uint64_t flagsAndKind, const uint8_t* end,
                                                        const VMFrame* frame, const VMStackView* view)
 {
-    const ScriptValue real = ScriptValue::Real(value);
-    if (StoreInStoreAfter(step, table, real, end, pc, frame, view))
-    {
-        sp = end;
-        return FormTaken::kStepped;
-    }
-    sp = VM_Push(view, end, real, VM_TYPE_VARIABLE);
-    return PastWholeValue(step, pc, frame);
+    // The three stores are the last of the kinds, the local's first.
+    if (step.takesNext < VMJoinedNext::kLocalStore) return -1;
+    if (step.takesNext != VMJoinedNext::kLocalStore)
+        return StoreNegatedInElement(step, table, real, flagsAndKind, end, frame, view);
+    const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+    ScriptValue value;
+    value.real = real;
+    VM_SetFlagsAndKind(value, flagsAndKind);
+    VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), value);
+    return store.next;
+}
+
+// Past a negation form whose whole value lies on top for the instruction
+// after it; a called level's return after the form then closes the level
+// on it at once (kReturnsValue), as the return's own case would.
+[[gnu::always_inline]] inline FormTaken PastNegatedValue(const VMJoinedStep& step, int32_t& pc,
+                                                         const VMFrame* frame)
+{
+    pc = step.next;
+    return step.takesNext == VMJoinedNext::kReturn && frame->depth != 0 ? FormTaken::kReturnsValue
+                                                                        : FormTaken::kStepped;
 }
 
 // neg of the number on top, negated where it lies as the instruction's fast
@@ -437,15 +484,19 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     // Only a whole value's negation takes a store.
     if (step.takesNext >= VMJoinedNext::kLocalStore)
     {
-        const ScriptValue negated = VM_Read<ScriptValue>(sp);
-        if (negated.Kind() == VALUE_KIND_REAL &&
-            StoreInStoreAfter(step, table, negated, sp + sizeof(ScriptValue), pc, frame, view))
+        const uint64_t flagsAndKind = VM_Read<uint64_t>(sp + offsetof(ScriptValue, flags));
+        const int32_t past = ((flagsAndKind >> 32) & VALUE_KIND_MASK) == VALUE_KIND_REAL
+                                 ? StoreNegatedReal(step, table, VM_Read<double>(sp), flagsAndKind,
+                                                    sp + sizeof(ScriptValue), frame, view)
+                                 : -1;
+        if (past >= 0)
         {
             sp += sizeof(ScriptValue);
+            pc = past;
             return FormTaken::kStepped;
         }
     }
-    return PastWholeValue(step, pc, frame);
+    return PastNegatedValue(step, pc, frame);
 }
 
 // An argument holding a real that a constant's arithmetic or comparison
@@ -1225,12 +1276,19 @@ template <StoredInto kInto>
 {
     const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
     if (slot.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
-    ScriptValue negated;
-    VM_TakeCopyBits(negated, slot);
-    negated.real = -negated.real;
-    if (StoreInStoreAfter(step, table, negated, sp, pc, frame, view)) return FormTaken::kStepped;
-    sp = VM_Push(view, sp, negated, VM_TYPE_VARIABLE);
-    return PastWholeValue(step, pc, frame);
+    const double negated = -slot.real;
+    const uint64_t flagsAndKind = VM_CopiedFlagsAndKindOf(slot);
+    const int32_t past = StoreNegatedReal(step, table, negated, flagsAndKind, sp, frame, view);
+    if (past >= 0)
+    {
+        pc = past;
+        return FormTaken::kStepped;
+    }
+    sp -= sizeof(ScriptValue);
+    VM_Write(sp, negated);
+    VM_Write(sp + offsetof(ScriptValue, flags), flagsAndKind);
+    VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
+    return PastNegatedValue(step, pc, frame);
 }
 
 // Two whole reals on top and their arithmetic, as the instruction's fast

@@ -11713,14 +11713,15 @@ TEST_F(VMFastFormsTest, ANegationEndsAlikeWithTheFastFormsOnOrOffWhateverItNegat
 {
     // The sign of 0 and of a NaN flipped as well; a real whose kind word
     // holds a mark and that has flags keeps both; every other kind goes
-    // the handler's way, which negates some and reports the others.
+    // the handler's way, which negates some and reports the others (a
+    // string's neg).
     ScriptValue flagged = ScriptValue::Real(2.5);
     flagged.flags = VALUE_FLAGS_NEW_VARIABLE;
     flagged.kind |= 1u << 30;
     const struct
     {
         const char* name;
-        ScriptValue value;
+        UnitValue value;
     } kValues[] = {
         {"a whole real", ScriptValue::Real(3)},
         {"a negative fraction", ScriptValue::Real(-2.5)},
@@ -11731,7 +11732,6 @@ TEST_F(VMFastFormsTest, ANegationEndsAlikeWithTheFastFormsOnOrOffWhateverItNegat
         {"a bool", ScriptValue::Bool(true)},
         {"an int32", ScriptValue::Int32(INT32_MIN)},
         {"an int64", ScriptValue::Int64(5)},
-        {"a string", ScriptValue::String("a")},
         {"undefined", ScriptValue::Undefined()},
     };
     for (const NegationProgram& program : NegationPrograms())
@@ -11742,8 +11742,16 @@ TEST_F(VMFastFormsTest, ANegationEndsAlikeWithTheFastFormsOnOrOffWhateverItNegat
         for (const auto& kase : kValues)
         {
             SCOPED_TRACE(testing::Message() << program.name << " of " << kase.name);
-            ExpectAlikeWithTheFastFormsOnOrOff(code, true, std::span(&kase.value, 1));
+            const ScriptValue& value = kase.value;
+            ExpectAlikeWithTheFastFormsOnOrOff(code, true, std::span(&value, 1));
             if (HasFailure()) return;
         }
+        // A text the code pushes itself, whose neg the handler reports (a
+        // run that a report ends keeps the arguments handed to it).
+        Assembler text;
+        text.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
+        SCOPED_TRACE(testing::Message() << program.name << " of a string");
+        ExpectAlikeWithTheFastFormsOnOrOff(text);
+        if (HasFailure()) return;
     }
 }
