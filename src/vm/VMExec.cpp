@@ -469,6 +469,86 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     return FormTaken::kStepped;
 }
 
+// A negation form's whole real (`real`, with the flags and kind word
+// `flagsAndKind` of the value it negated) stored into the element or the
+// cell of the store after the form (`takesNext`) as StoreInElement stores
+// it: the position past that store, or -1 where the store's form would not
+// take it. Kept out of the loop, whose frame every nested run's stack pays
+// for, where each form's own copy of the store would widen it.
+[[gnu::noinline]] int32_t StoreNegatedInElement(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                double real, uint64_t flagsAndKind, const uint8_t* end,
+                                                const VMFrame* frame, const VMStackView* view)
+{
+    ScriptValue value;
+    value.real = real;
+    VM_SetFlagsAndKind(value, flagsAndKind);
+    int32_t pc = -1;
+    const bool stored =
+        step.takesNext == VMJoinedNext::kCellStore
+            ? StoreInElement<true>(step, table, value, sizeof(ScriptValue), end, pc, frame, view)
+            : StoreInElement<false>(step, table, value, sizeof(ScriptValue), end, pc, frame, view);
+    return stored ? pc : -1;
+}
+
+// A negation form's whole real stored into the local, the element or the
+// cell of the store after the form (`takesNext`), as that store's own form
+// would store it, its entry taken off down to `end`: the position past
+// that store, or -1 where the form takes no store or the store's form
+// would not take it.
+[[gnu::always_inline]] inline int32_t StoreNegatedReal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       double real, uint64_t flagsAndKind, const uint8_t* end,
+                                                       const VMFrame* frame, const VMStackView* view)
+{
+    // The three stores are the last of the kinds, the local's first.
+    if (step.takesNext < VMJoinedNext::kLocalStore) return -1;
+    if (step.takesNext != VMJoinedNext::kLocalStore)
+        return StoreNegatedInElement(step, table, real, flagsAndKind, end, frame, view);
+    const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
+    ScriptValue value;
+    value.real = real;
+    VM_SetFlagsAndKind(value, flagsAndKind);
+    VM_StoreWholeSlot(VM_LocalSlot(frame, store.slot), value);
+    return store.next;
+}
+
+// Past a negation form whose whole value lies on top for the instruction
+// after it; a called level's return after the form then closes the level
+// on it at once (kReturnsValue), as the return's own case would.
+[[gnu::always_inline]] inline FormTaken PastNegatedValue(const VMJoinedStep& step, int32_t& pc,
+                                                         const VMFrame* frame)
+{
+    pc = step.next;
+    return step.takesNext == VMJoinedNext::kReturn && frame->depth != 0 ? FormTaken::kReturnsValue
+                                                                        : FormTaken::kStepped;
+}
+
+// neg of the number on top, negated where it lies as the instruction's fast
+// path negates it (a whole value keeps its kind word and flags); a whole
+// real then goes on into the store after the form as an arithmetic form's
+// does, the stores taking a real alone. Anything else goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeNegation(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                     uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                     const VMStackView* view)
+{
+    if (VM_FastUnary<OP_NEG>(step.word, sp, view) == nullptr) return FormTaken::kNo;
+    // Only a whole value's negation takes a store.
+    if (step.takesNext >= VMJoinedNext::kLocalStore)
+    {
+        const uint64_t flagsAndKind = VM_Read<uint64_t>(sp + offsetof(ScriptValue, flags));
+        const int32_t past = ((flagsAndKind >> 32) & VALUE_KIND_MASK) == VALUE_KIND_REAL
+                                 ? StoreNegatedReal(step, table, VM_Read<double>(sp), flagsAndKind,
+                                                    sp + sizeof(ScriptValue), frame, view)
+                                 : -1;
+        if (past >= 0)
+        {
+            sp += sizeof(ScriptValue);
+            pc = past;
+            return FormTaken::kStepped;
+        }
+    }
+    return PastNegatedValue(step, pc, frame);
+}
+
 // An argument holding a real that a constant's arithmetic or comparison
 // takes at once (a script's n - 1, its n < 2): its copy never stored, and
 // only the arithmetic's value, which may be pushed, wanting room.
@@ -1247,6 +1327,32 @@ template <StoredInto kInto>
     return FormTaken::kStepped;
 }
 
+// push.l of a whole local holding a real and the neg after it
+// (kNegatedLocal): the copy the push makes negated as the neg's fast path
+// negates it, its kind word and flags kept, then stored into the store
+// after the neg or pushed, as the negation's form leaves it. Anything else
+// goes the push's own way.
+[[gnu::always_inline]] inline FormTaken TakeNegatedLocal(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                         const VMStackView* view)
+{
+    const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
+    if (slot.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
+    const double negated = -slot.real;
+    const uint64_t flagsAndKind = VM_CopiedFlagsAndKindOf(slot);
+    const int32_t past = StoreNegatedReal(step, table, negated, flagsAndKind, sp, frame, view);
+    if (past >= 0)
+    {
+        pc = past;
+        return FormTaken::kStepped;
+    }
+    sp -= sizeof(ScriptValue);
+    VM_Write(sp, negated);
+    VM_Write(sp + offsetof(ScriptValue, flags), flagsAndKind);
+    VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
+    return PastNegatedValue(step, pc, frame);
+}
+
 // Two whole reals on top and their arithmetic, as the instruction's fast
 // path computes it: any other entry, value or divisor goes the plain way.
 [[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step,
@@ -1866,6 +1972,10 @@ template <VMJoinedShape kShape>
         return FormTaken::kCallsScript;
     case VMJoinedShape::kLeavesScriptCall:
         return TakeLeavesScriptCall(step, sp, pc, frame, view);
+    case VMJoinedShape::kNegation:
+        return TakeNegation(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kNegatedLocal:
+        return TakeNegatedLocal(step, table, sp, pc, frame, view);
     case VMJoinedShape::kValueReturn:
         if (frame->depth == 0 || !VM_EntryIs(view, sp, VM_TYPE_VARIABLE)) return FormTaken::kNo;
         return FormTaken::kReturnsValue;
@@ -1939,6 +2049,8 @@ template <VMJoinedShape kShape>
     X(kConstantText)                                                                                         \
     X(kLocalStore)                                                                                           \
     X(kWholeArithmetic)                                                                                      \
+    X(kNegation)                                                                                             \
+    X(kNegatedLocal)                                                                                         \
     X(kInt32Constant)                                                                                        \
     X(kLocalPush)                                                                                            \
     X(kInstanceRowIndex)                                                                                     \

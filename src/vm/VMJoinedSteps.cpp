@@ -1705,6 +1705,20 @@ VMJoinedStep WholeArithmeticAt(const CodeWords& words, int32_t at, uint32_t word
     return step;
 }
 
+// neg in classic mode of an entry its fast path negates in place: a whole
+// value, a double, an int32 or a bool.
+VMJoinedStep NegationAt(const CodeWords& words, int32_t at, uint32_t word)
+{
+    VMJoinedStep step;
+    const uint32_t type = VM_Type1(word);
+    if ((word & 0x0F00u) != 0 || !words.ShortAt(at, step.word) ||
+        (type != VM_TYPE_VARIABLE && type != VM_TYPE_DOUBLE && type != VM_TYPE_INT32 && type != VM_TYPE_BOOL))
+        return {};
+    step.shape = VMJoinedShape::kNegation;
+    step.next = at + 4;
+    return step;
+}
+
 // popz alone; a break shares its opcode.
 VMJoinedStep DiscardAt(const CodeWords& words, int32_t at, uint32_t word)
 {
@@ -1756,6 +1770,8 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_POPZ:
     case OP_BREAK:
         return DiscardAt(words, at, word);
+    case OP_NEG:
+        return NegationAt(words, at, word);
     default:
         return {};
     }
@@ -1944,6 +1960,22 @@ bool CopiesArgumentToLocal(const VMJoinedStep& step)
            step.takesNext == VMJoinedNext::kLocalStore;
 }
 
+// Each kLocalPush that a kNegation of a whole value follows becomes a
+// kNegatedLocal that takes what the negation takes.
+void TakeNegatedLocals(std::vector<VMJoinedStep>& steps, int32_t size)
+{
+    for (VMJoinedStep& step : steps)
+    {
+        if (step.shape != VMJoinedShape::kLocalPush || step.next >= size) continue;
+        const VMJoinedStep& negation = steps[static_cast<size_t>(step.next / 4)];
+        if (negation.shape != VMJoinedShape::kNegation || VM_Type1(negation.word) != VM_TYPE_VARIABLE)
+            continue;
+        step.shape = VMJoinedShape::kNegatedLocal;
+        step.takesNext = negation.takesNext;
+        step.next = negation.next;
+    }
+}
+
 // Each argument's copy into a local that another follows straight after
 // its store becomes a kArgumentCopies form; the last of the copies stays
 // a kArgumentPush.
@@ -1978,6 +2010,11 @@ bool LeavesWholeReal(const VMJoinedStep& step)
     case VMJoinedShape::kWholeArithmetic:
     case VMJoinedShape::kExpression:
         return true;
+    // A whole value's: its form hands on a real alone and leaves any other
+    // value it negates (a bool's) on the stack, where the store's own form
+    // refuses it.
+    case VMJoinedShape::kNegation:
+        return VM_Type1(step.word) == VM_TYPE_VARIABLE;
     default:
         return false;
     }
@@ -2451,6 +2488,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else
             TakeStoreIntoCell(steps, step, after);
     }
+    TakeNegatedLocals(steps, size);
     TakeLeavesScriptCalls(words, steps);
     // Last, so that a run keeps the forms above: it starts at a push of a
     // whole value that another follows, which none of the forms that take

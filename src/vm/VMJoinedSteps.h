@@ -88,6 +88,19 @@ enum class VMJoinedShape : uint8_t
     // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
     // computed whole values (`a[i] + a[j]`, `t - x * y`).
     kWholeArithmetic,
+    // neg of the number on top (a whole value, a double, an int32 or a
+    // bool entry; `word` the neg), its sign flipped where it lies as the
+    // instruction's own fast path flips it (`vx = -vx`, `-a[i]`): a form,
+    // so that the forms on either side of it run on without a stop. A
+    // whole real's may go on, as an arithmetic form's does, straight into
+    // the local, the element or the cell that stores it, or back to the
+    // caller.
+    kNegation,
+    // A kLocalPush whose whole local the kNegation of a whole value after it
+    // negates (`-x`; `next` past the neg, `takesNext` the negation's): the
+    // local's copy negated as it is read and pushed, or stored where that
+    // negation would store it (`v = -v`), in one step.
+    kNegatedLocal,
     // A push of an int32 constant that starts none of the forms above (an
     // element's instance code, a constant column, a value to store): a
     // form, so that the forms on either side of it run on without a stop.
@@ -273,9 +286,9 @@ enum class VMJoinedNext : uint8_t
     // A step back whose b lands on its variable's kVariableTest (at
     // `target`): the test.
     kTestAtTarget,
-    // An arithmetic form that a script's return of a whole value (ret.v)
-    // follows: the level closes on its whole real from the form, without a
-    // step of the loop for the return.
+    // An arithmetic form or a kNegation of a whole value that a script's
+    // return of a whole value (ret.v) follows: the level closes on its
+    // whole real from the form, without a step of the loop for the return.
     kReturn,
     // A kBuiltInCall or kLocalsBuiltInCall whose answer the form at `next`
     // takes as it lies on top: a kCompareBranch or kWholeArithmetic as its
@@ -283,15 +296,16 @@ enum class VMJoinedNext : uint8_t
     // left, a kLocalStore or a kDiscard of it. A whole real answer goes
     // straight into that form, never pushed.
     kAnswer,
-    // An arithmetic form or a kArgumentPush that the kLocalStore at `next`
-    // follows: a whole real it computes or reads goes straight into that
-    // local, never pushed. The same for a comparison or a join of bools
-    // (kCompare, kLogic) that the kTruthStore at `next` follows: its bool.
+    // An arithmetic form, a kNegation of a whole value or a kArgumentPush
+    // that the kLocalStore at `next` follows: a whole real it computes or
+    // reads goes straight into that local, never pushed. The same for a
+    // comparison or a join of bools (kCompare, kLogic) that the kTruthStore
+    // at `next` follows: its bool.
     kLocalStore,
-    // An arithmetic form, or a kCompare or kLogic, that the element store
-    // (of its whole real, or of its bool) of the kLocalElementAccess or
-    // kConstantElementAccess form at `next` follows: the value goes
-    // straight into that element, never pushed.
+    // An arithmetic form, a kNegation of a whole value, or a kCompare or
+    // kLogic, that the element store (of its whole real, or of its bool) of
+    // the kLocalElementAccess or kConstantElementAccess form at `next`
+    // follows: the value goes straight into that element, never pushed.
     kElementStore,
     // The same for the cell store of a kCellAccess form at `next`.
     kCellStore,

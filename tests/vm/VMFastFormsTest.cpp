@@ -11800,3 +11800,188 @@ TEST_F(VMFastFormsTest, AComparisonsTruthStoredInAnyVariableEndsAlikeWithTheFast
                         }
                     }
 }
+
+// Negations as a compiler writes them, in a script called with the value
+// to negate: var x = argument0, then `x`'s negation (or the argument's, an
+// element's, a global's) stored into a local, an element, a cell, a
+// global or self's variable, or returned, from slots r = 1, i = 2, j = 3,
+// a = 4 and g = 5. Each program's form and what it takes of the store
+// after it, where it is one of the negation forms.
+struct NegationProgram
+{
+    const char* name;
+    std::function<void(Source&)> write;
+    VMJoinedShape shape = VMJoinedShape::kNone;
+    VMJoinedNext takes = VMJoinedNext::kNothing;
+};
+
+std::vector<NegationProgram> NegationPrograms()
+{
+    constexpr int32_t x = 0, r = 1, i = 2, j = 3, a = 4, g = 5;
+    const auto minus = [](Expr value) { return S::Unary(OP_NEG, std::move(value)); };
+    const Expr argument = ArgumentNumbered(0);
+    return {
+        {"a local into a local", [=](Source& s) { s.SetLocal(r, minus(S::Local(x))).Return(S::Local(r)); },
+         VMJoinedShape::kNegatedLocal, VMJoinedNext::kLocalStore},
+        {"a local into itself", [=](Source& s) { s.SetLocal(x, minus(S::Local(x))).Return(S::Local(x)); },
+         VMJoinedShape::kNegatedLocal, VMJoinedNext::kLocalStore},
+        {"a local returned", [=](Source& s) { s.Return(minus(S::Local(x))); }, VMJoinedShape::kNegatedLocal,
+         VMJoinedNext::kReturn},
+        {"a local negated twice",
+         [=](Source& s) { s.SetLocal(r, minus(minus(S::Local(x)))).Return(S::Local(r)); },
+         VMJoinedShape::kNegatedLocal},
+        {"a local into an element",
+         [=](Source& s)
+         {
+             s.SetLocal(i, S::Int(2))
+                 .SetElement(a, S::Local(i), minus(S::Local(x)))
+                 .Return(S::Element(a, S::Local(i)));
+         },
+         VMJoinedShape::kNegatedLocal, VMJoinedNext::kElementStore},
+        {"a local into a cell",
+         [=](Source& s)
+         {
+             s.SetLocal(i, S::Int(1)).SetLocal(j, S::Int(2));
+             s.SetElement(g, S::Local(i), minus(S::Local(x)), S::Local(j));
+             s.Return(S::Element(g, S::Local(i), S::Local(j)));
+         },
+         VMJoinedShape::kNegatedLocal, VMJoinedNext::kCellStore},
+        {"a local into a global", [=](Source& s) { s.SetGlobal(0, minus(S::Local(x))).Return(S::Global(0)); },
+         VMJoinedShape::kNegatedLocal},
+        {"a local into self's variable",
+         [=](Source& s)
+         { s.SetInstance(kTargetSelf, 0, minus(S::Local(x))).Return(S::Instance(kTargetSelf, 0)); },
+         VMJoinedShape::kNegatedLocal},
+        {"an argument into a local", [=](Source& s) { s.SetLocal(r, minus(argument)).Return(S::Local(r)); },
+         VMJoinedShape::kNegation, VMJoinedNext::kLocalStore},
+        {"an argument returned", [=](Source& s) { s.Return(minus(argument)); }, VMJoinedShape::kNegation,
+         VMJoinedNext::kReturn},
+        {"an element into a local",
+         [=](Source& s)
+         {
+             s.SetLocal(i, S::Int(0)).SetElement(a, S::Local(i), S::Local(x));
+             s.SetLocal(r, minus(S::Element(a, S::Local(i)))).Return(S::Local(r));
+         },
+         VMJoinedShape::kNegation, VMJoinedNext::kLocalStore},
+        {"an element into an element",
+         [=](Source& s)
+         {
+             s.SetLocal(i, S::Int(0)).SetElement(a, S::Local(i), S::Local(x));
+             s.SetElement(a, S::Int(1), minus(S::Element(a, S::Local(i))));
+             s.Return(S::Element(a, S::Int(1)));
+         },
+         VMJoinedShape::kNegation, VMJoinedNext::kElementStore},
+        {"a global into a local",
+         [=](Source& s) { s.SetGlobal(1, S::Local(x)).SetLocal(r, minus(S::Global(1))).Return(S::Local(r)); },
+         VMJoinedShape::kNegation, VMJoinedNext::kLocalStore},
+        {"a double constant",
+         [=](Source& s) { s.Return(S::Binary(OP_ADD, S::Local(x), minus(S::Real(2.5)))); },
+         VMJoinedShape::kNegation},
+        {"the lowest int32 constant",
+         [=](Source& s) { s.Return(S::Binary(OP_ADD, S::Local(x), minus(S::Big(INT32_MIN)))); },
+         VMJoinedShape::kNegation},
+        {"a truth",
+         [=](Source& s) { s.SetLocal(r, S::Whole(minus(S::Truth(S::Local(x))))).Return(S::Local(r)); },
+         VMJoinedShape::kNegation},
+        // Entered at the neg by a jump (its push one of another value), then
+        // twice through the local's push before it.
+        {"a neg a jump lands on",
+         [=](Source& s)
+         {
+             Assembler& code = s.code();
+             s.SetLocal(j, S::Int(0)).SetLocal(i, S::Int(0));
+             code.PushShort(7).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).B("neg").Label("top");
+             code.PushLocal(kUserVariableBase + x).Label("neg").Unary(OP_NEG, VM_TYPE_VARIABLE);
+             code.PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase + r);
+             s.SetLocal(j, S::Binary(OP_SUB, S::Local(j), S::Local(r))).AddToLocal(i, S::Int(1));
+             s.If(S::Compare(compare::kLess, S::Local(i), S::Int(3)), [&](Assembler&) { code.B("top"); });
+             s.Return(S::Local(j));
+         }},
+    };
+}
+
+Assembler NegationScript(const NegationProgram& program)
+{
+    Source s;
+    s.SetLocal(0, ArgumentNumbered(0));
+    program.write(s);
+    return s.code();
+}
+
+// The position of the first negation form of `code`, or none.
+const VMJoinedStep* FirstNegationIn(const std::vector<VMJoinedStep>& steps)
+{
+    for (const VMJoinedStep& step : steps)
+        if (step.shape == VMJoinedShape::kNegation || step.shape == VMJoinedShape::kNegatedLocal)
+            return &step;
+    return nullptr;
+}
+
+TEST_F(VMFastFormsTest, ANegationIsOneFormThatTakesTheStoreAfterIt)
+{
+    for (const NegationProgram& program : NegationPrograms())
+    {
+        if (program.shape == VMJoinedShape::kNone) continue;
+        SCOPED_TRACE(program.name);
+        const std::vector<VMJoinedStep> steps = FormsOf(NegationScript(program));
+        const VMJoinedStep* negation = FirstNegationIn(steps);
+        ASSERT_NE(negation, nullptr);
+        EXPECT_EQ(negation->shape, program.shape);
+        EXPECT_EQ(negation->takesNext, program.takes);
+    }
+    // A string's neg, which only the handler reports, and neg in the object
+    // model's mode start none.
+    Assembler text;
+    text.PushS(1).Unary(OP_NEG, VM_TYPE_STRING).Popz(VM_TYPE_STRING);
+    Assembler objectModel;
+    objectModel.PushLocal(kFirst).Unary(OP_NEG, VM_TYPE_VARIABLE, 1).Ret(VM_TYPE_VARIABLE);
+    EXPECT_EQ(FirstNegationIn(FormsOf(text)), nullptr);
+    EXPECT_EQ(FirstNegationIn(FormsOf(objectModel)), nullptr);
+}
+
+TEST_F(VMFastFormsTest, ANegationEndsAlikeWithTheFastFormsOnOrOffWhateverItNegates)
+{
+    // The sign of 0 and of a NaN flipped as well; a real whose kind word
+    // holds a mark and that has flags keeps both; every other kind goes
+    // the handler's way, which negates some and reports the others (a
+    // string's neg).
+    ScriptValue flagged = ScriptValue::Real(2.5);
+    flagged.flags = VALUE_FLAGS_NEW_VARIABLE;
+    flagged.kind |= 1u << 30;
+    const struct
+    {
+        const char* name;
+        UnitValue value;
+    } kValues[] = {
+        {"a whole real", ScriptValue::Real(3)},
+        {"a negative fraction", ScriptValue::Real(-2.5)},
+        {"zero", ScriptValue::Real(0)},
+        {"minus zero", ScriptValue::Real(-0.0)},
+        {"not a number", ScriptValue::Real(std::numeric_limits<double>::quiet_NaN())},
+        {"a flagged real", flagged},
+        {"a bool", ScriptValue::Bool(true)},
+        {"an int32", ScriptValue::Int32(INT32_MIN)},
+        {"an int64", ScriptValue::Int64(5)},
+        {"undefined", ScriptValue::Undefined()},
+    };
+    for (const NegationProgram& program : NegationPrograms())
+    {
+        BytecodeScripts scripts({{program.name, NegationScript(program)}}, kLocals);
+        Assembler code;
+        code.PushBuiltin(Argument0()).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
+        for (const auto& kase : kValues)
+        {
+            SCOPED_TRACE(testing::Message() << program.name << " of " << kase.name);
+            const ScriptValue& value = kase.value;
+            ExpectAlikeWithTheFastFormsOnOrOff(code, true, std::span(&value, 1));
+            if (HasFailure()) return;
+        }
+        // A text the code pushes itself, whose neg the handler reports (a
+        // run that a report ends keeps the arguments handed to it).
+        Assembler text;
+        text.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
+        SCOPED_TRACE(testing::Message() << program.name << " of a string");
+        ExpectAlikeWithTheFastFormsOnOrOff(text);
+        if (HasFailure()) return;
+    }
+}
