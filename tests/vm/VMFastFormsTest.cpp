@@ -11985,3 +11985,59 @@ TEST_F(VMFastFormsTest, ANegationEndsAlikeWithTheFastFormsOnOrOffWhateverItNegat
         if (HasFailure()) return;
     }
 }
+
+TEST_F(VMFastFormsTest, ATruthPoppedAsAnotherTypeGoesThePlainWay)
+{
+    // var v = 7; var i = 2; var j = 1; x = (v > 5) or (v > 5 && v < 20.5),
+    // its pop naming a whole value or an int32 where a bool lies; return x.
+    // The truth's form must leave such a store to the handler (which
+    // reports a whole value missing), never store the bool into the local,
+    // the element or the cell itself.
+    constexpr int32_t a = 0, i = 2, j = 3, x = 5, v = 6;
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&, const Expr&)> store;
+        Expr read;
+    } stores[] = {
+        {"a local", [](Source& s, const Expr& value) { s.SetLocal(x, value); }, S::Local(x)},
+        {"an element of a local", [](Source& s, const Expr& value) { s.SetElement(a, S::Local(i), value); },
+         S::Element(a, S::Local(i))},
+        {"an element by a constant", [](Source& s, const Expr& value) { s.SetElement(a, S::Int(2), value); },
+         S::Element(a, S::Int(2))},
+        {"a cell of a local",
+         [](Source& s, const Expr& value) { s.SetElement(a, S::Local(i), value, S::Local(j)); },
+         S::Element(a, S::Local(i), S::Local(j))},
+    };
+    const Expr compared = S::Compare(compare::kGreater, S::Local(v), S::Int(5));
+    const struct
+    {
+        const char* name;
+        Expr truth;
+    } truths[] = {
+        {"a comparison", compared},
+        {"two comparisons joined", Both(compared, S::Compare(compare::kLess, S::Local(v), S::Real(20.5)))},
+    };
+    for (const auto& store : stores)
+        for (const auto& truth : truths)
+            for (const uint32_t named : {uint32_t{VM_TYPE_VARIABLE}, uint32_t{VM_TYPE_INT32}})
+            {
+                SCOPED_TRACE(std::string(store.name) + " <- " + truth.name + " as type " +
+                             std::to_string(named));
+                Source s;
+                s.SetLocal(v, S::Int(7)).SetLocal(i, S::Int(2)).SetLocal(j, S::Int(1));
+                const Expr truthNamedAs = [&truth, named](Assembler& code)
+                {
+                    truth.truth(code);
+                    return named;
+                };
+                store.store(s, truthNamedAs);
+                s.Return(store.read);
+                const std::string outcome = ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+                // An int32 pop takes the bool's four bytes as its own.
+                if (named == VM_TYPE_VARIABLE)
+                {
+                    EXPECT_EQ(outcome.find("report  branches"), std::string::npos) << outcome;
+                }
+            }
+}
