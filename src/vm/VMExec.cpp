@@ -419,21 +419,27 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                                         : FormTaken::kStepped;
 }
 
-// The position past the element or cell store after a comparison or a
-// join of bools (`takesNext`) that its bool `holds`, its operands' entries
-// taken off down to `end`, went straight into, as StoreInElement stores it;
-// -1 where it did not. Out of line: the loop's frame keeps no room for the
-// store's values on behalf of the rarer stores of a truth.
-[[gnu::noinline]] int32_t StoreTruthInElement(const VMJoinedStep& step, const VMJoinedStep* table, bool holds,
-                                              const uint8_t* end, const VMFrame* frame,
-                                              const VMStackView* view)
+// A value a form worked out (`real`, with the flags and kind word
+// `flagsAndKind`, `pushed` bytes were it pushed) stored into the element or
+// the cell of the store after the form (`takesNext`) as StoreInElement
+// stores it, the form's entries taken off down to `end`: the position past
+// that store, or -1 where the store's form would not take it. Out of line,
+// the value's parts handed over apart: the loop's frame, which every nested
+// run's stack pays for, keeps no room for a value on behalf of these
+// rarer stores.
+[[gnu::noinline]] int32_t StoreFormValueInElement(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                  double real, uint64_t flagsAndKind, uint32_t pushed,
+                                                  const uint8_t* end, const VMFrame* frame,
+                                                  const VMStackView* view)
 {
-    const ScriptValue truth = VM_TruthValue(int32_t{holds});
+    ScriptValue value;
+    value.real = real;
+    VM_SetFlagsAndKind(value, flagsAndKind);
     int32_t pc = -1;
     if (step.takesNext == VMJoinedNext::kCellStore)
-        StoreInElement<true>(step, table, truth, 4, end, pc, frame, view);
+        StoreInElement<true>(step, table, value, pushed, end, pc, frame, view);
     else
-        StoreInElement<false>(step, table, truth, 4, end, pc, frame, view);
+        StoreInElement<false>(step, table, value, pushed, end, pc, frame, view);
     return pc;
 }
 
@@ -456,7 +462,9 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     }
     if (step.takesNext != VMJoinedNext::kNothing)
     {
-        const int32_t past = StoreTruthInElement(step, table, holds, end, frame, view);
+        const ScriptValue truth = VM_TruthValue(int32_t{holds});
+        const int32_t past =
+            StoreFormValueInElement(step, table, truth.real, VM_FlagsAndKindOf(truth), 4, end, frame, view);
         if (past >= 0)
         {
             sp = end;
@@ -467,27 +475,6 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     sp = VM_Push(view, end, int32_t{holds}, VM_TYPE_BOOL);
     pc = step.next;
     return FormTaken::kStepped;
-}
-
-// A negation form's whole real (`real`, with the flags and kind word
-// `flagsAndKind` of the value it negated) stored into the element or the
-// cell of the store after the form (`takesNext`) as StoreInElement stores
-// it: the position past that store, or -1 where the store's form would not
-// take it. Kept out of the loop, whose frame every nested run's stack pays
-// for, where each form's own copy of the store would widen it.
-[[gnu::noinline]] int32_t StoreNegatedInElement(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                double real, uint64_t flagsAndKind, const uint8_t* end,
-                                                const VMFrame* frame, const VMStackView* view)
-{
-    ScriptValue value;
-    value.real = real;
-    VM_SetFlagsAndKind(value, flagsAndKind);
-    int32_t pc = -1;
-    const bool stored =
-        step.takesNext == VMJoinedNext::kCellStore
-            ? StoreInElement<true>(step, table, value, sizeof(ScriptValue), end, pc, frame, view)
-            : StoreInElement<false>(step, table, value, sizeof(ScriptValue), end, pc, frame, view);
-    return stored ? pc : -1;
 }
 
 // A negation form's whole real stored into the local, the element or the
@@ -502,7 +489,8 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
     // The three stores are the last of the kinds, the local's first.
     if (step.takesNext < VMJoinedNext::kLocalStore) return -1;
     if (step.takesNext != VMJoinedNext::kLocalStore)
-        return StoreNegatedInElement(step, table, real, flagsAndKind, end, frame, view);
+        return StoreFormValueInElement(step, table, real, flagsAndKind, sizeof(ScriptValue), end, frame,
+                                       view);
     const VMJoinedStep& store = *VM_JoinedStepAt(table, step.next);
     ScriptValue value;
     value.real = real;

@@ -450,13 +450,15 @@ template <typename Run>
 [[gnu::always_inline]] inline bool VM_TakeValueToStore(uint32_t word, uint8_t*& at, const Run* view,
                                                        ScriptValue& value)
 {
-    if (VM_Type2(word) == VM_TYPE_VARIABLE && VM_StackUsed(view, at) >= sizeof(ScriptValue) &&
-        *VM_TagAt(view, at) == VM_TYPE_VARIABLE && VM_Read<ScriptValue>(at).Kind() == VALUE_KIND_STRING)
+    // The whole value at `at` when it holds `kind`, its bits and flags taken.
+    const auto takeWhole = [&](ValueKind kind) __attribute__((always_inline))
     {
+        if (!VM_EntryIs(view, at, VM_TYPE_VARIABLE) || VM_Read<ScriptValue>(at).Kind() != kind) return false;
         VM_TakeBits(value, VM_Read<ScriptValue>(at));
         at += sizeof(ScriptValue);
         return true;
-    }
+    };
+    if (VM_Type2(word) == VM_TYPE_VARIABLE && takeWhole(VALUE_KIND_STRING)) return true;
     if (VM_Type2(word) == VM_TYPE_STRING)
     {
         if (!VM_EntryIs(view, at, VM_TYPE_STRING)) return false;
@@ -472,19 +474,13 @@ template <typename Run>
         at += number.size;
         return true;
     }
-    // Asked only once no number is there: a bool costs a number's store
-    // nothing. Written field by field into `value`, which holds nothing and
-    // so no flags, with no value of its own made for it: the loop's frame
-    // would keep room for one at every place this is inlined.
-    if (VM_Type2(word) == VM_TYPE_VARIABLE)
-    {
-        // A whole value holding a stored truth, copied as a real is.
-        if (!VM_EntryIs(view, at, VM_TYPE_VARIABLE) || VM_Read<ScriptValue>(at).Kind() != VALUE_KIND_BOOL)
-            return false;
-        VM_TakeBits(value, VM_Read<ScriptValue>(at));
-        at += sizeof(ScriptValue);
-        return true;
-    }
+    // Bools are asked only once no number is there: they cost a number's
+    // store nothing. A whole value holding a stored truth is copied as a
+    // real is.
+    if (VM_Type2(word) == VM_TYPE_VARIABLE) return takeWhole(VALUE_KIND_BOOL);
+    // A bool entry is written field by field into `value`, which holds
+    // nothing and so no flags, with no value of its own made for it: the
+    // loop's frame would keep room for one at every place this is inlined.
     if (VM_Type2(word) != VM_TYPE_BOOL || !VM_EntryIs(view, at, VM_TYPE_BOOL)) return false;
     value.real = VM_Read<int32_t>(at);
     value.kind = VALUE_KIND_BOOL;
