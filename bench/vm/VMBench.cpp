@@ -438,7 +438,7 @@ struct Run
 };
 
 // The process-wide state the programs need: the strings, the locals, the
-// argument built-ins, a global slot and an instance slot.
+// argument built-ins, two global slots and an instance slot.
 struct InterpreterTables
 {
     InterpreterTables()
@@ -447,7 +447,7 @@ struct InterpreterTables
         for (const char* text : vmbench::CompilerTexts())
             g_Code.strings.push_back(text);
         g_Code.maxLocalsCount = std::max({kLocalCount, vmbench::kCompilerLocals, vmtest::heldout::kLocals});
-        g_UserVariables.globalSlotCount = 1;
+        g_UserVariables.globalSlotCount = 2;
         g_UserVariables.instanceSlotCount = vmbench::kCompilerInstanceSlots;
         Variable_CreateGlobalObject();
         Variable_BuiltIn_UseStandardRegistrations();

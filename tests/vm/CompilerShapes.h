@@ -164,9 +164,14 @@ class Source
     // [index, column] of a two-dimensional one.
     static Expr Element(int32_t slot, Expr index, Expr column = nullptr)
     {
-        return [slot, index, column](vmtest::Assembler& code)
+        return TargetElement(kTargetLocal, slot, index, column);
+    }
+    // The same of the array in variable `slot` of `target` (self, other, global).
+    static Expr TargetElement(int16_t target, int32_t slot, Expr index, Expr column = nullptr)
+    {
+        return [target, slot, index, column](vmtest::Assembler& code)
         {
-            ElementAddress(code, index, column);
+            ElementAddress(code, index, column, target);
             code.PushElement(kUserVariableBase + slot);
             return uint32_t{VM_TYPE_VARIABLE};
         };
@@ -198,9 +203,26 @@ class Source
     }
     Source& SetElement(int32_t slot, const Expr& index, const Expr& value, const Expr& column = nullptr)
     {
+        return SetTargetElement(kTargetLocal, slot, index, value, column);
+    }
+    Source& SetTargetElement(int16_t target, int32_t slot, const Expr& index, const Expr& value,
+                             const Expr& column = nullptr)
+    {
         const uint32_t type = value(code_);
-        ElementAddress(code_, index, column);
+        ElementAddress(code_, index, column, target);
         code_.PopElement(type, kUserVariableBase + slot);
+        return *this;
+    }
+    // element op= value: the element's address pushed once and copied, the
+    // element read through the copy, and the result stored above the address.
+    Source& UpdateElement(uint32_t opcode, int16_t target, int32_t slot, const Expr& index, const Expr& value,
+                          const Expr& column = nullptr)
+    {
+        ElementAddress(code_, index, column, target);
+        code_.Dup(VM_TYPE_INT32, 1).PushElement(kUserVariableBase + slot);
+        code_.Op(opcode, value(code_), VM_TYPE_VARIABLE);
+        code_.Word(TwoTypeWord(OP_POP, VM_TYPE_INT32, VM_TYPE_VARIABLE) | kVMOperandFollows)
+            .Operand(Assembler::ElementRef(kUserVariableBase + slot));
         return *this;
     }
     // A call whose result is not used.
@@ -304,11 +326,11 @@ class Source
         code_.PopV(type, target, kUserVariableBase + slot);
         return *this;
     }
-    // The instance code, then the index as a checked int32; a column scales
+    // The target's instance code, then the index as a checked int32; a column scales
     // the index by the row length and adds itself.
-    static void ElementAddress(vmtest::Assembler& code, const Expr& index, const Expr& column)
+    static void ElementAddress(vmtest::Assembler& code, const Expr& index, const Expr& column, int16_t target)
     {
-        code.PushShort(kTargetLocal);
+        code.PushShort(target);
         CheckedIndex(code, index);
         if (!column) return;
         code.PushShort(kRowLength).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);

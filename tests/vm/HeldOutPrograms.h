@@ -17,7 +17,9 @@
 // its own, a sieve of primes in a bit set with a hash of them, a walk
 // of points measured through the number routines, a count kept through
 // comparisons' truths stored and read back, a loop counting down, signs
-// flipped by negation, and a script called with two elements. They judge
+// flipped by negation, a script called with two elements, truths taken as
+// numbers, elements updated in place (`h[b] += 1`), a script of three
+// arguments easing an array's elements, and a walk of a global grid. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1160,6 +1162,138 @@ inline std::vector<uint8_t> PairCalls(int32_t blend, int16_t n)
     return s.code().Bytes();
 }
 
+// a * b
+inline Expr Mul(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_MUL, a, b);
+}
+// var seed = 13, count = 0, pairs = 0, score = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed); var hi = seed > 16000; var odd = seed mod 2 == 1;
+//     count += hi; if (hi == odd) pairs += 1; score += odd * 3; }
+// return (count * 1000 + pairs) * 1000 + score mod 1000;
+inline std::vector<uint8_t> TruthSums(int32_t n)
+{
+    constexpr int32_t seed = 0, count = 1, pairs = 2, score = 3, i = 4, hi = 5, odd = 6;
+    Source s;
+    s.SetLocal(seed, Int(13)).SetLocal(count, Int(0)).SetLocal(pairs, Int(0)).SetLocal(score, Int(0));
+    s.For(i, Int(0), S::Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(hi, S::Compare(compare::kGreater, L(seed), Int(16000)));
+              s.SetLocal(odd, S::Compare(compare::kEqual, Mod(L(seed), Int(2)), Int(1)));
+              s.AddToLocal(count, L(hi));
+              s.If(S::Compare(compare::kEqual, L(hi), L(odd)),
+                   [&](Assembler&) { s.AddToLocal(pairs, Int(1)); });
+              s.AddToLocal(score, Mul(L(odd), Int(3)));
+          });
+    s.Return(Add(Mul(Add(Mul(L(count), S::Big(1000)), L(pairs)), S::Big(1000)), Mod(L(score), S::Big(1000))));
+    return s.code().Bytes();
+}
+// var seed = 3; for (k = 0; k < 64; k += 1) { h[k] = 0; g[k mod 8, k div 8] = 0; }
+// for (i = 0; i < count; i += 1) { seed = next(seed); h[seed mod 64] += 1 + i mod 3;
+//     g[seed mod 8, i mod 8] += 2; h[i mod 64] -= 1; }
+// var total = 0; for (k = 0; k < 64; k += 1) total = (total * 7 + h[k] + g[k mod 8, k div 8]) mod 1000003;
+// return total;
+inline std::vector<uint8_t> ElementTally(int32_t count)
+{
+    constexpr int32_t h = 0, g = 1, seed = 2, i = 3, k = 4, total = 5;
+    Source s;
+    s.SetLocal(seed, Int(3));
+    s.For(k, Int(0), Int(64),
+          [&](Assembler&)
+          {
+              s.SetElement(h, L(k), Int(0));
+              s.SetElement(g, Mod(L(k), Int(8)), Int(0), Div(L(k), Int(8)));
+          });
+    s.For(i, Int(0), S::Big(count),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.UpdateElement(OP_ADD, kTargetLocal, h, Mod(L(seed), Int(64)), Add(Int(1), Mod(L(i), Int(3))));
+              s.UpdateElement(OP_ADD, kTargetLocal, g, Mod(L(seed), Int(8)), Int(2), Mod(L(i), Int(8)));
+              s.UpdateElement(OP_SUB, kTargetLocal, h, Mod(L(i), Int(64)), Int(1));
+          });
+    s.SetLocal(total, Int(0));
+    s.For(k, Int(0), Int(64),
+          [&](Assembler&)
+          {
+              s.SetLocal(total, Mod(Add(Add(Mul(L(total), Int(7)), S::Element(h, L(k))),
+                                        S::Element(g, Mod(L(k), Int(8)), Div(L(k), Int(8)))),
+                                    S::Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+// Script lerp: return argument0 + (argument1 - argument0) * argument2;
+inline Assembler LerpScript()
+{
+    Source s;
+    s.Return(Add(Argument(0), Mul(Sub(Argument(1), Argument(0)), Argument(2))));
+    return s.code();
+}
+// for (i = 0; i < n; i += 1) x[i] = i;
+// for (r = 0; r < 100; r += 1) for (i = 0; i < n; i += 1) x[i] = lerp(x[i], (i * 37) mod 101, 0.25);
+// var total = 0; for (i = 0; i < n; i += 1) total += x[i]; return total;
+inline std::vector<uint8_t> LerpCalls(int32_t lerp, int16_t n)
+{
+    constexpr int32_t x = 0, i = 1, r = 2, total = 3;
+    Source s;
+    s.For(i, Int(0), Int(n), [&](Assembler&) { s.SetElement(x, L(i), L(i)); });
+    s.For(r, Int(0), Int(100),
+          [&](Assembler&)
+          {
+              s.For(i, Int(0), Int(n),
+                    [&](Assembler&)
+                    {
+                        s.SetElement(x, L(i),
+                                     S::Call(lerp, {S::Element(x, L(i)), Mod(Mul(L(i), Int(37)), Int(101)),
+                                                    S::Real(0.25)}));
+                    });
+          });
+    s.SetLocal(total, Int(0));
+    s.For(i, Int(0), Int(n), [&](Assembler&) { s.AddToLocal(total, S::Element(x, L(i))); });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+// for (i...) for (j...) global.grid[i, j] = (i * j) mod 7; var total = 0;
+// for (r = 0; r < 20; r += 1) for (i = 1; i < n - 1; i += 1) for (j = 1; j < n - 1; j += 1)
+//     total = (total + global.grid[i - 1, j] + global.grid[i, j + 1]) mod 1000003;
+// return total;
+inline std::vector<uint8_t> GlobalGrid(int16_t n)
+{
+    constexpr int32_t grid = 1, i = 0, j = 1, r = 2, total = 3;
+    Source s;
+    s.For(i, Int(0), Int(n),
+          [&](Assembler&)
+          {
+              s.For(j, Int(0), Int(n),
+                    [&](Assembler&)
+                    { s.SetTargetElement(kTargetGlobal, grid, L(i), Mod(Mul(L(i), L(j)), Int(7)), L(j)); });
+          });
+    s.SetLocal(total, Int(0));
+    s.For(r, Int(0), Int(20),
+          [&](Assembler&)
+          {
+              s.For(i, Int(1), Int(n - 1),
+                    [&](Assembler&)
+                    {
+                        s.For(j, Int(1), Int(n - 1),
+                              [&](Assembler&)
+                              {
+                                  s.SetLocal(
+                                      total,
+                                      Mod(Add(Add(L(total), S::TargetElement(kTargetGlobal, grid,
+                                                                             Sub(L(i), Int(1)), L(j))),
+                                              S::TargetElement(kTargetGlobal, grid, L(i), Add(L(j), Int(1)))),
+                                          S::Big(1000003)));
+                              });
+                    });
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1170,7 +1304,8 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
             {"moves", MovesScript(ScriptIndex(firstScript + 3))},
             {"divisor", DivisorScript(ScriptIndex(firstScript + 4))},
             {"parts", PartsScript(ScriptIndex(firstScript + 5))},
-            {"blend", BlendScript()}};
+            {"blend", BlendScript()},
+            {"lerp", LerpScript()}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
@@ -1210,66 +1345,78 @@ struct Sizes
     Sized countdown;
     Sized signFlips;
     Sized pairCalls;
+    Sized truthSums;
+    Sized elementTally;
+    Sized lerpCalls;
+    Sized globalGrid;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
 // runs under the address and undefined-behaviour checkers, which slow every
 // instruction.
 constexpr Sizes kBenchSizes{
-    {200000, 484828},          // histogram
-    {40, 370},                 // life
-    {3000, 215015},            // collatz
-    {20000, 192248},           // heapQueue
-    {80, 5604076},             // floodFill
-    {20, 126},                 // knapsack
-    {50, -108375},             // matrixProduct
-    {30000, 3245},             // primeCount
-    {300, 22.182339205804947}, // entrySum
-    {1000, 170608},            // insertionSort
-    {100000, 85762},           // digitSums
-    {30000, 999613},           // runningSums
-    {18, 262143},              // towerMoves
-    {4000, 374579},            // letterCounts
-    {100000, 11597188},        // queueService
-    {250, 3422},               // bestPath
-    {250, 223665},             // divisorSum
-    {50000, 7453422918},       // newtonRoots
-    {12000, 70417},            // wordLengths
-    {45, 89134},               // partitionCount
-    {100000, 10299353322463},  // bitSieve
-    {100000, 11515335},        // pointWalk
-    {200000, 510730004632},    // flagCount
-    {300000, 563915},          // countdown
-    {300000, 450000},          // signFlips
-    {500, 794597}              // pairCalls
+    {200000, 484828},           // histogram
+    {40, 370},                  // life
+    {3000, 215015},             // collatz
+    {20000, 192248},            // heapQueue
+    {80, 5604076},              // floodFill
+    {20, 126},                  // knapsack
+    {50, -108375},              // matrixProduct
+    {30000, 3245},              // primeCount
+    {300, 22.182339205804947},  // entrySum
+    {1000, 170608},             // insertionSort
+    {100000, 85762},            // digitSums
+    {30000, 999613},            // runningSums
+    {18, 262143},               // towerMoves
+    {4000, 374579},             // letterCounts
+    {100000, 11597188},         // queueService
+    {250, 3422},                // bestPath
+    {250, 223665},              // divisorSum
+    {50000, 7453422918},        // newtonRoots
+    {12000, 70417},             // wordLengths
+    {45, 89134},                // partitionCount
+    {100000, 10299353322463},   // bitSieve
+    {100000, 11515335},         // pointWalk
+    {200000, 510730004632},     // flagCount
+    {300000, 563915},           // countdown
+    {300000, 450000},           // signFlips
+    {500, 794597},              // pairCalls
+    {200000, 102362035075},     // truthSums
+    {200000, 254478},           // elementTally
+    {1000, 50010.000000144188}, // lerpCalls
+    {120, 442277}               // globalGrid
 };
 constexpr Sizes kCheckedSizes{
-    {20000, 50621},           // histogram
-    {12, 58},                 // life
-    {300, 14151},             // collatz
-    {2000, 591735},           // heapQueue
-    {24, 720367},             // floodFill
-    {15, 111},                // knapsack
-    {12, -1428},              // matrixProduct
-    {3000, 430},              // primeCount
-    {40, 14.141473540478476}, // entrySum
-    {200, 808530},            // insertionSort
-    {10000, 8557},            // digitSums
-    {3000, 500242},           // runningSums
-    {10, 1023},               // towerMoves
-    {400, 513271},            // letterCounts
-    {10000, 1161043},         // queueService
-    {25, 314},                // bestPath
-    {25, 1336},               // divisorSum
-    {5000, 235664192},        // newtonRoots
-    {1500, 130620},           // wordLengths
-    {25, 1958},               // partitionCount
-    {10000, 1320573548000},   // bitSieve
-    {10000, 1151227},         // pointWalk
-    {20000, 50631001434},     // flagCount
-    {30000, 455401},          // countdown
-    {30000, 45000},           // signFlips
-    {50, 176400}              // pairCalls
+    {20000, 50621},            // histogram
+    {12, 58},                  // life
+    {300, 14151},              // collatz
+    {2000, 591735},            // heapQueue
+    {24, 720367},              // floodFill
+    {15, 111},                 // knapsack
+    {12, -1428},               // matrixProduct
+    {3000, 430},               // primeCount
+    {40, 14.141473540478476},  // entrySum
+    {200, 808530},             // insertionSort
+    {10000, 8557},             // digitSums
+    {3000, 500242},            // runningSums
+    {10, 1023},                // towerMoves
+    {400, 513271},             // letterCounts
+    {10000, 1161043},          // queueService
+    {25, 314},                 // bestPath
+    {25, 1336},                // divisorSum
+    {5000, 235664192},         // newtonRoots
+    {1500, 130620},            // wordLengths
+    {25, 1958},                // partitionCount
+    {10000, 1320573548000},    // bitSieve
+    {10000, 1151227},          // pointWalk
+    {20000, 50631001434},      // flagCount
+    {30000, 455401},           // countdown
+    {30000, 45000},            // signFlips
+    {50, 176400},              // pairCalls
+    {20000, 10201041186},      // truthSums
+    {20000, 849449},           // elementTally
+    {100, 4985.9999999999891}, // lerpCalls
+    {40, 150120}               // globalGrid
 };
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
@@ -1281,6 +1428,7 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
     const int32_t divisor = ScriptIndex(firstScript + 4);
     const int32_t parts = ScriptIndex(firstScript + 5);
     const int32_t blend = ScriptIndex(firstScript + 6);
+    const int32_t lerp = ScriptIndex(firstScript + 7);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -1324,6 +1472,12 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
         {"sign_flips", [n = sizes.signFlips.size] { return SignFlips(n); }, sizes.signFlips.expected},
         {"pair_calls", [blend, n = side(sizes.pairCalls)] { return PairCalls(blend, n); },
          sizes.pairCalls.expected},
+        {"truth_sums", [n = sizes.truthSums.size] { return TruthSums(n); }, sizes.truthSums.expected},
+        {"element_tally", [count = sizes.elementTally.size] { return ElementTally(count); },
+         sizes.elementTally.expected},
+        {"lerp_calls", [lerp, n = side(sizes.lerpCalls)] { return LerpCalls(lerp, n); },
+         sizes.lerpCalls.expected},
+        {"global_grid", [n = side(sizes.globalGrid)] { return GlobalGrid(n); }, sizes.globalGrid.expected},
     };
 }
 

@@ -776,6 +776,119 @@ function programs.pair_calls(n)
   return total
 end
 
+function programs.truth_sums(n)
+  n = n or 200000
+  local seed, count, pairs, score = 13, 0, 0, 0
+  local i = 0
+  while i < n do
+    seed = (seed * 61 + 17) % 32749
+    local hi = seed > 16000
+    local odd = seed % 2 == 1
+    if hi then count = count + 1 end
+    if hi == odd then pairs = pairs + 1 end
+    if odd then score = score + 3 end
+    i = i + 1
+  end
+  return (count * 1000 + pairs) * 1000 + score % 1000
+end
+
+function programs.element_tally(count)
+  count = count or 200000
+  local h, g = {}, {}
+  local k = 0
+  while k < 8 do
+    g[k] = {}
+    k = k + 1
+  end
+  local seed = 3
+  k = 0
+  while k < 64 do
+    h[k] = 0
+    g[k % 8][math.floor(k / 8)] = 0
+    k = k + 1
+  end
+  local i = 0
+  while i < count do
+    seed = (seed * 61 + 17) % 32749
+    local b = seed % 64
+    h[b] = h[b] + 1 + i % 3
+    local row, c = g[seed % 8], i % 8
+    row[c] = row[c] + 2
+    local d = i % 64
+    h[d] = h[d] - 1
+    i = i + 1
+  end
+  local total = 0
+  k = 0
+  while k < 64 do
+    total = (total * 7 + h[k] + g[k % 8][math.floor(k / 8)]) % 1000003
+    k = k + 1
+  end
+  return total
+end
+
+local function lerp(a, b, t)
+  return a + (b - a) * t
+end
+
+function programs.lerp_calls(n)
+  n = n or 1000
+  local x = {}
+  local i = 0
+  while i < n do
+    x[i] = i
+    i = i + 1
+  end
+  local r = 0
+  while r < 100 do
+    i = 0
+    while i < n do
+      x[i] = lerp(x[i], (i * 37) % 101, 0.25)
+      i = i + 1
+    end
+    r = r + 1
+  end
+  local total = 0
+  i = 0
+  while i < n do
+    total = total + x[i]
+    i = i + 1
+  end
+  return total
+end
+
+-- The grid is a global, as the script's is.
+grid = {}
+
+function programs.global_grid(n)
+  n = n or 120
+  local i = 0
+  while i < n do
+    grid[i] = {}
+    local j = 0
+    while j < n do
+      grid[i][j] = (i * j) % 7
+      j = j + 1
+    end
+    i = i + 1
+  end
+  local total = 0
+  local r = 0
+  while r < 20 do
+    i = 1
+    while i < n - 1 do
+      local j = 1
+      while j < n - 1 do
+        total = (total + grid[i - 1][j] + grid[i][j + 1]) % 1000003
+        j = j + 1
+      end
+      i = i + 1
+    end
+    r = r + 1
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
