@@ -2149,6 +2149,15 @@ inline bool InsideCode(int32_t pc, const LoopState& state)
         state.joined = resume.steps != nullptr ? resume.steps : VM_JoinedSteps(frame, pc);
 }
 
+// Tells the frame the instruction's pc, the pc past it and the branch count,
+// as a handler finds them.
+[[gnu::always_inline]] inline void TellFrame(VMFrame* frame, int32_t pc, int32_t next, uint32_t branches)
+{
+    frame->current = pc;
+    frame->pc = next;
+    g_VM.branchCount = branches;
+}
+
 // One case per opcode: the instruction's fast path when it has one and the
 // stack fits it, else its handler. The program counter lives in a register
 // here and goes to the frame only around a handler, which finds it pointing
@@ -2172,6 +2181,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
     uint32_t word = 0;
     int32_t next = 0;
     uint8_t* fast = nullptr;
+    VMVariableTaken variable;
     // The table's entry at pc, when the level has a table, and what its
     // form did.
     const VMJoinedStep* here = nullptr;
@@ -2247,7 +2257,10 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
         case OP_PUSH_IMMEDIATE:
             // Both push forms take push's fast path, which tells them apart.
             fast = TakeFastPath<OP_PUSH, kFast>(word, sp, operand, frame, &view);
-            break;
+            if (!kFast || fast != nullptr || VM_Opcode(word) != OP_PUSH) break;
+            TellFrame(frame, pc, next, branches);
+            variable = VM_PushBuiltInOfInstance(word, sp, operand, frame);
+            goto variableTaken;
         case OP_PUSH_LOCAL:
             fast = TakeFastPath<OP_PUSH_LOCAL, kFast>(word, sp, operand, frame, &view);
             break;
@@ -2264,7 +2277,17 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
                 VM_IsLocalPop(word, VM_Read<uint32_t>(operand)))
                 VM_Locals(frame);
             fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &view);
-            break;
+            if (!kFast || fast != nullptr) break;
+            TellFrame(frame, pc, next, branches);
+            variable = VM_PopBuiltInOfInstance(word, sp, operand, frame);
+        variableTaken:
+            // A built-in variable of self or other, pushed or stored past
+            // the handler's decoding; anything else goes to the handler.
+            if (variable.sp == nullptr) break;
+            sp = variable.sp;
+            if (!variable.runAsItWas) goto handled;
+            pc = next;
+            continue;
         case OP_DUP:
             fast = TakeFastPath<OP_DUP, kFast>(word, sp, operand, frame, &view);
             break;
@@ -2393,9 +2416,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             pc = next;
             continue;
         }
-        frame->current = pc;
-        frame->pc = next;
-        g_VM.branchCount = branches;
+        TellFrame(frame, pc, next, branches);
         sp = kHandlers[VM_Opcode(word)](word, sp, operand, frame);
     handled:
         branches = g_VM.branchCount;

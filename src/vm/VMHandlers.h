@@ -66,6 +66,21 @@ uint8_t* VM_NextWithInstance(uint32_t word, uint8_t* sp, VMFrame* frame);
 // push ".v" and pop into a variable.
 uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// push ".v" and pop of a built-in variable of self or other named plainly
+// (the instance code in the word, no index), as the handlers take them but
+// without their decoding of every kind of reference: what a game's events
+// read and write most (x, y, speeds, image_index). For the dispatch loop,
+// which has told the frame the pc past the instruction as before a handler:
+// a null `sp`, with nothing changed, for any other instruction, a missing
+// instance, or a read that fails or finds nothing (the handler reads again
+// and reports it); `runAsItWas` as after a built-in's call made inline.
+struct VMVariableTaken
+{
+    uint8_t* sp = nullptr;
+    bool runAsItWas = false;
+};
+VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
 // The break codes of opcode 31: the breakpoint and the array-index check.
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame);

@@ -19,6 +19,7 @@
 #include "objmodel/JsElements.h"
 #include "objmodel/JsException.h"
 #include "objmodel/JsObject.h"
+#include "vm/VMBuiltInCall.h"
 #include "vm/VMExec.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
@@ -616,4 +617,93 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
     VM_ReleaseTaken(value, valueAt);
     if (outcome != WriteOutcome::Stored) ReportFailedWrite(frame, ref, outcome);
     return sp;
+}
+
+// ---- built-in variables of self and other ----
+
+namespace
+{
+
+// The row and the instance of a push.v or pop that names a built-in
+// variable of self or other plainly: the instance code in the word, no
+// index, no instance base added, the configurable flag left alone. No row
+// for any other reference, or without the instance.
+struct PlainBuiltIn
+{
+    const BuiltInVariable* row = nullptr;
+    CInstance* instance = nullptr;
+    int32_t code = 0;
+    VariableRef Reference() const
+    {
+        return VariableRef{code, static_cast<VariableId>(row - g_BuiltInVariables), kNoIndex};
+    }
+};
+
+PlainBuiltIn PlainBuiltInOf(uint32_t word, const uint8_t* operand, const VMFrame* frame)
+{
+    if ((word & kVMOperandFollows) == 0) return {};
+    const uint32_t bits = VM_Read<uint32_t>(operand);
+    constexpr uint32_t kShapeBits =
+        kVMRefNoArrayIndex | kVMRefAddInstanceBase | kVMRefInstanceInWord | kVMRefNotConfigurable;
+    if ((bits & kShapeBits) != (kVMRefNoArrayIndex | kVMRefInstanceInWord)) return {};
+    const auto id = static_cast<VariableId>(bits & kVMRefIdMask);
+    const int32_t code = VM_Immediate16(word);
+    CInstance* const instance = code == kTargetSelf    ? frame->self
+                                : code == kTargetOther ? frame->other
+                                                       : nullptr;
+    if (id >= g_BuiltInVariableCount || instance == nullptr) return {};
+    return {&g_BuiltInVariables[id], instance, code};
+}
+
+} // namespace
+
+VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const PlainBuiltIn plain = PlainBuiltInOf(word, operand, frame);
+    if (plain.row == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE ||
+        !VM_RoomFor(frame, sp, sizeof(ScriptValue)))
+        return {};
+    const int32_t resumeAt = frame->pc;
+    const uint32_t turns = g_VM.turns;
+    g_ArrayIndexError.failed = false;
+    g_NoInstanceFound = false;
+    ScriptValue value = ScriptValue::Unset();
+    // A getter only reads: where it fails or leaves nothing, the handler
+    // reads again and reports what it finds.
+    if (!plain.row->getter(plain.instance, kNoIndex, &value) || value.Kind() == VALUE_KIND_UNSET)
+    {
+        value.Free();
+        return {};
+    }
+    sp = VM_Push(frame, sp, value, VM_TYPE_VARIABLE);
+    return {sp, VM_RunsAsItWas(frame, resumeAt, turns)};
+}
+
+VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const PlainBuiltIn plain = PlainBuiltInOf(word, operand, frame);
+    const uint32_t first = VM_Type1(word);
+    const uint32_t valueType = VM_Type2(word);
+    // The object model's checks of the value, deletes and declarations stay
+    // the handler's.
+    if (plain.row == nullptr || !plain.row->settable ||
+        (first != VM_TYPE_VARIABLE && first != VM_TYPE_INT32) || valueType > VM_TYPE_STRING ||
+        g_UserVariables.objectModelActive)
+        return {};
+    // With the instance code in the word and no index, nothing but the
+    // value lies on the stack, whichever way round the word names them.
+    uint8_t* at = sp;
+    ScriptValue value = ScriptValue::Undefined();
+    if (!TakeValue(frame, at, valueType, value)) return {};
+    const int32_t resumeAt = frame->pc;
+    const uint32_t turns = g_VM.turns;
+    g_ArrayIndexError.failed = false;
+    const bool stored = plain.row->setter(plain.instance, kNoIndex, &value);
+    VM_ReleaseTaken(value, sp);
+    if (!stored)
+    {
+        ReportFailedWrite(frame, plain.Reference(), WriteOutcome::Failed);
+        return {at, false};
+    }
+    return {at, VM_RunsAsItWas(frame, resumeAt, turns)};
 }

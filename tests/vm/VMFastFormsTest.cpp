@@ -1910,6 +1910,145 @@ TEST_F(VMFastFormsTest, AVariableWithoutASlotEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// Built-in variables of self and other: reads and stores named plainly
+// (the instance code in the word, no index) and their neighbours that must
+// go the plain way, each program's answer and report compared both ways.
+struct BuiltInProgram
+{
+    const char* name;
+    std::function<void(Assembler&)> write;
+    bool withSelf = true;
+};
+
+// push ".v" of built-in `name` of `target`.
+void PushBuiltInOf(Assembler& code, int16_t target, const char* name)
+{
+    code.PushV(target, Variable_BuiltIn_Find(name));
+}
+
+// pop of an entry of `type` into built-in `name` of `target`, the value under
+// the reference (`valueFirst`: the pop's first type an int32, as a compiler
+// writes an update in place).
+void PopBuiltInOf(Assembler& code, uint32_t type, int16_t target, const char* name, bool valueFirst = false)
+{
+    if (!valueFirst)
+    {
+        code.PopV(type, target, Variable_BuiltIn_Find(name));
+        return;
+    }
+    code.Word(TwoTypeWord(OP_POP, VM_TYPE_INT32, type, uint16_t(target)) | kVMOperandFollows)
+        .Operand(Assembler::Ref(Variable_BuiltIn_Find(name)));
+}
+
+// x = 4; repeat 3 times x = x + 1.5 through `target`; return x.
+void StepsBuiltIn(Assembler& code, int16_t target, bool valueFirst = false)
+{
+    code.PushValue(4);
+    PopBuiltInOf(code, VM_TYPE_VARIABLE, target, "x");
+    for (int k = 0; k < 3; ++k)
+    {
+        PushBuiltInOf(code, target, "x");
+        code.PushD(1.5).Op(OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+        PopBuiltInOf(code, VM_TYPE_VARIABLE, target, "x", valueFirst);
+    }
+    PushBuiltInOf(code, target, "x");
+    code.Ret(VM_TYPE_VARIABLE);
+}
+
+// `name` of self given `value`'s entry, then read back.
+std::function<void(Assembler&)> StoresAndReads(const char* name, std::function<uint32_t(Assembler&)> value)
+{
+    return [name, value](Assembler& code)
+    {
+        PopBuiltInOf(code, value(code), kTargetSelf, name);
+        PushBuiltInOf(code, kTargetSelf, name);
+        code.Ret(VM_TYPE_VARIABLE);
+    };
+}
+
+const BuiltInProgram kBuiltInPrograms[] = {
+    {"x of self stepped", [](Assembler& a) { StepsBuiltIn(a, kTargetSelf); }},
+    {"x of other stepped", [](Assembler& a) { StepsBuiltIn(a, kTargetOther); }},
+    {"x stepped, the value under the pop's int32 type",
+     [](Assembler& a) { StepsBuiltIn(a, kTargetSelf, true); }},
+    {"x without self", [](Assembler& a) { StepsBuiltIn(a, kTargetSelf); }, false},
+    {"image_index given a double", StoresAndReads("image_index",
+                                                  [](Assembler& a)
+                                                  {
+                                                      a.PushD(2.75);
+                                                      return uint32_t{VM_TYPE_DOUBLE};
+                                                  })},
+    {"image_index given an int32", StoresAndReads("image_index",
+                                                  [](Assembler& a)
+                                                  {
+                                                      a.PushE(-3);
+                                                      return uint32_t{VM_TYPE_INT32};
+                                                  })},
+    {"visible given a truth", StoresAndReads("visible",
+                                             [](Assembler& a)
+                                             {
+                                                 a.PushB(1);
+                                                 return uint32_t{VM_TYPE_BOOL};
+                                             })},
+    {"x given a string", StoresAndReads("x",
+                                        [](Assembler& a)
+                                        {
+                                            a.PushS(1);
+                                            return uint32_t{VM_TYPE_STRING};
+                                        })},
+    {"id, read only, given a number", StoresAndReads("id",
+                                                     [](Assembler& a)
+                                                     {
+                                                         a.PushValue(7);
+                                                         return uint32_t{VM_TYPE_VARIABLE};
+                                                     })},
+    {"an alarm named without an index", StoresAndReads("alarm",
+                                                       [](Assembler& a)
+                                                       {
+                                                           a.PushValue(5);
+                                                           return uint32_t{VM_TYPE_VARIABLE};
+                                                       })},
+    {"object_index read",
+     [](Assembler& a)
+     {
+         PushBuiltInOf(a, kTargetSelf, "object_index");
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
+    {"x stored without its configurable flag",
+     [](Assembler& a)
+     {
+         a.PushValue(9);
+         a.Word(TwoTypeWord(OP_POP, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE, uint16_t(kTargetSelf)) |
+                kVMOperandFollows)
+             .Operand(Assembler::Ref(Variable_BuiltIn_Find("x")) | (1u << 28));
+         PushBuiltInOf(a, kTargetSelf, "x");
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
+    {"x of the global scope",
+     [](Assembler& a)
+     {
+         a.PushV(kTargetGlobal, Variable_BuiltIn_Find("x"));
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
+};
+
+TEST_F(VMFastFormsTest, TheBuiltInVariablesOfSelfAndOtherEndAlikeWithTheFastFormsOnOrOff)
+{
+    for (const BuiltInProgram& program : kBuiltInPrograms)
+    {
+        SCOPED_TRACE(program.name);
+        Assembler code;
+        program.write(code);
+        ExpectAlikeWithTheFastFormsOnOrOff(code, program.withSelf);
+    }
+    // 4 + 1.5 * 3, with no report.
+    Assembler stepped;
+    StepsBuiltIn(stepped, kTargetSelf);
+    const std::string answer =
+        std::to_string(VALUE_KIND_REAL) + " " + BitsOf(ScriptValue::Real(8.5)) + " report  ";
+    EXPECT_EQ(ExpectAlikeWithTheFastFormsOnOrOff(stepped).rfind(answer, 0), 0u);
+}
+
 // Scripts of the call programs below, after fib and increment.
 constexpr int kWeighScript = 2;     // argument0 - argument1 * argument2
 constexpr int kSevenScript = 3;     // no arguments: 7
