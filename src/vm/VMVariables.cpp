@@ -693,8 +693,10 @@ VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_
     // With the instance code in the word and no index, nothing but the
     // value lies on the stack, whichever way round the word names them.
     uint8_t* at = sp;
+    // The numbers, truths and texts a game stores are taken as the stores'
+    // fast paths take them, anything else as the handler takes it.
     ScriptValue value = ScriptValue::Undefined();
-    if (!TakeValue(frame, at, valueType, value)) return {};
+    if (!VM_TakeValueToStore(word, at, frame, value) && !TakeValue(frame, at, valueType, value)) return {};
     const int32_t resumeAt = frame->pc;
     const uint32_t turns = g_VM.turns;
     g_ArrayIndexError.failed = false;
