@@ -2269,7 +2269,10 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             break;
         case OP_PUSH_BUILTIN:
             fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &view);
-            break;
+            if (!kFast || fast != nullptr) break;
+            TellFrame(frame, pc, next, branches);
+            variable = VM_PushBuiltInWithoutInstance(sp, operand, frame);
+            goto variableTaken;
         case OP_POP:
             // A level makes its locals when it first stores one: made here,
             // the store takes the fast path too.
@@ -2281,8 +2284,8 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             TellFrame(frame, pc, next, branches);
             variable = VM_PopBuiltInOfInstance(word, sp, operand, frame);
         variableTaken:
-            // A built-in variable of self or other, pushed or stored past
-            // the handler's decoding; anything else goes to the handler.
+            // A built-in variable, pushed or stored past the handler's
+            // decoding; anything else goes to the handler.
             if (variable.sp == nullptr) break;
             sp = variable.sp;
             if (!variable.runAsItWas) goto handled;

@@ -81,6 +81,10 @@ struct VMVariableTaken
 };
 VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// push.b of a built-in read without an instance (room_width, mouse_x), the
+// same way; an argument held in place that push.b's fast path did not push
+// stays the handler's.
+VMVariableTaken VM_PushBuiltInWithoutInstance(uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
 // The break codes of opcode 31: the breakpoint and the array-index check.
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame);

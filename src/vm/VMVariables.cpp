@@ -709,3 +709,24 @@ VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_
     }
     return {at, VM_RunsAsItWas(frame, resumeAt, turns)};
 }
+
+VMVariableTaken VM_PushBuiltInWithoutInstance(uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
+    if (index >= g_BuiltInVariableCount || !VM_RoomFor(frame, sp, sizeof(ScriptValue))) return {};
+    const BuiltInVariable& row = g_BuiltInVariables[index];
+    if (VM_ArgumentInPlace(row) != nullptr) return {};
+    const int32_t resumeAt = frame->pc;
+    const uint32_t turns = g_VM.turns;
+    g_ArrayIndexError.failed = false;
+    g_NoInstanceFound = false;
+    ScriptValue value = ScriptValue::Real(0.0);
+    // As above, a read that fails is the handler's to make again and report.
+    if (!row.getter(nullptr, kNoIndex, &value))
+    {
+        value.Free();
+        return {};
+    }
+    sp = VM_Push(frame, sp, value, VM_TYPE_VARIABLE);
+    return {sp, VM_RunsAsItWas(frame, resumeAt, turns)};
+}

@@ -1910,9 +1910,10 @@ TEST_F(VMFastFormsTest, AVariableWithoutASlotEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
-// Built-in variables of self and other: reads and stores named plainly
-// (the instance code in the word, no index) and their neighbours that must
-// go the plain way, each program's answer and report compared both ways.
+// Built-in variables: reads and stores of self's and other's named plainly
+// (the instance code in the word, no index), reads without an instance, and
+// their neighbours that must go the plain way, each program's answer and
+// report compared both ways.
 struct BuiltInProgram
 {
     const char* name;
@@ -2024,6 +2025,16 @@ const BuiltInProgram kBuiltInPrograms[] = {
          PushBuiltInOf(a, kTargetSelf, "x");
          a.Ret(VM_TYPE_VARIABLE);
      }},
+    {"room_width read without an instance",
+     [](Assembler& a)
+     {
+         a.PushBuiltin(Variable_BuiltIn_Find("room_width")).PushBuiltin(Variable_BuiltIn_Find("room_height"));
+         a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+     }},
+    {"x read without an instance",
+     [](Assembler& a) { a.PushBuiltin(Variable_BuiltIn_Find("x")).Ret(VM_TYPE_VARIABLE); }},
+    {"a built-in past the table",
+     [](Assembler& a) { a.PushBuiltin(kBuiltInVariableCapacity).Ret(VM_TYPE_VARIABLE); }},
     {"x of the global scope",
      [](Assembler& a)
      {
@@ -2032,7 +2043,7 @@ const BuiltInProgram kBuiltInPrograms[] = {
      }},
 };
 
-TEST_F(VMFastFormsTest, TheBuiltInVariablesOfSelfAndOtherEndAlikeWithTheFastFormsOnOrOff)
+TEST_F(VMFastFormsTest, TheBuiltInVariablesEndAlikeWithTheFastFormsOnOrOff)
 {
     for (const BuiltInProgram& program : kBuiltInPrograms)
     {
