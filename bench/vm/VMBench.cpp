@@ -793,6 +793,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "global-push";
     case VMJoinedShape::kInstanceStore:
         return "instance-store";
+    case VMJoinedShape::kBuiltInPush:
+        return "built-in-push";
+    case VMJoinedShape::kBuiltInStore:
+        return "built-in-store";
     case VMJoinedShape::kDiscard:
         return "discard";
     case VMJoinedShape::kInt32ConstantToCell:

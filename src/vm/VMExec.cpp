@@ -1497,6 +1497,15 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return LeaveWholeReal(taker, table, VM_RealOperation(opcode, left, right), end, sp, pc, frame, view);
 }
 
+// Tells the frame the instruction's pc, the pc past it and the branch count,
+// as a handler finds them.
+[[gnu::always_inline]] inline void TellFrame(VMFrame* frame, int32_t pc, int32_t next, uint32_t branches)
+{
+    frame->current = pc;
+    frame->pc = next;
+    g_VM.branchCount = branches;
+}
+
 // The run after a built-in called from a form, on the arguments that lay
 // on the stack or that a kLocalsBuiltInCall form handed over, where it saw
 // to the room for the answer: the branch count taken back, a whole real
@@ -1653,15 +1662,31 @@ template <int32_t kArgc>
                                                         uint8_t*& sp, int32_t& pc, VMFrame* frame,
                                                         const VMStackView* view, uint32_t& branches)
 {
-    frame->current = pc;
-    frame->pc = step.next;
-    g_VM.branchCount = branches;
+    TellFrame(frame, pc, step.next, branches);
     ScriptValue answer = ScriptValue::Real(0.0);
     // The operand as the form decoded it: the table is made anew whenever
     // the code is edited.
     const VMBuiltInRan ran = VM_RunBuiltIn(VM_TargetBuiltIn(*step.builtIn, step.argument), step.word, sp,
                                            reinterpret_cast<const uint8_t*>(&step.argument), frame, answer);
     return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
+}
+
+// A built-in variable of self or other read or stored (kBuiltInPush,
+// kBuiltInStore) as the plain loop takes it past the handler: not taken
+// where it would go to the handler.
+[[gnu::always_inline]] inline FormTaken TakeBuiltInVariable(const VMJoinedStep& step, uint8_t*& sp,
+                                                            int32_t& pc, VMFrame* frame, uint32_t branches)
+{
+    TellFrame(frame, pc, step.next, branches);
+    const VMVariableTaken taken = step.shape == VMJoinedShape::kBuiltInPush
+                                      ? VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame)
+                                      : VM_PopBuiltInOfInstance(step.word, step.reference, sp, frame);
+    if (taken.sp == nullptr) return FormTaken::kNo;
+    sp = taken.sp;
+    if (!taken.runAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
 }
 
 // The answer of a kLocalsRealStepCall form's quick step on the `kArgc`
@@ -1864,6 +1889,9 @@ template <VMJoinedShape kShape>
         return SteppedTo(VM_PushSlotCopy(VM_ScopeSlot(g_GlobalObject, step.slot), sp, view), step, sp, pc);
     case VMJoinedShape::kInstanceStore:
         return TakeInstanceStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kBuiltInPush:
+    case VMJoinedShape::kBuiltInStore:
+        return TakeBuiltInVariable(step, sp, pc, frame, branches);
     case VMJoinedShape::kLocalSet:
         return TakeLocalSet(step, pc, frame);
     case VMJoinedShape::kWholeArithmetic:
@@ -2065,6 +2093,8 @@ template <VMJoinedShape kShape>
     X(kInstancePush)                                                                                         \
     X(kGlobalPush)                                                                                           \
     X(kInstanceStore)                                                                                        \
+    X(kBuiltInPush)                                                                                          \
+    X(kBuiltInStore)                                                                                         \
     X(kDiscard)                                                                                              \
     X(kInt32ConstantToCell)                                                                                  \
     X(kLocalToCell)                                                                                          \
@@ -2149,13 +2179,10 @@ inline bool InsideCode(int32_t pc, const LoopState& state)
         state.joined = resume.steps != nullptr ? resume.steps : VM_JoinedSteps(frame, pc);
 }
 
-// Tells the frame the instruction's pc, the pc past it and the branch count,
-// as a handler finds them.
-[[gnu::always_inline]] inline void TellFrame(VMFrame* frame, int32_t pc, int32_t next, uint32_t branches)
+// The reference word after an instruction; 0 when none follows it.
+[[gnu::always_inline]] inline uint32_t ReferenceBits(uint32_t word, const uint8_t* operand)
 {
-    frame->current = pc;
-    frame->pc = next;
-    g_VM.branchCount = branches;
+    return (word & kVMOperandFollows) != 0 ? VM_Read<uint32_t>(operand) : 0;
 }
 
 // One case per opcode: the instruction's fast path when it has one and the
@@ -2259,7 +2286,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             fast = TakeFastPath<OP_PUSH, kFast>(word, sp, operand, frame, &view);
             if (!kFast || fast != nullptr || VM_Opcode(word) != OP_PUSH) break;
             TellFrame(frame, pc, next, branches);
-            variable = VM_PushBuiltInOfInstance(word, sp, operand, frame);
+            variable = VM_PushBuiltInOfInstance(word, ReferenceBits(word, operand), sp, frame);
             goto variableTaken;
         case OP_PUSH_LOCAL:
             fast = TakeFastPath<OP_PUSH_LOCAL, kFast>(word, sp, operand, frame, &view);
@@ -2271,7 +2298,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &view);
             if (!kFast || fast != nullptr) break;
             TellFrame(frame, pc, next, branches);
-            variable = VM_PushBuiltInWithoutInstance(sp, operand, frame);
+            variable = VM_PushBuiltInWithoutInstance(VM_Read<uint32_t>(operand), sp, frame);
             goto variableTaken;
         case OP_POP:
             // A level makes its locals when it first stores one: made here,
@@ -2282,7 +2309,7 @@ template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp
             fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &view);
             if (!kFast || fast != nullptr) break;
             TellFrame(frame, pc, next, branches);
-            variable = VM_PopBuiltInOfInstance(word, sp, operand, frame);
+            variable = VM_PopBuiltInOfInstance(word, ReferenceBits(word, operand), sp, frame);
         variableTaken:
             // A built-in variable, pushed or stored past the handler's
             // decoding; anything else goes to the handler.

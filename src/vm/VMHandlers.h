@@ -69,7 +69,8 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
 // push ".v" and pop of a built-in variable of self or other named plainly
 // (the instance code in the word, no index), as the handlers take them but
 // without their decoding of every kind of reference: what a game's events
-// read and write most (x, y, speeds, image_index). For the dispatch loop,
+// read and write most (x, y, speeds, image_index); `bits` are the reference
+// word that follows the instruction (0 when none does). For the dispatch loop,
 // which has told the frame the pc past the instruction as before a handler:
 // a null `sp`, with nothing changed, for any other instruction, a missing
 // instance, or a read that fails or finds nothing (the handler reads again
@@ -79,12 +80,12 @@ struct VMVariableTaken
     uint8_t* sp = nullptr;
     bool runAsItWas = false;
 };
-VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame);
+VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame);
 // push.b of a built-in read without an instance (room_width, mouse_x), the
 // same way; an argument held in place that push.b's fast path did not push
 // stays the handler's.
-VMVariableTaken VM_PushBuiltInWithoutInstance(uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+VMVariableTaken VM_PushBuiltInWithoutInstance(uint32_t bits, uint8_t* sp, VMFrame* frame);
 
 // The break codes of opcode 31: the breakpoint and the array-index check.
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame);

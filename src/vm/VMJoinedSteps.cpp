@@ -1341,6 +1341,13 @@ bool InstanceScopeOf(int32_t target, VMJoinedScope& scope)
     return false;
 }
 
+// Whether reference bits name a built-in variable (x, image_index) rather
+// than a variable of the script's own.
+bool IsBuiltInReference(uint32_t bits)
+{
+    return (bits & kVMRefIdMask) < static_cast<uint32_t>(kBuiltInVariableLimit);
+}
+
 // Whether reference bits name a whole variable by the word alone.
 bool IsWholeVariable(uint32_t bits)
 {
@@ -1348,7 +1355,9 @@ bool IsWholeVariable(uint32_t bits)
 }
 
 // A kInstancePush, kGlobalPush or kInstanceStore form: `word` and its
-// reference `bits` at `at` name a whole variable of `scope`.
+// reference `bits` at `at` name a whole variable of `scope`. A built-in
+// variable of self or other makes a kBuiltInPush or kBuiltInStore form
+// instead, which keeps the bits.
 VMJoinedStep InstanceAccessAt(VMJoinedShape shape, int32_t at, uint32_t word, uint32_t bits,
                               VMJoinedScope scope)
 {
@@ -1358,6 +1367,10 @@ VMJoinedStep InstanceAccessAt(VMJoinedShape shape, int32_t at, uint32_t word, ui
     step.word = word;
     step.slot = VM_SlotOfReference(bits);
     step.next = at + 8;
+    if (scope == VMJoinedScope::kGlobal || !IsBuiltInReference(bits)) return step;
+    step.shape =
+        shape == VMJoinedShape::kInstanceStore ? VMJoinedShape::kBuiltInStore : VMJoinedShape::kBuiltInPush;
+    step.reference = bits;
     return step;
 }
 
@@ -1372,7 +1385,9 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
         InstanceScopeOf(VM_Immediate16(push), scope) && scope != VMJoinedScope::kGlobal &&
         words.At(at + 4, bits) && IsWholeVariable(bits))
     {
-        const VMJoinedStep step = VariableUseAt(words, at, push, scope);
+        // The variable forms reach slots alone: a built-in is pushed alone.
+        const VMJoinedStep step =
+            IsBuiltInReference(bits) ? VMJoinedStep{} : VariableUseAt(words, at, push, scope);
         return step.shape != VMJoinedShape::kNone
                    ? step
                    : InstanceAccessAt(VMJoinedShape::kInstancePush, at, push, bits, scope);

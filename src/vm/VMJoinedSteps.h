@@ -217,6 +217,11 @@ enum class VMJoinedShape : uint8_t
     kInstancePush,
     kGlobalPush,
     kInstanceStore,
+    // push.v and pop of a built-in variable of self or other named by the
+    // word alone (x, image_index): its getter or setter called as the plain
+    // loop calls it past the handler, the reference bits in `reference`.
+    kBuiltInPush,
+    kBuiltInStore,
     // popz (not a break) of the entry on top: a switch's value at its end, a
     // call's result that a statement drops. A form, so that the forms on
     // either side of it run on without a stop.

@@ -639,10 +639,8 @@ struct PlainBuiltIn
     }
 };
 
-PlainBuiltIn PlainBuiltInOf(uint32_t word, const uint8_t* operand, const VMFrame* frame)
+PlainBuiltIn PlainBuiltInOf(uint32_t word, uint32_t bits, const VMFrame* frame)
 {
-    if ((word & kVMOperandFollows) == 0) return {};
-    const uint32_t bits = VM_Read<uint32_t>(operand);
     constexpr uint32_t kShapeBits =
         kVMRefNoArrayIndex | kVMRefAddInstanceBase | kVMRefInstanceInWord | kVMRefNotConfigurable;
     if ((bits & kShapeBits) != (kVMRefNoArrayIndex | kVMRefInstanceInWord)) return {};
@@ -657,9 +655,9 @@ PlainBuiltIn PlainBuiltInOf(uint32_t word, const uint8_t* operand, const VMFrame
 
 } // namespace
 
-VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
 {
-    const PlainBuiltIn plain = PlainBuiltInOf(word, operand, frame);
+    const PlainBuiltIn plain = PlainBuiltInOf(word, bits, frame);
     if (plain.row == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE ||
         !VM_RoomFor(frame, sp, sizeof(ScriptValue)))
         return {};
@@ -679,9 +677,9 @@ VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8
     return {sp, VM_RunsAsItWas(frame, resumeAt, turns)};
 }
 
-VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
 {
-    const PlainBuiltIn plain = PlainBuiltInOf(word, operand, frame);
+    const PlainBuiltIn plain = PlainBuiltInOf(word, bits, frame);
     const uint32_t first = VM_Type1(word);
     const uint32_t valueType = VM_Type2(word);
     // The object model's checks of the value, deletes and declarations stay
@@ -710,9 +708,9 @@ VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint8_t* sp, const uint8_
     return {at, VM_RunsAsItWas(frame, resumeAt, turns)};
 }
 
-VMVariableTaken VM_PushBuiltInWithoutInstance(uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+VMVariableTaken VM_PushBuiltInWithoutInstance(uint32_t bits, uint8_t* sp, VMFrame* frame)
 {
-    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
+    const auto index = static_cast<int32_t>(bits & kVMRefIdMask);
     if (index >= g_BuiltInVariableCount || !VM_RoomFor(frame, sp, sizeof(ScriptValue))) return {};
     const BuiltInVariable& row = g_BuiltInVariables[index];
     if (VM_ArgumentInPlace(row) != nullptr) return {};

@@ -100,6 +100,15 @@ class Source
             return uint32_t{VM_TYPE_VARIABLE};
         };
     }
+    // Built-in variable `name` of the target (x, image_index).
+    static Expr BuiltIn(int16_t target, const char* name)
+    {
+        return [target, name](vmtest::Assembler& code)
+        {
+            code.PushV(target, Variable_BuiltIn_Find(name));
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
     static Expr Argument(int32_t builtin)
     {
         return [builtin](vmtest::Assembler& code)
@@ -195,6 +204,12 @@ class Source
     Source& SetInstance(int16_t target, int32_t slot, const Expr& value)
     {
         return Store(value, target, slot);
+    }
+    Source& SetBuiltIn(int16_t target, const char* name, const Expr& value)
+    {
+        const uint32_t type = value(code_);
+        code_.PopV(type, target, Variable_BuiltIn_Find(name));
+        return *this;
     }
     // local += value, the compiler's read, add and store.
     Source& AddToLocal(int32_t slot, const Expr& value)

@@ -19,7 +19,8 @@
 // comparisons' truths stored and read back, a loop counting down, signs
 // flipped by negation, a script called with two elements, truths taken as
 // numbers, elements updated in place (`h[b] += 1`), a script of three
-// arguments easing an array's elements, and a walk of a global grid. They judge
+// arguments easing an array's elements, a walk of a global grid, and an
+// instance moved through its built-in variables. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1294,6 +1295,32 @@ inline std::vector<uint8_t> GlobalGrid(int16_t n)
     return s.code().Bytes();
 }
 
+// x = 0; friction = 0.5; image_index = 0; var total = 0;
+// for (i = 0; i < n; i += 1) { x = x + friction; if (x > 640) x = x - 640;
+//     image_index += 0.25; if (image_index >= 8) image_index -= 8; total += x mod 7; }
+// return total + x + image_index;
+inline std::vector<uint8_t> SelfMotion(int32_t n)
+{
+    constexpr int32_t total = 0, i = 1;
+    const auto own = [](const char* name) { return S::BuiltIn(kTargetSelf, name); };
+    Source s;
+    s.SetBuiltIn(kTargetSelf, "x", Int(0)).SetBuiltIn(kTargetSelf, "friction", S::Real(0.5));
+    s.SetBuiltIn(kTargetSelf, "image_index", Int(0)).SetLocal(total, Int(0));
+    s.For(i, Int(0), S::Big(n),
+          [&](Assembler&)
+          {
+              s.SetBuiltIn(kTargetSelf, "x", Add(own("x"), own("friction")));
+              s.If(S::Compare(compare::kGreater, own("x"), Int(640)),
+                   [&](Assembler&) { s.SetBuiltIn(kTargetSelf, "x", Sub(own("x"), Int(640))); });
+              s.SetBuiltIn(kTargetSelf, "image_index", Add(own("image_index"), S::Real(0.25)));
+              s.If(S::Compare(compare::kGreaterEqual, own("image_index"), Int(8)), [&](Assembler&)
+                   { s.SetBuiltIn(kTargetSelf, "image_index", Sub(own("image_index"), Int(8))); });
+              s.AddToLocal(total, Mod(own("x"), Int(7)));
+          });
+    s.Return(Add(Add(L(total), own("x")), own("image_index")));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1349,6 +1376,7 @@ struct Sizes
     Sized elementTally;
     Sized lerpCalls;
     Sized globalGrid;
+    Sized selfMotion;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -1384,7 +1412,8 @@ constexpr Sizes kBenchSizes{
     {200000, 102362035075},     // truthSums
     {200000, 254478},           // elementTally
     {1000, 50010.000000144188}, // lerpCalls
-    {120, 442277}               // globalGrid
+    {120, 442277},              // globalGrid
+    {200000, 648756}            // selfMotion
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},            // histogram
@@ -1416,7 +1445,8 @@ constexpr Sizes kCheckedSizes{
     {20000, 10201041186},      // truthSums
     {20000, 849449},           // elementTally
     {100, 4985.9999999999891}, // lerpCalls
-    {40, 150120}               // globalGrid
+    {40, 150120},              // globalGrid
+    {20000, 65260}             // selfMotion
 };
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
@@ -1478,6 +1508,7 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
         {"lerp_calls", [lerp, n = side(sizes.lerpCalls)] { return LerpCalls(lerp, n); },
          sizes.lerpCalls.expected},
         {"global_grid", [n = side(sizes.globalGrid)] { return GlobalGrid(n); }, sizes.globalGrid.expected},
+        {"self_motion", [n = sizes.selfMotion.size] { return SelfMotion(n); }, sizes.selfMotion.expected},
     };
 }
 

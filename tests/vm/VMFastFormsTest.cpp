@@ -2052,9 +2052,11 @@ TEST_F(VMFastFormsTest, TheBuiltInVariablesEndAlikeWithTheFastFormsOnOrOff)
         program.write(code);
         ExpectAlikeWithTheFastFormsOnOrOff(code, program.withSelf);
     }
-    // 4 + 1.5 * 3, with no report.
+    // 4 + 1.5 * 3, with no report, the reads and the stores forms of their own.
     Assembler stepped;
     StepsBuiltIn(stepped, kTargetSelf);
+    EXPECT_EQ(ShapesIn(stepped, VMJoinedShape::kBuiltInPush), 4);
+    EXPECT_EQ(ShapesIn(stepped, VMJoinedShape::kBuiltInStore), 4);
     const std::string answer =
         std::to_string(VALUE_KIND_REAL) + " " + BitsOf(ScriptValue::Real(8.5)) + " report  ";
     EXPECT_EQ(ExpectAlikeWithTheFastFormsOnOrOff(stepped).rfind(answer, 0), 0u);
@@ -5764,9 +5766,11 @@ TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLu
         SCOPED_TRACE(program.name);
         const std::vector<uint8_t> bytes = program.bytecode();
         ExpectAlikeWithTheFastFormsOnOrOff(bytes);
+        // Some programs move an instance of their own.
+        CInstance* self = FreshVariables(true);
         UnitValue result;
         BytecodeCode code(bytes);
-        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        VM_ExecCode(&code.code, self, self, &result, nullptr, 0, nullptr, 0, nullptr);
         EXPECT_EQ(result.real, program.expected);
     }
 }

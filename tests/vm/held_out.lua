@@ -889,6 +889,23 @@ function programs.global_grid(n)
   return total
 end
 
+-- The instance's built-in variables are fields of a table.
+function programs.self_motion(n)
+  n = n or 200000
+  local self = {x = 0, friction = 0.5, image_index = 0}
+  local total = 0
+  local i = 0
+  while i < n do
+    self.x = self.x + self.friction
+    if self.x > 640 then self.x = self.x - 640 end
+    self.image_index = self.image_index + 0.25
+    if self.image_index >= 8 then self.image_index = self.image_index - 8 end
+    total = total + self.x % 7
+    i = i + 1
+  end
+  return total + self.x + self.image_index
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
