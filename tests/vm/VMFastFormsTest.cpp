@@ -1967,6 +1967,22 @@ std::function<void(Assembler&)> StoresAndReads(const char* name, std::function<u
     };
 }
 
+// x = 1, then 5000 reads by `read` added up: they pass the stack's first
+// block, so each read's push must see to its room as the handler does.
+std::function<void(Assembler&)> ReadsPastTheFirstBlock(std::function<void(Assembler&)> read)
+{
+    return [read](Assembler& code)
+    {
+        code.PushValue(1);
+        PopBuiltInOf(code, VM_TYPE_VARIABLE, kTargetSelf, "x");
+        for (int k = 0; k < 5000; ++k)
+            read(code);
+        for (int k = 1; k < 5000; ++k)
+            code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        code.Ret(VM_TYPE_VARIABLE);
+    };
+}
+
 const BuiltInProgram kBuiltInPrograms[] = {
     {"x of self stepped", [](Assembler& a) { StepsBuiltIn(a, kTargetSelf); }},
     {"x of other stepped", [](Assembler& a) { StepsBuiltIn(a, kTargetOther); }},
@@ -2025,12 +2041,31 @@ const BuiltInProgram kBuiltInPrograms[] = {
          PushBuiltInOf(a, kTargetSelf, "x");
          a.Ret(VM_TYPE_VARIABLE);
      }},
+    // Without a body, the physics rows refuse both: the read is reported,
+    // the store's report ends the run before its 5 is returned.
+    {"phy_rotation read without a body",
+     [](Assembler& a)
+     {
+         PushBuiltInOf(a, kTargetSelf, "phy_rotation");
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
+    {"phy_rotation stored without a body",
+     [](Assembler& a)
+     {
+         a.PushValue(1);
+         PopBuiltInOf(a, VM_TYPE_VARIABLE, kTargetSelf, "phy_rotation");
+         a.PushValue(5).Ret(VM_TYPE_VARIABLE);
+     }},
     {"room_width read without an instance",
      [](Assembler& a)
      {
          a.PushBuiltin(Variable_BuiltIn_Find("room_width")).PushBuiltin(Variable_BuiltIn_Find("room_height"));
          a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
      }},
+    {"x of self read past the stack's first block",
+     ReadsPastTheFirstBlock([](Assembler& a) { PushBuiltInOf(a, kTargetSelf, "x"); })},
+    {"room_width read past the stack's first block",
+     ReadsPastTheFirstBlock([](Assembler& a) { a.PushBuiltin(Variable_BuiltIn_Find("room_width")); })},
     {"x read without an instance",
      [](Assembler& a) { a.PushBuiltin(Variable_BuiltIn_Find("x")).Ret(VM_TYPE_VARIABLE); }},
     {"a built-in past the table",
@@ -2060,6 +2095,22 @@ TEST_F(VMFastFormsTest, TheBuiltInVariablesEndAlikeWithTheFastFormsOnOrOff)
     const std::string answer =
         std::to_string(VALUE_KIND_REAL) + " " + BitsOf(ScriptValue::Real(8.5)) + " report  ";
     EXPECT_EQ(ExpectAlikeWithTheFastFormsOnOrOff(stepped).rfind(answer, 0), 0u);
+    // Through other, an instance apart from self: self's x is left alone.
+    Assembler throughOther;
+    StepsBuiltIn(throughOther, kTargetOther);
+    const std::vector<uint8_t> bytes = throughOther.Bytes();
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        CInstance* self = FreshVariables(true);
+        CInstance* other = FreshVariables(true);
+        BytecodeCode run(bytes);
+        UnitValue result;
+        VM_ExecCode(&run.code, self, other, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, 8.5);
+        EXPECT_EQ(other->x, 8.5f);
+        EXPECT_EQ(self->x, 0.0f);
+    }
 }
 
 // Scripts of the call programs below, after fib and increment.
