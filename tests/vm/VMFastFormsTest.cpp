@@ -2095,6 +2095,14 @@ TEST_F(VMFastFormsTest, TheBuiltInVariablesEndAlikeWithTheFastFormsOnOrOff)
     const std::string answer =
         std::to_string(VALUE_KIND_REAL) + " " + BitsOf(ScriptValue::Real(8.5)) + " report  ";
     EXPECT_EQ(ExpectAlikeWithTheFastFormsOnOrOff(stepped).rfind(answer, 0), 0u);
+    // Under the object model, a store of a value never set throws.
+    Assembler storesUnset;
+    storesUnset.PushV(kTargetSelf, kFirst);
+    PopBuiltInOf(storesUnset, VM_TYPE_VARIABLE, kTargetSelf, "x");
+    storesUnset.PushValue(5).Ret(VM_TYPE_VARIABLE);
+    g_UserVariables.objectModelActive = true;
+    ExpectAlikeWithTheFastFormsOnOrOff(storesUnset);
+    g_UserVariables.objectModelActive = false;
     // Through other, an instance apart from self: self's x is left alone.
     Assembler throughOther;
     StepsBuiltIn(throughOther, kTargetOther);
