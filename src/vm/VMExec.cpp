@@ -1049,22 +1049,25 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// Two whole locals holding reals, their arithmetic pushed or their
-// comparison branched on, as the instructions' fast paths would; `holds`
-// answers the comparison, which wants no room.
+// Two whole locals holding numbers (reals or stored truths), their
+// comparison branched on, or their arithmetic pushed when the left one
+// holds a real (a truth there gives the result its kind, which the
+// instructions' fast paths make), as the instructions' fast paths would;
+// `holds` answers the comparison, which wants no room.
 [[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view, bool& holds)
 {
     const ScriptValue& left = VM_LocalSlot(frame, step.slot);
     const ScriptValue& right = VM_LocalSlot(frame, step.indexSlot);
-    if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
+    if (!VM_HoldsNumber(left) || !VM_HoldsNumber(right)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kLocalPairTest)
     {
         holds = VM_CompareReals(VM_ComparisonKind(step.word), left.real, right.real);
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
+    if (left.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
     if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)) ||
         !VM_RealOperandsTaken(opcode, left.real, right.real))
         return FormTaken::kNo;
@@ -1134,7 +1137,7 @@ template <bool kLocalIndex>
 {
     VMNumberEntry left;
     if (VM_Type2(step.word) != VM_TYPE_VARIABLE || !VM_RoomFor(view, sp, 8) ||
-        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, left) || left.kind != VALUE_KIND_REAL)
+        !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, left))
     {
         uint8_t* fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
         if (fast == nullptr) return FormTaken::kNo;
@@ -1236,7 +1239,8 @@ template <bool kLocalIndex>
                                                        VMFrame* frame, const VMStackView* view)
 {
     VMNumberEntry number;
-    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, number))
+        return FormTaken::kNo;
     VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
     sp += sizeof(ScriptValue);
     pc = step.next;
@@ -1359,8 +1363,8 @@ template <StoredInto kInto>
     // A stored truth on the left gives the result its kind: the
     // instruction's fast path makes that.
     if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, right) ||
-        !VM_ReadNumberEntry(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
-        left.kind != VALUE_KIND_REAL || !VM_RealOperandsTaken(opcode, left.value, right.value))
+        !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
+        !VM_RealOperandsTaken(opcode, left.value, right.value))
         return FormTaken::kNo;
     return LeaveWholeReal(step, table, VM_RealOperation(opcode, left.value, right.value),
                           sp + 2 * sizeof(ScriptValue), sp, pc, frame, view);
@@ -1492,7 +1496,7 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
         break;
     case VMJoinedShape::kWholeArithmetic:
         // A stored truth under the answer would give the result its kind.
-        if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, other) || other.kind != VALUE_KIND_REAL)
+        if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, other))
             return FormTaken::kNo;
         left = other.value;
         end = sp + sizeof(ScriptValue);

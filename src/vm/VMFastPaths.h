@@ -377,8 +377,10 @@ struct VMNumberEntry
 // at the first test; a stored truth only on its miss side.
 [[gnu::always_inline]] inline bool VM_IsNumberKind(uint32_t kind)
 {
-    if (kind == VALUE_KIND_REAL) [[likely]]
-        return true;
+    if (kind == VALUE_KIND_REAL) return true;
+    // Opaque to the compiler, which would otherwise test the two kinds
+    // together ahead of the real's own test.
+    asm("" : "+r"(kind));
     return kind == VALUE_KIND_BOOL;
 }
 
@@ -407,7 +409,15 @@ struct VMNumberEntry
     return value;
 }
 
-template <typename Run>
+// The whole values a number entry's read takes: reals alone, for a form
+// that leaves a result in the kind of a real it read, or stored truths too.
+enum class VMWholeNumbers
+{
+    kReals,
+    kRealsAndTruths,
+};
+
+template <VMWholeNumbers kTaken = VMWholeNumbers::kRealsAndTruths, typename Run>
 [[gnu::always_inline]] inline bool VM_ReadNumberEntry(const Run* frame, const uint8_t* at, uint32_t type,
                                                       VMNumberEntry& out)
 {
@@ -426,7 +436,8 @@ template <typename Run>
     {
         if (used < sizeof(ScriptValue) || *VM_TagAt(frame, at) != VM_TYPE_VARIABLE) return false;
         const ScriptValue value = VM_Read<ScriptValue>(at);
-        if (!VM_HoldsNumber(value)) return false;
+        if (kTaken == VMWholeNumbers::kReals ? value.Kind() != VALUE_KIND_REAL : !VM_HoldsNumber(value))
+            return false;
         out = {value.real, sizeof(ScriptValue), true, value.Kind()};
         return true;
     }

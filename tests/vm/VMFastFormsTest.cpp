@@ -12088,7 +12088,8 @@ TEST_F(VMFastFormsTest, StoredTruthsTakenAsNumbersEndAsTheHandlersEndThem)
                 const Operand& right = truthOnLeft ? other : truth;
                 const auto run = [&](Source& s)
                 {
-                    const std::vector<ScriptValue> given = {ScriptValue::Bool(true), ScriptValue::Undefined()};
+                    const std::vector<ScriptValue> given = {ScriptValue::Bool(true),
+                                                            ScriptValue::Undefined()};
                     return ExpectAlikeWithTheFastFormsOnOrOff(s.code(), true, given);
                 };
                 const auto start = [&]
@@ -12110,7 +12111,8 @@ TEST_F(VMFastFormsTest, StoredTruthsTakenAsNumbersEndAsTheHandlersEndThem)
                     // which the runs both ways compare.
                     if (left.number && right.number)
                     {
-                        EXPECT_EQ(kindOf(stored), std::to_string(left.kind != kNoWhole ? left.kind : right.kind))
+                        EXPECT_EQ(kindOf(stored),
+                                  std::to_string(left.kind != kNoWhole ? left.kind : right.kind))
                             << stored;
                     }
                     Source pushed = start();
@@ -12119,7 +12121,8 @@ TEST_F(VMFastFormsTest, StoredTruthsTakenAsNumbersEndAsTheHandlersEndThem)
                 }
                 for (uint32_t kind = compare::kLess; kind <= compare::kGreater; ++kind)
                 {
-                    SCOPED_TRACE(std::string(left.name) + " compared " + std::to_string(kind) + " " + right.name);
+                    SCOPED_TRACE(std::string(left.name) + " compared " + std::to_string(kind) + " " +
+                                 right.name);
                     Source s = start();
                     s.If(S::Compare(kind, left.value, right.value), [&](Assembler&) { s.Return(S::Int(1)); })
                         .Return(S::Compare(kind, left.value, right.value));
