@@ -1161,7 +1161,7 @@ template <bool kLocalIndex>
                                                       uint32_t& branches)
 {
     VMNumberEntry value;
-    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     const VMJoinedStep* test = &step;
     for (;;)
     {
@@ -1205,7 +1205,7 @@ template <bool kLocalIndex>
     const VMCaseTable& cases = *step.cases;
     VMNumberEntry value;
     int32_t whole = 0;
-    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
         return TakeCaseTests(cases.first, table, sp, pc, view, branches);
     const VMCaseExit& exit = CaseExitOf(cases, whole);
