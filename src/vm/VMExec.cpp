@@ -1049,22 +1049,25 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// Two whole locals holding reals, their arithmetic pushed or their
-// comparison branched on, as the instructions' fast paths would; `holds`
-// answers the comparison, which wants no room.
+// Two whole locals holding numbers (reals or stored truths), their
+// comparison branched on, or their arithmetic pushed when the left one
+// holds a real (a truth there gives the result its kind, which the
+// instructions' fast paths make), as the instructions' fast paths would;
+// `holds` answers the comparison, which wants no room.
 [[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, const VMJoinedStep* table,
                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                       const VMStackView* view, bool& holds)
 {
     const ScriptValue& left = VM_LocalSlot(frame, step.slot);
     const ScriptValue& right = VM_LocalSlot(frame, step.indexSlot);
-    if (left.Kind() != VALUE_KIND_REAL || right.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
+    if (!VM_HoldsNumber(left) || !VM_HoldsNumber(right)) return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kLocalPairTest)
     {
         holds = VM_CompareReals(VM_ComparisonKind(step.word), left.real, right.real);
         return FormTaken::kBranched;
     }
     const uint32_t opcode = VM_Opcode(step.word);
+    if (left.Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
     if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)) ||
         !VM_RealOperandsTaken(opcode, left.real, right.real))
         return FormTaken::kNo;
@@ -1082,13 +1085,13 @@ template <bool kLocalIndex>
     const bool pushes = step.shape != VMJoinedShape::kOperandTest;
     if (step.operand == VMJoinedOperand::kConstant)
     {
-        right = {step.real, 8, false};
+        right = {step.real, 8, false, VALUE_KIND_REAL};
         return !pushes || VM_RoomFor(view, sp, 8);
     }
     const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
     if (slot.Kind() != VALUE_KIND_REAL || (pushes && !VM_RoomFor(view, sp, sizeof(ScriptValue))))
         return false;
-    right = {slot.real, sizeof(ScriptValue), true};
+    right = {slot.real, sizeof(ScriptValue), true, VALUE_KIND_REAL};
     return true;
 }
 
@@ -1111,8 +1114,11 @@ template <bool kLocalIndex>
         sp += left.size;
         return FormTaken::kBranched;
     }
+    // A stored truth on the left gives the result its kind: the
+    // instructions' fast paths make that.
     const uint32_t opcode = VM_Opcode(step.word);
-    if (!VM_RealOperandsTaken(opcode, left.value, right.value)) return FormTaken::kNo;
+    if (left.kind != VALUE_KIND_REAL || !VM_RealOperandsTaken(opcode, left.value, right.value))
+        return FormTaken::kNo;
     const double value = VM_RealOperation(opcode, left.value, right.value);
     uint8_t* end = sp + left.size;
     if (left.variable || right.variable) return LeaveWholeReal(step, table, value, end, sp, pc, frame, view);
@@ -1123,14 +1129,15 @@ template <bool kLocalIndex>
 
 // An int32 constant taken at once by the arithmetic after its push
 // (kConstantStep), as the push's and the arithmetic's fast paths compute
-// it; a whole real's result left as LeaveWholeReal leaves it.
+// it; a whole real's result left as LeaveWholeReal leaves it, a stored
+// truth's (a truth's kind) pushed as those fast paths push it.
 [[gnu::always_inline]] inline FormTaken TakeConstantStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                          uint8_t*& sp, int32_t& pc, const VMFrame* frame,
                                                          const VMStackView* view)
 {
     VMNumberEntry left;
     if (VM_Type2(step.word) != VM_TYPE_VARIABLE || !VM_RoomFor(view, sp, 8) ||
-        !VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, left))
+        !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, left))
     {
         uint8_t* fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
         if (fast == nullptr) return FormTaken::kNo;
@@ -1154,7 +1161,7 @@ template <bool kLocalIndex>
                                                       uint32_t& branches)
 {
     VMNumberEntry value;
-    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     const VMJoinedStep* test = &step;
     for (;;)
     {
@@ -1198,7 +1205,7 @@ template <bool kLocalIndex>
     const VMCaseTable& cases = *step.cases;
     VMNumberEntry value;
     int32_t whole = 0;
-    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, value)) return FormTaken::kNo;
     if (!VM_TruncatesToInt32(value.value, whole) || whole != value.value)
         return TakeCaseTests(cases.first, table, sp, pc, view, branches);
     const VMCaseExit& exit = CaseExitOf(cases, whole);
@@ -1232,7 +1239,8 @@ template <bool kLocalIndex>
                                                        VMFrame* frame, const VMStackView* view)
 {
     VMNumberEntry number;
-    if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, number)) return FormTaken::kNo;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, number))
+        return FormTaken::kNo;
     VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
     sp += sizeof(ScriptValue);
     pc = step.next;
@@ -1341,8 +1349,9 @@ template <StoredInto kInto>
     return PastNegatedValue(step, pc, frame);
 }
 
-// Two whole reals on top and their arithmetic, as the instruction's fast
-// path computes it: any other entry, value or divisor goes the plain way.
+// Two whole numbers on top, the left a real, and their arithmetic, as the
+// instruction's fast path computes it: any other entry, value or divisor
+// goes the instruction's own way.
 [[gnu::always_inline]] inline FormTaken TakeWholeArithmetic(const VMJoinedStep& step,
                                                             const VMJoinedStep* table, uint8_t*& sp,
                                                             int32_t& pc, const VMFrame* frame,
@@ -1351,8 +1360,10 @@ template <StoredInto kInto>
     VMNumberEntry right;
     VMNumberEntry left;
     const uint32_t opcode = VM_Opcode(step.word);
+    // A stored truth on the left gives the result its kind: the
+    // instruction's fast path makes that.
     if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, right) ||
-        !VM_ReadNumberEntry(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
+        !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp + sizeof(ScriptValue), VM_TYPE_VARIABLE, left) ||
         !VM_RealOperandsTaken(opcode, left.value, right.value))
         return FormTaken::kNo;
     return LeaveWholeReal(step, table, VM_RealOperation(opcode, left.value, right.value),
@@ -1484,7 +1495,9 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
         right = other.value;
         break;
     case VMJoinedShape::kWholeArithmetic:
-        if (!VM_ReadNumberEntry(view, sp, VM_TYPE_VARIABLE, other)) return FormTaken::kNo;
+        // A stored truth under the answer would give the result its kind.
+        if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, other))
+            return FormTaken::kNo;
         left = other.value;
         end = sp + sizeof(ScriptValue);
         break;

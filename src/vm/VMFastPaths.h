@@ -360,15 +360,64 @@ constexpr bool VM_IsRealArithmetic(uint32_t opcode)
 }
 
 // An entry that takes part in plain double arithmetic: an int32 or a double
-// entry, or a whole value holding a real. `size` is the entry's bytes.
+// entry, or a whole value holding a real or a stored truth (a bool kind
+// whose payload is a real, which arithmetic and comparisons read as one).
+// `size` is the entry's bytes; `kind` a whole value's kind, which its
+// arithmetic's result takes (VM_ResultKind), VALUE_KIND_REAL for any other
+// entry.
 struct VMNumberEntry
 {
     double value;
     uint32_t size;
     bool variable;
+    uint32_t kind;
 };
 
-template <typename Run>
+// Whether a whole value's kind is one a number entry takes. A real answers
+// at the first test; a stored truth only on its miss side.
+[[gnu::always_inline]] inline bool VM_IsNumberKind(uint32_t kind)
+{
+    if (kind == VALUE_KIND_REAL) return true;
+    // Opaque to the compiler, which would otherwise test the two kinds
+    // together ahead of the real's own test.
+    asm("" : "+r"(kind));
+    return kind == VALUE_KIND_BOOL;
+}
+
+// Whether a whole value holds a real or a stored truth.
+[[gnu::always_inline]] inline bool VM_HoldsNumber(const ScriptValue& value)
+{
+    return VM_IsNumberKind(value.Kind());
+}
+
+// The kind of the whole value that arithmetic of two number entries leaves
+// when either was whole, as the handler makes it: the left operand's kind
+// when that one was whole, else the right one's. A truth's kind holds the
+// real result (`hi * 3` stays a truth holding 3).
+[[gnu::always_inline]] inline uint32_t VM_ResultKind(const VMNumberEntry& left, const VMNumberEntry& right)
+{
+    return left.variable ? left.kind : right.kind;
+}
+
+// The whole value holding `real` in `kind` (a real's or a truth's), as the
+// handler builds an arithmetic result: no flags.
+[[gnu::always_inline]] inline ScriptValue VM_WholeNumber(double real, uint32_t kind)
+{
+    ScriptValue value;
+    value.real = real;
+    value.kind = kind;
+    return value;
+}
+
+// The whole values a number entry's read takes: reals alone, for a form
+// that leaves a result in the kind of a real it read, or stored truths too.
+enum class VMWholeNumbers
+{
+    kReals,
+    kRealsAndTruths,
+};
+
+template <VMWholeNumbers kTaken = VMWholeNumbers::kRealsAndTruths, typename Run>
 [[gnu::always_inline]] inline bool VM_ReadNumberEntry(const Run* frame, const uint8_t* at, uint32_t type,
                                                       VMNumberEntry& out)
 {
@@ -377,18 +426,19 @@ template <typename Run>
     {
     case VM_TYPE_INT32:
         if (used < 4 || !VM_PlainAt(frame, at, 4)) return false;
-        out = {static_cast<double>(VM_Read<int32_t>(at)), 4, false};
+        out = {static_cast<double>(VM_Read<int32_t>(at)), 4, false, VALUE_KIND_REAL};
         return true;
     case VM_TYPE_DOUBLE:
         if (used < 8 || !VM_PlainAt(frame, at, 8)) return false;
-        out = {VM_Read<double>(at), 8, false};
+        out = {VM_Read<double>(at), 8, false, VALUE_KIND_REAL};
         return true;
     case VM_TYPE_VARIABLE:
     {
         if (used < sizeof(ScriptValue) || *VM_TagAt(frame, at) != VM_TYPE_VARIABLE) return false;
         const ScriptValue value = VM_Read<ScriptValue>(at);
-        if (value.Kind() != VALUE_KIND_REAL) return false;
-        out = {value.real, sizeof(ScriptValue), true};
+        if (kTaken == VMWholeNumbers::kReals ? value.Kind() != VALUE_KIND_REAL : !VM_HoldsNumber(value))
+            return false;
+        out = {value.real, sizeof(ScriptValue), true, value.Kind()};
         return true;
     }
     default:
@@ -408,9 +458,10 @@ template <typename Run>
 
 // Two int32 entries (add, sub, mul, mod, div, and, or, xor) or two doubles
 // (add, sub, mul, div) in classic mode; the arithmetic of real operands also
-// of any mix of int32, double and whole values holding reals, whose result is a double
-// (a whole real when either operand was a whole value). A real owns nothing,
-// so the operands need no release.
+// of any mix of int32, double and whole values holding reals or truths,
+// whose result is a double (a whole value of VM_ResultKind's kind when
+// either operand was a whole value). Neither owns anything, so the
+// operands need no release.
 template <uint32_t kOpcode, typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, const Run* frame)
 {
@@ -446,7 +497,7 @@ template <uint32_t kOpcode, typename Run>
     const double value = VM_DoubleOperation<kOpcode>(left.value, right.value);
     uint8_t* end = sp + right.size + left.size;
     if (left.variable || right.variable)
-        return VM_Push(frame, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+        return VM_Push(frame, end, VM_WholeNumber(value, VM_ResultKind(left, right)), VM_TYPE_VARIABLE);
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
@@ -549,7 +600,7 @@ template <typename Run>
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(binary), left)) return nullptr;
     const double value = VM_DoubleConstantOperation(opcode, left.value, constant);
     uint8_t* end = sp + left.size;
-    if (left.variable) return VM_Push(frame, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    if (left.variable) return VM_Push(frame, end, VM_WholeNumber(value, left.kind), VM_TYPE_VARIABLE);
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
@@ -560,7 +611,7 @@ template <typename Run>
 }
 
 // A classic comparison of two numbers: int32 entries, doubles, or whole
-// values holding reals, in any mix. Answers the bytes the two operands take,
+// values holding reals or truths, in any mix. Answers the bytes the two operands take,
 // or 0 when they are not of this shape.
 template <typename Run>
 [[gnu::always_inline]] inline uint32_t VM_FastCompare(uint32_t word, const uint8_t* sp, const Run* frame,

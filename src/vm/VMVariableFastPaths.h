@@ -467,6 +467,8 @@ template <typename Run>
         at += kVMStringEntrySize;
         return true;
     }
+    // A whole value holding a stored truth is a number entry too, copied as
+    // a real is.
     VMNumberEntry number;
     if (VM_ReadNumberEntry(view, at, VM_Type2(word), number))
     {
@@ -474,11 +476,8 @@ template <typename Run>
         at += number.size;
         return true;
     }
-    // Bools are asked only once no number is there: they cost a number's
-    // store nothing. A whole value holding a stored truth is copied as a
-    // real is.
-    if (VM_Type2(word) == VM_TYPE_VARIABLE) return takeWhole(VALUE_KIND_BOOL);
-    // A bool entry is written field by field into `value`, which holds
+    // Bool entries are asked only once no number is there: they cost a
+    // number's store nothing. A bool entry is written field by field into `value`, which holds
     // nothing and so no flags, with no value of its own made for it: the
     // loop's frame would keep room for one at every place this is inlined.
     if (VM_Type2(word) != VM_TYPE_BOOL || !VM_EntryIs(view, at, VM_TYPE_BOOL)) return false;

@@ -12254,3 +12254,92 @@ TEST_F(VMFastFormsTest, ATruthPoppedAsAnotherTypeGoesThePlainWay)
                 }
             }
 }
+
+// Stored truths (whole values of the bool kind holding 1 or 0) taken as
+// numbers by every arithmetic and comparison, beside every kind of operand
+// on either side: read from a local, an element or an argument, the other
+// operand a real local, an int32 or double constant, a double entry,
+// another truth, a whole real constant, a string or undefined. The result
+// of arithmetic is stored and read back, and takes the kind of its left
+// operand when that is whole, else the right one's; a string or undefined
+// ends in the handler's report. All ends alike with the fast forms on or
+// off, branches and the result's kind word too.
+TEST_F(VMFastFormsTest, StoredTruthsTakenAsNumbersEndAsTheHandlersEndThem)
+{
+    constexpr int32_t truthLocal = 0, otherTruth = 1, elements = 2, real = 3, result = 4;
+    constexpr uint32_t kNoWhole = 0xFFFFFFFFu;
+    struct Operand
+    {
+        const char* name;
+        Expr value;
+        uint32_t kind; // a whole operand's kind; kNoWhole for an entry
+        bool number;   // one arithmetic takes
+    };
+    const Operand truths[] = {
+        {"a local's truth", S::Local(truthLocal), VALUE_KIND_BOOL, true},
+        {"an element's truth", S::Element(elements, S::Int(1)), VALUE_KIND_BOOL, true},
+        {"an argument's truth", ArgumentNumbered(0), VALUE_KIND_BOOL, true},
+    };
+    const Operand others[] = {
+        {"a real local", S::Local(real), VALUE_KIND_REAL, true},
+        {"an int32 constant", S::Int(3), kNoWhole, true},
+        {"a double constant", S::Real(2.5), kNoWhole, true},
+        {"a double entry", S::Binary(OP_ADD, S::Real(0.5), S::Real(1.0)), kNoWhole, true},
+        {"another truth", S::Local(otherTruth), VALUE_KIND_BOOL, true},
+        {"a whole real constant", S::Whole(S::Int(-2)), VALUE_KIND_REAL, true},
+        {"a string", S::Whole(S::Text(1)), VALUE_KIND_STRING, false},
+        {"undefined", ArgumentNumbered(1), VALUE_KIND_UNDEFINED, false},
+    };
+    const uint32_t opcodes[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM};
+    // The kind of a stored result read back.
+    const auto kindOf = [](const std::string& outcome) { return outcome.substr(0, outcome.find(' ')); };
+    for (const Operand& truth : truths)
+        for (const Operand& other : others)
+            for (const bool truthOnLeft : {true, false})
+            {
+                const Operand& left = truthOnLeft ? truth : other;
+                const Operand& right = truthOnLeft ? other : truth;
+                const auto run = [&](Source& s)
+                {
+                    const std::vector<ScriptValue> given = {ScriptValue::Bool(true),
+                                                            ScriptValue::Undefined()};
+                    return ExpectAlikeWithTheFastFormsOnOrOff(s.code(), true, given);
+                };
+                const auto start = [&]
+                {
+                    Source s;
+                    s.SetLocal(truthLocal, S::Compare(compare::kGreater, S::Int(5), S::Int(2)))
+                        .SetLocal(otherTruth, S::Compare(compare::kLess, S::Int(5), S::Int(2)))
+                        .SetLocal(real, S::Real(4.0))
+                        .SetElement(elements, S::Int(1), S::Compare(compare::kEqual, S::Int(2), S::Int(2)));
+                    return s;
+                };
+                for (const uint32_t opcode : opcodes)
+                {
+                    SCOPED_TRACE(std::string(left.name) + " op " + std::to_string(opcode) + " " + right.name);
+                    Source s = start();
+                    s.SetLocal(result, S::Binary(opcode, left.value, right.value)).Return(S::Local(result));
+                    const std::string stored = run(s);
+                    // A string or undefined ends as the handler ends it,
+                    // which the runs both ways compare.
+                    if (left.number && right.number)
+                    {
+                        EXPECT_EQ(kindOf(stored),
+                                  std::to_string(left.kind != kNoWhole ? left.kind : right.kind))
+                            << stored;
+                    }
+                    Source pushed = start();
+                    pushed.Return(S::Binary(opcode, left.value, right.value));
+                    run(pushed);
+                }
+                for (uint32_t kind = compare::kLess; kind <= compare::kGreater; ++kind)
+                {
+                    SCOPED_TRACE(std::string(left.name) + " compared " + std::to_string(kind) + " " +
+                                 right.name);
+                    Source s = start();
+                    s.If(S::Compare(kind, left.value, right.value), [&](Assembler&) { s.Return(S::Int(1)); })
+                        .Return(S::Compare(kind, left.value, right.value));
+                    run(s);
+                }
+            }
+}
