@@ -370,7 +370,9 @@ struct VMNumberEntry
     double value;
     uint32_t size;
     bool variable;
-    uint32_t kind;
+    // A byte, so that the entry stays 16 bytes: the checked build keeps a
+    // guarded copy of each in the dispatch loop's frame.
+    uint8_t kind;
 };
 
 // Whether a whole value's kind is one a number entry takes. A real answers
@@ -438,7 +440,7 @@ template <VMWholeNumbers kTaken = VMWholeNumbers::kRealsAndTruths, typename Run>
         const ScriptValue value = VM_Read<ScriptValue>(at);
         if (kTaken == VMWholeNumbers::kReals ? value.Kind() != VALUE_KIND_REAL : !VM_HoldsNumber(value))
             return false;
-        out = {value.real, sizeof(ScriptValue), true, value.Kind()};
+        out = {value.real, sizeof(ScriptValue), true, static_cast<uint8_t>(value.Kind())};
         return true;
     }
     default:
