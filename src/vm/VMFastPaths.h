@@ -81,21 +81,42 @@ template <typename Run>
     return VM_RoomFor(frame, sp, 8) ? VM_PushNumber(word, sp, operand, frame) : nullptr;
 }
 
+// The most entries dup's fast path copies at once: an element's address (its
+// index and instance code) is two, a cell's value pairs a few more. A
+// longer copy goes to the handler.
+constexpr uint32_t kVMMostFastDupEntries = 4;
+
+// The count of entries a dup word copies from the top, when it is its plain
+// copy (no swap, no depth); 0 for every other form.
+[[gnu::always_inline]] inline uint32_t VM_DupCount(uint32_t word)
+{
+    return (word & 0xFF00) == 0 ? (word & 0xFF) + 1 : 0;
+}
+
+// dup of up to kVMMostFastDupEntries numbers or bools from the top, their
+// bytes and tags copied as they lie, as the handler copies them: each entry
+// must be one the handler takes, a number or bool whose units start no
+// string or whole value.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastDup(uint32_t word, uint8_t* sp, const Run* frame)
 {
     const uint32_t type = VM_Type1(word);
-    if ((word & 0xFFFF) != 0 || type > VM_TYPE_BOOL || !VM_RoomFor(frame, sp, 8) ||
-        !VM_EntryIs(frame, sp, type))
-        return nullptr;
+    const uint32_t count = VM_DupCount(word);
+    if (count == 0 || count > kVMMostFastDupEntries || type > VM_TYPE_BOOL) return nullptr;
     const uint32_t size = VM_TypeSize(type);
-    uint8_t* copy = sp - size;
-    // Whole words: a copy of variable length is a slow string move.
-    if (size == 4)
-        VM_Write(copy, VM_Read<uint32_t>(sp));
-    else
-        VM_Write(copy, VM_Read<uint64_t>(sp));
-    VM_SetTag(frame, copy, static_cast<uint8_t>(type), size);
+    const uint32_t bytes = size * count;
+    if (!VM_RoomFor(frame, sp, bytes) || VM_StackUsed(frame, sp) < bytes) return nullptr;
+    for (uint32_t entry = 0; entry < count; ++entry)
+        if (!VM_PlainAt(frame, sp + entry * size, size)) return nullptr;
+    uint8_t* copy = sp - bytes;
+    const uint8_t* tags = VM_TagAt(frame, sp);
+    uint8_t* copyTags = VM_TagAt(frame, copy);
+    // Whole 4-byte units: a copy of variable length is a slow string move.
+    for (uint32_t unit = 0; unit < bytes / 4; ++unit)
+    {
+        VM_Write(copy + 4 * unit, VM_Read<uint32_t>(sp + 4 * unit));
+        copyTags[unit] = tags[unit];
+    }
     return copy;
 }
 
@@ -157,16 +178,25 @@ template <typename Run>
     return VM_PushCopyBits(view, sp, value);
 }
 
-// dup of one whole value that VM_CopyableValue takes (a switch keeps its
-// value on the stack and compares copies of it).
+// dup of up to kVMMostFastDupEntries whole values that VM_CopyableValue
+// takes (a switch keeps its value on the stack and compares copies of it),
+// each copied as the handler's copy constructor copies it.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastDupValue(uint32_t word, uint8_t* sp, const Run* frame)
 {
-    if ((word & 0xFFFF) != 0 || !VM_RoomFor(frame, sp, sizeof(ScriptValue)) ||
-        !VM_EntryIs(frame, sp, VM_TYPE_VARIABLE))
+    const uint32_t count = VM_DupCount(word);
+    if (count == 0 || count > kVMMostFastDupEntries || !VM_RoomFor(frame, sp, count * sizeof(ScriptValue)))
         return nullptr;
-    const ScriptValue value = VM_Read<ScriptValue>(sp);
-    return VM_CopyableValue(value) ? VM_PushValueCopy(frame, sp, value) : nullptr;
+    for (uint32_t entry = 0; entry < count; ++entry)
+    {
+        const uint8_t* at = sp + entry * sizeof(ScriptValue);
+        if (!VM_EntryIs(frame, at, VM_TYPE_VARIABLE) || !VM_CopyableValue(VM_Read<ScriptValue>(at)))
+            return nullptr;
+    }
+    uint8_t* copy = sp;
+    for (uint32_t entry = count; entry-- > 0;)
+        copy = VM_PushValueCopy(frame, copy, VM_Read<ScriptValue>(sp + entry * sizeof(ScriptValue)));
+    return copy;
 }
 
 // popz of a number, or of a whole value that holds nothing to release.

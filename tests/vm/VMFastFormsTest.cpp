@@ -1806,6 +1806,99 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// `count` entries of `type` pushed (each its own number), copied by a dup
+// of `dupType` with `field`, then folded from the top as entries of
+// `foldType` (under + 7 * top, so that every entry and its place count) into
+// the one result.
+struct DupCase
+{
+    const char* name;
+    uint32_t type;
+    int count;
+    uint32_t dupType;
+    uint32_t field;
+    uint32_t foldType;
+};
+
+Assembler DupFolded(const DupCase& c)
+{
+    Assembler a;
+    for (int16_t k = 1; k <= c.count; ++k)
+    {
+        if (c.type == VM_TYPE_DOUBLE) a.PushD(k + 0.5);
+        if (c.type == VM_TYPE_INT32) a.PushE(k);
+        if (c.type == VM_TYPE_BOOL) a.PushB(k % 2);
+        if (c.type == VM_TYPE_VARIABLE) a.PushValue(k);
+    }
+    a.Dup(c.dupType, c.field);
+    const uint32_t copied = (c.field + 1) * VM_TypeSize(c.dupType);
+    const int entries = c.count * static_cast<int>(VM_TypeSize(c.type) / VM_TypeSize(c.foldType)) +
+                        static_cast<int>(copied / VM_TypeSize(c.foldType));
+    for (int k = 1; k < entries; ++k)
+    {
+        if (c.foldType == VM_TYPE_DOUBLE) a.PushD(7);
+        if (c.foldType == VM_TYPE_INT32) a.PushE(7);
+        if (c.foldType == VM_TYPE_VARIABLE) a.PushValue(7);
+        a.Op(OP_MUL, c.foldType, c.foldType).Op(OP_ADD, c.foldType, c.foldType);
+    }
+    return a;
+}
+
+TEST_F(VMFastFormsTest, ADupOfSeveralEntriesCopiesThemAsTheHandlerDoes)
+{
+    constexpr uint32_t I = VM_TYPE_INT32, D = VM_TYPE_DOUBLE, B = VM_TYPE_BOOL, V = VM_TYPE_VARIABLE;
+    const DupCase cases[] = {
+        {"an element's address: two int32 entries", I, 2, I, 1, I},
+        {"three int32 entries", I, 3, I, 2, I},
+        {"four int32 entries", I, 4, I, 3, I},
+        {"five int32 entries, past the fast copy's bound", I, 5, I, 4, I},
+        {"two doubles", D, 2, D, 1, D},
+        {"four doubles", D, 4, D, 3, D},
+        {"five doubles", D, 5, D, 4, D},
+        {"two bools", B, 2, B, 1, I},
+        {"two whole values", V, 2, V, 1, V},
+        {"four whole values", V, 4, V, 3, V},
+        {"five whole values", V, 5, V, 4, V},
+        {"two int32 entries copied as one double, each keeping its own tag", I, 2, D, 0, I},
+        {"a double copied as two int32 entries, which splits it", D, 2, I, 1, I},
+        {"two int32 entries asked of one", I, 1, I, 1, I},
+        {"two whole values asked of one", V, 1, V, 1, V},
+    };
+    for (const DupCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(DupFolded(c));
+    }
+}
+
+TEST_F(VMFastFormsTest, ADupOfWholeValuesTheFastCopyLeavesCopiesThemAsTheHandlerDoes)
+{
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    const Program programs[] = {
+        {"a real and a text",
+         [](Assembler& a)
+         {
+             a.PushValue(3).PushS(1).Conv(VM_TYPE_STRING, V).Dup(V, 1);
+             a.Op(OP_ADD, V, V).Popz(V).Op(OP_ADD, V, V);
+         }},
+        {"a value never set under a real",
+         [](Assembler& a) { a.PushLocal(kSecond).PushValue(1).Dup(V, 1).Popz(V).Popz(V).Popz(V); }},
+        {"an array under a real",
+         [](Assembler& a)
+         {
+             PopElementOf(a.PushValue(4), kTargetLocal, kFirst, 0);
+             a.PushLocal(kFirst).PushValue(2).Dup(V, 1).Popz(V).Popz(V).Popz(V);
+         }},
+    };
+    for (const Program& program : programs)
+    {
+        SCOPED_TRACE(program.name);
+        Assembler code;
+        program.write(code);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
 TEST_F(VMFastFormsTest, AStepBackTakesItsLoopsTestWhicheverWayTheTestLeaves)
 {
     // A while's bf leaves when the comparison fails, an until's bt when it
