@@ -703,6 +703,20 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return SteppedTo(VM_PopFastVariable(step.word, variable, sp, view), step, sp, pc);
 }
 
+// An in-place update's read (kAddressCopyRead): the variable its address on
+// top names, read where the address lies and its copy pushed above it, as
+// dup's and push.v's fast paths would leave the stack.
+[[gnu::always_inline]] inline FormTaken TakeAddressCopyRead(const VMJoinedStep& step, uint8_t*& sp,
+                                                            int32_t& pc, const VMFrame* frame,
+                                                            const VMStackView* view)
+{
+    uint8_t* address = sp;
+    VMFastVariable variable;
+    if (!VM_TakeFastVariable(step.word, step.reference, frame, view, address, variable))
+        return FormTaken::kNo;
+    return SteppedTo(VM_PushFastVariable(variable, sp, view), step, sp, pc);
+}
+
 // A whole variable holding a real, read and at once compared with a
 // constant or stepped by it and stored back (a compiler's `i < n` and
 // `i += 1`), the store as the variable's pop makes it: the stack never
@@ -2000,6 +2014,10 @@ template <VMJoinedShape kShape>
     case VMJoinedShape::kElementToCell:
         return TakeElementToElement<true>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                             : FormTaken::kNo;
+    case VMJoinedShape::kAddressCopyRead:
+        return TakeAddressCopyRead(step, sp, pc, frame, view);
+    case VMJoinedShape::kValueFirstStore:
+        return SteppedTo(VM_FastPopVariableOf(step.word, step.reference, sp, frame, view), step, sp, pc);
     }
     // Every shape has its case above (the build warns of one without).
     __builtin_unreachable();
@@ -2075,7 +2093,9 @@ template <VMJoinedShape kShape>
     X(kScriptCall)                                                                                           \
     X(kValueReturn)                                                                                          \
     X(kLeavesScriptCall)                                                                                     \
-    X(kTruthStore)
+    X(kTruthStore)                                                                                           \
+    X(kAddressCopyRead)                                                                                      \
+    X(kValueFirstStore)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};
