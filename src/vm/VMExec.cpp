@@ -705,16 +705,24 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 
 // An in-place update's read (kAddressCopyRead): the variable its address on
 // top names, read where the address lies and its copy pushed above it, as
-// dup's and push.v's fast paths would leave the stack.
-[[gnu::always_inline]] inline FormTaken TakeAddressCopyRead(const VMJoinedStep& step, uint8_t*& sp,
-                                                            int32_t& pc, const VMFrame* frame,
-                                                            const VMStackView* view)
+// dup's and push.v's fast paths would leave the stack; null where they would
+// not. Out of line, as the update's store is: the loop's frame keeps no
+// room for the variable they find.
+[[gnu::noinline]] uint8_t* ReadThroughAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                              const VMStackView* view)
 {
     uint8_t* address = sp;
     VMFastVariable variable;
-    if (!VM_TakeFastVariable(step.word, step.reference, frame, view, address, variable))
-        return FormTaken::kNo;
-    return SteppedTo(VM_PushFastVariable(variable, sp, view), step, sp, pc);
+    if (!VM_TakeFastVariable(step.word, step.reference, frame, view, address, variable)) return nullptr;
+    return VM_PushFastVariable(variable, sp, view);
+}
+
+// An in-place update's store (kValueFirstStore) as the pop's fast path
+// stores it.
+[[gnu::noinline]] uint8_t* StoreAboveAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                             const VMStackView* view)
+{
+    return VM_FastPopVariableOf(step.word, step.reference, sp, frame, view);
 }
 
 // A whole variable holding a real, read and at once compared with a
@@ -2015,9 +2023,9 @@ template <VMJoinedShape kShape>
         return TakeElementToElement<true>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                             : FormTaken::kNo;
     case VMJoinedShape::kAddressCopyRead:
-        return TakeAddressCopyRead(step, sp, pc, frame, view);
+        return SteppedTo(ReadThroughAddress(step, sp, frame, view), step, sp, pc);
     case VMJoinedShape::kValueFirstStore:
-        return SteppedTo(VM_FastPopVariableOf(step.word, step.reference, sp, frame, view), step, sp, pc);
+        return SteppedTo(StoreAboveAddress(step, sp, frame, view), step, sp, pc);
     }
     // Every shape has its case above (the build warns of one without).
     __builtin_unreachable();

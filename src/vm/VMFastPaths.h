@@ -93,10 +93,40 @@ constexpr uint32_t kVMMostFastDupEntries = 4;
     return (word & 0xFF00) == 0 ? (word & 0xFF) + 1 : 0;
 }
 
+// Copies the `bytes` at sp, an entry or more, below them with their tags
+// as they lie, as the handler moves them; answers the copy's top. Whole
+// 4-byte units: a copy of variable length is a slow string move.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_CopyEntries(const Run* frame, uint8_t* sp, uint32_t bytes)
+{
+    uint8_t* copy = sp - bytes;
+    const uint8_t* tags = VM_TagAt(frame, sp);
+    uint8_t* copyTags = VM_TagAt(frame, copy);
+    for (uint32_t unit = 0; unit < bytes / 4; ++unit)
+    {
+        VM_Write(copy + 4 * unit, VM_Read<uint32_t>(sp + 4 * unit));
+        copyTags[unit] = tags[unit];
+    }
+    return copy;
+}
+
+// dup of 2 to kVMMostFastDupEntries numbers or bools of `size` bytes each,
+// each one the handler takes: a number or bool whose units start no string
+// or whole value. Out of line: the dispatch loop's frame keeps no room for
+// the copies the forms leave to the plain way.
+template <typename Run>
+[[gnu::noinline]] uint8_t* VM_DupEntries(uint32_t size, uint32_t count, uint8_t* sp, const Run* frame)
+{
+    const uint32_t bytes = size * count;
+    if (!VM_RoomFor(frame, sp, bytes) || VM_StackUsed(frame, sp) < bytes) return nullptr;
+    for (uint32_t entry = 0; entry < count; ++entry)
+        if (!VM_PlainAt(frame, sp + entry * size, size)) return nullptr;
+    return VM_CopyEntries(frame, sp, bytes);
+}
+
 // dup of up to kVMMostFastDupEntries numbers or bools from the top, their
-// bytes and tags copied as they lie, as the handler copies them: each entry
-// must be one the handler takes, a number or bool whose units start no
-// string or whole value.
+// bytes and tags copied as the handler copies them; a longer copy goes to
+// the handler.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastDup(uint32_t word, uint8_t* sp, const Run* frame)
 {
@@ -104,20 +134,9 @@ template <typename Run>
     const uint32_t count = VM_DupCount(word);
     if (count == 0 || count > kVMMostFastDupEntries || type > VM_TYPE_BOOL) return nullptr;
     const uint32_t size = VM_TypeSize(type);
-    const uint32_t bytes = size * count;
-    if (!VM_RoomFor(frame, sp, bytes) || VM_StackUsed(frame, sp) < bytes) return nullptr;
-    for (uint32_t entry = 0; entry < count; ++entry)
-        if (!VM_PlainAt(frame, sp + entry * size, size)) return nullptr;
-    uint8_t* copy = sp - bytes;
-    const uint8_t* tags = VM_TagAt(frame, sp);
-    uint8_t* copyTags = VM_TagAt(frame, copy);
-    // Whole 4-byte units: a copy of variable length is a slow string move.
-    for (uint32_t unit = 0; unit < bytes / 4; ++unit)
-    {
-        VM_Write(copy + 4 * unit, VM_Read<uint32_t>(sp + 4 * unit));
-        copyTags[unit] = tags[unit];
-    }
-    return copy;
+    if (count > 1) return VM_DupEntries(size, count, sp, frame);
+    if (!VM_RoomFor(frame, sp, 8) || !VM_EntryIs(frame, sp, type)) return nullptr;
+    return VM_CopyEntries(frame, sp, size);
 }
 
 // The caller keeps mod's divisor away from 0 and -1.
@@ -178,15 +197,11 @@ template <typename Run>
     return VM_PushCopyBits(view, sp, value);
 }
 
-// dup of up to kVMMostFastDupEntries whole values that VM_CopyableValue
-// takes (a switch keeps its value on the stack and compares copies of it),
-// each copied as the handler's copy constructor copies it.
-template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastDupValue(uint32_t word, uint8_t* sp, const Run* frame)
+// dup of 2 to kVMMostFastDupEntries whole values that VM_CopyableValue
+// takes, out of line as VM_DupEntries is.
+template <typename Run> [[gnu::noinline]] uint8_t* VM_DupValues(uint32_t count, uint8_t* sp, const Run* frame)
 {
-    const uint32_t count = VM_DupCount(word);
-    if (count == 0 || count > kVMMostFastDupEntries || !VM_RoomFor(frame, sp, count * sizeof(ScriptValue)))
-        return nullptr;
+    if (!VM_RoomFor(frame, sp, count * sizeof(ScriptValue))) return nullptr;
     for (uint32_t entry = 0; entry < count; ++entry)
     {
         const uint8_t* at = sp + entry * sizeof(ScriptValue);
@@ -197,6 +212,21 @@ template <typename Run>
     for (uint32_t entry = count; entry-- > 0;)
         copy = VM_PushValueCopy(frame, copy, VM_Read<ScriptValue>(sp + entry * sizeof(ScriptValue)));
     return copy;
+}
+
+// dup of up to kVMMostFastDupEntries whole values that VM_CopyableValue
+// takes (a switch keeps its value on the stack and compares copies of it),
+// each copied as the handler's copy constructor copies it.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastDupValue(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    const uint32_t count = VM_DupCount(word);
+    if (count == 0 || count > kVMMostFastDupEntries) return nullptr;
+    if (count > 1) return VM_DupValues(count, sp, frame);
+    if (!VM_RoomFor(frame, sp, sizeof(ScriptValue)) || !VM_EntryIs(frame, sp, VM_TYPE_VARIABLE))
+        return nullptr;
+    const ScriptValue value = VM_Read<ScriptValue>(sp);
+    return VM_CopyableValue(value) ? VM_PushValueCopy(frame, sp, value) : nullptr;
 }
 
 // popz of a number, or of a whole value that holds nothing to release.
