@@ -821,6 +821,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "leaves-script-call";
     case VMJoinedShape::kTruthStore:
         return "truth-store";
+    case VMJoinedShape::kAddressCopyRead:
+        return "address-copy-read";
+    case VMJoinedShape::kValueFirstStore:
+        return "value-first-store";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

@@ -703,6 +703,28 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return SteppedTo(VM_PopFastVariable(step.word, variable, sp, view), step, sp, pc);
 }
 
+// An in-place update's read (kAddressCopyRead): the variable its address on
+// top names, read where the address lies and its copy pushed above it, as
+// dup's and push.v's fast paths would leave the stack; null where they would
+// not. Out of line, as the update's store is: the loop's frame keeps no
+// room for the variable they find.
+[[gnu::noinline]] uint8_t* ReadThroughAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                              const VMStackView* view)
+{
+    uint8_t* address = sp;
+    VMFastVariable variable;
+    if (!VM_TakeFastVariable(step.word, step.reference, frame, view, address, variable)) return nullptr;
+    return VM_PushFastVariable(variable, sp, view);
+}
+
+// An in-place update's store (kValueFirstStore) as the pop's fast path
+// stores it.
+[[gnu::noinline]] uint8_t* StoreAboveAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                             const VMStackView* view)
+{
+    return VM_FastPopVariableOf(step.word, step.reference, sp, frame, view);
+}
+
 // A whole variable holding a real, read and at once compared with a
 // constant or stepped by it and stored back (a compiler's `i < n` and
 // `i += 1`), the store as the variable's pop makes it: the stack never
@@ -2041,6 +2063,10 @@ template <VMJoinedShape kShape>
     case VMJoinedShape::kElementToCell:
         return TakeElementToElement<true>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                             : FormTaken::kNo;
+    case VMJoinedShape::kAddressCopyRead:
+        return SteppedTo(ReadThroughAddress(step, sp, frame, view), step, sp, pc);
+    case VMJoinedShape::kValueFirstStore:
+        return SteppedTo(StoreAboveAddress(step, sp, frame, view), step, sp, pc);
     }
     // Every shape has its case above (the build warns of one without).
     __builtin_unreachable();
@@ -2118,7 +2144,9 @@ template <VMJoinedShape kShape>
     X(kScriptCall)                                                                                           \
     X(kValueReturn)                                                                                          \
     X(kLeavesScriptCall)                                                                                     \
-    X(kTruthStore)
+    X(kTruthStore)                                                                                           \
+    X(kAddressCopyRead)                                                                                      \
+    X(kValueFirstStore)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

@@ -81,22 +81,62 @@ template <typename Run>
     return VM_RoomFor(frame, sp, 8) ? VM_PushNumber(word, sp, operand, frame) : nullptr;
 }
 
+// The most entries dup's fast path copies at once: an element's address (its
+// index and instance code) is two, a cell's value pairs a few more. A
+// longer copy goes to the handler.
+constexpr uint32_t kVMMostFastDupEntries = 4;
+
+// The count of entries a dup word copies from the top, when it is its plain
+// copy (no swap, no depth); 0 for every other form.
+[[gnu::always_inline]] inline uint32_t VM_DupCount(uint32_t word)
+{
+    return (word & 0xFF00) == 0 ? (word & 0xFF) + 1 : 0;
+}
+
+// Copies the `bytes` at sp, an entry or more, below them with their tags
+// as they lie, as the handler moves them; answers the copy's top. Whole
+// 4-byte units: a copy of variable length is a slow string move.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_CopyEntries(const Run* frame, uint8_t* sp, uint32_t bytes)
+{
+    uint8_t* copy = sp - bytes;
+    const uint8_t* tags = VM_TagAt(frame, sp);
+    uint8_t* copyTags = VM_TagAt(frame, copy);
+    for (uint32_t unit = 0; unit < bytes / 4; ++unit)
+    {
+        VM_Write(copy + 4 * unit, VM_Read<uint32_t>(sp + 4 * unit));
+        copyTags[unit] = tags[unit];
+    }
+    return copy;
+}
+
+// dup of 2 to kVMMostFastDupEntries numbers or bools of `size` bytes each,
+// each one the handler takes: a number or bool whose units start no string
+// or whole value. Out of line: the dispatch loop's frame keeps no room for
+// the copies the forms leave to the plain way.
+template <typename Run>
+[[gnu::noinline]] uint8_t* VM_DupEntries(uint32_t size, uint32_t count, uint8_t* sp, const Run* frame)
+{
+    const uint32_t bytes = size * count;
+    if (!VM_RoomFor(frame, sp, bytes) || VM_StackUsed(frame, sp) < bytes) return nullptr;
+    for (uint32_t entry = 0; entry < count; ++entry)
+        if (!VM_PlainAt(frame, sp + entry * size, size)) return nullptr;
+    return VM_CopyEntries(frame, sp, bytes);
+}
+
+// dup of up to kVMMostFastDupEntries numbers or bools from the top, their
+// bytes and tags copied as the handler copies them; a longer copy goes to
+// the handler.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastDup(uint32_t word, uint8_t* sp, const Run* frame)
 {
     const uint32_t type = VM_Type1(word);
-    if ((word & 0xFFFF) != 0 || type > VM_TYPE_BOOL || !VM_RoomFor(frame, sp, 8) ||
-        !VM_EntryIs(frame, sp, type))
-        return nullptr;
+    const uint32_t count = VM_DupCount(word);
+    if (count == 0 || count > kVMMostFastDupEntries || type > VM_TYPE_BOOL) return nullptr;
     const uint32_t size = VM_TypeSize(type);
-    uint8_t* copy = sp - size;
-    // Whole words: a copy of variable length is a slow string move.
-    if (size == 4)
-        VM_Write(copy, VM_Read<uint32_t>(sp));
-    else
-        VM_Write(copy, VM_Read<uint64_t>(sp));
-    VM_SetTag(frame, copy, static_cast<uint8_t>(type), size);
-    return copy;
+    if (count > 1) return VM_DupEntries(size, count, sp, frame);
+    if (!VM_RoomFor(frame, sp, 8) || !VM_EntryIs(frame, sp, type)) return nullptr;
+    return VM_CopyEntries(frame, sp, size);
 }
 
 // The caller keeps mod's divisor away from 0 and -1.
@@ -157,13 +197,33 @@ template <typename Run>
     return VM_PushCopyBits(view, sp, value);
 }
 
-// dup of one whole value that VM_CopyableValue takes (a switch keeps its
-// value on the stack and compares copies of it).
+// dup of 2 to kVMMostFastDupEntries whole values that VM_CopyableValue
+// takes, out of line as VM_DupEntries is.
+template <typename Run> [[gnu::noinline]] uint8_t* VM_DupValues(uint32_t count, uint8_t* sp, const Run* frame)
+{
+    if (!VM_RoomFor(frame, sp, count * sizeof(ScriptValue))) return nullptr;
+    for (uint32_t entry = 0; entry < count; ++entry)
+    {
+        const uint8_t* at = sp + entry * sizeof(ScriptValue);
+        if (!VM_EntryIs(frame, at, VM_TYPE_VARIABLE) || !VM_CopyableValue(VM_Read<ScriptValue>(at)))
+            return nullptr;
+    }
+    uint8_t* copy = sp;
+    for (uint32_t entry = count; entry-- > 0;)
+        copy = VM_PushValueCopy(frame, copy, VM_Read<ScriptValue>(sp + entry * sizeof(ScriptValue)));
+    return copy;
+}
+
+// dup of up to kVMMostFastDupEntries whole values that VM_CopyableValue
+// takes (a switch keeps its value on the stack and compares copies of it),
+// each copied as the handler's copy constructor copies it.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastDupValue(uint32_t word, uint8_t* sp, const Run* frame)
 {
-    if ((word & 0xFFFF) != 0 || !VM_RoomFor(frame, sp, sizeof(ScriptValue)) ||
-        !VM_EntryIs(frame, sp, VM_TYPE_VARIABLE))
+    const uint32_t count = VM_DupCount(word);
+    if (count == 0 || count > kVMMostFastDupEntries) return nullptr;
+    if (count > 1) return VM_DupValues(count, sp, frame);
+    if (!VM_RoomFor(frame, sp, sizeof(ScriptValue)) || !VM_EntryIs(frame, sp, VM_TYPE_VARIABLE))
         return nullptr;
     const ScriptValue value = VM_Read<ScriptValue>(sp);
     return VM_CopyableValue(value) ? VM_PushValueCopy(frame, sp, value) : nullptr;

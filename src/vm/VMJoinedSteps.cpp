@@ -1584,6 +1584,46 @@ VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
     return step;
 }
 
+// Whether reference bits name a variable whose fast paths take every one of
+// its int32 entries (an element's index, an instance code) off the stack:
+// no configurable mark to clear, no instance base to add.
+bool TakesEntriesAlone(uint32_t bits)
+{
+    return (bits & (kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
+}
+
+// The int32 entries a variable's reference bits take off the stack: the
+// element's index, and the instance code unless the word names it.
+uint32_t AddressEntriesOf(uint32_t bits)
+{
+    return uint32_t{(bits & kVMRefNoArrayIndex) == 0} + uint32_t{(bits & kVMRefInstanceInWord) == 0};
+}
+
+// dup.i of the int32 entries of a variable's address, then push.v of the
+// variable through the copy, which takes just those entries: the read of
+// an in-place update (`a[i] += v`, `other.x -= 1`).
+VMJoinedStep AddressCopyReadAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    VMJoinedStep step;
+    const uint32_t copied = VM_DupCount(dup);
+    if (VM_Opcode(dup) != OP_DUP || VM_Type1(dup) != VM_TYPE_INT32 || (dup & kVMOperandFollows) != 0 ||
+        copied == 0 || !words.At(at + 4, step.word) || !words.At(at + 8, step.reference) ||
+        VM_Opcode(step.word) != OP_PUSH || VM_Type1(step.word) != VM_TYPE_VARIABLE ||
+        !TakesReferenceWord(step.word) || !TakesEntriesAlone(step.reference) ||
+        AddressEntriesOf(step.reference) != copied)
+        return {};
+    step.shape = VMJoinedShape::kAddressCopyRead;
+    step.next = at + 12;
+    return step;
+}
+
+// What may start at a dup: a switch's case test or an in-place update's read.
+VMJoinedStep DupAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    const VMJoinedStep step = CaseTestAt(words, at, dup);
+    return step.shape != VMJoinedShape::kNone ? step : AddressCopyReadAt(words, at, dup);
+}
+
 // The comparison kind of an equality.
 constexpr uint32_t kEqualKind = 3;
 
@@ -1693,11 +1733,26 @@ VMJoinedStep GlobalPushAt(const CodeWords& words, int32_t at, uint32_t push)
     return InstanceAccessAt(VMJoinedShape::kGlobalPush, at, push, bits, VMJoinedScope::kGlobal);
 }
 
+// A pop with T1 int32, the value on top and the variable's address under
+// it, whose fast path takes that address: an in-place update's store.
+VMJoinedStep ValueFirstStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
+{
+    VMJoinedStep step;
+    if (VM_Type1(pop) != VM_TYPE_INT32 || !TakesReferenceWord(pop) || !words.At(at + 4, step.reference) ||
+        !TakesEntriesAlone(step.reference))
+        return {};
+    step.shape = VMJoinedShape::kValueFirstStore;
+    step.word = pop;
+    step.next = at + 8;
+    return step;
+}
+
 // pop.v.v or pop.v.b into a whole local, or pop.v.v, pop.v.i or pop.v.b
 // into a whole instance variable of self or other or into a global, each by
-// the word.
+// the word; or an in-place update's store.
 VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
 {
+    if (VM_Type1(pop) == VM_TYPE_INT32) return ValueFirstStoreAt(words, at, pop);
     VMJoinedStep step = LocalStoreAt(words, at);
     VMJoinedScope scope = VMJoinedScope::kSelf;
     uint32_t bits = 0;
@@ -1758,7 +1813,7 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_POP:
         return StoreAt(words, at, word);
     case OP_DUP:
-        return CaseTestAt(words, at, word);
+        return DupAt(words, at, word);
     case OP_PUSH:
         return PushAt(words, at, word);
     case OP_PUSH_IMMEDIATE:

@@ -268,6 +268,17 @@ enum class VMJoinedShape : uint8_t
     // truth stored (`found = !found`, `var done = n > 9`) as a form, so that
     // the forms on either side of it run on without a stop.
     kTruthStore,
+    // An element updated in place as a compiler writes `a[i] += v`: its
+    // address (the index, and the instance code where the reference takes
+    // it off the stack) pushed once, then
+    // dup.i of the address's int32 entries and push.v of the element
+    // through the copy: the element read through the address where it lies
+    // and pushed above it, the copy never made;
+    kAddressCopyRead,
+    // and the pop with T1 int32 that stores the value on top into the
+    // element whose address lies under it: a form, so that the forms on
+    // either side of it run on without a stop.
+    kValueFirstStore,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

@@ -582,14 +582,12 @@ template <typename Run>
 }
 
 // pop of a number, a bool, or a whole value holding a real or a string, into a
-// variable VM_TakeFastVariable reaches.
+// variable VM_TakeFastVariable reaches, its reference's bits `bits`.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                          const VMFrame* frame, const Run* view)
+[[gnu::always_inline]] inline uint8_t* VM_FastPopVariableOf(uint32_t word, uint32_t bits, uint8_t* sp,
+                                                            const VMFrame* frame, const Run* view)
 {
     const uint32_t type = VM_Type1(word);
-    if ((word & kVMOperandFollows) == 0 || (type != VM_TYPE_INT32 && type != VM_TYPE_VARIABLE))
-        return nullptr;
     // The value lies over the reference's words when the first type is
     // int32, under them otherwise.
     const bool valueFirst = type == VM_TYPE_INT32;
@@ -597,7 +595,18 @@ template <typename Run>
     ScriptValue value;
     VMFastVariable variable;
     if (valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
-    if (!VM_TakeFastVariable(word, VM_Read<uint32_t>(operand), frame, view, at, variable)) return nullptr;
+    if (!VM_TakeFastVariable(word, bits, frame, view, at, variable)) return nullptr;
     if (!valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
     return VM_StoreFastVariable(variable, value) ? at : nullptr;
+}
+
+// The same of the pop with `operand`, its reference's bits.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                          const VMFrame* frame, const Run* view)
+{
+    const uint32_t type = VM_Type1(word);
+    if ((word & kVMOperandFollows) == 0 || (type != VM_TYPE_INT32 && type != VM_TYPE_VARIABLE))
+        return nullptr;
+    return VM_FastPopVariableOf(word, VM_Read<uint32_t>(operand), sp, frame, view);
 }

@@ -1806,6 +1806,241 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
     }
 }
 
+// `count` entries of `type` pushed (each its own number), copied by a dup
+// of `dupType` with `field`, then folded from the top as entries of
+// `foldType` (under + 7 * top, so that every entry and its place count) into
+// the one result.
+struct DupCase
+{
+    const char* name;
+    uint32_t type;
+    int count;
+    uint32_t dupType;
+    uint32_t field;
+    uint32_t foldType;
+};
+
+Assembler DupFolded(const DupCase& c)
+{
+    Assembler a;
+    for (int16_t k = 1; k <= c.count; ++k)
+    {
+        if (c.type == VM_TYPE_DOUBLE) a.PushD(k + 0.5);
+        if (c.type == VM_TYPE_INT32) a.PushE(k);
+        if (c.type == VM_TYPE_BOOL) a.PushB(k % 2);
+        if (c.type == VM_TYPE_VARIABLE) a.PushValue(k);
+    }
+    a.Dup(c.dupType, c.field);
+    const uint32_t copied = (c.field + 1) * VM_TypeSize(c.dupType);
+    const int entries = c.count * static_cast<int>(VM_TypeSize(c.type) / VM_TypeSize(c.foldType)) +
+                        static_cast<int>(copied / VM_TypeSize(c.foldType));
+    for (int k = 1; k < entries; ++k)
+    {
+        if (c.foldType == VM_TYPE_DOUBLE) a.PushD(7);
+        if (c.foldType == VM_TYPE_INT32) a.PushE(7);
+        if (c.foldType == VM_TYPE_VARIABLE) a.PushValue(7);
+        a.Op(OP_MUL, c.foldType, c.foldType).Op(OP_ADD, c.foldType, c.foldType);
+    }
+    return a;
+}
+
+TEST_F(VMFastFormsTest, ADupOfSeveralEntriesCopiesThemAsTheHandlerDoes)
+{
+    constexpr uint32_t I = VM_TYPE_INT32, D = VM_TYPE_DOUBLE, B = VM_TYPE_BOOL, V = VM_TYPE_VARIABLE;
+    const DupCase cases[] = {
+        {"an element's address: two int32 entries", I, 2, I, 1, I},
+        {"three int32 entries", I, 3, I, 2, I},
+        {"four int32 entries", I, 4, I, 3, I},
+        {"five int32 entries, past the fast copy's bound", I, 5, I, 4, I},
+        {"two doubles", D, 2, D, 1, D},
+        {"four doubles", D, 4, D, 3, D},
+        {"five doubles", D, 5, D, 4, D},
+        {"two bools", B, 2, B, 1, I},
+        {"two whole values", V, 2, V, 1, V},
+        {"four whole values", V, 4, V, 3, V},
+        {"five whole values", V, 5, V, 4, V},
+        {"two int32 entries copied as one double, each keeping its own tag", I, 2, D, 0, I},
+        {"a double copied as two int32 entries, which splits it", D, 2, I, 1, I},
+        {"two int32 entries asked of one", I, 1, I, 1, I},
+        {"two whole values asked of one", V, 1, V, 1, V},
+    };
+    for (const DupCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectAlikeWithTheFastFormsOnOrOff(DupFolded(c));
+    }
+}
+
+TEST_F(VMFastFormsTest, ADupOfWholeValuesTheFastCopyLeavesCopiesThemAsTheHandlerDoes)
+{
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    const Program programs[] = {
+        {"a real and a text",
+         [](Assembler& a)
+         {
+             a.PushValue(3).PushS(1).Conv(VM_TYPE_STRING, V).Dup(V, 1);
+             a.Op(OP_ADD, V, V).Popz(V).Op(OP_ADD, V, V);
+         }},
+        {"a value never set under a real",
+         [](Assembler& a) { a.PushLocal(kSecond).PushValue(1).Dup(V, 1).Popz(V).Popz(V).Popz(V); }},
+        {"an array under a real",
+         [](Assembler& a)
+         {
+             PopElementOf(a.PushValue(4), kTargetLocal, kFirst, 0);
+             a.PushLocal(kFirst).PushValue(2).Dup(V, 1).Popz(V).Popz(V).Popz(V);
+         }},
+    };
+    for (const Program& program : programs)
+    {
+        SCOPED_TRACE(program.name);
+        Assembler code;
+        program.write(code);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+// One element updated in place (`a[index] op= value`, `a[index, column]
+// op= value`) as a compiler writes it, in the arrays of `target`: a row of
+// four elements (and a seventh, which leaves two unset between) in slot 0,
+// two rows of two in slot 1, numbers or (`texts`) texts.
+struct InPlaceUpdate
+{
+    const char* name;
+    int16_t target;
+    uint32_t opcode;
+    Expr index;
+    Expr value;
+    Expr column = nullptr;
+    bool texts = false;
+};
+
+// The arrays filled, the update made three times by a loop over local 2,
+// then every element the fill set folded into the result.
+Assembler UpdatedInPlace(const InPlaceUpdate& update)
+{
+    using S = Source;
+    constexpr int32_t row = 0, grid = 1, i = 2;
+    Source s;
+    const auto fill = [&](int16_t k)
+    { return update.texts ? S::Text(1) : S::Int(static_cast<int16_t>(10 + k)); };
+    for (const int16_t k : {0, 1, 2, 3, 6})
+        s.SetTargetElement(update.target, row, S::Int(k), fill(k));
+    for (const int16_t k : {0, 1, 2, 3})
+        s.SetTargetElement(update.target, grid, S::Int(k / 2), fill(k), S::Int(k % 2));
+    s.For(i, S::Int(0), S::Int(3),
+          [&](Assembler&)
+          {
+              s.UpdateElement(update.opcode, update.target, update.column ? grid : row, update.index,
+                              update.value, update.column);
+          });
+    Expr folded = S::TargetElement(update.target, row, S::Int(6));
+    for (const int16_t k : {0, 1, 2, 3})
+    {
+        folded = S::Binary(OP_ADD, folded, S::TargetElement(update.target, row, S::Int(k)));
+        folded =
+            S::Binary(OP_ADD, folded, S::TargetElement(update.target, grid, S::Int(k / 2), S::Int(k % 2)));
+    }
+    s.Return(folded);
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnElementUpdatedInPlaceEndsAlikeWithTheFastFormsOnOrOff)
+{
+    using S = Source;
+    using heldout::Add;
+    using heldout::Int;
+    using heldout::L;
+    using heldout::Mod;
+    using heldout::Sub;
+    constexpr int32_t i = 2;
+    const auto op = [](uint32_t opcode, const Expr& a, const Expr& b) { return S::Binary(opcode, a, b); };
+    const InPlaceUpdate updates[] = {
+        {"a local row's element by a local", kTargetLocal, OP_ADD, L(i), Int(1)},
+        {"by a constant", kTargetLocal, OP_SUB, Int(2), Int(3)},
+        {"by a local and a constant", kTargetLocal, OP_MUL, Add(L(i), Int(1)), S::Real(1.5)},
+        {"by an expression", kTargetLocal, OP_DIV, Mod(op(OP_MUL, L(i), Int(3)), Int(4)), Int(4)},
+        {"mod", kTargetLocal, OP_MOD, L(i), Int(3)},
+        {"integer division", kTargetLocal, OP_REM, L(i), Int(4)},
+        {"and", kTargetLocal, OP_AND, L(i), Int(6)},
+        {"or", kTargetLocal, OP_OR, L(i), Int(5)},
+        {"xor", kTargetLocal, OP_XOR, L(i), L(i)},
+        {"shl", kTargetLocal, OP_SHL, L(i), Int(2)},
+        {"shr", kTargetLocal, OP_SHR, L(i), Int(1)},
+        {"the value an expression of locals", kTargetLocal, OP_ADD, L(i),
+         Add(op(OP_MUL, L(i), L(i)), Int(1))},
+        {"the value a whole element", kTargetLocal, OP_ADD, L(i), S::Element(0, Int(3))},
+        {"a local grid's cell by a row", kTargetLocal, OP_ADD, Mod(L(i), Int(2)), S::Real(2.5), Int(1)},
+        {"a local grid's cell by a column", kTargetLocal, OP_SUB, Int(1), L(i), Mod(L(i), Int(2))},
+        {"self's row", kTargetSelf, OP_ADD, L(i), Int(1)},
+        {"self's grid", kTargetSelf, OP_MUL, Int(1), Int(3), Mod(L(i), Int(2))},
+        {"other's row", kTargetOther, OP_SUB, L(i), Int(2)},
+        {"a global row", kTargetGlobal, OP_ADD, L(i), Int(1)},
+        {"a global grid", kTargetGlobal, OP_ADD, Mod(L(i), Int(2)), Int(1), Int(0)},
+        {"an element not yet set", kTargetLocal, OP_ADD, Int(4), Int(1)},
+        {"an element past the row's end", kTargetLocal, OP_ADD, Add(L(i), Int(5)), Int(1)},
+        {"an index below zero", kTargetLocal, OP_ADD, Sub(L(i), Int(1)), Int(1)},
+        {"an index at the row length", kTargetLocal, OP_ADD, Add(L(i), S::Big(32000)), Int(1)},
+        {"a column below zero", kTargetLocal, OP_ADD, Int(0), Int(1), Sub(L(i), Int(2))},
+        {"a row past the grid's end", kTargetLocal, OP_ADD, Add(L(i), Int(1)), Int(1), Int(0)},
+        {"a text element", kTargetLocal, OP_ADD, L(i), S::Text(1), nullptr, true},
+        {"a text element times a number", kTargetLocal, OP_MUL, L(i), Int(2), nullptr, true},
+        {"a number element plus a text", kTargetLocal, OP_ADD, L(i), S::Text(1)},
+    };
+    for (const InPlaceUpdate& update : updates)
+    {
+        SCOPED_TRACE(update.name);
+        const Assembler code = UpdatedInPlace(update);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kAddressCopyRead), 1);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kValueFirstStore), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+// The read, the step by 2 and the store of an in-place update of a whole
+// variable whose instance code lies on the stack (`other.x += 2`), after
+// the code and its copy.
+Assembler& AddTwoByStackCode(Assembler& a)
+{
+    constexpr uint32_t I = VM_TYPE_INT32, V = VM_TYPE_VARIABLE;
+    constexpr uint32_t kByStack = static_cast<uint32_t>(kFirst) | (1u << 31);
+    a.Word(SingleTypeWord(OP_PUSH, V) | kVMOperandFollows).Operand(kByStack);
+    a.PushShort(2).Op(OP_ADD, I, V);
+    return a.Word(TwoTypeWord(OP_POP, I, V) | kVMOperandFollows).Operand(kByStack);
+}
+
+// Such an update entered at its start or by a jump into it that skips the
+// address's copy.
+TEST_F(VMFastFormsTest, AVariableUpdatedInPlaceEndsAlikeEnteredAnywhere)
+{
+    const Program programs[] = {
+        {"from its start",
+         [](Assembler& a)
+         {
+             SetVariable(a, kTargetOther, kFirst, 5).PushShort(kTargetOther).Dup(VM_TYPE_INT32);
+             PushVariable(AddTwoByStackCode(a), kTargetOther, kFirst);
+         }},
+        {"by a jump past the copy",
+         [](Assembler& a)
+         {
+             SetVariable(a, kTargetOther, kFirst, 5)
+                 .PushShort(kTargetOther)
+                 .PushShort(kTargetOther)
+                 .B("inside");
+             a.PushShort(kTargetOther).Dup(VM_TYPE_INT32).Label("inside");
+             PushVariable(AddTwoByStackCode(a), kTargetOther, kFirst);
+         }},
+        {"never set", [](Assembler& a) { AddTwoByStackCode(a.PushShort(kTargetOther).Dup(VM_TYPE_INT32)); }},
+    };
+    for (const Program& program : programs)
+    {
+        SCOPED_TRACE(program.name);
+        Assembler code;
+        program.write(code);
+        EXPECT_EQ(ShapesIn(code, VMJoinedShape::kValueFirstStore), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
 TEST_F(VMFastFormsTest, AStepBackTakesItsLoopsTestWhicheverWayTheTestLeaves)
 {
     // A while's bf leaves when the comparison fails, an until's bt when it
