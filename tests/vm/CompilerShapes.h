@@ -176,6 +176,18 @@ class Source
             return uint32_t{VM_TYPE_VARIABLE};
         };
     }
+    // Variable `slot` of the instance whose code `instance` leaves (an
+    // instance id, or an object index for its first instance), as
+    // `inst.x` reads it: the code converted to an int32, then push ".v".
+    static Expr FieldOf(Expr instance, int32_t slot)
+    {
+        return [instance, slot](vmtest::Assembler& code)
+        {
+            InstanceCode(code, instance);
+            code.PushOfInstance(kUserVariableBase + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
     // A call of a built-in or a script by function index, its result a whole value.
     static Expr Call(int32_t function, std::initializer_list<Expr> arguments)
     {
@@ -195,6 +207,15 @@ class Source
     Source& SetInstance(int16_t target, int32_t slot, const Expr& value)
     {
         return Store(value, target, slot);
+    }
+    // inst.x = value: the value, then the instance's code as FieldOf
+    // leaves it (an object index's store reaches every instance of it).
+    Source& SetFieldOf(const Expr& instance, int32_t slot, const Expr& value)
+    {
+        const uint32_t type = value(code_);
+        InstanceCode(code_, instance);
+        code_.PopOfInstance(type, kUserVariableBase + slot);
+        return *this;
     }
     // local += value, the compiler's read, add and store.
     Source& AddToLocal(int32_t slot, const Expr& value)
@@ -336,6 +357,11 @@ class Source
         code.PushShort(kRowLength).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
         CheckedIndex(code, column);
         code.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    }
+    static void InstanceCode(vmtest::Assembler& code, const Expr& instance)
+    {
+        const uint32_t type = instance(code);
+        if (type != VM_TYPE_INT32) code.Conv(type, VM_TYPE_INT32);
     }
     static void CheckedIndex(vmtest::Assembler& code, const Expr& index)
     {

@@ -166,6 +166,16 @@ class VMFastFormsTest : public VMTest
         return withSelf ? world_.Spawn(nextInstanceId_++, 0) : nullptr;
     }
 
+    // `count` instances of a new object, made as a room makes its first
+    // (ids from 100001); the runs' selves take the ids after them.
+    void SpawnRoomInstances(int objectIndex, const char* name, int count)
+    {
+        world_.Object(objectIndex, name);
+        nextInstanceId_ = kFirstInstanceId + 1;
+        for (int k = 0; k < count; ++k)
+            world_.Spawn(nextInstanceId_++, objectIndex);
+    }
+
     // Runs `code` (an assembler or its bytes) with the fast forms off, then
     // on, from fresh variables and given a fresh copy of `arguments`, and
     // expects the same outcome; returns the one with the forms on.
@@ -5608,6 +5618,7 @@ TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLu
 {
     g_Code.maxLocalsCount = heldout::kLocals;
     heldout::RegisterBuiltIns();
+    SpawnRoomInstances(heldout::kReferencedObject, "obj_referenced", heldout::kReferencedCount);
     BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
     for (const heldout::Program& program : heldout::Programs(0, kHeldOutSizes))
     {
