@@ -265,8 +265,9 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 }
 
 // The object whose slots hold the variables of an instance code that the
-// fast paths reach: the level's locals, self, other (an instance is its own
-// script object) or the globals; null for every other code.
+// fast paths reach in the loop: the level's locals, self, other (an
+// instance is its own script object) or the globals; null for every other
+// code.
 [[gnu::always_inline]] inline ZxObjectBase* VM_FastScopeOf(const VMFrame* frame, int32_t instance)
 {
     switch (instance)
@@ -282,6 +283,19 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     default:
         return nullptr;
     }
+}
+
+// The object whose slots hold the variables of an instance code of 0 and
+// up as the handler reaches them: the instance a read takes (an instance
+// id's, or an object index's first), and a store's when the code is an id,
+// which reaches that one instance; null when no instance qualifies, and for
+// a store through an object index, which reaches every instance of it. Out
+// of line: the look-up and the rules of which instance qualifies are no
+// work for the loop's frame.
+[[gnu::noinline]] inline ZxObjectBase* VM_ReferencedScope(int32_t instance, bool store)
+{
+    if (store && instance < kFirstInstanceId) return nullptr;
+    return Variable_ReadTargetObject(instance);
 }
 
 // The object whose slots hold self's instance variables; null without self.
@@ -315,9 +329,9 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 }
 
 // The variable that a push.v or pop names, when a fast path may reach it: a
-// user variable's slot of a scope VM_FastScopeOf gives, its instance code
-// in the word or on the stack, with or without an element index. `at` steps
-// past the index and the instance code.
+// user variable's slot of a scope VM_FastScopeOf or VM_ReferencedScope
+// gives, its instance code in the word or on the stack, with or without an
+// element index. `at` steps past the index and the instance code.
 struct VMFastVariable
 {
     ScriptValue* slot = nullptr;
@@ -334,7 +348,10 @@ template <typename Run>
 {
     variable.instance = VM_Immediate16(word);
     if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
-    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), bits);
+    ZxObjectBase* scope = VM_FastScopeOf(frame, variable.instance);
+    if (scope == nullptr && variable.instance >= 0)
+        scope = VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
+    variable.slot = VM_ScopeSlotAt(scope, bits);
     return variable.slot != nullptr;
 }
 

@@ -169,9 +169,15 @@ class Source
     // The same of the array in variable `slot` of `target` (self, other, global).
     static Expr TargetElement(int16_t target, int32_t slot, Expr index, Expr column = nullptr)
     {
-        return [target, slot, index, column](vmtest::Assembler& code)
+        return ElementOf(Int(target), slot, index, column);
+    }
+    // The same of the instance whose code `instance` leaves, as FieldOf
+    // reaches it (`inst.a[i]`).
+    static Expr ElementOf(Expr instance, int32_t slot, Expr index, Expr column = nullptr)
+    {
+        return [instance, slot, index, column](vmtest::Assembler& code)
         {
-            ElementAddress(code, index, column, target);
+            ElementAddress(code, instance, index, column);
             code.PushElement(kUserVariableBase + slot);
             return uint32_t{VM_TYPE_VARIABLE};
         };
@@ -229,8 +235,14 @@ class Source
     Source& SetTargetElement(int16_t target, int32_t slot, const Expr& index, const Expr& value,
                              const Expr& column = nullptr)
     {
+        return SetElementOf(Int(target), slot, index, value, column);
+    }
+    // The same of the instance whose code `instance` leaves.
+    Source& SetElementOf(const Expr& instance, int32_t slot, const Expr& index, const Expr& value,
+                         const Expr& column = nullptr)
+    {
         const uint32_t type = value(code_);
-        ElementAddress(code_, index, column, target);
+        ElementAddress(code_, instance, index, column);
         code_.PopElement(type, kUserVariableBase + slot);
         return *this;
     }
@@ -239,7 +251,7 @@ class Source
     Source& UpdateElement(uint32_t opcode, int16_t target, int32_t slot, const Expr& index, const Expr& value,
                           const Expr& column = nullptr)
     {
-        ElementAddress(code_, index, column, target);
+        ElementAddress(code_, Int(target), index, column);
         code_.Dup(VM_TYPE_INT32, 1).PushElement(kUserVariableBase + slot);
         code_.Op(opcode, value(code_), VM_TYPE_VARIABLE);
         code_.Word(TwoTypeWord(OP_POP, VM_TYPE_INT32, VM_TYPE_VARIABLE) | kVMOperandFollows)
@@ -347,11 +359,12 @@ class Source
         code_.PopV(type, target, kUserVariableBase + slot);
         return *this;
     }
-    // The target's instance code, then the index as a checked int32; a column scales
+    // The instance code, then the index as a checked int32; a column scales
     // the index by the row length and adds itself.
-    static void ElementAddress(vmtest::Assembler& code, const Expr& index, const Expr& column, int16_t target)
+    static void ElementAddress(vmtest::Assembler& code, const Expr& instance, const Expr& index,
+                               const Expr& column)
     {
-        code.PushShort(target);
+        InstanceCode(code, instance);
         CheckedIndex(code, index);
         if (!column) return;
         code.PushShort(kRowLength).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
