@@ -6466,33 +6466,61 @@ TEST_F(VMFastFormsTest, InstanceVariablesOfSelfAndOtherEndAlikeWithTheFastFormsO
     }
 }
 
+TEST_F(VMFastFormsTest, AnInstanceVariableReachedThroughALocalIsReadAndStoredInOneStep)
+{
+    // var inst = id; inst.x = inst.x + 1; return inst.x + inst.a[0]: the
+    // reads and the store of the whole variable each one form, the element
+    // none of them.
+    Source s;
+    s.SetLocal(0, S::Big(kFirstInstanceId + 1));
+    s.SetFieldOf(S::Local(0), 0, S::Binary(OP_ADD, S::FieldOf(S::Local(0), 0), S::Int(1)));
+    s.Return(S::Binary(OP_ADD, S::FieldOf(S::Local(0), 0), S::ElementOf(S::Local(0), 1, S::Int(0))));
+    EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kReachedInstanceAccess), 3);
+}
+
 TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFormsOnOrOff)
 {
     // Object 1's instances, in its list's order: one deactivated (read and
     // written by its id, passed over by its object's), one live, one
     // destroyed (absent by either), and one whose variable a no case sets.
     // The first and the third hold numbers that no read may find. Object 2
-    // has none. The runs' selves take the ids after them.
+    // has none. The runs' selves take the ids after them. Each case runs
+    // with the codes pushed as constants, then stored in a local and pushed
+    // from there (`var inst = ...; inst.x`).
     const std::vector<CInstance*> spawned = SpawnRoomInstances(1, "obj_target", 4);
     SpawnRoomInstances(2, "obj_empty", 0);
     spawned[0]->deactivated = true;
     spawned[2]->marked = true;
     for (CInstance* passedOver : {spawned[0], spawned[2]})
         passedOver->slots[0] = passedOver->slots[1] = ScriptValue::Real(-1);
-    const auto id = [&](size_t k) { return S::Big(spawned[k]->id); };
-    const Expr deactivated = id(0), live = id(1), destroyed = id(2), untouched = id(3);
-    const Expr missing = S::Big(kFirstInstanceId + 999), object = S::Int(1), empty = S::Int(2);
-    constexpr int32_t a = 0, b = 1, code = 2;
-    // A built-in variable (x) read and stored through the same reference.
-    const auto builtIn = [](const Expr& instance)
+    constexpr int32_t a = 0, b = 1, code = 2, given = 3;
+    const auto giving = [&](const Expr& constant, bool throughLocal) -> Expr
     {
-        return [instance](Assembler& c)
+        if (!throughLocal) return constant;
+        return [constant](Assembler& c)
         {
-            instance(c);
-            c.PushOfInstance(Variable_BuiltIn_Find("x"));
+            c.PopV(constant(c), kTargetLocal, kUserVariableBase + given);
+            c.PushLocal(kUserVariableBase + given);
             return uint32_t{VM_TYPE_VARIABLE};
         };
     };
+    Expr deactivated, live, destroyed, untouched, missing, object, empty;
+    const auto giveCodes = [&](bool throughLocal)
+    {
+        const auto id = [&](size_t k) { return giving(S::Big(spawned[k]->id), throughLocal); };
+        deactivated = id(0), live = id(1), destroyed = id(2), untouched = id(3);
+        missing = giving(S::Big(kFirstInstanceId + 999), throughLocal);
+        object = giving(S::Int(1), throughLocal);
+        empty = giving(S::Int(2), throughLocal);
+    };
+    // The code `instance` leaves as FieldOf leaves it, for a built-in
+    // variable (x) read and stored through the same reference.
+    const auto pushCode = [](Assembler& c, const Expr& instance)
+    {
+        const uint32_t type = instance(c);
+        if (type != VM_TYPE_INT32) c.Conv(type, VM_TYPE_INT32);
+    };
+    const int32_t x = Variable_BuiltIn_Find("x");
     const struct
     {
         const char* name;
@@ -6554,10 +6582,11 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
         {"a built-in variable by id",
          [&](Source& s)
          {
-             s.code().PushShort(12);
-             live(s.code());
-             s.code().PopOfInstance(VM_TYPE_INT32, Variable_BuiltIn_Find("x"));
-             s.Return(builtIn(live));
+             Assembler& c = s.code();
+             pushCode(c.PushShort(12), live);
+             c.PopOfInstance(VM_TYPE_INT32, x);
+             pushCode(c, live);
+             c.PushOfInstance(x).Ret(VM_TYPE_VARIABLE);
          },
          12},
         {"an array's elements by id",
@@ -6571,22 +6600,41 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
         {"a whole array read by id",
          [&](Source& s) { s.SetElementOf(live, b, S::Int(0), S::Int(8)).Return(S::FieldOf(live, b)); },
          {}},
+        {"the id a real with a fraction",
+         [&](Source& s)
+         {
+             s.SetFieldOf(live, a, S::Int(4));
+             s.Return(S::FieldOf(giving(S::Real(spawned[1]->id + 0.75), true), a));
+         },
+         4},
+        {"self's code (-1)",
+         [&](Source& s) { s.SetFieldOf(giving(S::Int(-1), true), a, S::Int(2)).Return(S::Instance(-1, a)); },
+         2},
+        {"a code that is no number",
+         [&](Source& s) { s.Return(S::FieldOf(giving(S::Whole(S::Text(1)), true), a)); },
+         {}},
+        {"a code past the int32 range",
+         [&](Source& s) { s.Return(S::FieldOf(giving(S::Real(1e12), true), a)); },
+         {}},
     };
-    for (const auto& kase : kCases)
-    {
-        SCOPED_TRACE(kase.name);
-        Source s;
-        kase.program(s);
-        const std::string outcome = ExpectAlikeWithTheFastFormsOnOrOff(s.code());
-        if (kase.expected)
+    for (const bool throughLocal : {false, true})
+        for (const auto& kase : kCases)
         {
-            EXPECT_EQ(outcome.rfind(std::to_string(VALUE_KIND_REAL) + " " +
-                                        std::to_string(std::bit_cast<int64_t>(*kase.expected)) + " report  ",
-                                    0),
-                      0u)
-                << outcome;
+            SCOPED_TRACE(std::string(kase.name) + (throughLocal ? ", through a local" : ""));
+            giveCodes(throughLocal);
+            Source s;
+            kase.program(s);
+            const std::string outcome = ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+            if (kase.expected)
+            {
+                EXPECT_EQ(outcome.rfind(std::to_string(VALUE_KIND_REAL) + " " +
+                                            std::to_string(std::bit_cast<int64_t>(*kase.expected)) +
+                                            " report  ",
+                                        0),
+                          0u)
+                    << outcome;
+            }
         }
-    }
 }
 
 TEST_F(VMFastFormsTest, AnEntryDroppedByPopzIsDroppedAsAForm)
