@@ -9,8 +9,10 @@
 #include "lib/StringFunctions.h"
 #include "tests/vm/BytecodeScripts.h"
 #include "tests/vm/CompilerShapes.h"
+#include "tests/vm/HeldOutPrograms.h"
 #include "world/Object.h"
 #include "world/Room.h"
+#include "world/RoomList.h"
 
 namespace vmbench
 {
@@ -35,9 +37,13 @@ constexpr uint32_t kLazy = kFirstText + 5;
 constexpr int kTakScript = kFirstScript;
 constexpr int kMixScript = kFirstScript + 1;
 
-// The object whose instances the with-blocks visit, and how many there are.
+// The object whose instances the with-blocks visit, and how many there are:
+// the held-out program that reaches instances through their ids finds its
+// own there.
 constexpr int16_t kVisitedObject = 1;
 constexpr int kVisitedCount = 8;
+static_assert(vmtest::heldout::kReferencedObject == kVisitedObject &&
+              vmtest::heldout::kReferencedCount == kVisitedCount);
 // Instance slots, and the global that sums over the instances.
 constexpr int32_t kX = 0;
 constexpr int32_t kY = 1;
@@ -622,6 +628,8 @@ CompilerRoom::CompilerRoom() : room_(std::make_unique<CRoom>())
     object->SetName("visited");
     Object_Insert(object);
     g_RunRoom = room_.get();
+    // A game's room gives its first instance the id after 100000.
+    g_LastInstanceId = kFirstInstanceId;
     for (int k = 0; k < kVisitedCount; ++k)
         room_->AddInstance(float(k), 0, kVisitedObject);
 }

@@ -819,6 +819,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "value-return";
     case VMJoinedShape::kLeavesScriptCall:
         return "leaves-script-call";
+    case VMJoinedShape::kReachedInstanceAccess:
+        return "reached-instance-access";
     case VMJoinedShape::kTruthStore:
         return "truth-store";
     case VMJoinedShape::kAddressCopyRead:

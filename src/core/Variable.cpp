@@ -285,6 +285,12 @@ bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue*
     return true;
 }
 
+ZxObjectBase* Variable_ReadTargetObject(int target)
+{
+    CInstance* instance = ReadTarget(target);
+    return instance != nullptr ? Instances().objectOf(instance) : nullptr;
+}
+
 const char* Variable_TargetObjectName(int target)
 {
     constexpr const char* kUnknown = "<unknown_object>";

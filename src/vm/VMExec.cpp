@@ -1281,6 +1281,28 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// A kReachedInstanceAccess form's push or store, the stack left as the
+// three instructions' fast paths leave it, with the room they would want;
+// null leaves them to go their own way: a local holding no real, a code
+// that conv.v.i would not take or that names no instance of 0 and up
+// (self, other, ...), and every access the fast paths leave. Out of line:
+// the instance's look-up is out of line anyway, and its locals stay out of
+// the loop's frame.
+[[gnu::noinline]] uint8_t* ReachedInstanceAccess(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                                 const VMStackView* view)
+{
+    const ScriptValue& local = VM_LocalSlot(frame, step.indexSlot);
+    VMFastVariable variable;
+    if (local.Kind() != VALUE_KIND_REAL || !VM_TruncatesToInt32(local.real, variable.instance) ||
+        variable.instance < 0 || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
+        return nullptr;
+    const bool store = VM_Opcode(step.word) == OP_POP;
+    variable.slot = VM_ScopeSlot(VM_ReferencedScope(variable.instance, store), step.slot);
+    if (variable.slot == nullptr) return nullptr;
+    return store ? VM_PopFastVariable(step.word, variable, sp, view)
+                 : VM_PushFastVariable(variable, sp, view);
+}
+
 // An int32 constant, or a local holding a real, stored into a local's slot
 // (kLocalSet), as the push's and the pop's fast paths store it, the stack
 // untouched; any other value goes the plain way, which reports.
@@ -1915,6 +1937,8 @@ template <VMJoinedShape kShape>
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kTruthStore:
         return TakeTruthStore(step, sp, pc, frame, view);
+    case VMJoinedShape::kReachedInstanceAccess:
+        return SteppedTo(ReachedInstanceAccess(step, sp, frame, view), step, sp, pc);
     // Each as the push's own fast path pushes it.
     case VMJoinedShape::kInstancePush:
         return SteppedTo(
@@ -2146,7 +2170,8 @@ template <VMJoinedShape kShape>
     X(kLeavesScriptCall)                                                                                     \
     X(kTruthStore)                                                                                           \
     X(kAddressCopyRead)                                                                                      \
-    X(kValueFirstStore)
+    X(kValueFirstStore)                                                                                      \
+    X(kReachedInstanceAccess)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

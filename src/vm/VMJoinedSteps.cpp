@@ -1309,9 +1309,32 @@ VMJoinedStep LocalCopyAt(const CodeWords& words, int32_t at, uint32_t push)
 // A whole local's use as an element's index, by a constant, by a second
 // local, as the right operand of what lies under it, or its copy into
 // another local; else its push alone.
+// push.l of a whole local, conv.v.i, then push.v or pop.v of a whole user
+// variable with the instance code taken from the stack, its value under
+// the code: a kReachedInstanceAccess form.
+VMJoinedStep ReachedInstanceAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    uint32_t bits = 0;
+    const int32_t accessAt = LocalIndexOperandAt(words, at, step);
+    if (accessAt == 0 || step.offset != 0 || !words.At(accessAt, step.word) || !words.At(accessAt + 4, bits))
+        return {};
+    constexpr uint32_t kReferenceShape =
+        kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
+    const uint32_t opcode = VM_Opcode(step.word);
+    if ((opcode != OP_PUSH && opcode != OP_POP) || VM_Type1(step.word) != VM_TYPE_VARIABLE ||
+        !TakesReferenceWord(step.word) || (bits & kReferenceShape) != kVMRefNoArrayIndex)
+        return {};
+    step.shape = VMJoinedShape::kReachedInstanceAccess;
+    step.slot = VM_SlotOfReference(bits);
+    step.next = accessAt + 8;
+    return step;
+}
+
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = LocalIndexAt(words, at);
+    if (step.shape == VMJoinedShape::kNone) step = ReachedInstanceAt(words, at);
     if (step.shape == VMJoinedShape::kNone) step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = LocalCopyAt(words, at, push);

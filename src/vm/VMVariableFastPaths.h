@@ -265,8 +265,9 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 }
 
 // The object whose slots hold the variables of an instance code that the
-// fast paths reach: the level's locals, self, other (an instance is its own
-// script object) or the globals; null for every other code.
+// fast paths reach in the loop: the level's locals, self, other (an
+// instance is its own script object) or the globals; null for every other
+// code.
 [[gnu::always_inline]] inline ZxObjectBase* VM_FastScopeOf(const VMFrame* frame, int32_t instance)
 {
     switch (instance)
@@ -282,6 +283,19 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     default:
         return nullptr;
     }
+}
+
+// The object whose slots hold the variables of an instance code of 0 and
+// up as the handler reaches them: the instance a read takes (an instance
+// id's, or an object index's first), and a store's when the code is an id,
+// which reaches that one instance; null when no instance qualifies, for a
+// store through an object index, which reaches every instance of it, and
+// for any code below 0. Out of line: the look-up and the rules of which
+// instance qualifies are no work for the loop's frame.
+[[gnu::noinline]] inline ZxObjectBase* VM_ReferencedScope(int32_t instance, bool store)
+{
+    if (instance < 0 || (store && instance < kFirstInstanceId)) return nullptr;
+    return Variable_ReadTargetObject(instance);
 }
 
 // The object whose slots hold self's instance variables; null without self.
@@ -315,9 +329,9 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 }
 
 // The variable that a push.v or pop names, when a fast path may reach it: a
-// user variable's slot of a scope VM_FastScopeOf gives, its instance code
-// in the word or on the stack, with or without an element index. `at` steps
-// past the index and the instance code.
+// user variable's slot of a scope VM_FastScopeOf or VM_ReferencedScope
+// gives, its instance code in the word or on the stack, with or without an
+// element index. `at` steps past the index and the instance code.
 struct VMFastVariable
 {
     ScriptValue* slot = nullptr;
@@ -326,19 +340,32 @@ struct VMFastVariable
     bool indexed = false;
 };
 
+// Which scopes a fast path reaches: the loop's (VM_FastScopeOf), or the
+// instances reached by their codes (VM_ReferencedScope), which the
+// handlers take at their door: a call in the loop for them would keep
+// room for what lives across it in the loop's frame.
+enum class VMReach
+{
+    kLoopScopes,
+    kReferencedInstances,
+};
+
 // The instance code (in the word or on the stack at `at`, stepped past) and
 // the slot of a variable VM_TakeFastVariable reaches.
-template <typename Run>
+template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 [[gnu::always_inline]] inline bool VM_TakeFastScope(uint32_t word, uint32_t bits, const VMFrame* frame,
                                                     const Run* view, uint8_t*& at, VMFastVariable& variable)
 {
     variable.instance = VM_Immediate16(word);
     if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
-    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), bits);
+    ZxObjectBase* scope = kReach == VMReach::kLoopScopes
+                              ? VM_FastScopeOf(frame, variable.instance)
+                              : VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
+    variable.slot = VM_ScopeSlotAt(scope, bits);
     return variable.slot != nullptr;
 }
 
-template <typename Run>
+template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 [[gnu::always_inline]] inline bool VM_TakeFastVariable(uint32_t word, uint32_t bits, const VMFrame* frame,
                                                        const Run* view, uint8_t*& at,
                                                        VMFastVariable& variable)
@@ -346,7 +373,7 @@ template <typename Run>
     if ((bits & (kVMRefNotConfigurable | kVMRefAddInstanceBase)) != 0) return false;
     variable.indexed = (bits & kVMRefNoArrayIndex) == 0;
     if (variable.indexed && !VM_TakeInt32Entry(view, at, variable.index)) return false;
-    return VM_TakeFastScope(word, bits, frame, view, at, variable);
+    return VM_TakeFastScope<kReach>(word, bits, frame, view, at, variable);
 }
 
 // The index of a row a real names when the conversion to int32 and the
@@ -403,14 +430,15 @@ template <typename Run>
 
 // push.v of such a variable, whole or one element, holding a value that
 // VM_CopyableValue takes: the copy the handler's read would push.
-template <typename Run>
+template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                            const VMFrame* frame, const Run* view)
 {
     if ((word & kVMOperandFollows) == 0 || VM_Type1(word) != VM_TYPE_VARIABLE) return nullptr;
     uint8_t* at = sp;
     VMFastVariable variable;
-    if (!VM_TakeFastVariable(word, VM_Read<uint32_t>(operand), frame, view, at, variable)) return nullptr;
+    if (!VM_TakeFastVariable<kReach>(word, VM_Read<uint32_t>(operand), frame, view, at, variable))
+        return nullptr;
     return VM_PushFastVariable(variable, at, view);
 }
 
@@ -583,7 +611,7 @@ template <typename Run>
 
 // pop of a number, a bool, or a whole value holding a real or a string, into a
 // variable VM_TakeFastVariable reaches, its reference's bits `bits`.
-template <typename Run>
+template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPopVariableOf(uint32_t word, uint32_t bits, uint8_t* sp,
                                                             const VMFrame* frame, const Run* view)
 {
@@ -595,18 +623,18 @@ template <typename Run>
     ScriptValue value;
     VMFastVariable variable;
     if (valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
-    if (!VM_TakeFastVariable(word, bits, frame, view, at, variable)) return nullptr;
+    if (!VM_TakeFastVariable<kReach>(word, bits, frame, view, at, variable)) return nullptr;
     if (!valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
     return VM_StoreFastVariable(variable, value) ? at : nullptr;
 }
 
 // The same of the pop with `operand`, its reference's bits.
-template <typename Run>
+template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                           const VMFrame* frame, const Run* view)
 {
     const uint32_t type = VM_Type1(word);
     if ((word & kVMOperandFollows) == 0 || (type != VM_TYPE_INT32 && type != VM_TYPE_VARIABLE))
         return nullptr;
-    return VM_FastPopVariableOf(word, VM_Read<uint32_t>(operand), sp, frame, view);
+    return VM_FastPopVariableOf<kReach>(word, VM_Read<uint32_t>(operand), sp, frame, view);
 }

@@ -548,6 +548,12 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f
 
 uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
+    if (g_VM.fastForms)
+    {
+        if (uint8_t* done =
+                VM_FastPushVariable<VMReach::kReferencedInstances>(word, sp, operand, frame, frame))
+            return done;
+    }
     VariableRef ref;
     if (!TakeReference(frame, sp, word, operand, ref)) return VM_MissingEntries(frame, sp, "Push");
     ScriptValue value = ScriptValue::Unset();
@@ -568,6 +574,12 @@ uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
 
 uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
+    if (g_VM.fastForms)
+    {
+        if (uint8_t* done =
+                VM_FastPopVariable<VMReach::kReferencedInstances>(word, sp, operand, frame, frame))
+            return done;
+    }
     const uint32_t valueType = VM_Type2(word);
     const bool valueFirst = VM_Type1(word) == VM_TYPE_INT32;
     const bool isDelete = valueType == VM_TYPE_DELETE;

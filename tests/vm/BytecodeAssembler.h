@@ -129,6 +129,19 @@ class Assembler
             .Operand(ElementRef(id));
     }
     static uint32_t ElementRef(int32_t id) { return static_cast<uint32_t>(id); }
+    // A variable of the instance whose code (an instance id, or an object
+    // index) lies on the stack as an int32: push ".v" reads it; pop stores
+    // an entry of `valueType` pushed before the code.
+    Assembler& PushOfInstance(int32_t id)
+    {
+        return Word(SingleTypeWord(OP_PUSH, VM_TYPE_VARIABLE) | kVMOperandFollows).Operand(InstanceRef(id));
+    }
+    Assembler& PopOfInstance(uint32_t valueType, int32_t id)
+    {
+        return Word(TwoTypeWord(OP_POP, VM_TYPE_VARIABLE, valueType) | kVMOperandFollows)
+            .Operand(InstanceRef(id));
+    }
+    static uint32_t InstanceRef(int32_t id) { return static_cast<uint32_t>(id) | (1u << 31); }
     // call of a function index with argc arguments (argument 0 pushed last).
     Assembler& Call(int32_t index, uint16_t argc)
     {

@@ -178,10 +178,28 @@ class Source
     // The same of the array in variable `slot` of `target` (self, other, global).
     static Expr TargetElement(int16_t target, int32_t slot, Expr index, Expr column = nullptr)
     {
-        return [target, slot, index, column](vmtest::Assembler& code)
+        return ElementOf(Int(target), slot, index, column);
+    }
+    // The same of the instance whose code `instance` leaves, as FieldOf
+    // reaches it (`inst.a[i]`).
+    static Expr ElementOf(Expr instance, int32_t slot, Expr index, Expr column = nullptr)
+    {
+        return [instance, slot, index, column](vmtest::Assembler& code)
         {
-            ElementAddress(code, index, column, target);
+            ElementAddress(code, instance, index, column);
             code.PushElement(kUserVariableBase + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    // Variable `slot` of the instance whose code `instance` leaves (an
+    // instance id, or an object index for its first instance), as
+    // `inst.x` reads it: the code converted to an int32, then push ".v".
+    static Expr FieldOf(Expr instance, int32_t slot)
+    {
+        return [instance, slot](vmtest::Assembler& code)
+        {
+            InstanceCode(code, instance);
+            code.PushOfInstance(kUserVariableBase + slot);
             return uint32_t{VM_TYPE_VARIABLE};
         };
     }
@@ -211,6 +229,15 @@ class Source
         code_.PopV(type, target, Variable_BuiltIn_Find(name));
         return *this;
     }
+    // inst.x = value: the value, then the instance's code as FieldOf
+    // leaves it (an object index's store reaches every instance of it).
+    Source& SetFieldOf(const Expr& instance, int32_t slot, const Expr& value)
+    {
+        const uint32_t type = value(code_);
+        InstanceCode(code_, instance);
+        code_.PopOfInstance(type, kUserVariableBase + slot);
+        return *this;
+    }
     // local += value, the compiler's read, add and store.
     Source& AddToLocal(int32_t slot, const Expr& value)
     {
@@ -223,8 +250,14 @@ class Source
     Source& SetTargetElement(int16_t target, int32_t slot, const Expr& index, const Expr& value,
                              const Expr& column = nullptr)
     {
+        return SetElementOf(Int(target), slot, index, value, column);
+    }
+    // The same of the instance whose code `instance` leaves.
+    Source& SetElementOf(const Expr& instance, int32_t slot, const Expr& index, const Expr& value,
+                         const Expr& column = nullptr)
+    {
         const uint32_t type = value(code_);
-        ElementAddress(code_, index, column, target);
+        ElementAddress(code_, instance, index, column);
         code_.PopElement(type, kUserVariableBase + slot);
         return *this;
     }
@@ -233,7 +266,7 @@ class Source
     Source& UpdateElement(uint32_t opcode, int16_t target, int32_t slot, const Expr& index, const Expr& value,
                           const Expr& column = nullptr)
     {
-        ElementAddress(code_, index, column, target);
+        ElementAddress(code_, Int(target), index, column);
         code_.Dup(VM_TYPE_INT32, 1).PushElement(kUserVariableBase + slot);
         code_.Op(opcode, value(code_), VM_TYPE_VARIABLE);
         code_.Word(TwoTypeWord(OP_POP, VM_TYPE_INT32, VM_TYPE_VARIABLE) | kVMOperandFollows)
@@ -341,16 +374,22 @@ class Source
         code_.PopV(type, target, kUserVariableBase + slot);
         return *this;
     }
-    // The target's instance code, then the index as a checked int32; a column scales
+    // The instance code, then the index as a checked int32; a column scales
     // the index by the row length and adds itself.
-    static void ElementAddress(vmtest::Assembler& code, const Expr& index, const Expr& column, int16_t target)
+    static void ElementAddress(vmtest::Assembler& code, const Expr& instance, const Expr& index,
+                               const Expr& column)
     {
-        code.PushShort(target);
+        InstanceCode(code, instance);
         CheckedIndex(code, index);
         if (!column) return;
         code.PushShort(kRowLength).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
         CheckedIndex(code, column);
         code.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    }
+    static void InstanceCode(vmtest::Assembler& code, const Expr& instance)
+    {
+        const uint32_t type = instance(code);
+        if (type != VM_TYPE_INT32) code.Conv(type, VM_TYPE_INT32);
     }
     static void CheckedIndex(vmtest::Assembler& code, const Expr& index)
     {

@@ -19,8 +19,9 @@
 // comparisons' truths stored and read back, a loop counting down, signs
 // flipped by negation, a script called with two elements, truths taken as
 // numbers, elements updated in place (`h[b] += 1`), a script of three
-// arguments easing an array's elements, a walk of a global grid, and an
-// instance moved through its built-in variables. They judge
+// arguments easing an array's elements, a walk of a global grid, an
+// instance moved through its built-in variables, and instances' variables
+// updated through their ids kept in an array (`inst.x += ...`). They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1321,6 +1322,43 @@ inline std::vector<uint8_t> SelfMotion(int32_t n)
     return s.code().Bytes();
 }
 
+// The object whose instances instance_refs reaches: the run gives it eight
+// instances, whose variable 0 the program sets.
+constexpr int16_t kReferencedObject = 1;
+constexpr int32_t kReferencedCount = 8;
+
+// var n = 0; with (obj) { x = 0; ids[n] = id; n += 1; } var total = 0;
+// for (r = 0; r < rounds; r += 1) for (k = 0; k < n; k += 1)
+//     { var inst = ids[k]; inst.x = inst.x + k mod 3; total += inst.x; }
+// return total;
+inline std::vector<uint8_t> InstanceRefs(int32_t rounds)
+{
+    constexpr int32_t ids = 0, n = 1, k = 2, r = 3, inst = 4, total = 5;
+    Source s;
+    s.SetLocal(n, Int(0));
+    s.With(kReferencedObject,
+           [&](Assembler&)
+           {
+               s.SetInstance(kTargetSelf, 0, Int(0));
+               s.SetElement(ids, L(n), S::BuiltIn(kTargetSelf, "id"));
+               s.AddToLocal(n, Int(1));
+           });
+    s.SetLocal(total, Int(0));
+    s.For(r, Int(0), S::Big(rounds),
+          [&](Assembler&)
+          {
+              s.For(k, Int(0), L(n),
+                    [&](Assembler&)
+                    {
+                        s.SetLocal(inst, S::Element(ids, L(k)));
+                        s.SetFieldOf(L(inst), 0, Add(S::FieldOf(L(inst), 0), Mod(L(k), Int(3))));
+                        s.AddToLocal(total, S::FieldOf(L(inst), 0));
+                    });
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1377,6 +1415,7 @@ struct Sizes
     Sized lerpCalls;
     Sized globalGrid;
     Sized selfMotion;
+    Sized instanceRefs;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -1413,7 +1452,8 @@ constexpr Sizes kBenchSizes{
     {200000, 254478},           // elementTally
     {1000, 50010.000000144188}, // lerpCalls
     {120, 442277},              // globalGrid
-    {200000, 648756}            // selfMotion
+    {200000, 648756},           // selfMotion
+    {20000, 1400070000}         // instanceRefs
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},            // histogram
@@ -1446,7 +1486,8 @@ constexpr Sizes kCheckedSizes{
     {20000, 849449},           // elementTally
     {100, 4985.9999999999891}, // lerpCalls
     {40, 150120},              // globalGrid
-    {20000, 65260}             // selfMotion
+    {20000, 65260},            // selfMotion
+    {2000, 14007000}           // instanceRefs
 };
 
 inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
@@ -1509,6 +1550,8 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
          sizes.lerpCalls.expected},
         {"global_grid", [n = side(sizes.globalGrid)] { return GlobalGrid(n); }, sizes.globalGrid.expected},
         {"self_motion", [n = sizes.selfMotion.size] { return SelfMotion(n); }, sizes.selfMotion.expected},
+        {"instance_refs", [rounds = sizes.instanceRefs.size] { return InstanceRefs(rounds); },
+         sizes.instanceRefs.expected},
     };
 }
 

@@ -166,6 +166,18 @@ class VMFastFormsTest : public VMTest
         return withSelf ? world_.Spawn(nextInstanceId_++, 0) : nullptr;
     }
 
+    // `count` instances of a new object, made as a room makes its instances
+    // (ids from 100001); the runs' selves take the ids after them.
+    std::vector<CInstance*> SpawnRoomInstances(int objectIndex, const char* name, int count)
+    {
+        world_.Object(objectIndex, name);
+        nextInstanceId_ = std::max(nextInstanceId_, kFirstInstanceId + 1);
+        std::vector<CInstance*> spawned;
+        for (int k = 0; k < count; ++k)
+            spawned.push_back(world_.Spawn(nextInstanceId_++, objectIndex));
+        return spawned;
+    }
+
     // Runs `code` (an assembler or its bytes) with the fast forms off, then
     // on, from fresh variables and given a fresh copy of `arguments`, and
     // expects the same outcome; returns the one with the forms on.
@@ -6054,6 +6066,7 @@ TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLu
 {
     g_Code.maxLocalsCount = heldout::kLocals;
     heldout::RegisterBuiltIns();
+    SpawnRoomInstances(heldout::kReferencedObject, "obj_referenced", heldout::kReferencedCount);
     BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
     for (const heldout::Program& program : heldout::Programs(0, kHeldOutSizes))
     {
@@ -6899,6 +6912,177 @@ TEST_F(VMFastFormsTest, InstanceVariablesOfSelfAndOtherEndAlikeWithTheFastFormsO
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
+}
+
+TEST_F(VMFastFormsTest, AnInstanceVariableReachedThroughALocalIsReadAndStoredInOneStep)
+{
+    // var inst = id; inst.x = inst.x + 1; return inst.x + inst.a[0]: the
+    // reads and the store of the whole variable each one form, the element
+    // none of them.
+    Source s;
+    s.SetLocal(0, S::Big(kFirstInstanceId + 1));
+    s.SetFieldOf(S::Local(0), 0, S::Binary(OP_ADD, S::FieldOf(S::Local(0), 0), S::Int(1)));
+    s.Return(S::Binary(OP_ADD, S::FieldOf(S::Local(0), 0), S::ElementOf(S::Local(0), 1, S::Int(0))));
+    EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kReachedInstanceAccess), 3);
+}
+
+TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Object 1's instances, in its list's order: one deactivated (read and
+    // written by its id, passed over by its object's), one live, one
+    // destroyed (absent by either), and one whose variable a no case sets.
+    // The first and the third hold numbers that no read may find. Object 2
+    // has none. The runs' selves take the ids after them. Each case runs
+    // with the codes pushed as constants, then stored in a local and pushed
+    // from there (`var inst = ...; inst.x`).
+    const std::vector<CInstance*> spawned = SpawnRoomInstances(1, "obj_target", 4);
+    SpawnRoomInstances(2, "obj_empty", 0);
+    spawned[0]->deactivated = true;
+    spawned[2]->marked = true;
+    for (CInstance* passedOver : {spawned[0], spawned[2]})
+        passedOver->slots[0] = passedOver->slots[1] = ScriptValue::Real(-1);
+    constexpr int32_t a = 0, b = 1, code = 2, given = 3;
+    const auto giving = [&](const Expr& constant, bool throughLocal) -> Expr
+    {
+        if (!throughLocal) return constant;
+        return [constant](Assembler& c)
+        {
+            c.PopV(constant(c), kTargetLocal, kUserVariableBase + given);
+            c.PushLocal(kUserVariableBase + given);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    };
+    Expr deactivated, live, destroyed, untouched, missing, object, empty;
+    const auto giveCodes = [&](bool throughLocal)
+    {
+        const auto id = [&](size_t k) { return giving(S::Big(spawned[k]->id), throughLocal); };
+        deactivated = id(0), live = id(1), destroyed = id(2), untouched = id(3);
+        missing = giving(S::Big(kFirstInstanceId + 999), throughLocal);
+        object = giving(S::Int(1), throughLocal);
+        empty = giving(S::Int(2), throughLocal);
+    };
+    // The code `instance` leaves as FieldOf leaves it, for a built-in
+    // variable (x) read and stored through the same reference.
+    const auto pushCode = [](Assembler& c, const Expr& instance)
+    {
+        const uint32_t type = instance(c);
+        if (type != VM_TYPE_INT32) c.Conv(type, VM_TYPE_INT32);
+    };
+    const int32_t x = Variable_BuiltIn_Find("x");
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> program; // each ends with its return
+        std::optional<double> expected;       // the result, where the run reads numbers
+    } kCases[] = {
+        {"a number stored by id and read back",
+         [&](Source& s) { s.SetFieldOf(live, a, S::Int(5)).Return(S::FieldOf(live, a)); }, 5},
+        {"the id a real in a local",
+         [&](Source& s)
+         {
+             s.SetLocal(code, live).SetFieldOf(S::Local(code), a, S::Real(2.5));
+             s.Return(S::Binary(OP_ADD, S::FieldOf(S::Local(code), a), S::FieldOf(live, a)));
+         },
+         5},
+        {"the id a double",
+         [&](Source& s)
+         {
+             const Expr real = S::Real(spawned[1]->id);
+             s.SetFieldOf(real, a, S::Int(6)).Return(S::FieldOf(real, a));
+         },
+         6},
+        {"a deactivated instance by id",
+         [&](Source& s) { s.SetFieldOf(deactivated, a, S::Int(3)).Return(S::FieldOf(deactivated, a)); }, 3},
+        {"a destroyed instance read by id", [&](Source& s) { s.Return(S::FieldOf(destroyed, a)); }, {}},
+        {"a destroyed instance stored by id",
+         [&](Source& s) { s.SetFieldOf(destroyed, a, S::Int(1)).Return(S::Int(0)); },
+         {}},
+        {"an id with no instance read", [&](Source& s) { s.Return(S::FieldOf(missing, a)); }, {}},
+        {"an id with no instance stored",
+         [&](Source& s) { s.SetFieldOf(missing, a, S::Int(1)).Return(S::Int(0)); },
+         {}},
+        {"an object's first live instance read",
+         [&](Source& s) { s.SetFieldOf(live, b, S::Int(4)).Return(S::FieldOf(object, b)); }, 4},
+        {"an object's first live instance read by the code in the word",
+         [&](Source& s) { s.SetFieldOf(live, b, S::Int(7)).Return(S::Instance(1, b)); }, 7},
+        {"an object's every instance stored",
+         [&](Source& s)
+         {
+             s.SetFieldOf(untouched, b, S::Int(0)).SetFieldOf(deactivated, b, S::Int(1));
+             s.SetFieldOf(object, b, S::Int(8));
+             s.Return(S::Binary(OP_ADD, S::Binary(OP_ADD, S::FieldOf(live, b), S::FieldOf(untouched, b)),
+                                S::FieldOf(deactivated, b)));
+         },
+         17},
+        {"an object with no instance read", [&](Source& s) { s.Return(S::FieldOf(empty, a)); }, {}},
+        {"an object with no instance stored",
+         [&](Source& s) { s.SetFieldOf(empty, a, S::Int(1)).Return(S::Int(0)); },
+         {}},
+        {"a string stored by id and read back",
+         [&](Source& s)
+         {
+             s.SetFieldOf(live, a, S::Text(1)).SetLocal(code, S::FieldOf(live, a));
+             s.SetFieldOf(deactivated, a, S::Local(code)).SetFieldOf(live, a, S::Int(2));
+             s.Return(S::FieldOf(deactivated, a));
+         },
+         {}},
+        {"a variable never set read by id", [&](Source& s) { s.Return(S::FieldOf(untouched, a)); }, {}},
+        {"a built-in variable by id",
+         [&](Source& s)
+         {
+             Assembler& c = s.code();
+             pushCode(c.PushShort(12), live);
+             c.PopOfInstance(VM_TYPE_INT32, x);
+             pushCode(c, live);
+             c.PushOfInstance(x).Ret(VM_TYPE_VARIABLE);
+         },
+         12},
+        {"an array's elements by id",
+         [&](Source& s)
+         {
+             s.SetLocal(code, live).SetElementOf(live, b, S::Int(2), S::Int(8));
+             s.SetElementOf(S::Local(code), b, S::Int(1), S::Int(3));
+             s.Return(S::Binary(OP_ADD, S::ElementOf(live, b, S::Int(2)), S::ElementOf(live, b, S::Int(1))));
+         },
+         11},
+        {"a whole array read by id",
+         [&](Source& s) { s.SetElementOf(live, b, S::Int(0), S::Int(8)).Return(S::FieldOf(live, b)); },
+         {}},
+        {"the id a real with a fraction",
+         [&](Source& s)
+         {
+             s.SetFieldOf(live, a, S::Int(4));
+             s.Return(S::FieldOf(giving(S::Real(spawned[1]->id + 0.75), true), a));
+         },
+         4},
+        {"self's code (-1)",
+         [&](Source& s) { s.SetFieldOf(giving(S::Int(-1), true), a, S::Int(2)).Return(S::Instance(-1, a)); },
+         2},
+        {"a code that is no number",
+         [&](Source& s) { s.Return(S::FieldOf(giving(S::Whole(S::Text(1)), true), a)); },
+         {}},
+        {"a code past the int32 range",
+         [&](Source& s) { s.Return(S::FieldOf(giving(S::Real(1e12), true), a)); },
+         {}},
+    };
+    for (const bool throughLocal : {false, true})
+        for (const auto& kase : kCases)
+        {
+            SCOPED_TRACE(std::string(kase.name) + (throughLocal ? ", through a local" : ""));
+            giveCodes(throughLocal);
+            Source s;
+            kase.program(s);
+            const std::string outcome = ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+            if (kase.expected)
+            {
+                EXPECT_EQ(outcome.rfind(std::to_string(VALUE_KIND_REAL) + " " +
+                                            std::to_string(std::bit_cast<int64_t>(*kase.expected)) +
+                                            " report  ",
+                                        0),
+                          0u)
+                    << outcome;
+            }
+        }
 }
 
 TEST_F(VMFastFormsTest, AnEntryDroppedByPopzIsDroppedAsAForm)

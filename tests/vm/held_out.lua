@@ -906,6 +906,30 @@ function programs.self_motion(n)
   return total + self.x + self.image_index
 end
 
+-- The instances are tables reached through a table of them, as the script
+-- reaches its instances through their ids.
+function programs.instance_refs(rounds)
+  rounds = rounds or 20000
+  local ids, n = {}, 0
+  while n < 8 do
+    ids[n] = {x = 0}
+    n = n + 1
+  end
+  local total = 0
+  local r = 0
+  while r < rounds do
+    local k = 0
+    while k < n do
+      local inst = ids[k]
+      inst.x = inst.x + k % 3
+      total = total + inst.x
+      k = k + 1
+    end
+    r = r + 1
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
