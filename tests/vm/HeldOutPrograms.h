@@ -19,7 +19,8 @@
 // comparisons' truths stored and read back, a loop counting down, signs
 // flipped by negation, a script called with two elements, truths taken as
 // numbers, elements updated in place (`h[b] += 1`), a script of three
-// arguments easing an array's elements, and a walk of a global grid. They judge
+// arguments easing an array's elements, a walk of a global grid, and a
+// state machine whose state is a text. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1294,6 +1295,54 @@ inline std::vector<uint8_t> GlobalGrid(int16_t n)
     return s.code().Bytes();
 }
 
+// The texts the programs name, to be put in the string table from index
+// `firstText` on, as the scripts are from `firstScript`.
+inline std::vector<const char*> Texts()
+{
+    return {"idle", "walk", "jump"};
+}
+
+// var state = "idle", count = 0, seed = 5;
+// for (i = 0; i < n; i += 1) { seed = next(seed);
+//     if (state == "idle") { if (seed mod 3 == 0) state = "walk"; }
+//     else if (state == "walk") { if (seed mod 5 == 0) state = "jump"; else count += 1; }
+//     else { state = "idle"; count += 2; } }
+// return count;
+inline std::vector<uint8_t> TextStates(int32_t firstText, int32_t n)
+{
+    constexpr int32_t state = 0, count = 1, seed = 2, i = 3;
+    const Expr idle = S::Text(firstText), walk = S::Text(firstText + 1), jump = S::Text(firstText + 2);
+    const auto every = [&](int16_t k) { return S::Compare(compare::kEqual, Mod(L(seed), Int(k)), Int(0)); };
+    Source s;
+    s.SetLocal(state, idle).SetLocal(count, Int(0)).SetLocal(seed, Int(5));
+    s.For(i, Int(0), S::Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.If(
+                  S::Compare(compare::kEqual, L(state), idle),
+                  [&](Assembler&) { s.If(every(3), [&](Assembler&) { s.SetLocal(state, walk); }); },
+                  [&](Assembler&)
+                  {
+                      s.If(
+                          S::Compare(compare::kEqual, L(state), walk),
+                          [&](Assembler&)
+                          {
+                              s.If(
+                                  every(5), [&](Assembler&) { s.SetLocal(state, jump); },
+                                  [&](Assembler&) { s.AddToLocal(count, Int(1)); });
+                          },
+                          [&](Assembler&)
+                          {
+                              s.SetLocal(state, idle);
+                              s.AddToLocal(count, Int(2));
+                          });
+                  });
+          });
+    s.Return(L(count));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1309,7 +1358,8 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
-// knapsack, a limit, a tower's depth, a text's length, a sieve's end, a walk's steps) and
+// knapsack, a limit, a tower's depth, a text's length, a sieve's end, a walk's steps,
+// a state machine's steps) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -1349,6 +1399,7 @@ struct Sizes
     Sized elementTally;
     Sized lerpCalls;
     Sized globalGrid;
+    Sized textStates;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -1384,7 +1435,8 @@ constexpr Sizes kBenchSizes{
     {200000, 102362035075},     // truthSums
     {200000, 254478},           // elementTally
     {1000, 50010.000000144188}, // lerpCalls
-    {120, 442277}               // globalGrid
+    {120, 442277},              // globalGrid
+    {200000, 133963}            // textStates
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},            // histogram
@@ -1416,10 +1468,13 @@ constexpr Sizes kCheckedSizes{
     {20000, 10201041186},      // truthSums
     {20000, 849449},           // elementTally
     {100, 4985.9999999999891}, // lerpCalls
-    {40, 150120}               // globalGrid
+    {40, 150120},              // globalGrid
+    {20000, 13381}             // textStates
 };
 
-inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
+// The programs, calling the scripts from index `firstScript` on and naming
+// the texts from index `firstText` on.
+inline std::vector<Program> Programs(int firstScript, int32_t firstText, const Sizes& sizes = kBenchSizes)
 {
     const int32_t steps = ScriptIndex(firstScript);
     const int32_t best = ScriptIndex(firstScript + 1);
@@ -1478,6 +1533,8 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
         {"lerp_calls", [lerp, n = side(sizes.lerpCalls)] { return LerpCalls(lerp, n); },
          sizes.lerpCalls.expected},
         {"global_grid", [n = side(sizes.globalGrid)] { return GlobalGrid(n); }, sizes.globalGrid.expected},
+        {"text_states", [firstText, n = sizes.textStates.size] { return TextStates(firstText, n); },
+         sizes.textStates.expected},
     };
 }
 

@@ -5607,9 +5607,12 @@ constexpr const heldout::Sizes& kHeldOutSizes = heldout::kBenchSizes;
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
 {
     g_Code.maxLocalsCount = heldout::kLocals;
+    const auto firstText = static_cast<int32_t>(g_Code.strings.size());
+    for (const char* text : heldout::Texts())
+        g_Code.strings.push_back(text);
     heldout::RegisterBuiltIns();
     BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
-    for (const heldout::Program& program : heldout::Programs(0, kHeldOutSizes))
+    for (const heldout::Program& program : heldout::Programs(0, firstText, kHeldOutSizes))
     {
         SCOPED_TRACE(program.name);
         const std::vector<uint8_t> bytes = program.bytecode();
