@@ -831,6 +831,12 @@ const char* ShapeName(VMJoinedShape shape)
         return "leaves-script-call";
     case VMJoinedShape::kTruthStore:
         return "truth-store";
+    case VMJoinedShape::kLocalTextTest:
+        return "local-text-test";
+    case VMJoinedShape::kLocalTextCompare:
+        return "local-text-compare";
+    case VMJoinedShape::kTextToLocal:
+        return "text-to-local";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

@@ -1210,15 +1210,19 @@ template <bool kLocalIndex>
     return FormTaken::kBranched;
 }
 
+// Whether the string table still names the text a form's holder copied.
+[[gnu::always_inline]] inline bool ConstantTextStands(const VMConstantText& text)
+{
+    return text.index < g_Code.strings.size() && g_Code.strings[text.index] == text.source;
+}
+
 // push.s of a text whose holder the forms keep: one more reference to it,
 // while the string table still names the text it copied.
 [[gnu::always_inline]] inline FormTaken TakeConstantText(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                          const VMStackView* view)
 {
     const VMConstantText* text = step.text;
-    if (step.reference >= g_Code.strings.size() || g_Code.strings[step.reference] != text->source ||
-        !VM_RoomFor(view, sp, kVMStringEntrySize))
-        return FormTaken::kNo;
+    if (!ConstantTextStands(*text) || !VM_RoomFor(view, sp, kVMStringEntrySize)) return FormTaken::kNo;
     ++text->holder->refCount;
     sp = VM_Push(view, sp, text->holder, VM_TYPE_STRING);
     pc = step.next;
@@ -1437,6 +1441,38 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     if (truth.bytes == 0) return FormTaken::kNo;
     sp += truth.bytes;
     return BranchOn(step, truth.holds, pc);
+}
+
+// The truth (1 or 0) of a kLocalTextTest or kLocalTextCompare form: the
+// local's text and the holder compared in the set's order as set's text
+// path compares the two pushed copies; the references the pushes take and
+// the comparison gives back never move. -1, with nothing changed, for a
+// local holding anything but a text or a table that names other text,
+// which go the plain way from the first push. Out of the loop, whose frame
+// would keep room for the comparison's call.
+[[gnu::noinline]] int LocalTextTruth(const VMJoinedStep& step, const VMFrame* frame)
+{
+    const ScriptValue& local = VM_LocalSlot(frame, step.slot);
+    if (local.Kind() != VALUE_KIND_STRING || !ConstantTextStands(*step.text)) return -1;
+    const SharedString* constant = step.text->holder;
+    const bool localLeft = VM_Type2(step.word) == VM_TYPE_VARIABLE;
+    const int order = localLeft ? VM_TextOrder(local.str, constant) : VM_TextOrder(constant, local.str);
+    return int{VM_CompareBySign(VM_ComparisonKind(step.word), order)};
+}
+
+// A kTextToLocal form: the holder stored into the local as the push and
+// the pop's text store leave it, whatever the local held released by the
+// assignment, which takes the one reference the two leave moved. False
+// for a table that names other text, which goes the plain way.
+[[gnu::noinline]] bool TakeTextToLocal(const VMJoinedStep& step, const VMFrame* frame)
+{
+    if (!ConstantTextStands(*step.text)) return false;
+    ScriptValue text;
+    text.str = step.text->holder;
+    text.kind = VALUE_KIND_STRING;
+    VM_LocalSlot(frame, step.slot) = text;
+    g_ArrayIndexError.failed = false;
+    return true;
 }
 
 // A built-in's whole real `answer` taken at once by the form at `next`
@@ -1851,6 +1887,24 @@ template <VMJoinedShape kShape>
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kConstantText:
         return TakeConstantText(step, sp, pc, view);
+    case VMJoinedShape::kLocalTextTest:
+    {
+        const int truth = LocalTextTruth(step, frame);
+        if (truth < 0) return FormTaken::kNo;
+        return BranchOn(step, truth != 0, pc);
+    }
+    case VMJoinedShape::kLocalTextCompare:
+    {
+        // Its bool pushed wants room: no operand's entry made it.
+        const int truth = LocalTextTruth(step, frame);
+        if (truth < 0 || (step.takesNext == VMJoinedNext::kNothing && !VM_RoomFor(view, sp, 4)))
+            return FormTaken::kNo;
+        return LeaveTruth(step, table, truth != 0, sp, sp, pc, frame, view);
+    }
+    case VMJoinedShape::kTextToLocal:
+        if (!TakeTextToLocal(step, frame)) return FormTaken::kNo;
+        pc = step.next;
+        return FormTaken::kStepped;
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kTruthStore:
@@ -2075,7 +2129,10 @@ template <VMJoinedShape kShape>
     X(kScriptCall)                                                                                           \
     X(kValueReturn)                                                                                          \
     X(kLeavesScriptCall)                                                                                     \
-    X(kTruthStore)
+    X(kTruthStore)                                                                                           \
+    X(kLocalTextTest)                                                                                        \
+    X(kLocalTextCompare)                                                                                     \
+    X(kTextToLocal)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};
