@@ -1448,9 +1448,9 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
 // path compares the two pushed copies; the references the pushes take and
 // the comparison gives back never move. -1, with nothing changed, for a
 // local holding anything but a text or a table that names other text,
-// which go the plain way from the first push. Out of the loop, whose frame
-// would keep room for the comparison's call.
-[[gnu::noinline]] int LocalTextTruth(const VMJoinedStep& step, const VMFrame* frame)
+// which go the plain way from the first push. Taken by the two forms out
+// of the loop, whose frame would keep room for the comparison's call.
+[[gnu::always_inline]] inline int LocalTextTruth(const VMJoinedStep& step, const VMFrame* frame)
 {
     const ScriptValue& local = VM_LocalSlot(frame, step.slot);
     if (local.Kind() != VALUE_KIND_STRING || !ConstantTextStands(*step.text)) return -1;
@@ -1458,6 +1458,29 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     const bool localLeft = VM_Type2(step.word) == VM_TYPE_VARIABLE;
     const int order = localLeft ? VM_TextOrder(local.str, constant) : VM_TextOrder(constant, local.str);
     return int{VM_CompareBySign(VM_ComparisonKind(step.word), order)};
+}
+
+// Where a kLocalTextTest form's branch goes on LocalTextTruth's truth; -1
+// where the form is not taken. The position is answered, not written
+// through, which would keep the loop's own in memory, and the branch
+// chosen here: chosen in the loop, it costs other forms' registers.
+[[gnu::noinline]] int32_t LocalTextTestTarget(const VMJoinedStep& step, const VMFrame* frame)
+{
+    const int truth = LocalTextTruth(step, frame);
+    if (truth < 0) return -1;
+    return (truth != 0) == step.onTrue ? step.target : step.next;
+}
+
+// The truth of a kLocalTextCompare form, as LocalTextTruth answers it,
+// stored into the local of the kTruthStore after it where the form takes
+// that store (`takesNext`), as that store's form stores it.
+[[gnu::noinline]] int StoredLocalTextTruth(const VMJoinedStep& step, const VMJoinedStep* table,
+                                           const VMFrame* frame)
+{
+    const int truth = LocalTextTruth(step, frame);
+    if (truth >= 0 && step.takesNext == VMJoinedNext::kLocalStore)
+        VM_StoreWholeSlot(VM_LocalSlot(frame, VM_JoinedStepAt(table, step.next)->slot), VM_TruthValue(truth));
+    return truth;
 }
 
 // A kTextToLocal form: the holder stored into the local as the push and
@@ -1889,17 +1912,26 @@ template <VMJoinedShape kShape>
         return TakeConstantText(step, sp, pc, view);
     case VMJoinedShape::kLocalTextTest:
     {
-        const int truth = LocalTextTruth(step, frame);
-        if (truth < 0) return FormTaken::kNo;
-        return BranchOn(step, truth != 0, pc);
+        const int32_t target = LocalTextTestTarget(step, frame);
+        if (target < 0) return FormTaken::kNo;
+        pc = target;
+        return FormTaken::kBranched;
     }
     case VMJoinedShape::kLocalTextCompare:
     {
         // Its bool pushed wants room: no operand's entry made it.
-        const int truth = LocalTextTruth(step, frame);
-        if (truth < 0 || (step.takesNext == VMJoinedNext::kNothing && !VM_RoomFor(view, sp, 4)))
-            return FormTaken::kNo;
-        return LeaveTruth(step, table, truth != 0, sp, sp, pc, frame, view);
+        const bool stored = step.takesNext == VMJoinedNext::kLocalStore;
+        if (!stored && !VM_RoomFor(view, sp, 4)) return FormTaken::kNo;
+        const int truth = StoredLocalTextTruth(step, table, frame);
+        if (truth < 0) return FormTaken::kNo;
+        if (stored)
+        {
+            pc = VM_JoinedStepAt(table, step.next)->next;
+            return FormTaken::kStepped;
+        }
+        sp = VM_Push(view, sp, int32_t{truth}, VM_TYPE_BOOL);
+        pc = step.next;
+        return FormTaken::kStepped;
     }
     case VMJoinedShape::kTextToLocal:
         if (!TakeTextToLocal(step, frame)) return FormTaken::kNo;

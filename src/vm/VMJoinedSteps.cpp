@@ -1972,9 +1972,9 @@ const char* ConstantTextOf(uint32_t index)
 
 // The kLocalTextTest or kLocalTextCompare form of `first` when it is a
 // kLocalPush or a kConstantText of a text, the other of the two follows
-// it, and the kCompareBranch or kCompare after both compares them as
-// texts: set's right operand the second push's entry, its left the
-// first's. None otherwise.
+// it, and the kCompareBranch, or the kCompare whose bool is pushed or
+// stored into a local, after both compares them as texts: set's right
+// operand the second push's entry, its left the first's. None otherwise.
 VMJoinedStep LocalTextTestOf(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& first, int32_t size)
 {
     const bool localFirst = first.shape == VMJoinedShape::kLocalPush;
@@ -1988,8 +1988,11 @@ VMJoinedStep LocalTextTestOf(const std::vector<VMJoinedStep>& steps, const VMJoi
     const uint32_t rightType = localFirst ? VM_TYPE_STRING : VM_TYPE_VARIABLE;
     const uint32_t leftType = localFirst ? VM_TYPE_VARIABLE : VM_TYPE_STRING;
     const bool branches = test.shape == VMJoinedShape::kCompareBranch;
-    if ((!branches && test.shape != VMJoinedShape::kCompare) || VM_Type1(test.word) != rightType ||
-        VM_Type2(test.word) != leftType || ConstantTextOf(text.reference) == nullptr)
+    const bool leavesTruth =
+        test.shape == VMJoinedShape::kCompare &&
+        (test.takesNext == VMJoinedNext::kNothing || test.takesNext == VMJoinedNext::kLocalStore);
+    if ((!branches && !leavesTruth) || VM_Type1(test.word) != rightType || VM_Type2(test.word) != leftType ||
+        ConstantTextOf(text.reference) == nullptr)
         return {};
     test.shape = branches ? VMJoinedShape::kLocalTextTest : VMJoinedShape::kLocalTextCompare;
     test.slot = local.slot;

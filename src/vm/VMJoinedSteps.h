@@ -270,7 +270,8 @@ enum class VMJoinedShape : uint8_t
     // neither pushed and no reference moved.
     kLocalTextTest,
     // The same compared by a kCompare (`var idle = state == "idle"`): its
-    // bool left or stored as that form leaves it (`takesNext`).
+    // bool pushed, or stored into the local of the kTruthStore after it
+    // (`takesNext`) as that form stores it.
     kLocalTextCompare,
     // A kConstantText whose text the pop.v.s after it stores at once into a
     // whole local (`state = "walk"`; `slot` the local, `text` the holder):
