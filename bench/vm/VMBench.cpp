@@ -404,6 +404,21 @@ int HeldOutFirstScript()
     return vmbench::kFirstScript + static_cast<int>(vmbench::CompilerScripts().size());
 }
 
+// The string table: the own programs' texts, the compiler programs' and
+// last the held-out programs'.
+std::vector<const char*> BenchTexts()
+{
+    std::vector<const char*> texts = {"", "a"};
+    for (const std::vector<const char*>& more : {vmbench::CompilerTexts(), vmtest::heldout::Texts()})
+        texts.insert(texts.end(), more.begin(), more.end());
+    return texts;
+}
+
+int32_t HeldOutFirstText()
+{
+    return static_cast<int32_t>(BenchTexts().size() - vmtest::heldout::Texts().size());
+}
+
 const Program kOwnPrograms[] = {
     {"numeric_loop", NumericLoop, CompiledLocalLoop, true},
     {"string_build", StringBuild, CompiledStringBuild, true},
@@ -422,7 +437,8 @@ std::vector<Program> AllPrograms()
     std::vector<Program> programs(std::begin(kOwnPrograms), std::end(kOwnPrograms));
     for (const vmbench::CompilerProgram& program : vmbench::CompilerPrograms())
         programs.push_back({program.name, program.bytecode, nullptr});
-    for (const vmtest::heldout::Program& program : vmtest::heldout::Programs(HeldOutFirstScript()))
+    for (const vmtest::heldout::Program& program :
+         vmtest::heldout::Programs(HeldOutFirstScript(), HeldOutFirstText()))
         programs.push_back({program.name, program.bytecode, nullptr, false, true});
     return programs;
 }
@@ -443,9 +459,7 @@ struct InterpreterTables
 {
     InterpreterTables()
     {
-        g_Code.strings = {"", "a"};
-        for (const char* text : vmbench::CompilerTexts())
-            g_Code.strings.push_back(text);
+        g_Code.strings = BenchTexts();
         g_Code.maxLocalsCount = std::max({kLocalCount, vmbench::kCompilerLocals, vmtest::heldout::kLocals});
         g_UserVariables.globalSlotCount = 2;
         g_UserVariables.instanceSlotCount = vmbench::kCompilerInstanceSlots;
@@ -827,6 +841,12 @@ const char* ShapeName(VMJoinedShape shape)
         return "address-copy-read";
     case VMJoinedShape::kValueFirstStore:
         return "value-first-store";
+    case VMJoinedShape::kLocalTextTest:
+        return "local-text-test";
+    case VMJoinedShape::kLocalTextCompare:
+        return "local-text-compare";
+    case VMJoinedShape::kTextToLocal:
+        return "text-to-local";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

@@ -1239,15 +1239,19 @@ template <bool kLocalIndex>
     return FormTaken::kBranched;
 }
 
+// Whether the string table still names the text a form's holder copied.
+[[gnu::always_inline]] inline bool ConstantTextStands(const VMConstantText& text)
+{
+    return text.index < g_Code.strings.size() && g_Code.strings[text.index] == text.source;
+}
+
 // push.s of a text whose holder the forms keep: one more reference to it,
 // while the string table still names the text it copied.
 [[gnu::always_inline]] inline FormTaken TakeConstantText(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                          const VMStackView* view)
 {
     const VMConstantText* text = step.text;
-    if (step.reference >= g_Code.strings.size() || g_Code.strings[step.reference] != text->source ||
-        !VM_RoomFor(view, sp, kVMStringEntrySize))
-        return FormTaken::kNo;
+    if (!ConstantTextStands(*text) || !VM_RoomFor(view, sp, kVMStringEntrySize)) return FormTaken::kNo;
     ++text->holder->refCount;
     sp = VM_Push(view, sp, text->holder, VM_TYPE_STRING);
     pc = step.next;
@@ -1492,6 +1496,61 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     if (truth.bytes == 0) return FormTaken::kNo;
     sp += truth.bytes;
     return BranchOn(step, truth.holds, pc);
+}
+
+// The truth (1 or 0) of a kLocalTextTest or kLocalTextCompare form: the
+// local's text and the holder compared in the set's order as set's text
+// path compares the two pushed copies; the references the pushes take and
+// the comparison gives back never move. -1, with nothing changed, for a
+// local holding anything but a text or a table that names other text,
+// which go the plain way from the first push. Taken by the two forms out
+// of the loop, whose frame would keep room for the comparison's call.
+[[gnu::always_inline]] inline int LocalTextTruth(const VMJoinedStep& step, const VMFrame* frame)
+{
+    const ScriptValue& local = VM_LocalSlot(frame, step.slot);
+    if (local.Kind() != VALUE_KIND_STRING || !ConstantTextStands(*step.text)) return -1;
+    const SharedString* constant = step.text->holder;
+    const bool localLeft = VM_Type2(step.word) == VM_TYPE_VARIABLE;
+    const int order = localLeft ? VM_TextOrder(local.str, constant) : VM_TextOrder(constant, local.str);
+    return int{VM_CompareBySign(VM_ComparisonKind(step.word), order)};
+}
+
+// Where a kLocalTextTest form's branch goes on LocalTextTruth's truth; -1
+// where the form is not taken. The position is answered, not written
+// through, which would keep the loop's own in memory, and the branch
+// chosen here: chosen in the loop, it costs other forms' registers.
+[[gnu::noinline]] int32_t LocalTextTestTarget(const VMJoinedStep& step, const VMFrame* frame)
+{
+    const int truth = LocalTextTruth(step, frame);
+    if (truth < 0) return -1;
+    return (truth != 0) == step.onTrue ? step.target : step.next;
+}
+
+// The truth of a kLocalTextCompare form, as LocalTextTruth answers it,
+// stored into the local of the kTruthStore after it where the form takes
+// that store (`takesNext`), as that store's form stores it.
+[[gnu::noinline]] int StoredLocalTextTruth(const VMJoinedStep& step, const VMJoinedStep* table,
+                                           const VMFrame* frame)
+{
+    const int truth = LocalTextTruth(step, frame);
+    if (truth >= 0 && step.takesNext == VMJoinedNext::kLocalStore)
+        VM_StoreWholeSlot(VM_LocalSlot(frame, VM_JoinedStepAt(table, step.next)->slot), VM_TruthValue(truth));
+    return truth;
+}
+
+// A kTextToLocal form: the holder stored into the local as the push and
+// the pop's text store leave it, whatever the local held released by the
+// assignment, which takes the one reference the two leave moved. False
+// for a table that names other text, which goes the plain way.
+[[gnu::noinline]] bool TakeTextToLocal(const VMJoinedStep& step, const VMFrame* frame)
+{
+    if (!ConstantTextStands(*step.text)) return false;
+    ScriptValue text;
+    text.str = step.text->holder;
+    text.kind = VALUE_KIND_STRING;
+    VM_LocalSlot(frame, step.slot) = text;
+    g_ArrayIndexError.failed = false;
+    return true;
 }
 
 // A built-in's whole real `answer` taken at once by the form at `next`
@@ -1933,6 +1992,33 @@ template <VMJoinedShape kShape>
         return TakeElementAccess<false>(step, sp, pc, frame, view);
     case VMJoinedShape::kConstantText:
         return TakeConstantText(step, sp, pc, view);
+    case VMJoinedShape::kLocalTextTest:
+    {
+        const int32_t target = LocalTextTestTarget(step, frame);
+        if (target < 0) return FormTaken::kNo;
+        pc = target;
+        return FormTaken::kBranched;
+    }
+    case VMJoinedShape::kLocalTextCompare:
+    {
+        // Its bool pushed wants room: no operand's entry made it.
+        const bool stored = step.takesNext == VMJoinedNext::kLocalStore;
+        if (!stored && !VM_RoomFor(view, sp, 4)) return FormTaken::kNo;
+        const int truth = StoredLocalTextTruth(step, table, frame);
+        if (truth < 0) return FormTaken::kNo;
+        if (stored)
+        {
+            pc = VM_JoinedStepAt(table, step.next)->next;
+            return FormTaken::kStepped;
+        }
+        sp = VM_Push(view, sp, int32_t{truth}, VM_TYPE_BOOL);
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
+    case VMJoinedShape::kTextToLocal:
+        if (!TakeTextToLocal(step, frame)) return FormTaken::kNo;
+        pc = step.next;
+        return FormTaken::kStepped;
     case VMJoinedShape::kLocalStore:
         return TakeLocalStore(step, sp, pc, frame, view);
     case VMJoinedShape::kTruthStore:
@@ -2171,7 +2257,10 @@ template <VMJoinedShape kShape>
     X(kTruthStore)                                                                                           \
     X(kAddressCopyRead)                                                                                      \
     X(kValueFirstStore)                                                                                      \
-    X(kReachedInstanceAccess)
+    X(kReachedInstanceAccess)                                                                                \
+    X(kLocalTextTest)                                                                                        \
+    X(kLocalTextCompare)                                                                                     \
+    X(kTextToLocal)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

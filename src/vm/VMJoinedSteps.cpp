@@ -1342,13 +1342,15 @@ VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
     return step.shape != VMJoinedShape::kNone ? step : LocalPushAt(words, at, push);
 }
 
-// push.s with its string-table index; its holder is made with the forms.
+// push.s with its string-table index, or with the pop of its text into a
+// whole local after it; its holder is made with the forms.
 VMJoinedStep ConstantTextAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step;
     if ((push & kVMOperandFollows) == 0 || !words.At(at + 4, step.reference)) return {};
     step.shape = VMJoinedShape::kConstantText;
     step.next = at + 8;
+    if (PopsIntoLocalAt(words, at + 8, VM_TYPE_STRING, step)) step.shape = VMJoinedShape::kTextToLocal;
     return step;
 }
 
@@ -2053,6 +2055,55 @@ bool CopiesArgumentToLocal(const VMJoinedStep& step)
            step.takesNext == VMJoinedNext::kLocalStore;
 }
 
+// The text a push.s of string-table entry `index` copies; null when it
+// pushes a null reference.
+const char* ConstantTextOf(uint32_t index)
+{
+    const char* text = index < g_Code.strings.size() ? g_Code.strings[index] : nullptr;
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
+}
+
+// The kLocalTextTest or kLocalTextCompare form of `first` when it is a
+// kLocalPush or a kConstantText of a text, the other of the two follows
+// it, and the kCompareBranch, or the kCompare whose bool is pushed or
+// stored into a local, after both compares them as texts: set's right
+// operand the second push's entry, its left the first's. None otherwise.
+VMJoinedStep LocalTextTestOf(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& first, int32_t size)
+{
+    const bool localFirst = first.shape == VMJoinedShape::kLocalPush;
+    if ((!localFirst && first.shape != VMJoinedShape::kConstantText) || first.next >= size) return {};
+    const VMJoinedStep& second = steps[static_cast<size_t>(first.next / 4)];
+    const VMJoinedShape secondShape = localFirst ? VMJoinedShape::kConstantText : VMJoinedShape::kLocalPush;
+    if (second.shape != secondShape || second.next >= size) return {};
+    const VMJoinedStep& local = localFirst ? first : second;
+    const VMJoinedStep& text = localFirst ? second : first;
+    VMJoinedStep test = steps[static_cast<size_t>(second.next / 4)];
+    const uint32_t rightType = localFirst ? VM_TYPE_STRING : VM_TYPE_VARIABLE;
+    const uint32_t leftType = localFirst ? VM_TYPE_VARIABLE : VM_TYPE_STRING;
+    const bool branches = test.shape == VMJoinedShape::kCompareBranch;
+    const bool leavesTruth =
+        test.shape == VMJoinedShape::kCompare &&
+        (test.takesNext == VMJoinedNext::kNothing || test.takesNext == VMJoinedNext::kLocalStore);
+    if ((!branches && !leavesTruth) || VM_Type1(test.word) != rightType || VM_Type2(test.word) != leftType ||
+        ConstantTextOf(text.reference) == nullptr)
+        return {};
+    test.shape = branches ? VMJoinedShape::kLocalTextTest : VMJoinedShape::kLocalTextCompare;
+    test.slot = local.slot;
+    test.length = first.length;
+    return test;
+}
+
+// Each kLocalPush or kConstantText that starts a comparison of a local's
+// text with a constant text becomes its kLocalTextTest or
+// kLocalTextCompare form; the forms inside it stay, for a branch that
+// lands there.
+void TakeLocalTextTests(std::vector<VMJoinedStep>& steps, int32_t size)
+{
+    for (VMJoinedStep& step : steps)
+        if (const VMJoinedStep test = LocalTextTestOf(steps, step, size); test.shape != VMJoinedShape::kNone)
+            step = test;
+}
+
 // Each kLocalPush that a kNegation of a whole value follows becomes a
 // kNegatedLocal that takes what the negation takes.
 void TakeNegatedLocals(std::vector<VMJoinedStep>& steps, int32_t size)
@@ -2581,6 +2632,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         else
             TakeStoreIntoCell(steps, step, after);
     }
+    TakeLocalTextTests(steps, size);
     TakeNegatedLocals(steps, size);
     TakeLeavesScriptCalls(words, steps);
     // Last, so that a run keeps the forms above: it starts at a push of a
@@ -2634,33 +2686,44 @@ void ForgetSharedForms(const VMJoinedForms* forms, SharedFormsKey key)
     delete forms;
 }
 
-// The text a push.s of string-table entry `index` copies; null when it
-// pushes a null reference.
-const char* ConstantTextOf(uint32_t index)
+// Whether a form shares the holder of the text its push.s names.
+bool SharesText(const VMJoinedStep& step)
 {
-    const char* text = index < g_Code.strings.size() ? g_Code.strings[index] : nullptr;
-    return text != nullptr && text[0] != '\0' ? text : nullptr;
+    return step.shape == VMJoinedShape::kConstantText || step.shape == VMJoinedShape::kLocalTextTest ||
+           step.shape == VMJoinedShape::kLocalTextCompare || step.shape == VMJoinedShape::kTextToLocal;
 }
 
-// One holder for each text the code's kConstantText forms push, which
-// copies it once; a push of no text stays with its handler.
-void MakeConstantTexts(VMJoinedForms& forms)
+// The string-table index named by the push.s of a form at `at` that
+// SharesText: the form's first instruction, or the one after a local's
+// push that starts it.
+uint32_t TextIndexOfFormAt(const uint8_t* code, int32_t at)
 {
-    const auto isText = [](const VMJoinedStep& step) { return step.shape == VMJoinedShape::kConstantText; };
-    forms.texts.reserve(static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), isText)));
+    const int32_t push = VM_Opcode(VM_Read<uint32_t>(code + at)) == OP_PUSH_LOCAL ? at + 8 : at;
+    return VM_Read<uint32_t>(code + push + 4);
+}
+
+// One holder for each text the code's forms that SharesText push, compare
+// or store, which copies it once; a push of no text, and a form of one,
+// stays with its handlers.
+void MakeConstantTexts(VMJoinedForms& forms, const uint8_t* code)
+{
+    forms.texts.reserve(
+        static_cast<size_t>(std::count_if(forms.steps.begin(), forms.steps.end(), SharesText)));
     std::map<uint32_t, const VMConstantText*> made;
-    for (VMJoinedStep& step : forms.steps)
+    for (size_t k = 0; k < forms.steps.size(); ++k)
     {
-        if (!isText(step)) continue;
-        const char* source = ConstantTextOf(step.reference);
+        VMJoinedStep& step = forms.steps[k];
+        if (!SharesText(step)) continue;
+        const uint32_t index = TextIndexOfFormAt(code, static_cast<int32_t>(4 * k));
+        const char* source = ConstantTextOf(index);
         if (source == nullptr)
         {
             step.shape = VMJoinedShape::kNone;
             continue;
         }
-        const VMConstantText*& text = made[step.reference];
+        const VMConstantText*& text = made[index];
         if (text == nullptr)
-            text = &forms.texts.emplace_back(VMConstantText{source, new SharedString(source)});
+            text = &forms.texts.emplace_back(VMConstantText{source, new SharedString(source), index});
         step.text = text;
     }
 }
@@ -2826,7 +2889,7 @@ std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t 
     // One entry past the last, which starts no form, for the dispatch loop
     // to land on when a form ends the code.
     fresh->steps.emplace_back();
-    MakeConstantTexts(*fresh);
+    MakeConstantTexts(*fresh, code);
     MakeExpressions(*fresh, code, size);
     MakeCaseTables(*fresh, code, size);
     MakeCallArguments(*fresh, code, size);

@@ -285,6 +285,20 @@ enum class VMJoinedShape : uint8_t
     // reached from the local's real as the access's own fast path reaches
     // it, the local in `indexSlot` and the variable's slot decoded once.
     kReachedInstanceAccess,
+    // A kLocalPush and a kConstantText, in either order, whose two texts
+    // the kCompareBranch after them compares (`if (state == "walk")`,
+    // `if ("walk" != state)`; `word` the set, `slot` the local, `text` the
+    // holder): the local's text and the holder compared where they lie,
+    // neither pushed and no reference moved.
+    kLocalTextTest,
+    // The same compared by a kCompare (`var idle = state == "idle"`): its
+    // bool pushed, or stored into the local of the kTruthStore after it
+    // (`takesNext`) as that form stores it.
+    kLocalTextCompare,
+    // A kConstantText whose text the pop.v.s after it stores at once into a
+    // whole local (`state = "walk"`; `slot` the local, `text` the holder):
+    // the holder stored there with one reference taken, never pushed.
+    kTextToLocal,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -441,12 +455,14 @@ struct VMScriptCallLeaves
     int64_t argumentsRead = 0;
 };
 
-// The holder a kConstantText form pushes, and the string-table entry it
-// copied: a table that names other text since is not shared from.
+// The holder a kConstantText form pushes, the string-table entry it copied
+// and that entry's index: a table that names other text there since is not
+// shared from.
 struct VMConstantText
 {
     const char* source = nullptr;
     SharedString* holder = nullptr;
+    uint32_t index = 0;
 };
 
 struct VMJoinedStep
@@ -492,7 +508,8 @@ struct VMJoinedStep
     union
     {
         double real = 0; // a kOperand or kCaseTest form's constant, converted
-        // A kConstantText form's holder (none in a table made for a census).
+        // A kConstantText, kLocalTextTest, kLocalTextCompare or
+        // kTextToLocal form's holder (none in a table made for a census).
         const VMConstantText* text;
         // A kExpression, kExpressionTest, kConditionTest or kPushRun form's
         // program (none in a table made for a census).

@@ -20,8 +20,9 @@
 // flipped by negation, a script called with two elements, truths taken as
 // numbers, elements updated in place (`h[b] += 1`), a script of three
 // arguments easing an array's elements, a walk of a global grid, an
-// instance moved through its built-in variables, and instances' variables
-// updated through their ids kept in an array (`inst.x += ...`). They judge
+// instance moved through its built-in variables, instances' variables
+// updated through their ids kept in an array (`inst.x += ...`), and a state
+// machine whose state is a text. They judge
 // whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1359,6 +1360,54 @@ inline std::vector<uint8_t> InstanceRefs(int32_t rounds)
     return s.code().Bytes();
 }
 
+// The texts the programs name, to be put in the string table from index
+// `firstText` on, as the scripts are from `firstScript`.
+inline std::vector<const char*> Texts()
+{
+    return {"idle", "walk", "jump"};
+}
+
+// var state = "idle", count = 0, seed = 5;
+// for (i = 0; i < n; i += 1) { seed = next(seed);
+//     if (state == "idle") { if (seed mod 3 == 0) state = "walk"; }
+//     else if (state == "walk") { if (seed mod 5 == 0) state = "jump"; else count += 1; }
+//     else { state = "idle"; count += 2; } }
+// return count;
+inline std::vector<uint8_t> TextStates(int32_t firstText, int32_t n)
+{
+    constexpr int32_t state = 0, count = 1, seed = 2, i = 3;
+    const Expr idle = S::Text(firstText), walk = S::Text(firstText + 1), jump = S::Text(firstText + 2);
+    const auto every = [&](int16_t k) { return S::Compare(compare::kEqual, Mod(L(seed), Int(k)), Int(0)); };
+    Source s;
+    s.SetLocal(state, idle).SetLocal(count, Int(0)).SetLocal(seed, Int(5));
+    s.For(i, Int(0), S::Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.If(
+                  S::Compare(compare::kEqual, L(state), idle),
+                  [&](Assembler&) { s.If(every(3), [&](Assembler&) { s.SetLocal(state, walk); }); },
+                  [&](Assembler&)
+                  {
+                      s.If(
+                          S::Compare(compare::kEqual, L(state), walk),
+                          [&](Assembler&)
+                          {
+                              s.If(
+                                  every(5), [&](Assembler&) { s.SetLocal(state, jump); },
+                                  [&](Assembler&) { s.AddToLocal(count, Int(1)); });
+                          },
+                          [&](Assembler&)
+                          {
+                              s.SetLocal(state, idle);
+                              s.AddToLocal(count, Int(2));
+                          });
+                  });
+          });
+    s.Return(L(count));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1374,7 +1423,8 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
-// knapsack, a limit, a tower's depth, a text's length, a sieve's end, a walk's steps) and
+// knapsack, a limit, a tower's depth, a text's length, a sieve's end, a walk's steps,
+// a state machine's steps) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -1416,6 +1466,7 @@ struct Sizes
     Sized globalGrid;
     Sized selfMotion;
     Sized instanceRefs;
+    Sized textStates;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -1453,7 +1504,8 @@ constexpr Sizes kBenchSizes{
     {1000, 50010.000000144188}, // lerpCalls
     {120, 442277},              // globalGrid
     {200000, 648756},           // selfMotion
-    {20000, 1400070000}         // instanceRefs
+    {20000, 1400070000},        // instanceRefs
+    {200000, 133963}            // textStates
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},            // histogram
@@ -1487,10 +1539,13 @@ constexpr Sizes kCheckedSizes{
     {100, 4985.9999999999891}, // lerpCalls
     {40, 150120},              // globalGrid
     {20000, 65260},            // selfMotion
-    {2000, 14007000}           // instanceRefs
+    {2000, 14007000},          // instanceRefs
+    {20000, 13381}             // textStates
 };
 
-inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenchSizes)
+// The programs, calling the scripts from index `firstScript` on and naming
+// the texts from index `firstText` on.
+inline std::vector<Program> Programs(int firstScript, int32_t firstText, const Sizes& sizes = kBenchSizes)
 {
     const int32_t steps = ScriptIndex(firstScript);
     const int32_t best = ScriptIndex(firstScript + 1);
@@ -1552,6 +1607,8 @@ inline std::vector<Program> Programs(int firstScript, const Sizes& sizes = kBenc
         {"self_motion", [n = sizes.selfMotion.size] { return SelfMotion(n); }, sizes.selfMotion.expected},
         {"instance_refs", [rounds = sizes.instanceRefs.size] { return InstanceRefs(rounds); },
          sizes.instanceRefs.expected},
+        {"text_states", [firstText, n = sizes.textStates.size] { return TextStates(firstText, n); },
+         sizes.textStates.expected},
     };
 }
 

@@ -6065,10 +6065,13 @@ constexpr const heldout::Sizes& kHeldOutSizes = heldout::kBenchSizes;
 TEST_F(VMFastFormsTest, TheHeldOutProgramsEndAlikeWithTheFastFormsOnOrOffAndAsLuaDoes)
 {
     g_Code.maxLocalsCount = heldout::kLocals;
+    const auto firstText = static_cast<int32_t>(g_Code.strings.size());
+    for (const char* text : heldout::Texts())
+        g_Code.strings.push_back(text);
     heldout::RegisterBuiltIns();
     SpawnRoomInstances(heldout::kReferencedObject, "obj_referenced", heldout::kReferencedCount);
     BytecodeScripts scripts(heldout::Scripts(0), heldout::kLocals);
-    for (const heldout::Program& program : heldout::Programs(0, kHeldOutSizes))
+    for (const heldout::Program& program : heldout::Programs(0, firstText, kHeldOutSizes))
     {
         SCOPED_TRACE(program.name);
         const std::vector<uint8_t> bytes = program.bytecode();
@@ -6458,6 +6461,223 @@ TEST_F(VMFastFormsTest, TextsOfValuesComparedReleaseEachEntryOnceWithTheFormsOnO
             }
             EXPECT_EQ(outcomes[true], outcomes[false]);
         }
+}
+
+// How a program takes a comparison's bool.
+enum class TruthTaken
+{
+    kBranchedOn,
+    kStored,
+    kReturned,
+};
+
+// var state = VALUE (the local left unset without one); then `state KIND
+// text`, or `text KIND state` where `constantFirst`, branched on (return 1
+// or 0), stored into a local and returned, or returned at once.
+Assembler LocalTextCompared(uint32_t kind, const Expr& value, uint32_t text, bool constantFirst,
+                            TruthTaken taken)
+{
+    constexpr int32_t state = 0, truth = 1;
+    using S = Source;
+    Source s;
+    if (value) s.SetLocal(state, value);
+    const Expr comparison = constantFirst ? S::Compare(kind, S::Text(text), S::Local(state))
+                                          : S::Compare(kind, S::Local(state), S::Text(text));
+    switch (taken)
+    {
+    case TruthTaken::kBranchedOn:
+        s.If(comparison, [&](Assembler&) { s.Return(S::Int(1)); });
+        return s.Return(S::Int(0)).code();
+    case TruthTaken::kStored:
+        s.SetLocal(truth, comparison);
+        return s.Return(S::Local(truth)).code();
+    case TruthTaken::kReturned:
+        break;
+    }
+    return s.Return(comparison).code();
+}
+
+TEST_F(VMFastFormsTest, ALocalsTextComparedWithAConstantTextEndsAlikeWithTheFormsOnOrOff)
+{
+    // A local's text and a constant's compared where they lie, by every
+    // kind, the constant either operand, the bool branched on, stored or
+    // returned: the same results, reports and branches as the two pushes
+    // and the set's. The texts are stored into the local by their own form,
+    // or made whole first; a local holding no text, or the empty text, goes
+    // the plain way.
+    g_Code.strings = {"", "abd", "abc", "abe", "abd"};
+    constexpr uint32_t kConstant = 1;
+    using S = Source;
+    const struct
+    {
+        const char* name;
+        Expr value;
+    } kValues[] = {
+        {"a lower text", S::Text(2)},
+        {"the constant's own text", S::Text(kConstant)},
+        {"the same text held apart", S::Text(4)},
+        {"a higher text", S::Text(3)},
+        {"a whole value of a text", S::Whole(S::Text(2))},
+        {"the empty text", S::Text(0)},
+        {"a real", S::Real(2.5)},
+        {"an int32", S::Int(0)},
+        {"nothing, the local unset", nullptr},
+    };
+    for (const auto& value : kValues)
+        for (const bool constantFirst : {false, true})
+            for (const TruthTaken taken :
+                 {TruthTaken::kBranchedOn, TruthTaken::kStored, TruthTaken::kReturned})
+            {
+                SCOPED_TRACE(testing::Message() << value.name << (constantFirst ? ", constant first" : "")
+                                                << ", taken " << static_cast<int>(taken));
+                const VMJoinedShape shape = taken == TruthTaken::kBranchedOn
+                                                ? VMJoinedShape::kLocalTextTest
+                                                : VMJoinedShape::kLocalTextCompare;
+                EXPECT_EQ(
+                    ShapesIn(LocalTextCompared(compare::kEqual, value.value, kConstant, constantFirst, taken),
+                             shape),
+                    1);
+                for (uint32_t kind = 1; kind <= 6; ++kind)
+                {
+                    SCOPED_TRACE(kind);
+                    ExpectAlikeWithTheFastFormsOnOrOff(
+                        LocalTextCompared(kind, value.value, kConstant, constantFirst, taken));
+                }
+            }
+}
+
+TEST_F(VMFastFormsTest, ABranchIntoALocalTextComparisonComparesTheEntryItFinds)
+{
+    // A branch that lands past the push that starts the comparison's form
+    // (the local's, or the constant's) brings the other operand with it:
+    // the instructions from there on compare that entry, not the local.
+    constexpr uint32_t V = VM_TYPE_VARIABLE;
+    constexpr uint32_t T = VM_TYPE_STRING;
+    constexpr int32_t state = 0, other = 1;
+    g_Code.strings = {"", "abd", "abc"};
+    for (const bool constantFirst : {false, true})
+    {
+        SCOPED_TRACE(constantFirst ? "constant first" : "local first");
+        Source s;
+        s.SetLocal(state, Source::Text(1)).SetLocal(other, Source::Text(2));
+        Assembler& a = s.code();
+        if (constantFirst)
+            a.PushS(1)
+                .B("mid")
+                .PushS(1)
+                .Label("mid")
+                .PushLocal(kUserVariableBase + state)
+                .Set(compare::kEqual, V, T);
+        else
+            a.PushLocal(kUserVariableBase + other)
+                .B("mid")
+                .PushLocal(kUserVariableBase + state)
+                .Label("mid")
+                .PushS(1)
+                .Set(compare::kEqual, T, V);
+        a.Bf("no").PushShort(1).Ret(VM_TYPE_INT32).Label("no").PushShort(0).Ret(VM_TYPE_INT32);
+        EXPECT_EQ(ShapesIn(a, VMJoinedShape::kLocalTextTest), 1);
+        ExpectAlikeWithTheFastFormsOnOrOff(a);
+        // Local first, "abc" is compared where the local's "abd" would be
+        // equal; constant first, the pushed "abd" with the local's.
+        EXPECT_EQ(RunCode(a).real, constantFirst ? 1 : 0);
+    }
+}
+
+TEST_F(VMFastFormsTest, ALocalTextComparedOrStoredFollowsTheStringTable)
+{
+    // One code object run under two string tables: a constant's text
+    // stored into a local, and a local's text compared with a constant, take
+    // each table's text, and the held text keeps its one reference.
+    g_VM.fastForms = true;
+    using S = Source;
+    constexpr int32_t state = 0;
+    s_held = {UnitValue(ScriptValue::String("abc"))};
+    const int32_t held = BuiltInIndex("test_held", F_Held);
+    Source stored;
+    stored.SetLocal(state, S::Text(1)).Return(S::Local(state));
+    const std::vector<uint8_t> storedBytes = stored.code().Bytes();
+    Source compared;
+    compared.SetLocal(state, S::Call(held, {S::Int(0)}));
+    compared.If(S::Compare(compare::kEqual, S::Local(state), S::Text(1)),
+                [&](Assembler&) { compared.Return(S::Int(1)); });
+    compared.Return(S::Int(0));
+    EXPECT_EQ(ShapesIn(stored.code(), VMJoinedShape::kTextToLocal), 1);
+    EXPECT_EQ(ShapesIn(compared.code(), VMJoinedShape::kLocalTextTest), 1);
+    const std::vector<uint8_t> comparedBytes = compared.code().Bytes();
+    BytecodeCode storing(storedBytes);
+    BytecodeCode comparing(comparedBytes);
+    const struct
+    {
+        const char* text;
+        double equal;
+    } kTables[] = {{"abc", 1}, {"abd", 0}, {"abc", 1}};
+    for (const auto& table : kTables)
+    {
+        SCOPED_TRACE(table.text);
+        g_Code.strings = {"", table.text};
+        UnitValue text;
+        VM_ExecCode(&storing.code, nullptr, nullptr, &text, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(TextOf(text), table.text);
+        UnitValue equal;
+        VM_ExecCode(&comparing.code, nullptr, nullptr, &equal, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(equal.real, table.equal);
+        EXPECT_EQ(s_held[0].str->refCount, 1);
+    }
+}
+
+TEST_F(VMFastFormsTest, AStateKeptAsATextStepsAlikeWithTheFormsOnOrOff)
+{
+    // var state = FIRST; var count = 0;
+    // for (i = 0; i < 9; i += 1) {
+    //     if (state == "idle") state = "walk";
+    //     else if ("walk" == state) { state = held(0); count += 1; }
+    //     else { state = "idle"; count += 2; } }
+    // return count;
+    // Constant texts stored over the local's text (its own holder's, another
+    // constant's, a held one's, a number) and compared with it: each run the
+    // same either way, and the held text left with its one reference.
+    g_Code.strings = {"", "idle", "walk"};
+    s_held = {UnitValue(ScriptValue::String("jump"))};
+    using S = Source;
+    const int32_t held = BuiltInIndex("test_held", F_Held);
+    constexpr int32_t state = 0, count = 1, i = 2;
+    const struct
+    {
+        Expr first;
+        int textStores;
+    } kFirsts[] = {{S::Text(1), 3}, {S::Text(2), 3}, {S::Call(held, {S::Int(0)}), 2}, {S::Int(3), 2}};
+    for (const auto& [first, textStores] : kFirsts)
+    {
+        Source s;
+        s.SetLocal(state, first).SetLocal(count, S::Int(0));
+        s.For(i, S::Int(0), S::Int(9),
+              [&](Assembler&)
+              {
+                  s.If(
+                      S::Compare(compare::kEqual, S::Local(state), S::Text(1)),
+                      [&](Assembler&) { s.SetLocal(state, S::Text(2)); },
+                      [&](Assembler&)
+                      {
+                          s.If(
+                              S::Compare(compare::kEqual, S::Text(2), S::Local(state)),
+                              [&](Assembler&)
+                              {
+                                  s.SetLocal(state, S::Call(held, {S::Int(0)}));
+                                  s.AddToLocal(count, S::Int(1));
+                              },
+                              [&](Assembler&)
+                              {
+                                  s.SetLocal(state, S::Text(1));
+                                  s.AddToLocal(count, S::Int(2));
+                              });
+                      });
+              });
+        s.Return(S::Local(count));
+        EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kTextToLocal), textStores);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+        EXPECT_EQ(s_held[0].str->refCount, 1);
+    }
 }
 
 TEST_F(VMFastFormsTest, ATextComparisonShortOfItsEntriesReportsAsThePlainSetDoes)

@@ -930,6 +930,25 @@ function programs.instance_refs(rounds)
   return total
 end
 
+-- A state machine whose state is a text, compared and stored as games do.
+function programs.text_states(n)
+  n = n or 200000
+  local state, count, seed = "idle", 0, 5
+  local i = 0
+  while i < n do
+    seed = (seed * 61 + 17) % 32749
+    if state == "idle" then
+      if seed % 3 == 0 then state = "walk" end
+    elseif state == "walk" then
+      if seed % 5 == 0 then state = "jump" else count = count + 1 end
+    else
+      state = "idle"; count = count + 2
+    end
+    i = i + 1
+  end
+  return count
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
