@@ -12898,11 +12898,11 @@ TEST_F(VMFastFormsTest, ATruthPoppedAsAnotherTypeGoesThePlainWay)
 // numbers by every arithmetic and comparison, beside every kind of operand
 // on either side: read from a local, an element or an argument, the other
 // operand a real local, an int32 or double constant, a double entry,
-// another truth, a whole real constant, a string or undefined. The result
-// of arithmetic is stored and read back, and takes the kind of its left
-// operand when that is whole, else the right one's; a string or undefined
-// ends in the handler's report. All ends alike with the fast forms on or
-// off, branches and the result's kind word too.
+// another truth, a whole real constant, a built-in's answer, a string or
+// undefined. The result of arithmetic is stored and read back, and takes
+// the kind of its left operand when that is whole, else the right one's; a
+// string or undefined ends in the handler's report. All ends alike with
+// the fast forms on or off, branches and the result's kind word too.
 TEST_F(VMFastFormsTest, StoredTruthsTakenAsNumbersEndAsTheHandlersEndThem)
 {
     constexpr int32_t truthLocal = 0, otherTruth = 1, elements = 2, real = 3, result = 4;
@@ -12926,6 +12926,9 @@ TEST_F(VMFastFormsTest, StoredTruthsTakenAsNumbersEndAsTheHandlersEndThem)
         {"a double entry", S::Binary(OP_ADD, S::Real(0.5), S::Real(1.0)), kNoWhole, true},
         {"another truth", S::Local(otherTruth), VALUE_KIND_BOOL, true},
         {"a whole real constant", S::Whole(S::Int(-2)), VALUE_KIND_REAL, true},
+        {"a built-in's answer",
+         S::Call(BuiltInIndex("test_subtract", FastForms_Difference), {S::Local(real), S::Local(otherTruth)}),
+         VALUE_KIND_REAL, true},
         {"a string", S::Whole(S::Text(1)), VALUE_KIND_STRING, false},
         {"undefined", ArgumentNumbered(1), VALUE_KIND_UNDEFINED, false},
     };
