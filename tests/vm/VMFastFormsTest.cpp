@@ -2236,12 +2236,7 @@ const BuiltInProgram kBuiltInPrograms[] = {
     {"x stepped, the value under the pop's int32 type",
      [](Assembler& a) { StepsBuiltIn(a, kTargetSelf, true); }},
     {"x without self", [](Assembler& a) { StepsBuiltIn(a, kTargetSelf); }, false},
-    {"image_index given a double", StoresAndReads("image_index",
-                                                  [](Assembler& a)
-                                                  {
-                                                      a.PushD(2.75);
-                                                      return uint32_t{VM_TYPE_DOUBLE};
-                                                  })},
+    {"image_index given a double", StoresAndReads("image_index", Source::Real(2.75))},
     {"image_index given an int32", StoresAndReads("image_index",
                                                   [](Assembler& a)
                                                   {
@@ -2254,12 +2249,7 @@ const BuiltInProgram kBuiltInPrograms[] = {
                                                  a.PushB(1);
                                                  return uint32_t{VM_TYPE_BOOL};
                                              })},
-    {"x given a string", StoresAndReads("x",
-                                        [](Assembler& a)
-                                        {
-                                            a.PushS(1);
-                                            return uint32_t{VM_TYPE_STRING};
-                                        })},
+    {"x given a string", StoresAndReads("x", Source::Text(1))},
     {"id, read only, given a number", StoresAndReads("id",
                                                      [](Assembler& a)
                                                      {
