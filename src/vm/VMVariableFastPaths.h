@@ -295,7 +295,12 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 [[gnu::noinline]] inline ZxObjectBase* VM_ReferencedScope(int32_t instance, bool store)
 {
     if (instance < 0 || (store && instance < kFirstInstanceId)) return nullptr;
-    return Variable_ReadTargetObject(instance);
+    if (instance < kFirstInstanceId) return Variable_ReadTargetObject(instance);
+    // An id, the commonest code, is looked up directly rather than through
+    // the core's hooks, by the core's rule: the instance qualifies unless it
+    // is destroyed.
+    CInstance* const found = Instance_FindById(instance);
+    return found != nullptr && !found->marked ? found : nullptr;
 }
 
 // The object whose slots hold self's instance variables; null without self.

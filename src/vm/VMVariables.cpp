@@ -24,6 +24,7 @@
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMVariableFastPaths.h"
+#include "world/Instance.h"
 
 namespace
 {
@@ -665,6 +666,15 @@ PlainBuiltIn PlainBuiltInOf(uint32_t word, uint32_t bits, const VMFrame* frame)
     return {&g_BuiltInVariables[id], instance, code};
 }
 
+// The float field the plain built-in's row reads whole, when its instance
+// is one (code run by the object model can have another script object as
+// self); null where the row's getter must run.
+float* FieldOf(const PlainBuiltIn& plain)
+{
+    float CInstance::*const member = plain.row->field.member;
+    return member != nullptr && ZxObjectBase_IsInstance(plain.instance) ? &(plain.instance->*member) : nullptr;
+}
+
 } // namespace
 
 VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
@@ -673,6 +683,9 @@ VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* 
     if (plain.row == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE ||
         !VM_RoomFor(frame, sp, sizeof(ScriptValue)))
         return {};
+    // A field read in place runs nothing that could change the run.
+    if (const float* field = FieldOf(plain))
+        return {VM_Push(frame, sp, ScriptValue::Real(*field), VM_TYPE_VARIABLE), true};
     const int32_t resumeAt = frame->pc;
     const uint32_t turns = g_VM.turns;
     g_ArrayIndexError.failed = false;
@@ -703,6 +716,14 @@ VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* s
     // With the instance code in the word and no index, nothing but the
     // value lies on the stack, whichever way round the word names them.
     uint8_t* at = sp;
+    // A number stored into a field its setter only writes, in place.
+    VMNumberEntry number;
+    float* const field = plain.row->field.storedPlainly ? FieldOf(plain) : nullptr;
+    if (field != nullptr && VM_ReadNumberEntry<VMWholeNumbers::kReals>(frame, at, valueType, number))
+    {
+        *field = static_cast<float>(number.value);
+        return {at + number.size, true};
+    }
     // The numbers, truths and texts a game stores are taken as the stores'
     // fast paths take them, anything else as the handler takes it.
     ScriptValue value = ScriptValue::Undefined();

@@ -33,6 +33,7 @@
 #include "lib/MathFunctions.h"
 #include "lib/StringFunctions.h"
 #include "objmodel/JsHelperFunctions.h"
+#include "objmodel/JsObject.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/BuiltInCall.h"
@@ -2243,6 +2244,18 @@ const BuiltInProgram kBuiltInPrograms[] = {
                                                       a.PushE(-3);
                                                       return uint32_t{VM_TYPE_INT32};
                                                   })},
+    {"friction given a double a float cannot hold", StoresAndReads("friction", Source::Real(0.1))},
+    {"friction given a string", StoresAndReads("friction", Source::Text(1))},
+    // speed's setter turns it into hspeed and vspeed: its field is not
+    // stored alone.
+    {"speed given a number, read back as hspeed",
+     [](Assembler& a)
+     {
+         a.PushValue(3);
+         PopBuiltInOf(a, VM_TYPE_VARIABLE, kTargetSelf, "speed");
+         PushBuiltInOf(a, kTargetSelf, "hspeed");
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
     {"visible given a truth", StoresAndReads("visible",
                                              [](Assembler& a)
                                              {
@@ -2340,6 +2353,30 @@ TEST_F(VMFastFormsTest, TheBuiltInVariablesEndAlikeWithTheFastFormsOnOrOff)
     g_UserVariables.objectModelActive = true;
     ExpectAlikeWithTheFastFormsOnOrOff(storesUnset);
     g_UserVariables.objectModelActive = false;
+    // A script object that is no instance, run as self, has none of the
+    // fields: its reads and stores go to the rows, which refuse them.
+    UnitValue object;
+    JS_NewObject(object);
+    auto* const notAnInstance = reinterpret_cast<CInstance*>(object.obj);
+    for (const char* name : {"friction", "x"})
+    {
+        SCOPED_TRACE(name);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            Assembler reads;
+            PushBuiltInOf(reads, kTargetSelf, name);
+            reads.Ret(VM_TYPE_VARIABLE);
+            Assembler stores;
+            stores.PushValue(2);
+            PopBuiltInOf(stores, VM_TYPE_VARIABLE, kTargetSelf, name);
+            stores.PushValue(5).Ret(VM_TYPE_VARIABLE);
+            outcomes[forms] = FastFormsOutcome(reads, notAnInstance) + FastFormsOutcome(stores, notAnInstance);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+    object.Clear();
     // Through other, an instance apart from self: self's x is left alone.
     Assembler throughOther;
     StepsBuiltIn(throughOther, kTargetOther);
