@@ -1791,8 +1791,14 @@ template <int32_t kArgc>
 // kBuiltInStore) as the plain loop takes it past the handler: not taken
 // where it would go to the handler.
 [[gnu::always_inline]] inline FormTaken TakeBuiltInVariable(const VMJoinedStep& step, uint8_t*& sp,
-                                                            int32_t& pc, VMFrame* frame, uint32_t branches)
+                                                            int32_t& pc, VMFrame* frame, const VMStackView* view,
+                                                            uint32_t branches)
 {
+    // A float field's read needs no word to the frame first.
+    uint8_t* const pushed = step.shape == VMJoinedShape::kBuiltInPush
+                                ? VM_PushBuiltInField(step.word, step.reference, sp, frame, view)
+                                : nullptr;
+    if (pushed != nullptr) return SteppedTo(pushed, step, sp, pc);
     TellFrame(frame, pc, step.next, branches);
     const VMVariableTaken taken = step.shape == VMJoinedShape::kBuiltInPush
                                       ? VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame)
@@ -2036,7 +2042,7 @@ template <VMJoinedShape kShape>
         return TakeInstanceStore(step, sp, pc, frame, view);
     case VMJoinedShape::kBuiltInPush:
     case VMJoinedShape::kBuiltInStore:
-        return TakeBuiltInVariable(step, sp, pc, frame, branches);
+        return TakeBuiltInVariable(step, sp, pc, frame, view, branches);
     case VMJoinedShape::kLocalSet:
         return TakeLocalSet(step, pc, frame);
     case VMJoinedShape::kWholeArithmetic:

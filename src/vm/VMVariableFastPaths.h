@@ -411,6 +411,81 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
            VM_CheckedRealIndex(local.real + static_cast<double>(offset), index);
 }
 
+// The row and the instance of a push.v or pop that names a built-in
+// variable of self or other plainly: the instance code in the word, no
+// index, no instance base added, the configurable flag left alone. No row
+// for any other reference, or without the instance.
+struct VMPlainBuiltIn
+{
+    const BuiltInVariable* row = nullptr;
+    CInstance* instance = nullptr;
+    int32_t code = 0;
+};
+
+[[gnu::always_inline]] inline VMPlainBuiltIn VM_PlainBuiltInOf(uint32_t word, uint32_t bits,
+                                                              const VMFrame* frame)
+{
+    constexpr uint32_t kShapeBits =
+        kVMRefNoArrayIndex | kVMRefAddInstanceBase | kVMRefInstanceInWord | kVMRefNotConfigurable;
+    if ((bits & kShapeBits) != (kVMRefNoArrayIndex | kVMRefInstanceInWord)) return {};
+    const auto id = static_cast<VariableId>(bits & kVMRefIdMask);
+    const int32_t code = VM_Immediate16(word);
+    CInstance* const instance = code == kTargetSelf    ? frame->self
+                                : code == kTargetOther ? frame->other
+                                                       : nullptr;
+    if (id >= g_BuiltInVariableCount || instance == nullptr) return {};
+    return {&g_BuiltInVariables[id], instance, code};
+}
+
+// The float field a plain built-in's row reads whole, when its instance is
+// one (code run by the object model can have another script object as
+// self); null where the row's getter must run.
+[[gnu::always_inline]] inline float* VM_BuiltInField(const VMPlainBuiltIn& plain)
+{
+    float CInstance::*const member = plain.row->field.member;
+    return member != nullptr && ZxObjectBase_IsInstance(plain.instance) ? &(plain.instance->*member) : nullptr;
+}
+
+// push.v of a plain built-in of self or other that is a float field, read
+// in place as its getter reads it; null leaves every other read to the
+// getter. Reading a field runs nothing that could change the run.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushBuiltInField(uint32_t word, uint32_t bits, uint8_t* sp,
+                                                           const VMFrame* frame, const Run* view)
+{
+    const VMPlainBuiltIn plain = VM_PlainBuiltInOf(word, bits, frame);
+    const float* const field = plain.row != nullptr ? VM_BuiltInField(plain) : nullptr;
+    if (field == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return nullptr;
+    return VM_Push(view, sp, ScriptValue::Real(*field), VM_TYPE_VARIABLE);
+}
+
+// Whether a pop into a plain built-in is one its setter may take past the
+// handler: the object model's checks of the value, deletes and
+// declarations stay the handler's.
+[[gnu::always_inline]] inline bool VM_StoresBuiltInPlainly(uint32_t word, const VMPlainBuiltIn& plain)
+{
+    const uint32_t first = VM_Type1(word);
+    return plain.row != nullptr && plain.row->settable && (first == VM_TYPE_VARIABLE || first == VM_TYPE_INT32) &&
+           VM_Type2(word) <= VM_TYPE_STRING && !g_UserVariables.objectModelActive;
+}
+
+// pop of a number into a plain built-in that VM_StoresBuiltInPlainly takes
+// and whose setter only writes it into a float field, stored in place;
+// null leaves every other store to the setter. With the instance code in
+// the word and no index, nothing but the value lies on the stack.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_StoreBuiltInField(uint32_t word, const VMPlainBuiltIn& plain,
+                                                            uint8_t* sp, const Run* view)
+{
+    float* const field = plain.row->field.storedPlainly ? VM_BuiltInField(plain) : nullptr;
+    VMNumberEntry number;
+    if (field == nullptr || !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(word), number))
+        return nullptr;
+    *field = static_cast<float>(number.value);
+    return sp + number.size;
+}
+
 // Pushes the copy of the value a push.v reads, a variable's whole or one
 // element, with `at` past the reference's words; null when there is none
 // or it holds a value VM_CopyableValue does not take.

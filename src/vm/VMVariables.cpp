@@ -637,55 +637,21 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
 namespace
 {
 
-// The row and the instance of a push.v or pop that names a built-in
-// variable of self or other plainly: the instance code in the word, no
-// index, no instance base added, the configurable flag left alone. No row
-// for any other reference, or without the instance.
-struct PlainBuiltIn
+// The reference of a plain built-in, as a failed store reports it.
+VariableRef ReferenceOf(const VMPlainBuiltIn& plain)
 {
-    const BuiltInVariable* row = nullptr;
-    CInstance* instance = nullptr;
-    int32_t code = 0;
-    VariableRef Reference() const
-    {
-        return VariableRef{code, static_cast<VariableId>(row - g_BuiltInVariables), kNoIndex};
-    }
-};
-
-PlainBuiltIn PlainBuiltInOf(uint32_t word, uint32_t bits, const VMFrame* frame)
-{
-    constexpr uint32_t kShapeBits =
-        kVMRefNoArrayIndex | kVMRefAddInstanceBase | kVMRefInstanceInWord | kVMRefNotConfigurable;
-    if ((bits & kShapeBits) != (kVMRefNoArrayIndex | kVMRefInstanceInWord)) return {};
-    const auto id = static_cast<VariableId>(bits & kVMRefIdMask);
-    const int32_t code = VM_Immediate16(word);
-    CInstance* const instance = code == kTargetSelf    ? frame->self
-                                : code == kTargetOther ? frame->other
-                                                       : nullptr;
-    if (id >= g_BuiltInVariableCount || instance == nullptr) return {};
-    return {&g_BuiltInVariables[id], instance, code};
-}
-
-// The float field the plain built-in's row reads whole, when its instance
-// is one (code run by the object model can have another script object as
-// self); null where the row's getter must run.
-float* FieldOf(const PlainBuiltIn& plain)
-{
-    float CInstance::*const member = plain.row->field.member;
-    return member != nullptr && ZxObjectBase_IsInstance(plain.instance) ? &(plain.instance->*member) : nullptr;
+    return VariableRef{plain.code, static_cast<VariableId>(plain.row - g_BuiltInVariables), kNoIndex};
 }
 
 } // namespace
 
 VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
 {
-    const PlainBuiltIn plain = PlainBuiltInOf(word, bits, frame);
+    if (uint8_t* pushed = VM_PushBuiltInField(word, bits, sp, frame, frame)) return {pushed, true};
+    const VMPlainBuiltIn plain = VM_PlainBuiltInOf(word, bits, frame);
     if (plain.row == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE ||
         !VM_RoomFor(frame, sp, sizeof(ScriptValue)))
         return {};
-    // A field read in place runs nothing that could change the run.
-    if (const float* field = FieldOf(plain))
-        return {VM_Push(frame, sp, ScriptValue::Real(*field), VM_TYPE_VARIABLE), true};
     const int32_t resumeAt = frame->pc;
     const uint32_t turns = g_VM.turns;
     g_ArrayIndexError.failed = false;
@@ -704,26 +670,13 @@ VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* 
 
 VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
 {
-    const PlainBuiltIn plain = PlainBuiltInOf(word, bits, frame);
-    const uint32_t first = VM_Type1(word);
+    const VMPlainBuiltIn plain = VM_PlainBuiltInOf(word, bits, frame);
     const uint32_t valueType = VM_Type2(word);
-    // The object model's checks of the value, deletes and declarations stay
-    // the handler's.
-    if (plain.row == nullptr || !plain.row->settable ||
-        (first != VM_TYPE_VARIABLE && first != VM_TYPE_INT32) || valueType > VM_TYPE_STRING ||
-        g_UserVariables.objectModelActive)
-        return {};
+    if (!VM_StoresBuiltInPlainly(word, plain)) return {};
+    if (uint8_t* stored = VM_StoreBuiltInField(word, plain, sp, frame)) return {stored, true};
     // With the instance code in the word and no index, nothing but the
     // value lies on the stack, whichever way round the word names them.
     uint8_t* at = sp;
-    // A number stored into a field its setter only writes, in place.
-    VMNumberEntry number;
-    float* const field = plain.row->field.storedPlainly ? FieldOf(plain) : nullptr;
-    if (field != nullptr && VM_ReadNumberEntry<VMWholeNumbers::kReals>(frame, at, valueType, number))
-    {
-        *field = static_cast<float>(number.value);
-        return {at + number.size, true};
-    }
     // The numbers, truths and texts a game stores are taken as the stores'
     // fast paths take them, anything else as the handler takes it.
     ScriptValue value = ScriptValue::Undefined();
@@ -735,7 +688,7 @@ VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* s
     VM_ReleaseTaken(value, sp);
     if (!stored)
     {
-        ReportFailedWrite(frame, plain.Reference(), WriteOutcome::Failed);
+        ReportFailedWrite(frame, ReferenceOf(plain), WriteOutcome::Failed);
         return {at, false};
     }
     return {at, VM_RunsAsItWas(frame, resumeAt, turns)};
