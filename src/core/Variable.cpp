@@ -289,10 +289,9 @@ bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue*
     return true;
 }
 
-ZxObjectBase* Variable_ReadTargetObject(int target)
+CInstance* Variable_ReadTargetInstance(int target)
 {
-    CInstance* instance = ReadTarget(target);
-    return instance != nullptr ? Instances().objectOf(instance) : nullptr;
+    return ReadTarget(target);
 }
 
 const char* Variable_TargetObjectName(int target)

@@ -1300,8 +1300,11 @@ template <bool kLocalIndex>
     if (local.Kind() != VALUE_KIND_REAL || !VM_TruncatesToInt32(local.real, variable.instance) ||
         variable.instance < 0 || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
         return nullptr;
+    const uint32_t id = step.reference & kVMRefIdMask;
+    if (id < static_cast<uint32_t>(kBuiltInVariableLimit))
+        return VM_ReachedBuiltInField(step.word, id, variable.instance, sp, frame);
     const bool store = VM_Opcode(step.word) == OP_POP;
-    variable.slot = VM_ScopeSlot(VM_ReferencedScope(variable.instance, store), step.slot);
+    variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, store), step.reference);
     if (variable.slot == nullptr) return nullptr;
     return store ? VM_PopFastVariable(step.word, variable, sp, view)
                  : VM_PushFastVariable(variable, sp, view);

@@ -285,22 +285,29 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     }
 }
 
-// The object whose slots hold the variables of an instance code of 0 and
-// up as the handler reaches them: the instance a read takes (an instance
-// id's, or an object index's first), and a store's when the code is an id,
-// which reaches that one instance; null when no instance qualifies, for a
-// store through an object index, which reaches every instance of it, and
-// for any code below 0. Out of line: the look-up and the rules of which
-// instance qualifies are no work for the loop's frame.
-[[gnu::noinline]] inline ZxObjectBase* VM_ReferencedScope(int32_t instance, bool store)
+// The instance whose variables an instance code of 0 and up reaches as
+// the handler reaches them: the instance a read takes (an instance id's, or
+// an object index's first), and a store's when the code is an id, which
+// reaches that one instance; null when no instance qualifies, for a store
+// through an object index, which reaches every instance of it, and for any
+// code below 0. Out of line: the look-up and the rules of which instance
+// qualifies are no work for the loop's frame.
+[[gnu::noinline]] inline CInstance* VM_ReferencedInstance(int32_t code, bool store)
 {
-    if (instance < 0 || (store && instance < kFirstInstanceId)) return nullptr;
-    if (instance < kFirstInstanceId) return Variable_ReadTargetObject(instance);
+    if (code < 0 || (store && code < kFirstInstanceId)) return nullptr;
+    if (code < kFirstInstanceId) return Variable_ReadTargetInstance(code);
     // An id, the commonest code, is looked up directly rather than through
     // the core's hooks, by the core's rule: the instance qualifies unless it
     // is destroyed.
-    CInstance* const found = Instance_FindById(instance);
+    CInstance* const found = Instance_FindById(code);
     return found != nullptr && !found->marked ? found : nullptr;
+}
+
+// The object whose slots hold the variables VM_ReferencedInstance reaches:
+// an instance is its own script object.
+[[gnu::always_inline]] inline ZxObjectBase* VM_ReferencedScope(int32_t code, bool store)
+{
+    return VM_ReferencedInstance(code, store);
 }
 
 // The object whose slots hold self's instance variables; null without self.

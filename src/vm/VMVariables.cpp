@@ -547,6 +547,47 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f
     return sp;
 }
 
+uint8_t* VM_ReachedBuiltInField(uint32_t word, uint32_t id, int32_t code, uint8_t* at, const VMFrame* frame)
+{
+    const bool store = VM_Opcode(word) == OP_POP;
+    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || VM_Type1(word) != VM_TYPE_VARIABLE ||
+        (store && (!g_BuiltInVariables[id].field.storedPlainly || g_UserVariables.objectModelActive)))
+        return nullptr;
+    CInstance* const instance = VM_ReferencedInstance(code, store);
+    if (instance == nullptr) return nullptr;
+    float* const field = VM_BuiltInField({&g_BuiltInVariables[id], instance, code});
+    if (field == nullptr) return nullptr;
+    if (!store)
+        return VM_RoomFor(frame, at, sizeof(ScriptValue))
+                   ? VM_Push(frame, at, ScriptValue::Real(*field), VM_TYPE_VARIABLE)
+                   : nullptr;
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(frame, at, VM_Type2(word), number)) return nullptr;
+    *field = static_cast<float>(number.value);
+    return at + number.size;
+}
+
+namespace
+{
+
+// The built-in float field of an instance that a push.v or pop names with
+// its instance code in the word or on the stack, as VM_ReachedBuiltInField
+// takes it: a whole variable, the configurable flag and the instance base
+// left alone.
+uint8_t* ReachedBuiltInFieldAt(uint32_t word, uint8_t* sp, const uint8_t* operand, const VMFrame* frame)
+{
+    constexpr uint32_t kShapeBits = kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase;
+    const uint32_t bits = VM_Read<uint32_t>(operand);
+    const uint32_t id = bits & kVMRefIdMask;
+    int32_t code = VM_Immediate16(word);
+    if ((bits & kShapeBits) != kVMRefNoArrayIndex || id >= static_cast<uint32_t>(kBuiltInVariableLimit) ||
+        ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(frame, sp, code)))
+        return nullptr;
+    return VM_ReachedBuiltInField(word, id, code, sp, frame);
+}
+
+} // namespace
+
 uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
     if (g_VM.fastForms)
@@ -554,6 +595,7 @@ uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
         if (uint8_t* done =
                 VM_FastPushVariable<VMReach::kReferencedInstances>(word, sp, operand, frame, frame))
             return done;
+        if (uint8_t* done = ReachedBuiltInFieldAt(word, sp, operand, frame)) return done;
     }
     VariableRef ref;
     if (!TakeReference(frame, sp, word, operand, ref)) return VM_MissingEntries(frame, sp, "Push");
@@ -580,6 +622,7 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
         if (uint8_t* done =
                 VM_FastPopVariable<VMReach::kReferencedInstances>(word, sp, operand, frame, frame))
             return done;
+        if (uint8_t* done = ReachedBuiltInFieldAt(word, sp, operand, frame)) return done;
     }
     const uint32_t valueType = VM_Type2(word);
     const bool valueFirst = VM_Type1(word) == VM_TYPE_INT32;

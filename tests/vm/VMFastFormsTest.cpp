@@ -7284,6 +7284,37 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
              c.PushOfInstance(x).Ret(VM_TYPE_VARIABLE);
          },
          12},
+        {"a built-in field stored by id and read back",
+         [&](Source& s) { s.SetBuiltInOf(live, "friction", S::Real(2.5)).Return(S::BuiltInOf(live, "friction")); },
+         2.5},
+        {"a built-in field a float cannot hold",
+         [&](Source& s) { s.SetBuiltInOf(live, "gravity", S::Real(0.1)).Return(S::BuiltInOf(live, "gravity")); },
+         static_cast<double>(0.1f)},
+        {"a built-in field given a string by id",
+         [&](Source& s) { s.SetBuiltInOf(live, "friction", S::Text(1)).Return(S::BuiltInOf(live, "friction")); },
+         {}},
+        // The runs share the instances: hspeed is cleared first, so that
+        // only speed's setter can give it the 3.
+        {"speed stored by id, read back as hspeed",
+         [&](Source& s)
+         {
+             s.SetBuiltInOf(live, "hspeed", S::Int(0)).SetBuiltInOf(live, "speed", S::Int(3));
+             s.Return(S::BuiltInOf(live, "hspeed"));
+         },
+         3},
+        {"an object's first live instance's built-in field",
+         [&](Source& s)
+         { s.SetBuiltInOf(live, "image_index", S::Int(6)).Return(S::BuiltInOf(object, "image_index")); },
+         6},
+        {"a built-in field of an object's every instance",
+         [&](Source& s)
+         { s.SetBuiltInOf(object, "image_index", S::Int(2)).Return(S::BuiltInOf(untouched, "image_index")); },
+         2},
+        {"a destroyed instance's built-in field", [&](Source& s) { s.Return(S::BuiltInOf(destroyed, "y")); },
+         {}},
+        {"a built-in field of an id with no instance",
+         [&](Source& s) { s.SetBuiltInOf(missing, "friction", S::Int(1)).Return(S::Int(0)); },
+         {}},
         {"an array's elements by id",
          [&](Source& s)
          {
