@@ -290,16 +290,16 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 // an object index's first), and a store's when the code is an id, which
 // reaches that one instance; null when no instance qualifies, for a store
 // through an object index, which reaches every instance of it, and for any
-// code below 0. Out of line: the look-up and the rules of which instance
-// qualifies are no work for the loop's frame.
-[[gnu::noinline]] inline CInstance* VM_ReferencedInstance(int32_t code, bool store)
+// code below 0. Only the handlers and the out-of-line forms ask: the
+// look-up is no work for the loop's frame.
+[[gnu::always_inline]] inline CInstance* VM_ReferencedInstance(int32_t code, bool store)
 {
     if (code < 0 || (store && code < kFirstInstanceId)) return nullptr;
     if (code < kFirstInstanceId) return Variable_ReadTargetInstance(code);
-    // An id, the commonest code, is looked up directly rather than through
-    // the core's hooks, by the core's rule: the instance qualifies unless it
-    // is destroyed.
-    CInstance* const found = Instance_FindById(code);
+    // An id, the commonest code, is looked up in the world's table directly
+    // rather than through the core's hooks, by the core's rule: the
+    // instance qualifies unless it is destroyed.
+    CInstance* const found = g_InstanceHash.Find(static_cast<uint32_t>(code));
     return found != nullptr && !found->marked ? found : nullptr;
 }
 
@@ -370,9 +370,11 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 {
     variable.instance = VM_Immediate16(word);
     if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
-    ZxObjectBase* scope = kReach == VMReach::kLoopScopes
-                              ? VM_FastScopeOf(frame, variable.instance)
-                              : VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
+    ZxObjectBase* scope = nullptr;
+    if constexpr (kReach == VMReach::kLoopScopes)
+        scope = VM_FastScopeOf(frame, variable.instance);
+    else
+        scope = VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
     variable.slot = VM_ScopeSlotAt(scope, bits);
     return variable.slot != nullptr;
 }
@@ -491,6 +493,33 @@ template <typename Run>
         return nullptr;
     *field = static_cast<float>(number.value);
     return sp + number.size;
+}
+
+// push.v or pop (its value under the instance code) of built-in `id`, a
+// float field (VM_BuiltInField), of the instance `code` reaches
+// (VM_ReferencedInstance), with `at` past the code: the field read in
+// place, or a number stored into it where its setter only writes it. Null
+// leaves the access to the row's getter or setter.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_ReachedBuiltInField(uint32_t word, uint32_t id, int32_t code,
+                                                              uint8_t* at, const Run* view)
+{
+    const bool store = VM_Opcode(word) == OP_POP;
+    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || VM_Type1(word) != VM_TYPE_VARIABLE ||
+        (store && (!g_BuiltInVariables[id].field.storedPlainly || g_UserVariables.objectModelActive)))
+        return nullptr;
+    CInstance* const instance = VM_ReferencedInstance(code, store);
+    if (instance == nullptr) return nullptr;
+    float* const field = VM_BuiltInField({&g_BuiltInVariables[id], instance, code});
+    if (field == nullptr) return nullptr;
+    if (!store)
+        return VM_RoomFor(view, at, sizeof(ScriptValue))
+                   ? VM_Push(view, at, ScriptValue::Real(*field), VM_TYPE_VARIABLE)
+                   : nullptr;
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, at, VM_Type2(word), number)) return nullptr;
+    *field = static_cast<float>(number.value);
+    return at + number.size;
 }
 
 // Pushes the copy of the value a push.v reads, a variable's whole or one

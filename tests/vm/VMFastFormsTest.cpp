@@ -7310,6 +7310,25 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
          [&](Source& s)
          { s.SetBuiltInOf(object, "image_index", S::Int(2)).Return(S::BuiltInOf(untouched, "image_index")); },
          2},
+        {"a built-in read through its getter by id",
+         [&](Source& s) { s.Return(S::BuiltInOf(live, "object_index")); }, 1},
+        {"a built-in flag stored through its setter by id",
+         [&](Source& s)
+         {
+             s.SetBuiltInOf(live, "visible", S::Int(0)).SetBuiltInOf(object, "visible", S::Int(1));
+             s.SetBuiltInOf(live, "visible", S::Real(0.25));
+             s.Return(S::BuiltInOf(live, "visible"));
+         },
+         {}},
+        {"a read-only built-in stored by id",
+         [&](Source& s) { s.SetBuiltInOf(live, "id", S::Int(7)).Return(S::Int(0)); },
+         {}},
+        {"a built-in whose setter refuses, stored by id",
+         [&](Source& s) { s.SetBuiltInOf(live, "phy_rotation", S::Int(1)).Return(S::Int(0)); },
+         {}},
+        {"a built-in whose getter refuses, read by id",
+         [&](Source& s) { s.Return(S::BuiltInOf(live, "phy_rotation")); },
+         {}},
         {"a destroyed instance's built-in field", [&](Source& s) { s.Return(S::BuiltInOf(destroyed, "y")); },
          {}},
         {"a built-in field of an id with no instance",
