@@ -4,7 +4,7 @@
 void Var_AddRows(BuiltInRowTable rows)
 {
     for (const BuiltInRow& row : rows)
-        Variable_BuiltIn_Add(row.name, row.getter, row.setter, row.argument);
+        Variable_BuiltIn_Add(row.name, row.getter, row.setter, row.argument, row.field);
 }
 
 bool Var_OutHolderText(ScriptValue* out, const SharedString* holder)

@@ -24,6 +24,7 @@ struct BuiltInRow
     BuiltInGetter getter;
     BuiltInSetter setter; // null: read-only
     int8_t argument = -1; // the script argument the row reads whole, if any
+    BuiltInField field{};
 };
 // An ordered run of rows of one family.
 using BuiltInRowTable = std::span<const BuiltInRow>;
@@ -49,7 +50,7 @@ template <const auto& Rows, size_t... I>
 constexpr std::array<BuiltInRow, sizeof...(I)> OfInstance(std::index_sequence<I...>)
 {
     return {BuiltInRow{Rows[I].name, GetOfInstance<Rows[I].getter>, kSetterOfInstance<Rows[I].setter>,
-                       Rows[I].argument}...};
+                       Rows[I].argument, Rows[I].field}...};
 }
 } // namespace var_rows
 

@@ -128,14 +128,17 @@ ScriptValue* SlotOf(CInstance* instance, int slot)
 void ClearBuiltInRows()
 {
     for (BuiltInVariable& row : g_BuiltInVariables)
+    {
         MemoryManager::Free(row.name);
-    std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
+        row = {};
+    }
     g_BuiltInVariableCount = 0;
 }
 
 } // namespace
 
-void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument)
+void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument,
+                          BuiltInField field)
 {
     if (g_BuiltInVariableCount >= kBuiltInVariableCapacity)
     {
@@ -149,6 +152,7 @@ void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter 
     row.setter = setter;
     row.settable = setter != nullptr;
     row.argument = argument;
+    row.field = field;
     ++g_BuiltInVariableCount;
 }
 
@@ -285,10 +289,9 @@ bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue*
     return true;
 }
 
-ZxObjectBase* Variable_ReadTargetObject(int target)
+CInstance* Variable_ReadTargetInstance(int target)
 {
-    CInstance* instance = ReadTarget(target);
-    return instance != nullptr ? Instances().objectOf(instance) : nullptr;
+    return ReadTarget(target);
 }
 
 const char* Variable_TargetObjectName(int target)

@@ -15,6 +15,16 @@ class ZxObjectBase;
 using BuiltInGetter = bool (*)(CInstance* self, int arrayIndex, ScriptValue* out);
 using BuiltInSetter = bool (*)(CInstance* self, int arrayIndex, const ScriptValue* in);
 
+// The float field of an instance that a row's getter reads whole as a real
+// and nothing more, and whether its setter only writes a number into it, so
+// that bytecode can take the row's reads (and then its stores) in place; no
+// member for rows whose getter does more.
+struct BuiltInField
+{
+    float CInstance::*member;
+    bool storedPlainly;
+};
+
 struct BuiltInVariable
 {
     char* name;
@@ -24,6 +34,7 @@ struct BuiltInVariable
     // The running script's argument the row reads whole (argument0 to
     // argument15), so that bytecode can take it in place; -1 for other rows.
     int8_t argument;
+    BuiltInField field;
 };
 
 constexpr int kBuiltInVariableCapacity = 500;
@@ -46,7 +57,8 @@ extern int g_BuiltInVariableCount;
 extern bool g_NoInstanceFound;
 
 // Table.
-void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument = -1);
+void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument = -1,
+                         BuiltInField field = {});
 int Variable_BuiltIn_Find(const char* name);
 const char* Variable_BuiltIn_Name(int index);
 // Registration routines of the built-in variable families; Variable_BuiltIn_Init
@@ -67,7 +79,7 @@ bool Variable_SetBuiltInOf(int target, VariableId id, int arrayIndex, const Scri
 bool Variable_GetSlotOf(int target, int slot, int arrayIndex, ScriptValue* out);
 bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue* in);
 const char* Variable_TargetObjectName(int target);
-// The script object of the instance a read by target reaches (the one whose
-// variables Variable_GetBuiltInOf reads); null when no instance qualifies.
-// An instance id's write reaches that same instance.
-ZxObjectBase* Variable_ReadTargetObject(int target);
+// The instance a read by target reaches (the one whose variables
+// Variable_GetBuiltInOf reads); null when no instance qualifies. An
+// instance id's write reaches that same instance.
+CInstance* Variable_ReadTargetInstance(int target);

@@ -1285,26 +1285,61 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
+// Tells the frame the instruction's pc, the pc past it and the branch count,
+// as a handler finds them.
+[[gnu::always_inline]] inline void TellFrame(VMFrame* frame, int32_t pc, int32_t next, uint32_t branches)
+{
+    frame->current = pc;
+    frame->pc = next;
+    g_VM.branchCount = branches;
+}
+
 // A kReachedInstanceAccess form's push or store, the stack left as the
 // three instructions' fast paths leave it, with the room they would want;
-// null leaves them to go their own way: a local holding no real, a code
+// no stack leaves them to go their own way: a local holding no real, a code
 // that conv.v.i would not take or that names no instance of 0 and up
-// (self, other, ...), and every access the fast paths leave. Out of line:
-// the instance's look-up is out of line anyway, and its locals stay out of
-// the loop's frame.
-[[gnu::noinline]] uint8_t* ReachedInstanceAccess(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
-                                                 const VMStackView* view)
+// (self, other, ...), and every access the fast paths leave. A built-in
+// that is no float field goes through its row's getter or setter, the frame
+// told where the run stands as the access's handler would find it. Out of
+// line: the instance's look-up is out of line anyway, and its locals stay
+// out of the loop's frame.
+[[gnu::noinline]] VMVariableTaken ReachedInstanceAccess(const VMJoinedStep& step, uint8_t* sp, VMFrame* frame,
+                                                        const VMStackView* view, uint32_t branches)
 {
     const ScriptValue& local = VM_LocalSlot(frame, step.indexSlot);
     VMFastVariable variable;
     if (local.Kind() != VALUE_KIND_REAL || !VM_TruncatesToInt32(local.real, variable.instance) ||
         variable.instance < 0 || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
-        return nullptr;
+        return {};
+    const uint32_t id = step.reference & kVMRefIdMask;
+    if (id < static_cast<uint32_t>(kBuiltInVariableLimit))
+    {
+        if (uint8_t* done = VM_ReachedBuiltInField(step.word, id, variable.instance, sp, view))
+            return {done, true};
+        constexpr int32_t kAccessBytes = 8;
+        TellFrame(frame, step.next - kAccessBytes, step.next, branches);
+        return VM_ReachedBuiltIn(step.word, id, variable.instance, sp, frame);
+    }
     const bool store = VM_Opcode(step.word) == OP_POP;
-    variable.slot = VM_ScopeSlot(VM_ReferencedScope(variable.instance, store), step.slot);
-    if (variable.slot == nullptr) return nullptr;
-    return store ? VM_PopFastVariable(step.word, variable, sp, view)
-                 : VM_PushFastVariable(variable, sp, view);
+    variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, store), step.reference);
+    if (variable.slot == nullptr) return {};
+    return {store ? VM_PopFastVariable(step.word, variable, sp, view) : VM_PushFastVariable(variable, sp, view),
+            true};
+}
+
+// The same as a form's step: a getter or setter that changed the run hands
+// it to the loop as a handler would.
+[[gnu::always_inline]] inline FormTaken TakeReachedInstanceAccess(const VMJoinedStep& step, uint8_t*& sp,
+                                                                  int32_t& pc, VMFrame* frame,
+                                                                  const VMStackView* view, uint32_t branches)
+{
+    const VMVariableTaken taken = ReachedInstanceAccess(step, sp, frame, view, branches);
+    if (taken.sp == nullptr) return FormTaken::kNo;
+    sp = taken.sp;
+    if (!taken.runAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
 }
 
 // An int32 constant, or a local holding a real, stored into a local's slot
@@ -1613,15 +1648,6 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return LeaveWholeReal(taker, table, VM_RealOperation(opcode, left, right), end, sp, pc, frame, view);
 }
 
-// Tells the frame the instruction's pc, the pc past it and the branch count,
-// as a handler finds them.
-[[gnu::always_inline]] inline void TellFrame(VMFrame* frame, int32_t pc, int32_t next, uint32_t branches)
-{
-    frame->current = pc;
-    frame->pc = next;
-    g_VM.branchCount = branches;
-}
-
 // The run after a built-in called from a form, on the arguments that lay
 // on the stack or that a kLocalsBuiltInCall form handed over, where it saw
 // to the room for the answer: the branch count taken back, a whole real
@@ -1791,8 +1817,14 @@ template <int32_t kArgc>
 // kBuiltInStore) as the plain loop takes it past the handler: not taken
 // where it would go to the handler.
 [[gnu::always_inline]] inline FormTaken TakeBuiltInVariable(const VMJoinedStep& step, uint8_t*& sp,
-                                                            int32_t& pc, VMFrame* frame, uint32_t branches)
+                                                            int32_t& pc, VMFrame* frame, const VMStackView* view,
+                                                            uint32_t branches)
 {
+    // A float field's read needs no word to the frame first.
+    uint8_t* const pushed = step.shape == VMJoinedShape::kBuiltInPush
+                                ? VM_PushBuiltInField(step.word, step.reference, sp, frame, view)
+                                : nullptr;
+    if (pushed != nullptr) return SteppedTo(pushed, step, sp, pc);
     TellFrame(frame, pc, step.next, branches);
     const VMVariableTaken taken = step.shape == VMJoinedShape::kBuiltInPush
                                       ? VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame)
@@ -2024,7 +2056,7 @@ template <VMJoinedShape kShape>
     case VMJoinedShape::kTruthStore:
         return TakeTruthStore(step, sp, pc, frame, view);
     case VMJoinedShape::kReachedInstanceAccess:
-        return SteppedTo(ReachedInstanceAccess(step, sp, frame, view), step, sp, pc);
+        return TakeReachedInstanceAccess(step, sp, pc, frame, view, branches);
     // Each as the push's own fast path pushes it.
     case VMJoinedShape::kInstancePush:
         return SteppedTo(
@@ -2036,7 +2068,7 @@ template <VMJoinedShape kShape>
         return TakeInstanceStore(step, sp, pc, frame, view);
     case VMJoinedShape::kBuiltInPush:
     case VMJoinedShape::kBuiltInStore:
-        return TakeBuiltInVariable(step, sp, pc, frame, branches);
+        return TakeBuiltInVariable(step, sp, pc, frame, view, branches);
     case VMJoinedShape::kLocalSet:
         return TakeLocalSet(step, pc, frame);
     case VMJoinedShape::kWholeArithmetic:

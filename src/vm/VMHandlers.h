@@ -86,6 +86,12 @@ VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* s
 // same way; an argument held in place that push.b's fast path did not push
 // stays the handler's.
 VMVariableTaken VM_PushBuiltInWithoutInstance(uint32_t bits, uint8_t* sp, VMFrame* frame);
+// push.v or pop (its value under the instance code) of built-in `id` of the
+// instance `code` reaches (VM_ReferencedInstance), with `at` past the code,
+// through the row's getter or setter as VM_PushBuiltInOfInstance and
+// VM_PopBuiltInOfInstance take self's; the frame knows where the run
+// stands.
+VMVariableTaken VM_ReachedBuiltIn(uint32_t word, uint32_t id, int32_t code, uint8_t* at, VMFrame* frame);
 
 // The break codes of opcode 31: the breakpoint and the array-index check.
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame);

@@ -1309,7 +1309,7 @@ VMJoinedStep LocalCopyAt(const CodeWords& words, int32_t at, uint32_t push)
 // A whole local's use as an element's index, by a constant, by a second
 // local, as the right operand of what lies under it, or its copy into
 // another local; else its push alone.
-// push.l of a whole local, conv.v.i, then push.v or pop.v of a whole user
+// push.l of a whole local, conv.v.i, then push.v or pop.v of a whole
 // variable with the instance code taken from the stack, its value under
 // the code: a kReachedInstanceAccess form.
 VMJoinedStep ReachedInstanceAt(const CodeWords& words, int32_t at)
@@ -1326,7 +1326,7 @@ VMJoinedStep ReachedInstanceAt(const CodeWords& words, int32_t at)
         !TakesReferenceWord(step.word) || (bits & kReferenceShape) != kVMRefNoArrayIndex)
         return {};
     step.shape = VMJoinedShape::kReachedInstanceAccess;
-    step.slot = VM_SlotOfReference(bits);
+    step.reference = bits;
     step.next = accessAt + 8;
     return step;
 }

@@ -279,11 +279,12 @@ enum class VMJoinedShape : uint8_t
     // element whose address lies under it: a form, so that the forms on
     // either side of it run on without a stop.
     kValueFirstStore,
-    // push.l of a whole local, conv.v.i, then push.v of a whole user
-    // variable of the instance whose code that leaves, or pop.v of the
-    // value under the code into one (`inst.x`, `inst.x = v`): the instance
-    // reached from the local's real as the access's own fast path reaches
-    // it, the local in `indexSlot` and the variable's slot decoded once.
+    // push.l of a whole local, conv.v.i, then push.v of a whole variable of
+    // the instance whose code that leaves, or pop.v of the value under the
+    // code into one (`inst.x`, `inst.x = v`): the instance reached from the
+    // local's real as the access's own fast path reaches it, the local in
+    // `indexSlot` and the variable's bits in `reference`. A user variable
+    // is read or stored in its slot, a built-in float field in place.
     kReachedInstanceAccess,
     // A kLocalPush and a kConstantText, in either order, whose two texts
     // the kCompareBranch after them compares (`if (state == "walk")`,

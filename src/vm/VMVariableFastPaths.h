@@ -285,17 +285,29 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     }
 }
 
-// The object whose slots hold the variables of an instance code of 0 and
-// up as the handler reaches them: the instance a read takes (an instance
-// id's, or an object index's first), and a store's when the code is an id,
-// which reaches that one instance; null when no instance qualifies, for a
-// store through an object index, which reaches every instance of it, and
-// for any code below 0. Out of line: the look-up and the rules of which
-// instance qualifies are no work for the loop's frame.
-[[gnu::noinline]] inline ZxObjectBase* VM_ReferencedScope(int32_t instance, bool store)
+// The instance whose variables an instance code of 0 and up reaches as
+// the handler reaches them: the instance a read takes (an instance id's, or
+// an object index's first), and a store's when the code is an id, which
+// reaches that one instance; null when no instance qualifies, for a store
+// through an object index, which reaches every instance of it, and for any
+// code below 0. Only the handlers and the out-of-line forms ask: the
+// look-up is no work for the loop's frame.
+[[gnu::always_inline]] inline CInstance* VM_ReferencedInstance(int32_t code, bool store)
 {
-    if (instance < 0 || (store && instance < kFirstInstanceId)) return nullptr;
-    return Variable_ReadTargetObject(instance);
+    if (code < 0 || (store && code < kFirstInstanceId)) return nullptr;
+    if (code < kFirstInstanceId) return Variable_ReadTargetInstance(code);
+    // An id, the commonest code, is looked up in the world's table directly
+    // rather than through the core's hooks, by the core's rule: the
+    // instance qualifies unless it is destroyed.
+    CInstance* const found = g_InstanceHash.Find(static_cast<uint32_t>(code));
+    return found != nullptr && !found->marked ? found : nullptr;
+}
+
+// The object whose slots hold the variables VM_ReferencedInstance reaches:
+// an instance is its own script object.
+[[gnu::always_inline]] inline ZxObjectBase* VM_ReferencedScope(int32_t code, bool store)
+{
+    return VM_ReferencedInstance(code, store);
 }
 
 // The object whose slots hold self's instance variables; null without self.
@@ -358,9 +370,11 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 {
     variable.instance = VM_Immediate16(word);
     if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
-    ZxObjectBase* scope = kReach == VMReach::kLoopScopes
-                              ? VM_FastScopeOf(frame, variable.instance)
-                              : VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
+    ZxObjectBase* scope = nullptr;
+    if constexpr (kReach == VMReach::kLoopScopes)
+        scope = VM_FastScopeOf(frame, variable.instance);
+    else
+        scope = VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
     variable.slot = VM_ScopeSlotAt(scope, bits);
     return variable.slot != nullptr;
 }
@@ -404,6 +418,108 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 {
     return local.Kind() == VALUE_KIND_REAL &&
            VM_CheckedRealIndex(local.real + static_cast<double>(offset), index);
+}
+
+// The row and the instance of a push.v or pop that names a built-in
+// variable of self or other plainly: the instance code in the word, no
+// index, no instance base added, the configurable flag left alone. No row
+// for any other reference, or without the instance.
+struct VMPlainBuiltIn
+{
+    const BuiltInVariable* row = nullptr;
+    CInstance* instance = nullptr;
+    int32_t code = 0;
+};
+
+[[gnu::always_inline]] inline VMPlainBuiltIn VM_PlainBuiltInOf(uint32_t word, uint32_t bits,
+                                                              const VMFrame* frame)
+{
+    constexpr uint32_t kShapeBits =
+        kVMRefNoArrayIndex | kVMRefAddInstanceBase | kVMRefInstanceInWord | kVMRefNotConfigurable;
+    if ((bits & kShapeBits) != (kVMRefNoArrayIndex | kVMRefInstanceInWord)) return {};
+    const auto id = static_cast<VariableId>(bits & kVMRefIdMask);
+    const int32_t code = VM_Immediate16(word);
+    CInstance* const instance = code == kTargetSelf    ? frame->self
+                                : code == kTargetOther ? frame->other
+                                                       : nullptr;
+    if (id >= g_BuiltInVariableCount || instance == nullptr) return {};
+    return {&g_BuiltInVariables[id], instance, code};
+}
+
+// The float field a plain built-in's row reads whole, when its instance is
+// one (code run by the object model can have another script object as
+// self); null where the row's getter must run.
+[[gnu::always_inline]] inline float* VM_BuiltInField(const VMPlainBuiltIn& plain)
+{
+    float CInstance::*const member = plain.row->field.member;
+    return member != nullptr && ZxObjectBase_IsInstance(plain.instance) ? &(plain.instance->*member) : nullptr;
+}
+
+// push.v of a plain built-in of self or other that is a float field, read
+// in place as its getter reads it; null leaves every other read to the
+// getter. Reading a field runs nothing that could change the run.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushBuiltInField(uint32_t word, uint32_t bits, uint8_t* sp,
+                                                           const VMFrame* frame, const Run* view)
+{
+    const VMPlainBuiltIn plain = VM_PlainBuiltInOf(word, bits, frame);
+    const float* const field = plain.row != nullptr ? VM_BuiltInField(plain) : nullptr;
+    if (field == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return nullptr;
+    return VM_Push(view, sp, ScriptValue::Real(*field), VM_TYPE_VARIABLE);
+}
+
+// Whether a pop into a plain built-in is one its setter may take past the
+// handler: the object model's checks of the value, deletes and
+// declarations stay the handler's.
+[[gnu::always_inline]] inline bool VM_StoresBuiltInPlainly(uint32_t word, const VMPlainBuiltIn& plain)
+{
+    const uint32_t first = VM_Type1(word);
+    return plain.row != nullptr && plain.row->settable && (first == VM_TYPE_VARIABLE || first == VM_TYPE_INT32) &&
+           VM_Type2(word) <= VM_TYPE_STRING && !g_UserVariables.objectModelActive;
+}
+
+// pop of a number into a plain built-in that VM_StoresBuiltInPlainly takes
+// and whose setter only writes it into a float field, stored in place;
+// null leaves every other store to the setter. With the instance code in
+// the word and no index, nothing but the value lies on the stack.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_StoreBuiltInField(uint32_t word, const VMPlainBuiltIn& plain,
+                                                            uint8_t* sp, const Run* view)
+{
+    float* const field = plain.row->field.storedPlainly ? VM_BuiltInField(plain) : nullptr;
+    VMNumberEntry number;
+    if (field == nullptr || !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(word), number))
+        return nullptr;
+    *field = static_cast<float>(number.value);
+    return sp + number.size;
+}
+
+// push.v or pop (its value under the instance code) of built-in `id`, a
+// float field (VM_BuiltInField), of the instance `code` reaches
+// (VM_ReferencedInstance), with `at` past the code: the field read in
+// place, or a number stored into it where its setter only writes it. Null
+// leaves the access to the row's getter or setter.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_ReachedBuiltInField(uint32_t word, uint32_t id, int32_t code,
+                                                              uint8_t* at, const Run* view)
+{
+    const bool store = VM_Opcode(word) == OP_POP;
+    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || VM_Type1(word) != VM_TYPE_VARIABLE ||
+        (store && (!g_BuiltInVariables[id].field.storedPlainly || g_UserVariables.objectModelActive)))
+        return nullptr;
+    CInstance* const instance = VM_ReferencedInstance(code, store);
+    if (instance == nullptr) return nullptr;
+    float* const field = VM_BuiltInField({&g_BuiltInVariables[id], instance, code});
+    if (field == nullptr) return nullptr;
+    if (!store)
+        return VM_RoomFor(view, at, sizeof(ScriptValue))
+                   ? VM_Push(view, at, ScriptValue::Real(*field), VM_TYPE_VARIABLE)
+                   : nullptr;
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, at, VM_Type2(word), number)) return nullptr;
+    *field = static_cast<float>(number.value);
+    return at + number.size;
 }
 
 // Pushes the copy of the value a push.v reads, a variable's whole or one

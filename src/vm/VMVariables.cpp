@@ -24,6 +24,7 @@
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMVariableFastPaths.h"
+#include "world/Instance.h"
 
 namespace
 {
@@ -546,6 +547,113 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f
     return sp;
 }
 
+// ---- built-in variables of instances ----
+
+namespace
+{
+
+// The reference of a plain built-in, as a failed store reports it.
+VariableRef ReferenceOf(const VMPlainBuiltIn& plain)
+{
+    return VariableRef{plain.code, static_cast<VariableId>(plain.row - g_BuiltInVariables), kNoIndex};
+}
+
+// push.v of the built-in `plain` names, through its getter.
+VMVariableTaken PushBuiltIn(uint32_t word, const VMPlainBuiltIn& plain, uint8_t* sp, VMFrame* frame)
+{
+    if (plain.row == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE ||
+        !VM_RoomFor(frame, sp, sizeof(ScriptValue)))
+        return {};
+    const int32_t resumeAt = frame->pc;
+    const uint32_t turns = g_VM.turns;
+    g_ArrayIndexError.failed = false;
+    g_NoInstanceFound = false;
+    ScriptValue value = ScriptValue::Unset();
+    // A getter only reads: where it fails or leaves nothing, the handler
+    // reads again and reports what it finds.
+    if (!plain.row->getter(plain.instance, kNoIndex, &value) || value.Kind() == VALUE_KIND_UNSET)
+    {
+        value.Free();
+        return {};
+    }
+    sp = VM_Push(frame, sp, value, VM_TYPE_VARIABLE);
+    return {sp, VM_RunsAsItWas(frame, resumeAt, turns)};
+}
+
+// pop of the value at `sp` into the built-in `plain` names, through its
+// setter unless it is a plain float field.
+VMVariableTaken PopBuiltIn(uint32_t word, const VMPlainBuiltIn& plain, uint8_t* sp, VMFrame* frame)
+{
+    const uint32_t valueType = VM_Type2(word);
+    if (!VM_StoresBuiltInPlainly(word, plain)) return {};
+    if (uint8_t* stored = VM_StoreBuiltInField(word, plain, sp, frame)) return {stored, true};
+    uint8_t* at = sp;
+    // The numbers, truths and texts a game stores are taken as the stores'
+    // fast paths take them, anything else as the handler takes it.
+    ScriptValue value = ScriptValue::Undefined();
+    if (!VM_TakeValueToStore(word, at, frame, value) && !TakeValue(frame, at, valueType, value)) return {};
+    const int32_t resumeAt = frame->pc;
+    const uint32_t turns = g_VM.turns;
+    g_ArrayIndexError.failed = false;
+    const bool stored = plain.row->setter(plain.instance, kNoIndex, &value);
+    VM_ReleaseTaken(value, sp);
+    if (!stored)
+    {
+        ReportFailedWrite(frame, ReferenceOf(plain), WriteOutcome::Failed);
+        return {at, false};
+    }
+    return {at, VM_RunsAsItWas(frame, resumeAt, turns)};
+}
+
+} // namespace
+
+VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
+{
+    if (uint8_t* pushed = VM_PushBuiltInField(word, bits, sp, frame, frame)) return {pushed, true};
+    return PushBuiltIn(word, VM_PlainBuiltInOf(word, bits, frame), sp, frame);
+}
+
+// With the instance code in the word and no index, nothing but the value
+// lies on the stack, whichever way round the word names them.
+VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
+{
+    return PopBuiltIn(word, VM_PlainBuiltInOf(word, bits, frame), sp, frame);
+}
+
+VMVariableTaken VM_ReachedBuiltIn(uint32_t word, uint32_t id, int32_t code, uint8_t* at, VMFrame* frame)
+{
+    const bool store = VM_Opcode(word) == OP_POP;
+    CInstance* const instance = VM_ReferencedInstance(code, store);
+    if (instance == nullptr || id >= static_cast<uint32_t>(g_BuiltInVariableCount)) return {};
+    const VMPlainBuiltIn plain{&g_BuiltInVariables[id], instance, code};
+    return store ? PopBuiltIn(word, plain, at, frame) : PushBuiltIn(word, plain, at, frame);
+}
+
+namespace
+{
+
+// push.v or pop of a whole built-in of the instance its code reaches, in the
+// word or on the stack (VM_ReferencedInstance), the configurable flag and
+// the instance base left alone: a float field in place, anything else
+// through the row's getter or setter as for self's; null leaves it to the
+// handler.
+uint8_t* ReachedBuiltInAt(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    constexpr uint32_t kShapeBits = kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase;
+    const uint32_t bits = VM_Read<uint32_t>(operand);
+    const uint32_t id = bits & kVMRefIdMask;
+    int32_t code = VM_Immediate16(word);
+    if ((bits & kShapeBits) != kVMRefNoArrayIndex || id >= static_cast<uint32_t>(kBuiltInVariableLimit) ||
+        ((bits & kVMRefInstanceInWord) == 0 &&
+         (VM_Type1(word) != VM_TYPE_VARIABLE || !VM_TakeInt32Entry(frame, sp, code))))
+        return nullptr;
+    if (uint8_t* done = VM_ReachedBuiltInField(word, id, code, sp, frame)) return done;
+    // Inside the handler, whose caller looks again at where the run stands.
+    return VM_ReachedBuiltIn(word, id, code, sp, frame).sp;
+}
+
+} // namespace
+
 uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
     if (g_VM.fastForms)
@@ -553,6 +661,7 @@ uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
         if (uint8_t* done =
                 VM_FastPushVariable<VMReach::kReferencedInstances>(word, sp, operand, frame, frame))
             return done;
+        if (uint8_t* done = ReachedBuiltInAt(word, sp, operand, frame)) return done;
     }
     VariableRef ref;
     if (!TakeReference(frame, sp, word, operand, ref)) return VM_MissingEntries(frame, sp, "Push");
@@ -579,6 +688,7 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
         if (uint8_t* done =
                 VM_FastPopVariable<VMReach::kReferencedInstances>(word, sp, operand, frame, frame))
             return done;
+        if (uint8_t* done = ReachedBuiltInAt(word, sp, operand, frame)) return done;
     }
     const uint32_t valueType = VM_Type2(word);
     const bool valueFirst = VM_Type1(word) == VM_TYPE_INT32;
@@ -629,95 +739,6 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
     VM_ReleaseTaken(value, valueAt);
     if (outcome != WriteOutcome::Stored) ReportFailedWrite(frame, ref, outcome);
     return sp;
-}
-
-// ---- built-in variables of self and other ----
-
-namespace
-{
-
-// The row and the instance of a push.v or pop that names a built-in
-// variable of self or other plainly: the instance code in the word, no
-// index, no instance base added, the configurable flag left alone. No row
-// for any other reference, or without the instance.
-struct PlainBuiltIn
-{
-    const BuiltInVariable* row = nullptr;
-    CInstance* instance = nullptr;
-    int32_t code = 0;
-    VariableRef Reference() const
-    {
-        return VariableRef{code, static_cast<VariableId>(row - g_BuiltInVariables), kNoIndex};
-    }
-};
-
-PlainBuiltIn PlainBuiltInOf(uint32_t word, uint32_t bits, const VMFrame* frame)
-{
-    constexpr uint32_t kShapeBits =
-        kVMRefNoArrayIndex | kVMRefAddInstanceBase | kVMRefInstanceInWord | kVMRefNotConfigurable;
-    if ((bits & kShapeBits) != (kVMRefNoArrayIndex | kVMRefInstanceInWord)) return {};
-    const auto id = static_cast<VariableId>(bits & kVMRefIdMask);
-    const int32_t code = VM_Immediate16(word);
-    CInstance* const instance = code == kTargetSelf    ? frame->self
-                                : code == kTargetOther ? frame->other
-                                                       : nullptr;
-    if (id >= g_BuiltInVariableCount || instance == nullptr) return {};
-    return {&g_BuiltInVariables[id], instance, code};
-}
-
-} // namespace
-
-VMVariableTaken VM_PushBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
-{
-    const PlainBuiltIn plain = PlainBuiltInOf(word, bits, frame);
-    if (plain.row == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE ||
-        !VM_RoomFor(frame, sp, sizeof(ScriptValue)))
-        return {};
-    const int32_t resumeAt = frame->pc;
-    const uint32_t turns = g_VM.turns;
-    g_ArrayIndexError.failed = false;
-    g_NoInstanceFound = false;
-    ScriptValue value = ScriptValue::Unset();
-    // A getter only reads: where it fails or leaves nothing, the handler
-    // reads again and reports what it finds.
-    if (!plain.row->getter(plain.instance, kNoIndex, &value) || value.Kind() == VALUE_KIND_UNSET)
-    {
-        value.Free();
-        return {};
-    }
-    sp = VM_Push(frame, sp, value, VM_TYPE_VARIABLE);
-    return {sp, VM_RunsAsItWas(frame, resumeAt, turns)};
-}
-
-VMVariableTaken VM_PopBuiltInOfInstance(uint32_t word, uint32_t bits, uint8_t* sp, VMFrame* frame)
-{
-    const PlainBuiltIn plain = PlainBuiltInOf(word, bits, frame);
-    const uint32_t first = VM_Type1(word);
-    const uint32_t valueType = VM_Type2(word);
-    // The object model's checks of the value, deletes and declarations stay
-    // the handler's.
-    if (plain.row == nullptr || !plain.row->settable ||
-        (first != VM_TYPE_VARIABLE && first != VM_TYPE_INT32) || valueType > VM_TYPE_STRING ||
-        g_UserVariables.objectModelActive)
-        return {};
-    // With the instance code in the word and no index, nothing but the
-    // value lies on the stack, whichever way round the word names them.
-    uint8_t* at = sp;
-    // The numbers, truths and texts a game stores are taken as the stores'
-    // fast paths take them, anything else as the handler takes it.
-    ScriptValue value = ScriptValue::Undefined();
-    if (!VM_TakeValueToStore(word, at, frame, value) && !TakeValue(frame, at, valueType, value)) return {};
-    const int32_t resumeAt = frame->pc;
-    const uint32_t turns = g_VM.turns;
-    g_ArrayIndexError.failed = false;
-    const bool stored = plain.row->setter(plain.instance, kNoIndex, &value);
-    VM_ReleaseTaken(value, sp);
-    if (!stored)
-    {
-        ReportFailedWrite(frame, plain.Reference(), WriteOutcome::Failed);
-        return {at, false};
-    }
-    return {at, VM_RunsAsItWas(frame, resumeAt, turns)};
 }
 
 VMVariableTaken VM_PushBuiltInWithoutInstance(uint32_t bits, uint8_t* sp, VMFrame* frame)

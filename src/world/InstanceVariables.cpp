@@ -171,11 +171,11 @@ bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
 
 #define QB_FLOAT(text, field)                                                                                \
     {                                                                                                        \
-        text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>                                       \
+        text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>, -1, {&CInstance::field, true}        \
     }
 #define QB_FLOAT_THROUGH(text, field, Set)                                                                   \
     {                                                                                                        \
-        text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>                                  \
+        text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>, -1, {&CInstance::field, false}  \
     }
 #define QB_INT_RO(text, field)                                                                               \
     {                                                                                                        \
@@ -187,8 +187,8 @@ bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
     }
 
 constexpr BuiltInRow kInstanceRows[] = {
-    {"x", GV_Float<&CInstance::x>, SV_X},
-    {"y", GV_Float<&CInstance::y>, SV_Y},
+    {"x", GV_Float<&CInstance::x>, SV_X, -1, {&CInstance::x, false}},
+    {"y", GV_Float<&CInstance::y>, SV_Y, -1, {&CInstance::y, false}},
     QB_FLOAT("xprevious", xprevious),
     QB_FLOAT("yprevious", yprevious),
     QB_FLOAT("xstart", xstart),
@@ -206,7 +206,7 @@ constexpr BuiltInRow kInstanceRows[] = {
     QB_FLAG("solid", solid, SV_FlagNonZero),
     QB_FLAG("visible", visible, SV_FlagNonZero),
     QB_FLAG("persistent", persistent, SV_FlagNonZero),
-    {"depth", GV_Float<&CInstance::depth>, SV_Depth},
+    {"depth", GV_Float<&CInstance::depth>, SV_Depth, -1, {&CInstance::depth, false}},
     {"bbox_left", GV_BoundingBox<&CInstance::bbox_left>, nullptr},
     {"bbox_right", GV_BoundingBox<&CInstance::bbox_right>, nullptr},
     {"bbox_top", GV_BoundingBox<&CInstance::bbox_top>, nullptr},

@@ -203,6 +203,17 @@ class Source
             return uint32_t{VM_TYPE_VARIABLE};
         };
     }
+    // Built-in variable `name` of the instance whose code `instance` leaves,
+    // read as FieldOf reads a variable (`inst.x`, `obj_player.x`).
+    static Expr BuiltInOf(Expr instance, const char* name)
+    {
+        return [instance, name](vmtest::Assembler& code)
+        {
+            InstanceCode(code, instance);
+            code.PushOfInstance(Variable_BuiltIn_Find(name));
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
     // A call of a built-in or a script by function index, its result a whole value.
     static Expr Call(int32_t function, std::initializer_list<Expr> arguments)
     {
@@ -236,6 +247,14 @@ class Source
         const uint32_t type = value(code_);
         InstanceCode(code_, instance);
         code_.PopOfInstance(type, kUserVariableBase + slot);
+        return *this;
+    }
+    // inst.x = value for built-in `name`, as SetFieldOf stores a variable.
+    Source& SetBuiltInOf(const Expr& instance, const char* name, const Expr& value)
+    {
+        const uint32_t type = value(code_);
+        InstanceCode(code_, instance);
+        code_.PopOfInstance(type, Variable_BuiltIn_Find(name));
         return *this;
     }
     // local += value, the compiler's read, add and store.

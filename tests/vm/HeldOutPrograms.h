@@ -1360,6 +1360,52 @@ inline std::vector<uint8_t> InstanceRefs(int32_t rounds)
     return s.code().Bytes();
 }
 
+// var n = 0; with (obj) { x = 0; image_index = 3; ids[n] = id; n += 1; }
+// for (k = 0; k < n; k += 1) { var inst = ids[k]; inst.hspeed = k + 1; }
+// var total = 0;
+// for (r = 0; r < rounds; r += 1) {
+//     for (k = 0; k < n; k += 1) { var inst = ids[k]; inst.x = inst.x + inst.hspeed;
+//         if (inst.x > 500) inst.x = inst.x - 500; total += inst.x; }
+//     total = total mod 1000003 + obj.image_index; }
+// return total;
+inline std::vector<uint8_t> InstanceMotion(int32_t rounds)
+{
+    constexpr int32_t ids = 0, n = 1, k = 2, r = 3, inst = 4, total = 5;
+    const auto field = [](const char* name) { return S::BuiltInOf(L(inst), name); };
+    Source s;
+    s.SetLocal(n, Int(0));
+    s.With(kReferencedObject,
+           [&](Assembler&)
+           {
+               s.SetBuiltIn(kTargetSelf, "x", Int(0)).SetBuiltIn(kTargetSelf, "image_index", Int(3));
+               s.SetElement(ids, L(n), S::BuiltIn(kTargetSelf, "id"));
+               s.AddToLocal(n, Int(1));
+           });
+    s.For(k, Int(0), L(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(inst, S::Element(ids, L(k)));
+              s.SetBuiltInOf(L(inst), "hspeed", Add(L(k), Int(1)));
+          });
+    s.SetLocal(total, Int(0));
+    s.For(r, Int(0), S::Big(rounds),
+          [&](Assembler&)
+          {
+              s.For(k, Int(0), L(n),
+                    [&](Assembler&)
+                    {
+                        s.SetLocal(inst, S::Element(ids, L(k)));
+                        s.SetBuiltInOf(L(inst), "x", Add(field("x"), field("hspeed")));
+                        s.If(S::Compare(compare::kGreater, field("x"), Int(500)),
+                             [&](Assembler&) { s.SetBuiltInOf(L(inst), "x", Sub(field("x"), Int(500))); });
+                        s.AddToLocal(total, field("x"));
+                    });
+              s.SetLocal(total, Add(Mod(L(total), S::Big(1000003)), S::BuiltInOf(Int(kReferencedObject), "image_index")));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The texts the programs name, to be put in the string table from index
 // `firstText` on, as the scripts are from `firstScript`.
 inline std::vector<const char*> Texts()
@@ -1466,6 +1512,7 @@ struct Sizes
     Sized globalGrid;
     Sized selfMotion;
     Sized instanceRefs;
+    Sized instanceMotion;
     Sized textStates;
 };
 
@@ -1505,6 +1552,7 @@ constexpr Sizes kBenchSizes{
     {120, 442277},              // globalGrid
     {200000, 648756},           // selfMotion
     {20000, 1400070000},        // instanceRefs
+    {20000, 259880},            // instanceMotion
     {200000, 133963}            // textStates
 };
 constexpr Sizes kCheckedSizes{
@@ -1540,6 +1588,7 @@ constexpr Sizes kCheckedSizes{
     {40, 150120},              // globalGrid
     {20000, 65260},            // selfMotion
     {2000, 14007000},          // instanceRefs
+    {2000, 25988},             // instanceMotion
     {20000, 13381}             // textStates
 };
 
@@ -1607,6 +1656,8 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
         {"self_motion", [n = sizes.selfMotion.size] { return SelfMotion(n); }, sizes.selfMotion.expected},
         {"instance_refs", [rounds = sizes.instanceRefs.size] { return InstanceRefs(rounds); },
          sizes.instanceRefs.expected},
+        {"instance_motion", [rounds = sizes.instanceMotion.size] { return InstanceMotion(rounds); },
+         sizes.instanceMotion.expected},
         {"text_states", [firstText, n = sizes.textStates.size] { return TextStates(firstText, n); },
          sizes.textStates.expected},
     };

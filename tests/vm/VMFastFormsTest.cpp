@@ -33,6 +33,7 @@
 #include "lib/MathFunctions.h"
 #include "lib/StringFunctions.h"
 #include "objmodel/JsHelperFunctions.h"
+#include "objmodel/JsObject.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/BuiltInCall.h"
@@ -2243,6 +2244,18 @@ const BuiltInProgram kBuiltInPrograms[] = {
                                                       a.PushE(-3);
                                                       return uint32_t{VM_TYPE_INT32};
                                                   })},
+    {"friction given a double a float cannot hold", StoresAndReads("friction", Source::Real(0.1))},
+    {"friction given a string", StoresAndReads("friction", Source::Text(1))},
+    // speed's setter turns it into hspeed and vspeed: its field is not
+    // stored alone.
+    {"speed given a number, read back as hspeed",
+     [](Assembler& a)
+     {
+         a.PushValue(3);
+         PopBuiltInOf(a, VM_TYPE_VARIABLE, kTargetSelf, "speed");
+         PushBuiltInOf(a, kTargetSelf, "hspeed");
+         a.Ret(VM_TYPE_VARIABLE);
+     }},
     {"visible given a truth", StoresAndReads("visible",
                                              [](Assembler& a)
                                              {
@@ -2340,6 +2353,30 @@ TEST_F(VMFastFormsTest, TheBuiltInVariablesEndAlikeWithTheFastFormsOnOrOff)
     g_UserVariables.objectModelActive = true;
     ExpectAlikeWithTheFastFormsOnOrOff(storesUnset);
     g_UserVariables.objectModelActive = false;
+    // A script object that is no instance, run as self, has none of the
+    // fields: its reads and stores go to the rows, which refuse them.
+    UnitValue object;
+    JS_NewObject(object);
+    auto* const notAnInstance = reinterpret_cast<CInstance*>(object.obj);
+    for (const char* name : {"friction", "x"})
+    {
+        SCOPED_TRACE(name);
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            Assembler reads;
+            PushBuiltInOf(reads, kTargetSelf, name);
+            reads.Ret(VM_TYPE_VARIABLE);
+            Assembler stores;
+            stores.PushValue(2);
+            PopBuiltInOf(stores, VM_TYPE_VARIABLE, kTargetSelf, name);
+            stores.PushValue(5).Ret(VM_TYPE_VARIABLE);
+            outcomes[forms] = FastFormsOutcome(reads, notAnInstance) + FastFormsOutcome(stores, notAnInstance);
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+    object.Clear();
     // Through other, an instance apart from self: self's x is left alone.
     Assembler throughOther;
     StepsBuiltIn(throughOther, kTargetOther);
@@ -7247,6 +7284,56 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
              c.PushOfInstance(x).Ret(VM_TYPE_VARIABLE);
          },
          12},
+        {"a built-in field stored by id and read back",
+         [&](Source& s) { s.SetBuiltInOf(live, "friction", S::Real(2.5)).Return(S::BuiltInOf(live, "friction")); },
+         2.5},
+        {"a built-in field a float cannot hold",
+         [&](Source& s) { s.SetBuiltInOf(live, "gravity", S::Real(0.1)).Return(S::BuiltInOf(live, "gravity")); },
+         static_cast<double>(0.1f)},
+        {"a built-in field given a string by id",
+         [&](Source& s) { s.SetBuiltInOf(live, "friction", S::Text(1)).Return(S::BuiltInOf(live, "friction")); },
+         {}},
+        // The runs share the instances: hspeed is cleared first, so that
+        // only speed's setter can give it the 3.
+        {"speed stored by id, read back as hspeed",
+         [&](Source& s)
+         {
+             s.SetBuiltInOf(live, "hspeed", S::Int(0)).SetBuiltInOf(live, "speed", S::Int(3));
+             s.Return(S::BuiltInOf(live, "hspeed"));
+         },
+         3},
+        {"an object's first live instance's built-in field",
+         [&](Source& s)
+         { s.SetBuiltInOf(live, "image_index", S::Int(6)).Return(S::BuiltInOf(object, "image_index")); },
+         6},
+        {"a built-in field of an object's every instance",
+         [&](Source& s)
+         { s.SetBuiltInOf(object, "image_index", S::Int(2)).Return(S::BuiltInOf(untouched, "image_index")); },
+         2},
+        {"a built-in read through its getter by id",
+         [&](Source& s) { s.Return(S::BuiltInOf(live, "object_index")); }, 1},
+        {"a built-in flag stored through its setter by id",
+         [&](Source& s)
+         {
+             s.SetBuiltInOf(live, "visible", S::Int(0)).SetBuiltInOf(object, "visible", S::Int(1));
+             s.SetBuiltInOf(live, "visible", S::Real(0.25));
+             s.Return(S::BuiltInOf(live, "visible"));
+         },
+         {}},
+        {"a read-only built-in stored by id",
+         [&](Source& s) { s.SetBuiltInOf(live, "id", S::Int(7)).Return(S::Int(0)); },
+         {}},
+        {"a built-in whose setter refuses, stored by id",
+         [&](Source& s) { s.SetBuiltInOf(live, "phy_rotation", S::Int(1)).Return(S::Int(0)); },
+         {}},
+        {"a built-in whose getter refuses, read by id",
+         [&](Source& s) { s.Return(S::BuiltInOf(live, "phy_rotation")); },
+         {}},
+        {"a destroyed instance's built-in field", [&](Source& s) { s.Return(S::BuiltInOf(destroyed, "y")); },
+         {}},
+        {"a built-in field of an id with no instance",
+         [&](Source& s) { s.SetBuiltInOf(missing, "friction", S::Int(1)).Return(S::Int(0)); },
+         {}},
         {"an array's elements by id",
          [&](Source& s)
          {

@@ -930,6 +930,33 @@ function programs.instance_refs(rounds)
   return total
 end
 
+-- Built-in variables of instances reached through their ids, and one that
+-- every instance holds alike read through their object: the instances are
+-- tables.
+function programs.instance_motion(rounds)
+  rounds = rounds or 20000
+  local ids, n = {}, 0
+  while n < 8 do
+    ids[n] = {x = 0, hspeed = n + 1}
+    n = n + 1
+  end
+  local total = 0
+  local r = 0
+  while r < rounds do
+    local k = 0
+    while k < n do
+      local inst = ids[k]
+      inst.x = inst.x + inst.hspeed
+      if inst.x > 500 then inst.x = inst.x - 500 end
+      total = total + inst.x
+      k = k + 1
+    end
+    total = total % 1000003 + 3
+    r = r + 1
+  end
+  return total
+end
+
 -- A state machine whose state is a text, compared and stored as games do.
 function programs.text_states(n)
   n = n or 200000
