@@ -28,8 +28,9 @@
 // through argument_count and argument[k], distances over a grid of the
 // data-structure routines walked through their queue, a script answering
 // a text built from its arguments with a switch on texts, a script keeping
-// globals through a script of its own, and each pair of instances tested
-// by a with inside a with. They judge whether the interpreter's speed
+// globals through a script of its own, each pair of instances tested by a
+// with inside a with, and pairs of numbers answered by a script as arrays.
+// They judge whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
 
@@ -1742,6 +1743,39 @@ inline std::vector<uint8_t> PairContacts(int32_t rounds)
     return s.code().Bytes();
 }
 
+// Script vec: a pair of numbers as an array of two.
+// var v; v[1] = argument1; v[0] = argument0; return v;
+inline Assembler VecScript()
+{
+    constexpr int32_t v = 0;
+    Source s;
+    s.SetElement(v, Int(1), Argument(1)).SetElement(v, Int(0), Argument(0));
+    s.Return(L(v));
+    return s.code();
+}
+
+// var total = 0;
+// for (i = 0; i < n; i += 1) { var p = vec(i mod 13, i mod 7); var q = vec(p[1] + 1, p[0] - 2);
+//     total = (total + p[0] * q[0] + p[1] * q[1]) mod 1000003; }
+// return total;
+inline std::vector<uint8_t> PairArrays(int32_t vec, int32_t n)
+{
+    constexpr int32_t total = 0, i = 1, p = 2, q = 3;
+    const auto at = [](int32_t array, int16_t k) { return S::Element(array, Int(k)); };
+    Source s;
+    s.SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(p, S::Call(vec, {Mod(L(i), Int(13)), Mod(L(i), Int(7))}));
+              s.SetLocal(q, S::Call(vec, {Add(at(p, 1), Int(1)), Sub(at(p, 0), Int(2))}));
+              s.SetLocal(total, Mod(Add(Add(L(total), Mul(at(p, 0), at(q, 0))), Mul(at(p, 1), at(q, 1))),
+                                    Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The texts the programs name, to be put in the string table from index
 // `firstText` on, as the scripts are from `firstScript`.
 inline std::vector<const char*> Texts()
@@ -1805,7 +1839,8 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
             {"weigh", WeighScript()},
             {"tag", TagScript()},
             {"clamp", ClampScript()},
-            {"award", AwardScript(ScriptIndex(firstScript + 10))}};
+            {"award", AwardScript(ScriptIndex(firstScript + 10))},
+            {"vec", VecScript()}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
@@ -1860,6 +1895,7 @@ struct Sizes
     Sized kindTags;
     Sized scoreAwards;
     Sized pairContacts;
+    Sized pairArrays;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -1905,7 +1941,8 @@ constexpr Sizes kBenchSizes{
     {160, 368621},              // gridDistances
     {100000, 286942},           // kindTags
     {200000, 437877110771},     // scoreAwards
-    {10000, 60499}              // pairContacts
+    {10000, 60499},             // pairContacts
+    {100000, 599773}            // pairArrays
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},            // histogram
@@ -1947,7 +1984,8 @@ constexpr Sizes kCheckedSizes{
     {30, 77183},               // gridDistances
     {10000, 226562},           // kindTags
     {20000, 43679309793},      // scoreAwards
-    {1000, 6049}               // pairContacts
+    {1000, 6049},              // pairContacts
+    {10000, 359799}            // pairArrays
 };
 
 // The programs, calling the scripts from index `firstScript` on and naming
@@ -1965,6 +2003,7 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
     const int32_t weigh = ScriptIndex(firstScript + 8);
     const int32_t tag = ScriptIndex(firstScript + 9);
     const int32_t award = ScriptIndex(firstScript + 11);
+    const int32_t vec = ScriptIndex(firstScript + 12);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -2031,6 +2070,8 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
          sizes.scoreAwards.expected},
         {"pair_contacts", [rounds = sizes.pairContacts.size] { return PairContacts(rounds); },
          sizes.pairContacts.expected},
+        {"pair_arrays", [vec, n = sizes.pairArrays.size] { return PairArrays(vec, n); },
+         sizes.pairArrays.expected},
     };
 }
 

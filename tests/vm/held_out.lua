@@ -1183,6 +1183,28 @@ function programs.pair_contacts(rounds)
   return hits
 end
 
+-- A function that answers a pair of numbers as a new table, as the
+-- script's answers an array.
+local function vec(x, y)
+  local v = {}
+  v[1] = y
+  v[0] = x
+  return v
+end
+
+function programs.pair_arrays(n)
+  n = n or 100000
+  local total = 0
+  local i = 0
+  while i < n do
+    local p = vec(i % 13, i % 7)
+    local q = vec(p[1] + 1, p[0] - 2)
+    total = (total + p[0] * q[0] + p[1] * q[1]) % 1000003
+    i = i + 1
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
