@@ -227,6 +227,38 @@ class Source
         };
     }
 
+    // Element `index` of built-in array variable `name` of the target, as
+    // `argument[k]` reads it.
+    static Expr BuiltInElement(int16_t target, const char* name, Expr index)
+    {
+        return [target, name, index](vmtest::Assembler& code)
+        {
+            ElementAddress(code, Int(target), index, nullptr);
+            code.PushElement(Variable_BuiltIn_Find(name));
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    // a && b and a || b: the second truth taken only when the first leaves
+    // the answer open; a settled answer is pushed as a small constant.
+    Expr AndAlso(const Expr& left, const Expr& right) { return ShortCircuit(left, right, false); }
+    Expr OrElse(const Expr& left, const Expr& right) { return ShortCircuit(left, right, true); }
+    // condition ? chosen : otherwise, each side left as a whole value.
+    Expr Choose(const Expr& condition, const Expr& chosen, const Expr& otherwise)
+    {
+        return [this, condition, chosen, otherwise](vmtest::Assembler& code)
+        {
+            const std::string other = Fresh();
+            const std::string end = Fresh();
+            Truth(condition)(code);
+            code.Bf(other);
+            Whole(chosen)(code);
+            code.B(end).Label(other);
+            Whole(otherwise)(code);
+            code.Label(end);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+
     // ---- statements
     Source& SetLocal(int32_t slot, const Expr& value) { return Store(value, kTargetLocal, slot); }
     Source& SetGlobal(int32_t slot, const Expr& value) { return Store(value, kTargetGlobal, slot); }
@@ -339,29 +371,72 @@ class Source
     Source& Switch(const Expr& value, std::initializer_list<std::pair<int16_t, Stmt>> cases,
                    const Stmt& otherwise)
     {
-        Whole(value)(code_);
-        const std::string end = Fresh();
-        const std::string fallback = Fresh();
-        std::vector<std::string> labels;
+        std::vector<std::pair<Expr, Stmt>> constants;
         for (const auto& [constant, body] : cases)
-        {
-            labels.push_back(Fresh());
-            code_.Dup(VM_TYPE_VARIABLE)
-                .PushShort(constant)
-                .Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE);
-            code_.Bt(labels.back());
-        }
-        code_.B(fallback);
-        size_t k = 0;
-        for (const auto& kase : cases)
-        {
-            code_.Label(labels[k++]);
-            kase.second(code_);
-            code_.B(end);
-        }
-        code_.Label(fallback);
-        if (otherwise) otherwise(code_);
-        code_.Label(end).Popz(VM_TYPE_VARIABLE);
+            constants.emplace_back(Int(constant), body);
+        return SwitchOn(value, constants, otherwise);
+    }
+    // The same with texts as the cases' constants (string-table indexes).
+    Source& SwitchText(const Expr& value, std::initializer_list<std::pair<uint32_t, Stmt>> cases,
+                       const Stmt& otherwise)
+    {
+        std::vector<std::pair<Expr, Stmt>> constants;
+        for (const auto& [text, body] : cases)
+            constants.emplace_back(Text(text), body);
+        return SwitchOn(value, constants, otherwise);
+    }
+    // Where a loop's `continue` and `break` go.
+    struct LoopExits
+    {
+        std::string next;
+        std::string end;
+    };
+    using LoopBody = std::function<void(const LoopExits&)>;
+    // while (condition) body, whose body may leave or go round early.
+    Source& WhileExits(const Expr& condition, const LoopBody& body)
+    {
+        const LoopExits exits{Fresh(), Fresh()};
+        code_.Label(exits.next);
+        condition(code_);
+        code_.Bf(exits.end);
+        body(exits);
+        code_.B(exits.next).Label(exits.end);
+        return *this;
+    }
+    // do body until (condition): `continue` goes to the condition.
+    Source& DoUntil(const LoopBody& body, const Expr& condition)
+    {
+        const std::string top = Fresh();
+        const LoopExits exits{Fresh(), Fresh()};
+        code_.Label(top);
+        body(exits);
+        code_.Label(exits.next);
+        condition(code_);
+        code_.Bf(top).Label(exits.end);
+        return *this;
+    }
+    // repeat (count) body: the count kept on the stack as an int32 and
+    // counted down, dropped where the loop ends.
+    Source& Repeat(const Expr& count, const LoopBody& body)
+    {
+        const std::string top = Fresh();
+        const LoopExits exits{Fresh(), Fresh()};
+        const uint32_t type = count(code_);
+        if (type != VM_TYPE_INT32) code_.Conv(type, VM_TYPE_INT32);
+        code_.Label(top)
+            .Dup(VM_TYPE_INT32)
+            .PushShort(0)
+            .Set(compare::kLessEqual, VM_TYPE_INT32, VM_TYPE_INT32);
+        code_.Bt(exits.end);
+        body(exits);
+        code_.Label(exits.next).PushShort(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_INT32).B(top);
+        code_.Label(exits.end).Popz(VM_TYPE_INT32);
+        return *this;
+    }
+    // `break` or `continue`.
+    Source& Jump(const std::string& label)
+    {
+        code_.B(label);
         return *this;
     }
     // with (object) body
@@ -382,6 +457,49 @@ class Source
     }
 
   private:
+    Source& SwitchOn(const Expr& value, const std::vector<std::pair<Expr, Stmt>>& cases,
+                     const Stmt& otherwise)
+    {
+        Whole(value)(code_);
+        const std::string end = Fresh();
+        const std::string fallback = Fresh();
+        std::vector<std::string> labels;
+        for (const auto& kase : cases)
+        {
+            labels.push_back(Fresh());
+            code_.Dup(VM_TYPE_VARIABLE);
+            code_.Set(compare::kEqual, kase.first(code_), VM_TYPE_VARIABLE);
+            code_.Bt(labels.back());
+        }
+        code_.B(fallback);
+        size_t k = 0;
+        for (const auto& kase : cases)
+        {
+            code_.Label(labels[k++]);
+            kase.second(code_);
+            code_.B(end);
+        }
+        code_.Label(fallback);
+        if (otherwise) otherwise(code_);
+        code_.Label(end).Popz(VM_TYPE_VARIABLE);
+        return *this;
+    }
+    Expr ShortCircuit(const Expr& left, const Expr& right, bool settledBy)
+    {
+        return [this, left, right, settledBy](vmtest::Assembler& code)
+        {
+            const std::string settled = Fresh();
+            const std::string end = Fresh();
+            Truth(left)(code);
+            if (settledBy)
+                code.Bt(settled);
+            else
+                code.Bf(settled);
+            Truth(right)(code);
+            code.B(end).Label(settled).PushShort(settledBy ? 1 : 0).Label(end);
+            return uint32_t{VM_TYPE_BOOL};
+        };
+    }
     // The break code of the array-index check, and the row length that a
     // second index is scaled by.
     static constexpr uint16_t kIndexCheck = 0xFFFF;

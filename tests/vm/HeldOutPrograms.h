@@ -21,9 +21,16 @@
 // numbers, elements updated in place (`h[b] += 1`), a script of three
 // arguments easing an array's elements, a walk of a global grid, an
 // instance moved through its built-in variables, instances' variables
-// updated through their ids kept in an array (`inst.x += ...`), and a state
-// machine whose state is a text. They judge
-// whether the interpreter's speed
+// updated through their ids kept in an array (`inst.x += ...`), a state
+// machine whose state is a text, conditions joined by `&&`, `||` and `!`
+// with values chosen by `?:`, loops left early (repeat, do-until and while
+// with continue and break), a script that reads any number of arguments
+// through argument_count and argument[k], distances over a grid of the
+// data-structure routines walked through their queue, a script answering
+// a text built from its arguments with a switch on texts, a script keeping
+// globals through a script of its own, each pair of instances tested by a
+// with inside a with, and pairs of numbers answered by a script as arrays.
+// They judge whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
 
@@ -1406,11 +1413,420 @@ inline std::vector<uint8_t> InstanceMotion(int32_t rounds)
     return s.code().Bytes();
 }
 
+// var seed = 17, hits = 0, near = 0, total = 0, done = false;
+// for (k = 0; k < 64; k += 1) hp[k] = k mod 5;
+// for (k = 0; k < n; k += 1) { seed = next(seed); var i = seed mod 64; var d = seed mod 100;
+//     if (hp[i] > 0 && (d < 30 || hp[i] == 4) && !done) { hp[i] -= 1; hits += 1; }
+//     else if (d >= 90 || hp[i] == 0 && k mod 2 == 0) near += 1;
+//     total += d > 50 ? d - 50 : 0;
+//     done = hits mod 7 == 6 && d mod 2 == 0;
+//     if (hp[i] == 0 && d mod 3 == 0) hp[i] = 4; }
+// return (hits * 100003 + near) * 7 + total;
+inline std::vector<uint8_t> GuardChecks(int32_t n)
+{
+    constexpr int32_t hp = 0, seed = 1, hits = 2, near = 3, total = 4, done = 5, k = 6, i = 7, d = 8;
+    const auto is = [](uint32_t kind, const Expr& a, const Expr& b) { return S::Compare(kind, a, b); };
+    const Expr life = S::Element(hp, L(i));
+    Source s;
+    s.SetLocal(seed, Int(17)).SetLocal(hits, Int(0)).SetLocal(near, Int(0)).SetLocal(total, Int(0));
+    s.SetLocal(done, Int(0));
+    s.For(k, Int(0), Int(64), [&](Assembler&) { s.SetElement(hp, L(k), Mod(L(k), Int(5))); });
+    s.For(
+        k, Int(0), Big(n),
+        [&](Assembler&)
+        {
+            StepSeed(s, seed);
+            s.SetLocal(i, Mod(L(seed), Int(64))).SetLocal(d, Mod(L(seed), Int(100)));
+            s.If(
+                s.AndAlso(
+                    s.AndAlso(is(compare::kGreater, life, Int(0)),
+                              s.OrElse(is(compare::kLess, L(d), Int(30)), is(compare::kEqual, life, Int(4)))),
+                    S::Unary(OP_NOT, S::Truth(L(done)))),
+                [&](Assembler&)
+                {
+                    s.UpdateElement(OP_SUB, kTargetLocal, hp, L(i), Int(1));
+                    s.AddToLocal(hits, Int(1));
+                },
+                [&](Assembler&)
+                {
+                    s.If(s.OrElse(is(compare::kGreaterEqual, L(d), Int(90)),
+                                  s.AndAlso(is(compare::kEqual, life, Int(0)),
+                                            is(compare::kEqual, Mod(L(k), Int(2)), Int(0)))),
+                         [&](Assembler&) { s.AddToLocal(near, Int(1)); });
+                });
+            s.AddToLocal(total, s.Choose(is(compare::kGreater, L(d), Int(50)), Sub(L(d), Int(50)), Int(0)));
+            s.SetLocal(done, s.AndAlso(is(compare::kEqual, Mod(L(hits), Int(7)), Int(6)),
+                                       is(compare::kEqual, Mod(L(d), Int(2)), Int(0))));
+            s.If(s.AndAlso(is(compare::kEqual, life, Int(0)), is(compare::kEqual, Mod(L(d), Int(3)), Int(0))),
+                 [&](Assembler&) { s.SetElement(hp, L(i), Int(4)); });
+        });
+    s.Return(Add(Mul(Add(Mul(L(hits), Big(100003)), L(near)), Int(7)), L(total)));
+    return s.code().Bytes();
+}
+
+// var total = 0, seed = 23, steps = 0;
+// for (r = 0; r < n; r += 1) { seed = next(seed); steps = 0;
+//     repeat (seed mod 8 + 1) { steps += 1; if (steps mod 3 == 0) continue; total += steps; }
+//     var v = seed;
+//     do { v = v div 3; if (v mod 5 == 0) continue; total += v mod 7; if (total mod 11 == 0) break; }
+//     until (v < 10);
+//     var j = 0;
+//     while (j < 20) { j += 1; if (j mod 4 == 1) continue; if (j * j > seed mod 200) break; total += 1; }
+//     total = total mod 1000003; }
+// return total * 100 + steps;
+inline std::vector<uint8_t> EarlyExits(int32_t n)
+{
+    constexpr int32_t total = 0, seed = 1, steps = 2, r = 3, v = 4, j = 5;
+    const auto every = [](int32_t slot, int16_t k, int16_t rest)
+    { return S::Compare(compare::kEqual, Mod(L(slot), Int(k)), Int(rest)); };
+    Source s;
+    s.SetLocal(total, Int(0)).SetLocal(seed, Int(23)).SetLocal(steps, Int(0));
+    s.For(r, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(steps, Int(0));
+              s.Repeat(Add(Mod(L(seed), Int(8)), Int(1)),
+                       [&](const Source::LoopExits& exits)
+                       {
+                           s.AddToLocal(steps, Int(1));
+                           s.If(every(steps, 3, 0), [&](Assembler&) { s.Jump(exits.next); });
+                           s.AddToLocal(total, L(steps));
+                       });
+              s.SetLocal(v, L(seed));
+              s.DoUntil(
+                  [&](const Source::LoopExits& exits)
+                  {
+                      s.SetLocal(v, Div(L(v), Int(3)));
+                      s.If(every(v, 5, 0), [&](Assembler&) { s.Jump(exits.next); });
+                      s.AddToLocal(total, Mod(L(v), Int(7)));
+                      s.If(every(total, 11, 0), [&](Assembler&) { s.Jump(exits.end); });
+                  },
+                  S::Compare(compare::kLess, L(v), Int(10)));
+              s.SetLocal(j, Int(0));
+              s.WhileExits(S::Compare(compare::kLess, L(j), Int(20)),
+                           [&](const Source::LoopExits& exits)
+                           {
+                               s.AddToLocal(j, Int(1));
+                               s.If(every(j, 4, 1), [&](Assembler&) { s.Jump(exits.next); });
+                               s.If(S::Compare(compare::kGreater, Mul(L(j), L(j)), Mod(L(seed), Int(200))),
+                                    [&](Assembler&) { s.Jump(exits.end); });
+                               s.AddToLocal(total, Int(1));
+                           });
+              s.SetLocal(total, Mod(L(total), Big(1000003)));
+          });
+    s.Return(Add(Mul(L(total), Int(100)), L(steps)));
+    return s.code().Bytes();
+}
+
+// Script weigh: the sum of its arguments, each times its place.
+// var total = 0; var k = 0;
+// while (k < argument_count) { total += argument[k] * (k + 1); k += 1; } return total;
+inline Assembler WeighScript()
+{
+    constexpr int32_t total = 0, k = 1;
+    Source s;
+    s.SetLocal(total, Int(0)).SetLocal(k, Int(0));
+    s.While(S::Compare(compare::kLess, L(k), S::Argument(Variable_BuiltIn_Find("argument_count"))),
+            [&](Assembler&)
+            {
+                s.AddToLocal(total, Mul(S::BuiltInElement(kTargetSelf, "argument", L(k)), Add(L(k), Int(1))));
+                s.AddToLocal(k, Int(1));
+            });
+    s.Return(L(total));
+    return s.code();
+}
+
+// var acc = 0;
+// for (i = 0; i < n; i += 1) {
+//     acc += weigh(i mod 7, 3) + weigh(i mod 5, 1, 2, i mod 3) + weigh(1, 2, 3, 4, i mod 11);
+//     acc = acc mod 1000003; }
+// return acc;
+inline std::vector<uint8_t> VariadicSums(int32_t weigh, int32_t n)
+{
+    constexpr int32_t acc = 0, i = 1;
+    Source s;
+    s.SetLocal(acc, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              s.AddToLocal(acc,
+                           Add(Add(S::Call(weigh, {Mod(L(i), Int(7)), Int(3)}),
+                                   S::Call(weigh, {Mod(L(i), Int(5)), Int(1), Int(2), Mod(L(i), Int(3))})),
+                               S::Call(weigh, {Int(1), Int(2), Int(3), Int(4), Mod(L(i), Int(11))})));
+              s.SetLocal(acc, Mod(L(acc), Big(1000003)));
+          });
+    s.Return(L(acc));
+    return s.code().Bytes();
+}
+
+// A cell next to (cx, cy), `dx` and `dy` away, that is open and not yet
+// reached: given the distance d and queued.
+// if (cx + dx in the grid && ds_grid_get(g, cx + dx, cy + dy) == -1) {
+//     ds_grid_set(g, cx + dx, cy + dy, d); ds_queue_enqueue(q, cell + dx * n + dy); }
+inline void QueueNeighbour(Source& s, int16_t n, int16_t dx, int16_t dy)
+{
+    constexpr int32_t g = 0, q = 1, cell = 7, cx = 8, cy = 9, d = 10;
+    const Expr x = Add(L(cx), Int(dx)), y = Add(L(cy), Int(dy));
+    const Expr inside = dx < 0   ? S::Compare(compare::kGreater, L(cx), Int(0))
+                        : dx > 0 ? S::Compare(compare::kLess, L(cx), Int(n - 1))
+                        : dy < 0 ? S::Compare(compare::kGreater, L(cy), Int(0))
+                                 : S::Compare(compare::kLess, L(cy), Int(n - 1));
+    s.If(
+        s.AndAlso(inside, S::Compare(compare::kEqual, Call("ds_grid_get", {L(g), x, y}), Int(-1))),
+        [&](Assembler&)
+        {
+            s.Discard(Call("ds_grid_set", {L(g), x, y, L(d)}));
+            s.Discard(Call("ds_queue_enqueue", {L(q), Add(L(cell), Int(static_cast<int16_t>(dx * n + dy)))}));
+        });
+}
+
+// var g = ds_grid_create(n, n); var q = ds_queue_create(); var seed = 29; var total = 0;
+// for (x = 0; x < n; x += 1) for (y = 0; y < n; y += 1) {
+//     seed = next(seed); ds_grid_set(g, x, y, seed mod 4 == 0 ? -2 : -1); }
+// for (r = 0; r < 4; r += 1) {
+//     for (x...) for (y...) if (ds_grid_get(g, x, y) >= 0) ds_grid_set(g, x, y, -1);
+//     ds_grid_set(g, r, r, 0); ds_queue_enqueue(q, r * n + r);
+//     while (ds_queue_size(q) > 0) { var cell = ds_queue_dequeue(q); var cx = cell div n;
+//         var cy = cell mod n; var d = ds_grid_get(g, cx, cy) + 1; total += d;
+//         queue the open neighbours left, right, up and down (QueueNeighbour) }
+//     total = total mod 1000003; }
+// ds_queue_destroy(q); ds_grid_destroy(g); return total;
+inline std::vector<uint8_t> GridDistances(int16_t n)
+{
+    constexpr int32_t g = 0, q = 1, seed = 2, x = 3, y = 4, total = 5, r = 6, cell = 7, cx = 8, cy = 9,
+                      d = 10;
+    const auto everyCell = [&](Source& s, const Stmt& body)
+    { s.For(x, Int(0), Int(n), [&](Assembler&) { s.For(y, Int(0), Int(n), body); }); };
+    Source s;
+    s.SetLocal(g, Call("ds_grid_create", {Int(n), Int(n)})).SetLocal(q, Call("ds_queue_create", {}));
+    s.SetLocal(seed, Int(29)).SetLocal(total, Int(0));
+    everyCell(s,
+              [&](Assembler&)
+              {
+                  StepSeed(s, seed);
+                  s.Discard(
+                      Call("ds_grid_set", {L(g), L(x), L(y),
+                                           s.Choose(S::Compare(compare::kEqual, Mod(L(seed), Int(4)), Int(0)),
+                                                    Int(-2), Int(-1))}));
+              });
+    s.For(r, Int(0), Int(4),
+          [&](Assembler&)
+          {
+              everyCell(s,
+                        [&](Assembler&)
+                        {
+                            s.If(S::Compare(compare::kGreaterEqual, Call("ds_grid_get", {L(g), L(x), L(y)}),
+                                            Int(0)),
+                                 [&](Assembler&) {
+                                     s.Discard(Call("ds_grid_set", {L(g), L(x), L(y), Int(-1)}));
+                                 });
+                        });
+              s.Discard(Call("ds_grid_set", {L(g), L(r), L(r), Int(0)}));
+              s.Discard(Call("ds_queue_enqueue", {L(q), Add(Mul(L(r), Int(n)), L(r))}));
+              s.While(S::Compare(compare::kGreater, Call("ds_queue_size", {L(q)}), Int(0)),
+                      [&](Assembler&)
+                      {
+                          s.SetLocal(cell, Call("ds_queue_dequeue", {L(q)}));
+                          s.SetLocal(cx, Div(L(cell), Int(n))).SetLocal(cy, Mod(L(cell), Int(n)));
+                          s.SetLocal(d, Add(Call("ds_grid_get", {L(g), L(cx), L(cy)}), Int(1)));
+                          s.AddToLocal(total, L(d));
+                          for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                              QueueNeighbour(s, n, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
+                      });
+              s.SetLocal(total, Mod(L(total), Big(1000003)));
+          });
+    s.Discard(Call("ds_queue_destroy", {L(q)})).Discard(Call("ds_grid_destroy", {L(g)}));
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Script tag: a kind's label, its kind and a number.
+// return argument0 + string(argument1 mod 100);
+inline Assembler TagScript()
+{
+    Source s;
+    s.Return(Add(Argument(0), Call("string", {Mod(Argument(1), Int(100))})));
+    return s.code();
+}
+
+// var total = 0, seed = 31;
+// for (i = 0; i < n; i += 1) { seed = next(seed);
+//     var kind = seed mod 3 == 0 ? "orc" : (seed mod 3 == 1 ? "elf" : "imp"); var t = tag(kind, seed);
+//     switch (kind) { case "orc": total += string_length(t) * 3; break;
+//         case "elf": total += ord(string_char_at(t, 4)); break; default: total += 1; }
+//     total = total mod 1000003; }
+// return total;
+inline std::vector<uint8_t> KindTags(int32_t tag, int32_t firstKind, int32_t n)
+{
+    constexpr int32_t total = 0, seed = 1, i = 2, kind = 3, t = 4;
+    const uint32_t orc = firstKind, elf = firstKind + 1, imp = firstKind + 2;
+    const auto third = [](int16_t k) { return S::Compare(compare::kEqual, Mod(L(seed), Int(3)), Int(k)); };
+    Source s;
+    s.SetLocal(total, Int(0)).SetLocal(seed, Int(31));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(kind,
+                         s.Choose(third(0), S::Text(orc), s.Choose(third(1), S::Text(elf), S::Text(imp))));
+              s.SetLocal(t, S::Call(tag, {L(kind), L(seed)}));
+              s.SwitchText(L(kind),
+                           {{orc, [&](Assembler&)
+                             { s.AddToLocal(total, Mul(Call("string_length", {L(t)}), Int(3))); }},
+                            {elf,
+                             [&](Assembler&) {
+                                 s.AddToLocal(total, Call("ord", {Call("string_char_at", {L(t), Int(4)})}));
+                             }}},
+                           [&](Assembler&) { s.AddToLocal(total, Int(1)); });
+              s.SetLocal(total, Mod(L(total), Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// The globals the award script keeps.
+constexpr int32_t kScore = 0, kCombo = 1;
+
+// Script clamp: var r = argument0; if (r < argument1) r = argument1;
+// if (r > argument2) r = argument2; return r;
+inline Assembler ClampScript()
+{
+    constexpr int32_t r = 0;
+    Source s;
+    s.SetLocal(r, Argument(0));
+    s.If(S::Compare(compare::kLess, L(r), Argument(1)), [&](Assembler&) { s.SetLocal(r, Argument(1)); });
+    s.If(S::Compare(compare::kGreater, L(r), Argument(2)), [&](Assembler&) { s.SetLocal(r, Argument(2)); });
+    s.Return(L(r));
+    return s.code();
+}
+
+// Script award: var gain = clamp(argument0 * argument1, 0, 50); global.score += gain;
+// global.combo = gain > 25 ? global.combo + 1 : 0; return gain;
+inline Assembler AwardScript(int32_t clamp)
+{
+    constexpr int32_t gain = 0;
+    Source s;
+    s.SetLocal(gain, S::Call(clamp, {Mul(Argument(0), Argument(1)), Int(0), Int(50)}));
+    s.SetGlobal(kScore, Add(S::Global(kScore), L(gain)));
+    s.SetGlobal(kCombo, s.Choose(S::Compare(compare::kGreater, L(gain), Int(25)),
+                                 Add(S::Global(kCombo), Int(1)), Int(0)));
+    s.Return(L(gain));
+    return s.code();
+}
+
+// global.score = 0; global.combo = 0; var best = 0, seed = 37, given = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed); given += award(seed mod 40 - 10, i mod 4 + 1);
+//     if (global.combo > best) best = global.combo; }
+// return (global.score * 100 + best) * 1000 + given mod 1000;
+inline std::vector<uint8_t> ScoreAwards(int32_t award, int32_t n)
+{
+    constexpr int32_t best = 0, seed = 1, given = 2, i = 3;
+    Source s;
+    s.SetGlobal(kScore, Int(0)).SetGlobal(kCombo, Int(0));
+    s.SetLocal(best, Int(0)).SetLocal(seed, Int(37)).SetLocal(given, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.AddToLocal(given, S::Call(award, {Sub(Mod(L(seed), Int(40)), Int(10)),
+                                                  Add(Mod(L(i), Int(4)), Int(1))}));
+              s.If(S::Compare(compare::kGreater, S::Global(kCombo), L(best)),
+                   [&](Assembler&) { s.SetLocal(best, S::Global(kCombo)); });
+          });
+    s.Return(Add(Mul(Add(Mul(S::Global(kScore), Int(100)), L(best)), Int(1000)), Mod(L(given), Int(1000))));
+    return s.code().Bytes();
+}
+
+// var k = 0; with (obj) { x = (k * 37) mod 100; y = (k * 53) mod 100; k += 1; }
+// var hits = 0;
+// for (r = 0; r < rounds; r += 1) { with (obj) x = (x + 1 + y mod 7 + r mod 3) mod 100;
+//     with (obj) with (obj) if (id > other.id && abs(x - other.x) < 30 && abs(y - other.y) < 30) hits += 1; }
+// return hits;
+inline std::vector<uint8_t> PairContacts(int32_t rounds)
+{
+    constexpr int32_t k = 0, hits = 1, r = 2;
+    const auto own = [](const char* name) { return S::BuiltIn(kTargetSelf, name); };
+    const auto others = [](const char* name) { return S::BuiltIn(kTargetOther, name); };
+    const auto near = [&](const char* axis)
+    { return S::Compare(compare::kLess, Call("abs", {Sub(own(axis), others(axis))}), Int(30)); };
+    Source s;
+    s.SetLocal(k, Int(0));
+    s.With(kReferencedObject,
+           [&](Assembler&)
+           {
+               s.SetBuiltIn(kTargetSelf, "x", Mod(Mul(L(k), Int(37)), Int(100)));
+               s.SetBuiltIn(kTargetSelf, "y", Mod(Mul(L(k), Int(53)), Int(100)));
+               s.AddToLocal(k, Int(1));
+           });
+    s.SetLocal(hits, Int(0));
+    s.For(r, Int(0), Big(rounds),
+          [&](Assembler&)
+          {
+              s.With(kReferencedObject,
+                     [&](Assembler&)
+                     {
+                         s.SetBuiltIn(
+                             kTargetSelf, "x",
+                             Mod(Add(Add(Add(own("x"), Int(1)), Mod(own("y"), Int(7))), Mod(L(r), Int(3))),
+                                 Int(100)));
+                     });
+              s.With(kReferencedObject,
+                     [&](Assembler&)
+                     {
+                         s.With(kReferencedObject,
+                                [&](Assembler&)
+                                {
+                                    s.If(s.AndAlso(
+                                             s.AndAlso(S::Compare(compare::kGreater, own("id"), others("id")),
+                                                       near("x")),
+                                             near("y")),
+                                         [&](Assembler&) { s.AddToLocal(hits, Int(1)); });
+                                });
+                     });
+          });
+    s.Return(L(hits));
+    return s.code().Bytes();
+}
+
+// Script vec: a pair of numbers as an array of two.
+// var v; v[1] = argument1; v[0] = argument0; return v;
+inline Assembler VecScript()
+{
+    constexpr int32_t v = 0;
+    Source s;
+    s.SetElement(v, Int(1), Argument(1)).SetElement(v, Int(0), Argument(0));
+    s.Return(L(v));
+    return s.code();
+}
+
+// var total = 0;
+// for (i = 0; i < n; i += 1) { var p = vec(i mod 13, i mod 7); var q = vec(p[1] + 1, p[0] - 2);
+//     total = (total + p[0] * q[0] + p[1] * q[1]) mod 1000003; }
+// return total;
+inline std::vector<uint8_t> PairArrays(int32_t vec, int32_t n)
+{
+    constexpr int32_t total = 0, i = 1, p = 2, q = 3;
+    const auto at = [](int32_t array, int16_t k) { return S::Element(array, Int(k)); };
+    Source s;
+    s.SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(p, S::Call(vec, {Mod(L(i), Int(13)), Mod(L(i), Int(7))}));
+              s.SetLocal(q, S::Call(vec, {Add(at(p, 1), Int(1)), Sub(at(p, 0), Int(2))}));
+              s.SetLocal(total, Mod(Add(Add(L(total), Mul(at(p, 0), at(q, 0))), Mul(at(p, 1), at(q, 1))),
+                                    Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The texts the programs name, to be put in the string table from index
 // `firstText` on, as the scripts are from `firstScript`.
 inline std::vector<const char*> Texts()
 {
-    return {"idle", "walk", "jump"};
+    return {"idle", "walk", "jump", "orc", "elf", "imp"};
 }
 
 // var state = "idle", count = 0, seed = 5;
@@ -1465,12 +1881,17 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
             {"divisor", DivisorScript(ScriptIndex(firstScript + 4))},
             {"parts", PartsScript(ScriptIndex(firstScript + 5))},
             {"blend", BlendScript()},
-            {"lerp", LerpScript()}};
+            {"lerp", LerpScript()},
+            {"weigh", WeighScript()},
+            {"tag", TagScript()},
+            {"clamp", ClampScript()},
+            {"award", AwardScript(ScriptIndex(firstScript + 10))},
+            {"vec", VecScript()}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
 // knapsack, a limit, a tower's depth, a text's length, a sieve's end, a walk's steps,
-// a state machine's steps) and
+// a state machine's steps, a grid's side or a count of rounds) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -1514,6 +1935,14 @@ struct Sizes
     Sized instanceRefs;
     Sized instanceMotion;
     Sized textStates;
+    Sized guardChecks;
+    Sized earlyExits;
+    Sized variadicSums;
+    Sized gridDistances;
+    Sized kindTags;
+    Sized scoreAwards;
+    Sized pairContacts;
+    Sized pairArrays;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -1553,7 +1982,15 @@ constexpr Sizes kBenchSizes{
     {200000, 648756},           // selfMotion
     {20000, 1400070000},        // instanceRefs
     {20000, 259880},            // instanceMotion
-    {200000, 133963}            // textStates
+    {200000, 133963},           // textStates
+    {200000, 38467416672},      // guardChecks
+    {100000, 5578908},          // earlyExits
+    {50000, 899909},            // variadicSums
+    {160, 368621},              // gridDistances
+    {100000, 286942},           // kindTags
+    {200000, 437877110771},     // scoreAwards
+    {10000, 60499},             // pairContacts
+    {100000, 599773}            // pairArrays
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},            // histogram
@@ -1589,7 +2026,15 @@ constexpr Sizes kCheckedSizes{
     {20000, 65260},            // selfMotion
     {2000, 14007000},          // instanceRefs
     {2000, 25988},             // instanceMotion
-    {20000, 13381}             // textStates
+    {20000, 13381},            // textStates
+    {20000, 3880483638},       // guardChecks
+    {10000, 30542206},         // earlyExits
+    {5000, 389916},            // variadicSums
+    {30, 77183},               // gridDistances
+    {10000, 226562},           // kindTags
+    {20000, 43679309793},      // scoreAwards
+    {1000, 6049},              // pairContacts
+    {10000, 359799}            // pairArrays
 };
 
 // The programs, calling the scripts from index `firstScript` on and naming
@@ -1604,6 +2049,10 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
     const int32_t parts = ScriptIndex(firstScript + 5);
     const int32_t blend = ScriptIndex(firstScript + 6);
     const int32_t lerp = ScriptIndex(firstScript + 7);
+    const int32_t weigh = ScriptIndex(firstScript + 8);
+    const int32_t tag = ScriptIndex(firstScript + 9);
+    const int32_t award = ScriptIndex(firstScript + 11);
+    const int32_t vec = ScriptIndex(firstScript + 12);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -1660,6 +2109,20 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
          sizes.instanceMotion.expected},
         {"text_states", [firstText, n = sizes.textStates.size] { return TextStates(firstText, n); },
          sizes.textStates.expected},
+        {"guard_checks", [n = sizes.guardChecks.size] { return GuardChecks(n); }, sizes.guardChecks.expected},
+        {"early_exits", [n = sizes.earlyExits.size] { return EarlyExits(n); }, sizes.earlyExits.expected},
+        {"variadic_sums", [weigh, n = sizes.variadicSums.size] { return VariadicSums(weigh, n); },
+         sizes.variadicSums.expected},
+        {"grid_distances", [n = side(sizes.gridDistances)] { return GridDistances(n); },
+         sizes.gridDistances.expected},
+        {"kind_tags", [tag, firstText, n = sizes.kindTags.size] { return KindTags(tag, firstText + 3, n); },
+         sizes.kindTags.expected},
+        {"score_awards", [award, n = sizes.scoreAwards.size] { return ScoreAwards(award, n); },
+         sizes.scoreAwards.expected},
+        {"pair_contacts", [rounds = sizes.pairContacts.size] { return PairContacts(rounds); },
+         sizes.pairContacts.expected},
+        {"pair_arrays", [vec, n = sizes.pairArrays.size] { return PairArrays(vec, n); },
+         sizes.pairArrays.expected},
     };
 }
 

@@ -976,6 +976,262 @@ function programs.text_states(n)
   return count
 end
 
+-- Short-circuit conditions, a choice between two values and a truth kept
+-- in a local, as the script writes them with && , || , ! and ?:.
+function programs.guard_checks(n)
+  n = n or 200000
+  local hp = {}
+  local seed, hits, near, total, done = 17, 0, 0, 0, false
+  local k = 0
+  while k < 64 do hp[k] = k % 5; k = k + 1 end
+  k = 0
+  while k < n do
+    seed = (seed * 61 + 17) % 32749
+    local i = seed % 64
+    local d = seed % 100
+    if hp[i] > 0 and (d < 30 or hp[i] == 4) and not done then
+      hp[i] = hp[i] - 1
+      hits = hits + 1
+    elseif d >= 90 or hp[i] == 0 and k % 2 == 0 then
+      near = near + 1
+    end
+    if d > 50 then total = total + (d - 50) end
+    done = hits % 7 == 6 and d % 2 == 0
+    if hp[i] == 0 and d % 3 == 0 then hp[i] = 4 end
+    k = k + 1
+  end
+  return (hits * 100003 + near) * 7 + total
+end
+
+-- Loops left early: the script's repeat, do-until and while with continue
+-- and break.
+function programs.early_exits(n)
+  n = n or 100000
+  local total, seed, steps = 0, 23, 0
+  local r = 0
+  while r < n do
+    seed = (seed * 61 + 17) % 32749
+    steps = 0
+    for _ = 1, seed % 8 + 1 do
+      steps = steps + 1
+      if steps % 3 ~= 0 then total = total + steps end
+    end
+    local v = seed
+    repeat
+      v = math.floor(v / 3)
+      if v % 5 ~= 0 then
+        total = total + v % 7
+        if total % 11 == 0 then break end
+      end
+    until v < 10
+    local j = 0
+    while j < 20 do
+      j = j + 1
+      if j % 4 ~= 1 then
+        if j * j > seed % 200 then break end
+        total = total + 1
+      end
+    end
+    total = total % 1000003
+    r = r + 1
+  end
+  return total * 100 + steps
+end
+
+-- A function of any number of arguments, as the script reads its own
+-- through argument_count and argument[k].
+local function weigh(...)
+  local total, k, count = 0, 0, select('#', ...)
+  while k < count do
+    total = total + select(k + 1, ...) * (k + 1)
+    k = k + 1
+  end
+  return total
+end
+
+function programs.variadic_sums(n)
+  n = n or 50000
+  local acc = 0
+  local i = 0
+  while i < n do
+    acc = acc + weigh(i % 7, 3) + weigh(i % 5, 1, 2, i % 3) + weigh(1, 2, 3, 4, i % 11)
+    acc = acc % 1000003
+    i = i + 1
+  end
+  return acc
+end
+
+-- Distances over a walled grid by a breadth-first walk: a table of rows
+-- for the script's grid, a table with two ends for its queue.
+function programs.grid_distances(n)
+  n = n or 160
+  local g = {}
+  local seed, total = 29, 0
+  local x = 0
+  while x < n do
+    g[x] = {}
+    local y = 0
+    while y < n do
+      seed = (seed * 61 + 17) % 32749
+      g[x][y] = seed % 4 == 0 and -2 or -1
+      y = y + 1
+    end
+    x = x + 1
+  end
+  local queue, head, tail = {}, 1, 1
+  local function reach(cx, cy, d, cell)
+    if g[cx][cy] == -1 then
+      g[cx][cy] = d
+      queue[tail] = cell
+      tail = tail + 1
+    end
+  end
+  local r = 0
+  while r < 4 do
+    x = 0
+    while x < n do
+      local y = 0
+      while y < n do
+        if g[x][y] >= 0 then g[x][y] = -1 end
+        y = y + 1
+      end
+      x = x + 1
+    end
+    g[r][r] = 0
+    queue[tail] = r * n + r
+    tail = tail + 1
+    while tail > head do
+      local cell = queue[head]
+      head = head + 1
+      local cx = math.floor(cell / n)
+      local cy = cell % n
+      local d = g[cx][cy] + 1
+      total = total + d
+      if cx > 0 then reach(cx - 1, cy, d, cell - n) end
+      if cx < n - 1 then reach(cx + 1, cy, d, cell + n) end
+      if cy > 0 then reach(cx, cy - 1, d, cell - 1) end
+      if cy < n - 1 then reach(cx, cy + 1, d, cell + 1) end
+    end
+    total = total % 1000003
+    r = r + 1
+  end
+  return total
+end
+
+-- A function that answers a text built from its arguments, and a switch on
+-- a text.
+local function tag(kind, number)
+  return kind .. tostring(number % 100)
+end
+
+function programs.kind_tags(n)
+  n = n or 100000
+  local total, seed = 0, 31
+  local i = 0
+  while i < n do
+    seed = (seed * 61 + 17) % 32749
+    local kind
+    if seed % 3 == 0 then kind = "orc" elseif seed % 3 == 1 then kind = "elf" else kind = "imp" end
+    local t = tag(kind, seed)
+    if kind == "orc" then
+      total = total + #t * 3
+    elseif kind == "elf" then
+      total = total + string.byte(t, 4)
+    else
+      total = total + 1
+    end
+    total = total % 1000003
+    i = i + 1
+  end
+  return total
+end
+
+-- Globals kept by a function that calls another, as the script's award
+-- keeps global.score and global.combo.
+score, combo = 0, 0
+
+local function clamp(v, lo, hi)
+  local r = v
+  if r < lo then r = lo end
+  if r > hi then r = hi end
+  return r
+end
+
+local function award(points, streak)
+  local gain = clamp(points * streak, 0, 50)
+  score = score + gain
+  if gain > 25 then combo = combo + 1 else combo = 0 end
+  return gain
+end
+
+function programs.score_awards(n)
+  n = n or 200000
+  score, combo = 0, 0
+  local best, seed, given = 0, 37, 0
+  local i = 0
+  while i < n do
+    seed = (seed * 61 + 17) % 32749
+    given = given + award(seed % 40 - 10, i % 4 + 1)
+    if combo > best then best = combo end
+    i = i + 1
+  end
+  return (score * 100 + best) * 1000 + given % 1000
+end
+
+-- Each pair of eight instances tested for contact, as the script's with
+-- inside a with does: the instances are tables, other the outer one.
+function programs.pair_contacts(rounds)
+  rounds = rounds or 10000
+  local abs = math.abs
+  local instances = {}
+  local k = 0
+  while k < 8 do
+    instances[k + 1] = {id = k, x = (k * 37) % 100, y = (k * 53) % 100}
+    k = k + 1
+  end
+  local hits = 0
+  local r = 0
+  while r < rounds do
+    for a = 1, 8 do
+      local self = instances[a]
+      self.x = (self.x + 1 + self.y % 7 + r % 3) % 100
+    end
+    for a = 1, 8 do
+      local other = instances[a]
+      for b = 1, 8 do
+        local self = instances[b]
+        if self.id > other.id and abs(self.x - other.x) < 30 and abs(self.y - other.y) < 30 then
+          hits = hits + 1
+        end
+      end
+    end
+    r = r + 1
+  end
+  return hits
+end
+
+-- A function that answers a pair of numbers as a new table, as the
+-- script's answers an array.
+local function vec(x, y)
+  local v = {}
+  v[1] = y
+  v[0] = x
+  return v
+end
+
+function programs.pair_arrays(n)
+  n = n or 100000
+  local total = 0
+  local i = 0
+  while i < n do
+    local p = vec(i % 13, i % 7)
+    local q = vec(p[1] + 1, p[0] - 2)
+    total = (total + p[0] * q[0] + p[1] * q[1]) % 1000003
+    i = i + 1
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
