@@ -58,7 +58,7 @@ extern bool g_NoInstanceFound;
 
 // Table.
 void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument = -1,
-                         BuiltInField field = {});
+                          BuiltInField field = {});
 int Variable_BuiltIn_Find(const char* name);
 const char* Variable_BuiltIn_Name(int index);
 // Registration routines of the built-in variable families; Variable_BuiltIn_Init

@@ -1323,7 +1323,8 @@ template <bool kLocalIndex>
     const bool store = VM_Opcode(step.word) == OP_POP;
     variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, store), step.reference);
     if (variable.slot == nullptr) return {};
-    return {store ? VM_PopFastVariable(step.word, variable, sp, view) : VM_PushFastVariable(variable, sp, view),
+    return {store ? VM_PopFastVariable(step.word, variable, sp, view)
+                  : VM_PushFastVariable(variable, sp, view),
             true};
 }
 
@@ -1817,8 +1818,8 @@ template <int32_t kArgc>
 // kBuiltInStore) as the plain loop takes it past the handler: not taken
 // where it would go to the handler.
 [[gnu::always_inline]] inline FormTaken TakeBuiltInVariable(const VMJoinedStep& step, uint8_t*& sp,
-                                                            int32_t& pc, VMFrame* frame, const VMStackView* view,
-                                                            uint32_t branches)
+                                                            int32_t& pc, VMFrame* frame,
+                                                            const VMStackView* view, uint32_t branches)
 {
     // A float field's read needs no word to the frame first.
     uint8_t* const pushed = step.shape == VMJoinedShape::kBuiltInPush

@@ -432,7 +432,7 @@ struct VMPlainBuiltIn
 };
 
 [[gnu::always_inline]] inline VMPlainBuiltIn VM_PlainBuiltInOf(uint32_t word, uint32_t bits,
-                                                              const VMFrame* frame)
+                                                               const VMFrame* frame)
 {
     constexpr uint32_t kShapeBits =
         kVMRefNoArrayIndex | kVMRefAddInstanceBase | kVMRefInstanceInWord | kVMRefNotConfigurable;
@@ -452,7 +452,8 @@ struct VMPlainBuiltIn
 [[gnu::always_inline]] inline float* VM_BuiltInField(const VMPlainBuiltIn& plain)
 {
     float CInstance::*const member = plain.row->field.member;
-    return member != nullptr && ZxObjectBase_IsInstance(plain.instance) ? &(plain.instance->*member) : nullptr;
+    return member != nullptr && ZxObjectBase_IsInstance(plain.instance) ? &(plain.instance->*member)
+                                                                        : nullptr;
 }
 
 // push.v of a plain built-in of self or other that is a float field, read
@@ -475,8 +476,9 @@ template <typename Run>
 [[gnu::always_inline]] inline bool VM_StoresBuiltInPlainly(uint32_t word, const VMPlainBuiltIn& plain)
 {
     const uint32_t first = VM_Type1(word);
-    return plain.row != nullptr && plain.row->settable && (first == VM_TYPE_VARIABLE || first == VM_TYPE_INT32) &&
-           VM_Type2(word) <= VM_TYPE_STRING && !g_UserVariables.objectModelActive;
+    return plain.row != nullptr && plain.row->settable &&
+           (first == VM_TYPE_VARIABLE || first == VM_TYPE_INT32) && VM_Type2(word) <= VM_TYPE_STRING &&
+           !g_UserVariables.objectModelActive;
 }
 
 // pop of a number into a plain built-in that VM_StoresBuiltInPlainly takes

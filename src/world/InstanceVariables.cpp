@@ -171,11 +171,17 @@ bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
 
 #define QB_FLOAT(text, field)                                                                                \
     {                                                                                                        \
-        text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>, -1, {&CInstance::field, true}        \
+        text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>, -1,                                  \
+        {                                                                                                    \
+            &CInstance::field, true                                                                          \
+        }                                                                                                    \
     }
 #define QB_FLOAT_THROUGH(text, field, Set)                                                                   \
     {                                                                                                        \
-        text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>, -1, {&CInstance::field, false}  \
+        text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>, -1,                             \
+        {                                                                                                    \
+            &CInstance::field, false                                                                         \
+        }                                                                                                    \
     }
 #define QB_INT_RO(text, field)                                                                               \
     {                                                                                                        \

@@ -1407,7 +1407,8 @@ inline std::vector<uint8_t> InstanceMotion(int32_t rounds)
                              [&](Assembler&) { s.SetBuiltInOf(L(inst), "x", Sub(field("x"), Int(500))); });
                         s.AddToLocal(total, field("x"));
                     });
-              s.SetLocal(total, Add(Mod(L(total), S::Big(1000003)), S::BuiltInOf(Int(kReferencedObject), "image_index")));
+              s.SetLocal(total, Add(Mod(L(total), S::Big(1000003)),
+                                    S::BuiltInOf(Int(kReferencedObject), "image_index")));
           });
     s.Return(L(total));
     return s.code().Bytes();

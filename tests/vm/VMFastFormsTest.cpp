@@ -2372,7 +2372,8 @@ TEST_F(VMFastFormsTest, TheBuiltInVariablesEndAlikeWithTheFastFormsOnOrOff)
             stores.PushValue(2);
             PopBuiltInOf(stores, VM_TYPE_VARIABLE, kTargetSelf, name);
             stores.PushValue(5).Ret(VM_TYPE_VARIABLE);
-            outcomes[forms] = FastFormsOutcome(reads, notAnInstance) + FastFormsOutcome(stores, notAnInstance);
+            outcomes[forms] =
+                FastFormsOutcome(reads, notAnInstance) + FastFormsOutcome(stores, notAnInstance);
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
@@ -7285,13 +7286,16 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
          },
          12},
         {"a built-in field stored by id and read back",
-         [&](Source& s) { s.SetBuiltInOf(live, "friction", S::Real(2.5)).Return(S::BuiltInOf(live, "friction")); },
+         [&](Source& s)
+         { s.SetBuiltInOf(live, "friction", S::Real(2.5)).Return(S::BuiltInOf(live, "friction")); },
          2.5},
         {"a built-in field a float cannot hold",
-         [&](Source& s) { s.SetBuiltInOf(live, "gravity", S::Real(0.1)).Return(S::BuiltInOf(live, "gravity")); },
+         [&](Source& s)
+         { s.SetBuiltInOf(live, "gravity", S::Real(0.1)).Return(S::BuiltInOf(live, "gravity")); },
          static_cast<double>(0.1f)},
         {"a built-in field given a string by id",
-         [&](Source& s) { s.SetBuiltInOf(live, "friction", S::Text(1)).Return(S::BuiltInOf(live, "friction")); },
+         [&](Source& s)
+         { s.SetBuiltInOf(live, "friction", S::Text(1)).Return(S::BuiltInOf(live, "friction")); },
          {}},
         // The runs share the instances: hspeed is cleared first, so that
         // only speed's setter can give it the 3.
@@ -7329,7 +7333,8 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
         {"a built-in whose getter refuses, read by id",
          [&](Source& s) { s.Return(S::BuiltInOf(live, "phy_rotation")); },
          {}},
-        {"a destroyed instance's built-in field", [&](Source& s) { s.Return(S::BuiltInOf(destroyed, "y")); },
+        {"a destroyed instance's built-in field",
+         [&](Source& s) { s.Return(S::BuiltInOf(destroyed, "y")); },
          {}},
         {"a built-in field of an id with no instance",
          [&](Source& s) { s.SetBuiltInOf(missing, "friction", S::Int(1)).Return(S::Int(0)); },
