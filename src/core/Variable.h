@@ -15,13 +15,14 @@ class ZxObjectBase;
 using BuiltInGetter = bool (*)(CInstance* self, int arrayIndex, ScriptValue* out);
 using BuiltInSetter = bool (*)(CInstance* self, int arrayIndex, const ScriptValue* in);
 
-// The float field of an instance that a row's getter reads whole as a real
-// and nothing more, and whether its setter only writes a number into it, so
-// that bytecode can take the row's reads (and then its stores) in place; no
-// member for rows whose getter does more.
+// The field of an instance that a row's getter reads whole as a real and
+// nothing more, a float or an int, and whether its setter only writes a
+// number into the float, so that bytecode can take the row's reads (and
+// then its stores) in place; no member for rows whose getter does more.
 struct BuiltInField
 {
     float CInstance::*member;
+    int CInstance::*intMember;
     bool storedPlainly;
 };
 

@@ -446,28 +446,37 @@ struct VMPlainBuiltIn
     return {&g_BuiltInVariables[id], instance, code};
 }
 
-// The float field a plain built-in's row reads whole, when its instance is
-// one (code run by the object model can have another script object as
-// self); null where the row's getter must run.
-[[gnu::always_inline]] inline float* VM_BuiltInField(const VMPlainBuiltIn& plain)
+// Pushes the real that a plain built-in's row reads whole from a field of
+// its instance, as its getter reads it, when the instance is one (code run
+// by the object model can have another script object as self); null where
+// the row's getter must run. Reading a field runs nothing that could change
+// the run.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushFieldOf(uint32_t word, const VMPlainBuiltIn& plain, uint8_t* at,
+                                                      const Run* view)
 {
-    float CInstance::*const member = plain.row->field.member;
-    return member != nullptr && ZxObjectBase_IsInstance(plain.instance) ? &(plain.instance->*member)
-                                                                        : nullptr;
+    const BuiltInField& field = plain.row->field;
+    if (VM_Type1(word) != VM_TYPE_VARIABLE || !ZxObjectBase_IsInstance(plain.instance) ||
+        !VM_RoomFor(view, at, sizeof(ScriptValue)))
+        return nullptr;
+    double value = 0;
+    if (field.member != nullptr)
+        value = plain.instance->*field.member;
+    else if (field.intMember != nullptr)
+        value = plain.instance->*field.intMember;
+    else
+        return nullptr;
+    return VM_Push(view, at, ScriptValue::Real(value), VM_TYPE_VARIABLE);
 }
 
-// push.v of a plain built-in of self or other that is a float field, read
-// in place as its getter reads it; null leaves every other read to the
-// getter. Reading a field runs nothing that could change the run.
+// push.v of a plain built-in of self or other that is a field, read in
+// place (VM_PushFieldOf); null leaves every other read to the getter.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_PushBuiltInField(uint32_t word, uint32_t bits, uint8_t* sp,
                                                            const VMFrame* frame, const Run* view)
 {
     const VMPlainBuiltIn plain = VM_PlainBuiltInOf(word, bits, frame);
-    const float* const field = plain.row != nullptr ? VM_BuiltInField(plain) : nullptr;
-    if (field == nullptr || VM_Type1(word) != VM_TYPE_VARIABLE || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
-        return nullptr;
-    return VM_Push(view, sp, ScriptValue::Real(*field), VM_TYPE_VARIABLE);
+    return plain.row != nullptr ? VM_PushFieldOf(word, plain, sp, view) : nullptr;
 }
 
 // Whether a pop into a plain built-in is one its setter may take past the
@@ -489,39 +498,35 @@ template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_StoreBuiltInField(uint32_t word, const VMPlainBuiltIn& plain,
                                                             uint8_t* sp, const Run* view)
 {
-    float* const field = plain.row->field.storedPlainly ? VM_BuiltInField(plain) : nullptr;
+    const BuiltInField& field = plain.row->field;
     VMNumberEntry number;
-    if (field == nullptr || !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(word), number))
+    if (!field.storedPlainly || !ZxObjectBase_IsInstance(plain.instance) ||
+        !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(word), number))
         return nullptr;
-    *field = static_cast<float>(number.value);
+    plain.instance->*field.member = static_cast<float>(number.value);
     return sp + number.size;
 }
 
-// push.v or pop (its value under the instance code) of built-in `id`, a
-// float field (VM_BuiltInField), of the instance `code` reaches
-// (VM_ReferencedInstance), with `at` past the code: the field read in
-// place, or a number stored into it where its setter only writes it. Null
-// leaves the access to the row's getter or setter.
+// push.v or pop (its value under the instance code) of built-in `id` of the
+// instance `code` reaches (VM_ReferencedInstance), with `at` past the code:
+// a field read in place (VM_PushFieldOf), or a number stored in place into
+// a field its setter only writes (VM_StoreBuiltInField). Null leaves the
+// access to the row's getter or setter.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_ReachedBuiltInField(uint32_t word, uint32_t id, int32_t code,
                                                               uint8_t* at, const Run* view)
 {
     const bool store = VM_Opcode(word) == OP_POP;
-    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || VM_Type1(word) != VM_TYPE_VARIABLE ||
-        (store && (!g_BuiltInVariables[id].field.storedPlainly || g_UserVariables.objectModelActive)))
+    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || VM_Type1(word) != VM_TYPE_VARIABLE)
         return nullptr;
-    CInstance* const instance = VM_ReferencedInstance(code, store);
+    const BuiltInVariable& row = g_BuiltInVariables[id];
+    // Asked before the look-up: most rows have no field to take.
+    const bool hasField = store ? row.field.storedPlainly && !g_UserVariables.objectModelActive
+                                : row.field.member != nullptr || row.field.intMember != nullptr;
+    CInstance* const instance = hasField ? VM_ReferencedInstance(code, store) : nullptr;
     if (instance == nullptr) return nullptr;
-    float* const field = VM_BuiltInField({&g_BuiltInVariables[id], instance, code});
-    if (field == nullptr) return nullptr;
-    if (!store)
-        return VM_RoomFor(view, at, sizeof(ScriptValue))
-                   ? VM_Push(view, at, ScriptValue::Real(*field), VM_TYPE_VARIABLE)
-                   : nullptr;
-    VMNumberEntry number;
-    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, at, VM_Type2(word), number)) return nullptr;
-    *field = static_cast<float>(number.value);
-    return at + number.size;
+    const VMPlainBuiltIn plain{&row, instance, code};
+    return store ? VM_StoreBuiltInField(word, plain, at, view) : VM_PushFieldOf(word, plain, at, view);
 }
 
 // Pushes the copy of the value a push.v reads, a variable's whole or one

@@ -169,32 +169,30 @@ bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
     return Var_OutReal(out, 1);
 }
 
-#define QB_FLOAT(text, field)                                                                                \
-    {                                                                                                        \
-        text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>, -1,                                  \
-        {                                                                                                    \
-            &CInstance::field, true                                                                          \
-        }                                                                                                    \
-    }
-#define QB_FLOAT_THROUGH(text, field, Set)                                                                   \
-    {                                                                                                        \
-        text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>, -1,                             \
-        {                                                                                                    \
-            &CInstance::field, false                                                                         \
-        }                                                                                                    \
-    }
-#define QB_INT_RO(text, field)                                                                               \
-    {                                                                                                        \
-        text, GV_Int<&CInstance::field>, nullptr                                                             \
-    }
+// A row whose getter reads float field F whole, `storedPlainly` when its
+// setter only writes a number into F; and one whose getter reads int field
+// F whole. Bytecode takes such reads, and the plain stores, in place.
+template <float CInstance::*F>
+constexpr BuiltInRow FloatRow(const char* name, BuiltInSetter setter, bool storedPlainly = false)
+{
+    return {name, GV_Float<F>, setter, -1, {F, nullptr, storedPlainly}};
+}
+template <int CInstance::*F> constexpr BuiltInRow IntRow(const char* name, BuiltInSetter setter)
+{
+    return {name, GV_Int<F>, setter, -1, {nullptr, F, false}};
+}
+
+#define QB_FLOAT(text, field) FloatRow<&CInstance::field>(text, SV_Float<&CInstance::field>, true)
+#define QB_FLOAT_THROUGH(text, field, Set) FloatRow<&CInstance::field>(text, SV_FloatThrough<&CInstance::Set>)
+#define QB_INT_RO(text, field) IntRow<&CInstance::field>(text, nullptr)
 #define QB_FLAG(text, field, Set)                                                                            \
     {                                                                                                        \
         text, GV_Flag<&CInstance::field>, Set<&CInstance::field>                                             \
     }
 
 constexpr BuiltInRow kInstanceRows[] = {
-    {"x", GV_Float<&CInstance::x>, SV_X, -1, {&CInstance::x, false}},
-    {"y", GV_Float<&CInstance::y>, SV_Y, -1, {&CInstance::y, false}},
+    FloatRow<&CInstance::x>("x", SV_X),
+    FloatRow<&CInstance::y>("y", SV_Y),
     QB_FLOAT("xprevious", xprevious),
     QB_FLOAT("yprevious", yprevious),
     QB_FLOAT("xstart", xstart),
@@ -212,12 +210,12 @@ constexpr BuiltInRow kInstanceRows[] = {
     QB_FLAG("solid", solid, SV_FlagNonZero),
     QB_FLAG("visible", visible, SV_FlagNonZero),
     QB_FLAG("persistent", persistent, SV_FlagNonZero),
-    {"depth", GV_Float<&CInstance::depth>, SV_Depth, -1, {&CInstance::depth, false}},
+    FloatRow<&CInstance::depth>("depth", SV_Depth),
     {"bbox_left", GV_BoundingBox<&CInstance::bbox_left>, nullptr},
     {"bbox_right", GV_BoundingBox<&CInstance::bbox_right>, nullptr},
     {"bbox_top", GV_BoundingBox<&CInstance::bbox_top>, nullptr},
     {"bbox_bottom", GV_BoundingBox<&CInstance::bbox_bottom>, nullptr},
-    {"sprite_index", GV_Int<&CInstance::sprite_index>, SV_IntThrough<&CInstance::SetSpriteIndex>},
+    IntRow<&CInstance::sprite_index>("sprite_index", SV_IntThrough<&CInstance::SetSpriteIndex>),
     QB_FLOAT("image_index", image_index),
     {"image_single", GV_ImageSingle, SV_ImageSingle},
     {"image_number", GV_ImageNumber, nullptr},
@@ -231,15 +229,15 @@ constexpr BuiltInRow kInstanceRows[] = {
     QB_FLOAT("image_alpha", image_alpha),
     {"image_blend", GV_ImageBlend, SV_IntFloatRounded<&CInstance::image_blend>},
     QB_FLOAT("image_speed", image_speed),
-    {"mask_index", GV_Int<&CInstance::mask_index>, SV_IntThrough<&CInstance::SetMaskIndex>},
+    IntRow<&CInstance::mask_index>("mask_index", SV_IntThrough<&CInstance::SetMaskIndex>),
     QB_INT_RO("path_index", path_index),
     QB_FLOAT_THROUGH("path_position", path_position, SetPathPosition),
     QB_FLOAT_THROUGH("path_positionprevious", path_positionprevious, SetPathPositionPrevious),
     QB_FLOAT_THROUGH("path_speed", path_speed, SetPathSpeed),
     QB_FLOAT("path_scale", path_scale),
     QB_FLOAT("path_orientation", path_orientation),
-    {"path_endaction", GV_Int<&CInstance::path_endaction>, SV_IntFloatRounded<&CInstance::path_endaction>},
-    {"timeline_index", GV_Int<&CInstance::timeline_index>, SV_IntFloatRounded<&CInstance::timeline_index>},
+    IntRow<&CInstance::path_endaction>("path_endaction", SV_IntFloatRounded<&CInstance::path_endaction>),
+    IntRow<&CInstance::timeline_index>("timeline_index", SV_IntFloatRounded<&CInstance::timeline_index>),
     QB_FLOAT("timeline_position", timeline_position),
     QB_FLOAT("timeline_speed", timeline_speed),
     QB_FLAG("timeline_running", timeline_running, SV_FlagAbove),
