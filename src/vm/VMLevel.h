@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "core/BuiltInFunction.h"
@@ -52,6 +53,19 @@ inline void VM_WriteLevelBytes(uint8_t* record, bool callerLocalsGiven, uint8_t 
         "the byte fields and their padding fill one word, the first byte lowest");
     const uint32_t bytes = uint32_t{callerLocalsGiven} | uint32_t{rare} << 8 | uint32_t{argumentShift} << 16;
     VM_Write(record + kFirst, bytes);
+}
+
+// Copies the frame's owners, self to locals, into the record at `record`
+// as the one block both lay them out as: two wide loads and stores, where
+// field by field the compiler pairs each with its other neighbour.
+[[gnu::always_inline]] inline void VM_KeepOwners(const VMFrame* frame, uint8_t* record)
+{
+    constexpr size_t kBytes = offsetof(VMFrame, localSlots) - offsetof(VMFrame, self);
+    static_assert(kBytes == offsetof(VMCallRecord, tryRecord) - offsetof(VMCallRecord, callerSelf) &&
+                      offsetof(VMFrame, locals) - offsetof(VMFrame, self) ==
+                          offsetof(VMCallRecord, callerLocals) - offsetof(VMCallRecord, callerSelf),
+                  "the frame lays its owners out as a record keeps them");
+    std::memcpy(record + offsetof(VMCallRecord, callerSelf), &frame->self, kBytes);
 }
 
 constexpr int64_t kVMArgumentAlignShift = 4;
@@ -117,10 +131,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     // none, which its clear kLevelTries says.
     auto* record = new (at) VMCallRecord;
     record->callerSteps = resume.steps;
-    record->callerSelf = frame->self;
-    record->callerOther = frame->other;
-    record->callerCode = frame->levelCode;
-    record->callerLocals = frame->locals;
+    VM_KeepOwners(frame, at);
     record->returnPc = returnPc;
     record->callerRecord = static_cast<int32_t>(view->record - at);
     record->callerArgCount = g_ArgumentCount;
@@ -214,7 +225,9 @@ template <typename Run>
 // the current level's code with the forms `resume` gives (where the callee's
 // start is answered); null leaves any other call, and any call that would
 // log, report or grow the block, to DoCall. Arguments a form has just
-// written as whole values (`written`) are not asked after again.
+// written as whole values (`written`) are not asked after again, nor is the
+// room for the level: the form wrote them only where it found room for
+// them and the level.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_TakeScriptCallOf(int32_t number, int32_t argc, uint8_t* sp,
                                                            VMFrame* frame, const Run* view, int32_t returnPc,
@@ -224,7 +237,7 @@ template <typename Run>
     if (script == nullptr || (!written && !VM_HoldsValues(view, sp, argc))) return nullptr;
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        frame->depth >= frame->depthBound || !VM_RoomFor(view, sp, kVMLevelRoom))
+        frame->depth >= frame->depthBound || (!written && !VM_RoomFor(view, sp, kVMLevelRoom)))
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
     return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);

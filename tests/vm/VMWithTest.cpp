@@ -265,4 +265,37 @@ TEST_F(VMWithTest, AMoveCannotReorderTheStateOfAWithBlock)
     EXPECT_TRUE(s_visits.empty());
 }
 
+TEST_F(VMWithTest, AScriptCallGivesItsCallerBackItsSelfAndOther)
+{
+    // script: with (instance 4) note; return 0. Called at the bottom and
+    // from each pass of a with (obj_two) body, after which the caller
+    // notes its own self and other, the forms on and off.
+    Assembler script;
+    script.PushI(kFirstInstanceId + 4).PushEnv("end").Label("body");
+    Note(script).Label("end").PopEnv("body");
+    script.PushValue(0).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"visit", script}});
+    Assembler code;
+    code.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE);
+    Note(code).PushI(2).PushEnv("end").Label("body");
+    code.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE);
+    Note(code).Label("end").PopEnv("body");
+    Note(code);
+    const std::vector<std::pair<CInstance*, CInstance*>> expected = {
+        {at(4), self()},  {self(), other()}, // the call at the bottom, then the caller
+        {at(4), at(1)},   {at(1), self()},   // the call from the body's first pass
+        {at(4), at(2)},   {at(2), self()},   // and from its second
+        {self(), other()}};
+    const bool savedForms = g_VM.fastForms;
+    for (const bool forms : {true, false})
+    {
+        SCOPED_TRACE(forms);
+        g_VM.fastForms = forms;
+        s_visits.clear();
+        Run(code);
+        EXPECT_EQ(s_visits, expected);
+    }
+    g_VM.fastForms = savedForms;
+}
+
 } // namespace
