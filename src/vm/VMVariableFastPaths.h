@@ -533,6 +533,47 @@ template <typename Run>
     return element != nullptr && slot.arr->owner == &slot ? const_cast<ScriptValue*>(element) : nullptr;
 }
 
+// The element at `index` of the array a variable's slot owns, when it lies
+// within its row's length and holds a real; null for anything else. The
+// index is taken unsigned, so that a negative one lies past every row.
+[[gnu::always_inline]] inline ScriptValue* VM_OwnRealElement(ScriptValue& slot, uint32_t index)
+{
+    SharedArray* array = slot.arr;
+    if (slot.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner != &slot) return nullptr;
+    constexpr auto kRowWidth = static_cast<uint32_t>(ARRAY_ROW_WIDTH);
+    // Both below 2^31 however large the index, so compared signed.
+    const uint32_t row = index / kRowWidth;
+    const uint32_t column = index - row * kRowWidth;
+    if (static_cast<int32_t>(row) >= array->rowCount) return nullptr;
+    const ArrayRow& cells = array->rows[row];
+    if (static_cast<int32_t>(column) >= cells.length) return nullptr;
+    ScriptValue* element = &cells.items[column];
+    return element->Kind() == VALUE_KIND_REAL ? element : nullptr;
+}
+
+// The tags of an element's address as a compiler leaves it: the index on
+// top, the instance code under it, each an int32 (tags in memory order).
+constexpr uint16_t kVMElementAddressTags = VM_TYPE_INT32 | (VM_TYPE_INT32 << 8);
+
+// The element an in-place update's address at `address` names, its
+// reference's bits `bits`, when the update may read or write it where it
+// lies: the index and the instance code int32 entries of the running level,
+// the scope one the loop reaches (VM_FastScopeOf), and the element one
+// VM_OwnRealElement answers. Null for anything else, which the update's
+// general way takes and reports.
+template <typename Run>
+[[gnu::always_inline]] inline ScriptValue* VM_OwnRealElementAtAddress(uint32_t bits, const VMFrame* frame,
+                                                                     const Run* view, const uint8_t* address)
+{
+    constexpr uint32_t kAddressShape =
+        kVMRefNoArrayIndex | kVMRefInstanceInWord | kVMRefNotConfigurable | kVMRefAddInstanceBase;
+    if ((bits & kAddressShape) != 0 || VM_StackUsed(view, address) < 2 * sizeof(int32_t) ||
+        VM_Read<uint16_t>(VM_TagAt(view, address)) != kVMElementAddressTags)
+        return nullptr;
+    ScriptValue* slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, VM_Read<int32_t>(address + 4)), bits);
+    return slot != nullptr ? VM_OwnRealElement(*slot, VM_Read<uint32_t>(address)) : nullptr;
+}
+
 // Stores a taken text (its words, see VM_ValueOfWords) at `index` of the
 // array a variable's slot holds as the handler's copy into the element and
 // its release of the taken text leave it: the text's reference moves into
