@@ -240,13 +240,22 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 
 // Stores a plain number's value at `index` of a variable's slot as the
 // handler stores it: in place in an element of an array the slot owns within
-// the room its row has, every other store through the core.
-[[gnu::always_inline]] inline void VM_StoreLocalElement(ScriptValue& slot, const ScriptValue& value,
-                                                        int32_t index)
+// the room its row has, every other store through the core. With
+// `inPlaceOnly` (a global's slot, which keeps its flags as the setter keeps
+// them only where the store is made in place) false, with nothing changed,
+// for any other, which the handler makes.
+[[gnu::always_inline]] inline bool VM_StoreElementNumber(ScriptValue& slot, const ScriptValue& value,
+                                                         int32_t index, bool inPlaceOnly)
 {
+    if (SharedArray_StorePlainInPlace(slot, value, index))
+    {
+        g_ArrayIndexError.failed = false;
+        return true;
+    }
+    if (inPlaceOnly) return false;
     g_ArrayIndexError.failed = false;
-    if (!SharedArray_StorePlainInPlace(slot, value, index))
-        VM_SetIndexedNumber(slot, value.v64, VM_FlagsAndKindOf(value), index);
+    VM_SetIndexedNumber(slot, value.v64, VM_FlagsAndKindOf(value), index);
+    return true;
 }
 
 // Stores a real or a bool in a local's or an instance variable's whole slot
@@ -348,7 +357,23 @@ enum class VMReach
 {
     kLoopScopes,
     kReferencedInstances,
+    // The globals alone, a number stored into a global's element in place
+    // too: the pop's handler's second try, as the loop leaves such a store
+    // to it (the loop's frame keeps no room for this rarer store).
+    kGlobals,
 };
+
+// The object whose slots hold the variables of `instance` that a reach
+// takes.
+template <VMReach kReach>
+[[gnu::always_inline]] inline ZxObjectBase* VM_ScopeReached(uint32_t word, const VMFrame* frame,
+                                                            int32_t instance)
+{
+    if constexpr (kReach == VMReach::kLoopScopes) return VM_FastScopeOf(frame, instance);
+    if constexpr (kReach == VMReach::kReferencedInstances)
+        return VM_ReferencedScope(instance, VM_Opcode(word) == OP_POP);
+    return instance == kTargetGlobal ? g_GlobalObject : nullptr;
+}
 
 // The instance code (in the word or on the stack at `at`, stepped past) and
 // the slot of a variable VM_TakeFastVariable reaches.
@@ -358,10 +383,7 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 {
     variable.instance = VM_Immediate16(word);
     if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
-    ZxObjectBase* scope = kReach == VMReach::kLoopScopes
-                              ? VM_FastScopeOf(frame, variable.instance)
-                              : VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
-    variable.slot = VM_ScopeSlotAt(scope, bits);
+    variable.slot = VM_ScopeSlotAt(VM_ScopeReached<kReach>(word, frame, variable.instance), bits);
     return variable.slot != nullptr;
 }
 
@@ -605,14 +627,16 @@ template <typename Run>
 
 // Stores a taken value in the variable as the handler's write, and its
 // release of the taken value, leave it; false, with nothing changed, for a
-// store the handler is left to make: a global's element, or a global whose
-// slot or value is not a plain number, a text into an element that
-// VM_StoreTextElement leaves.
+// store the handler is left to make: a global's element (but a number in
+// place, reached as kGlobals), or a global whose slot or value is not a
+// plain number, a text into an element that VM_StoreTextElement leaves.
+template <VMReach kReach = VMReach::kLoopScopes>
 [[gnu::always_inline]] inline bool VM_StoreFastVariable(const VMFastVariable& variable,
                                                         const ScriptValue& value)
 {
+    constexpr bool kGlobalElements = kReach == VMReach::kGlobals;
     const bool text = value.Kind() == VALUE_KIND_STRING;
-    if (variable.instance == kTargetGlobal)
+    if (variable.instance == kTargetGlobal && (text || !variable.indexed || !kGlobalElements))
     {
         if (variable.indexed || text || !VM_IsPlainValue(*variable.slot)) return false;
         VM_StoreGlobalNumber(*variable.slot, value);
@@ -632,10 +656,8 @@ template <typename Run>
         g_ArrayIndexError.failed = false;
         return true;
     }
-    if (variable.indexed)
-        VM_StoreLocalElement(*variable.slot, value, variable.index);
-    else
-        VM_StoreWholeSlot(*variable.slot, value);
+    if (variable.indexed) return VM_StoreElementNumber(*variable.slot, value, variable.index, kGlobalElements);
+    VM_StoreWholeSlot(*variable.slot, value);
     return true;
 }
 
@@ -666,7 +688,7 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
     if (valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
     if (!VM_TakeFastVariable<kReach>(word, bits, frame, view, at, variable)) return nullptr;
     if (!valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
-    return VM_StoreFastVariable(variable, value) ? at : nullptr;
+    return VM_StoreFastVariable<kReach>(variable, value) ? at : nullptr;
 }
 
 // The same of the pop with `operand`, its reference's bits.
