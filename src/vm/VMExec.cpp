@@ -703,13 +703,13 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return SteppedTo(VM_PopFastVariable(step.word, variable, sp, view), step, sp, pc);
 }
 
-// An in-place update's read (kAddressCopyRead): the variable its address on
-// top names, read where the address lies and its copy pushed above it, as
-// dup's and push.v's fast paths would leave the stack; null where they would
-// not. Out of line, as the update's store is: the loop's frame keeps no
-// room for the variable they find.
-[[gnu::noinline]] uint8_t* ReadThroughAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
-                                              const VMStackView* view)
+// An in-place update's read (kAddressCopyRead) of any variable: the one its
+// address on top names, read where the address lies and its copy pushed
+// above it, as dup's and push.v's fast paths would leave the stack; null
+// where they would not. Out of line, as the update's store is: the loop's
+// frame keeps no room for the variable they find.
+[[gnu::noinline]] uint8_t* ReadAnyThroughAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                                 const VMStackView* view)
 {
     uint8_t* address = sp;
     VMFastVariable variable;
@@ -717,12 +717,94 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return VM_PushFastVariable(variable, sp, view);
 }
 
-// An in-place update's store (kValueFirstStore) as the pop's fast path
-// stores it.
+// The whole real the arithmetic form `use` (a kConstantStep or a
+// kOperandStep) makes of a whole real `left` and its right operand, as its
+// own form makes it; false where that form would not take it.
+[[gnu::always_inline]] inline bool SteppedReal(const VMJoinedStep& use, double left, const VMFrame* frame,
+                                               double& value)
+{
+    const uint32_t opcode = VM_Opcode(use.word);
+    if (use.shape == VMJoinedShape::kConstantStep)
+    {
+        value = VM_DoubleConstantOperation(opcode, left, use.constant);
+        return true;
+    }
+    double right = 0;
+    if (use.operand == VMJoinedOperand::kConstant)
+    {
+        right = use.real;
+    }
+    else
+    {
+        const ScriptValue& local = VM_LocalSlot(frame, use.slot);
+        if (local.Kind() != VALUE_KIND_REAL) return false;
+        right = local.real;
+    }
+    if (!VM_RealOperandsTaken(opcode, left, right)) return false;
+    value = VM_RealOperation(opcode, left, right);
+    return true;
+}
+
+// The same read, an owned array's real (what counters and grids update)
+// pushed without the general read's look at every kind it may find; or,
+// for a whole update (kUpdateInPlace) whose arithmetic takes that real, the
+// result stored straight into the element, as the arithmetic's and the
+// store's forms would leave it, and the stack past the address: above the
+// stack it was given, where a read leaves it below. The general read is a
+// call of its own, so that this one saves no registers.
+[[gnu::noinline]] uint8_t* ReadThroughAddress(const VMJoinedStep& step, const VMJoinedStep* table, uint8_t* sp,
+                                              const VMFrame* frame, const VMStackView* view)
+{
+    ScriptValue* element = VM_OwnRealElementAtAddress(step.reference, frame, view, sp);
+    if (element == nullptr) return ReadAnyThroughAddress(step, sp, frame, view);
+    double stepped = 0;
+    if (step.takesNext == VMJoinedNext::kUpdateInPlace &&
+        SteppedReal(*VM_JoinedStepAt(table, step.next), element->real, frame, stepped))
+    {
+        g_ArrayIndexError.failed = false;
+        VM_TakeCopyBits(*element, ScriptValue::Real(stepped));
+        return sp + 2 * sizeof(int32_t);
+    }
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return ReadAnyThroughAddress(step, sp, frame, view);
+    g_ArrayIndexError.failed = false;
+    return VM_PushCopyBits(view, sp, *element);
+}
+
+// A kAddressCopyRead form: the read, or the whole update it starts, which
+// goes on past the update's store.
+[[gnu::always_inline]] inline FormTaken TakeAddressCopyRead(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                            uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                            const VMStackView* view)
+{
+    uint8_t* done = ReadThroughAddress(step, table, sp, frame, view);
+    if (done == nullptr) return FormTaken::kNo;
+    pc = done > sp ? step.target : step.next;
+    sp = done;
+    return FormTaken::kStepped;
+}
+
+// An in-place update's store (kValueFirstStore) of any value as the pop's
+// fast path stores it.
+[[gnu::noinline]] uint8_t* StoreAnyAboveAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                                const VMStackView* view)
+{
+    return VM_FastPopVariableOf(step.word, step.reference, sp, frame, view);
+}
+
+// The same, a real stored over an owned array's real straight into the
+// element, as the general store would put it there.
 [[gnu::noinline]] uint8_t* StoreAboveAddress(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
                                              const VMStackView* view)
 {
-    return VM_FastPopVariableOf(step.word, step.reference, sp, frame, view);
+    if (VM_Type2(step.word) != VM_TYPE_VARIABLE || !VM_EntryIs(view, sp, VM_TYPE_VARIABLE) ||
+        VM_Read<ScriptValue>(sp).Kind() != VALUE_KIND_REAL)
+        return StoreAnyAboveAddress(step, sp, frame, view);
+    uint8_t* const address = sp + sizeof(ScriptValue);
+    ScriptValue* element = VM_OwnRealElementAtAddress(step.reference, frame, view, address);
+    if (element == nullptr) return StoreAnyAboveAddress(step, sp, frame, view);
+    g_ArrayIndexError.failed = false;
+    VM_TakeCopyBits(*element, VM_Read<ScriptValue>(sp));
+    return address + 2 * sizeof(int32_t);
 }
 
 // A whole variable holding a real, read and at once compared with a
@@ -2207,7 +2289,7 @@ template <VMJoinedShape kShape>
         return TakeElementToElement<true>(step, table, sp, pc, frame, view) ? FormTaken::kStepped
                                                                             : FormTaken::kNo;
     case VMJoinedShape::kAddressCopyRead:
-        return SteppedTo(ReadThroughAddress(step, sp, frame, view), step, sp, pc);
+        return TakeAddressCopyRead(step, table, sp, pc, frame, view);
     case VMJoinedShape::kValueFirstStore:
         return SteppedTo(StoreAboveAddress(step, sp, frame, view), step, sp, pc);
     }

@@ -1699,6 +1699,22 @@ std::vector<VMJoinedStep> CaseChainFrom(const VMJoinedStep& head, const std::vec
     return chain;
 }
 
+// Whether a kAddressCopyRead `read` starts a whole in-place update: the
+// kConstantStep or kOperandStep after it takes the element's copy as its
+// whole left operand, and the kValueFirstStore after that stores the whole
+// result through the same reference.
+bool UpdatesInPlace(const std::vector<VMJoinedStep>& steps, const VMJoinedStep& read, int32_t size)
+{
+    if (read.shape != VMJoinedShape::kAddressCopyRead || read.next >= size) return false;
+    const VMJoinedStep& use = steps[static_cast<size_t>(read.next / 4)];
+    if ((use.shape != VMJoinedShape::kConstantStep && use.shape != VMJoinedShape::kOperandStep) ||
+        VM_Type2(use.word) != VM_TYPE_VARIABLE || use.next >= size)
+        return false;
+    const VMJoinedStep& store = steps[static_cast<size_t>(use.next / 4)];
+    return store.shape == VMJoinedShape::kValueFirstStore && store.reference == read.reference &&
+           VM_Type2(store.word) == VM_TYPE_VARIABLE;
+}
+
 // A kCaseTable form at the head of each switch's chain that a table takes.
 void TakeCaseChains(std::vector<VMJoinedStep>& steps)
 {
@@ -2608,6 +2624,11 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.shape = VMJoinedShape::kInt32ConstantToElement;
         else if (step.shape == VMJoinedShape::kLocalPush && StoresElementOf(after, VM_TYPE_VARIABLE))
             step.shape = VMJoinedShape::kLocalToElement;
+        else if (UpdatesInPlace(steps, step, size))
+        {
+            step.takesNext = VMJoinedNext::kUpdateInPlace;
+            step.target = steps[static_cast<size_t>(after.next / 4)].next;
+        }
         else if (step.shape == VMJoinedShape::kBuiltInCall && TakesAnswer(after))
             step.takesNext = VMJoinedNext::kAnswer;
         else if (const VMJoinedStep call = LocalsBuiltInCallFrom(steps, step, size);

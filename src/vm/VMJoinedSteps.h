@@ -333,6 +333,11 @@ enum class VMJoinedNext : uint8_t
     // left, a kLocalStore or a kDiscard of it. A whole real answer goes
     // straight into that form, never pushed.
     kAnswer,
+    // A kAddressCopyRead whose element the kConstantStep or kOperandStep at
+    // `next` steps and the kValueFirstStore after that stores back (`a[i]
+    // += 1`, `g[x, y] *= k`): the whole update made in the element, the
+    // copy and the result never pushed; `target` lies past the store.
+    kUpdateInPlace,
     // An arithmetic form, a kNegation of a whole value or a kArgumentPush
     // that the kLocalStore at `next` follows: a whole real it computes or
     // reads goes straight into that local, never pushed. The same for a

@@ -240,13 +240,22 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 
 // Stores a plain number's value at `index` of a variable's slot as the
 // handler stores it: in place in an element of an array the slot owns within
-// the room its row has, every other store through the core.
-[[gnu::always_inline]] inline void VM_StoreLocalElement(ScriptValue& slot, const ScriptValue& value,
-                                                        int32_t index)
+// the room its row has, every other store through the core. With
+// `inPlaceOnly` (a global's slot, which keeps its flags as the setter keeps
+// them only where the store is made in place) false, with nothing changed,
+// for any other, which the handler makes.
+[[gnu::always_inline]] inline bool VM_StoreElementNumber(ScriptValue& slot, const ScriptValue& value,
+                                                         int32_t index, bool inPlaceOnly)
 {
+    if (SharedArray_StorePlainInPlace(slot, value, index))
+    {
+        g_ArrayIndexError.failed = false;
+        return true;
+    }
+    if (inPlaceOnly) return false;
     g_ArrayIndexError.failed = false;
-    if (!SharedArray_StorePlainInPlace(slot, value, index))
-        VM_SetIndexedNumber(slot, value.v64, VM_FlagsAndKindOf(value), index);
+    VM_SetIndexedNumber(slot, value.v64, VM_FlagsAndKindOf(value), index);
+    return true;
 }
 
 // Stores a real or a bool in a local's or an instance variable's whole slot
@@ -360,7 +369,23 @@ enum class VMReach
 {
     kLoopScopes,
     kReferencedInstances,
+    // The globals alone, a number stored into a global's element in place
+    // too: the pop's handler's second try, as the loop leaves such a store
+    // to it (the loop's frame keeps no room for this rarer store).
+    kGlobals,
 };
+
+// The object whose slots hold the variables of `instance` that a reach
+// takes.
+template <VMReach kReach>
+[[gnu::always_inline]] inline ZxObjectBase* VM_ScopeReached(uint32_t word, const VMFrame* frame,
+                                                            int32_t instance)
+{
+    if constexpr (kReach == VMReach::kLoopScopes) return VM_FastScopeOf(frame, instance);
+    if constexpr (kReach == VMReach::kReferencedInstances)
+        return VM_ReferencedScope(instance, VM_Opcode(word) == OP_POP);
+    return instance == kTargetGlobal ? g_GlobalObject : nullptr;
+}
 
 // The instance code (in the word or on the stack at `at`, stepped past) and
 // the slot of a variable VM_TakeFastVariable reaches.
@@ -370,12 +395,7 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 {
     variable.instance = VM_Immediate16(word);
     if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
-    ZxObjectBase* scope = nullptr;
-    if constexpr (kReach == VMReach::kLoopScopes)
-        scope = VM_FastScopeOf(frame, variable.instance);
-    else
-        scope = VM_ReferencedScope(variable.instance, VM_Opcode(word) == OP_POP);
-    variable.slot = VM_ScopeSlotAt(scope, bits);
+    variable.slot = VM_ScopeSlotAt(VM_ScopeReached<kReach>(word, frame, variable.instance), bits);
     return variable.slot != nullptr;
 }
 
@@ -656,6 +676,47 @@ template <typename Run>
     return element != nullptr && slot.arr->owner == &slot ? const_cast<ScriptValue*>(element) : nullptr;
 }
 
+// The element at `index` of the array a variable's slot owns, when it lies
+// within its row's length and holds a real; null for anything else. The
+// index is taken unsigned, so that a negative one lies past every row.
+[[gnu::always_inline]] inline ScriptValue* VM_OwnRealElement(ScriptValue& slot, uint32_t index)
+{
+    SharedArray* array = slot.arr;
+    if (slot.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner != &slot) return nullptr;
+    constexpr auto kRowWidth = static_cast<uint32_t>(ARRAY_ROW_WIDTH);
+    // Both below 2^31 however large the index, so compared signed.
+    const uint32_t row = index / kRowWidth;
+    const uint32_t column = index - row * kRowWidth;
+    if (static_cast<int32_t>(row) >= array->rowCount) return nullptr;
+    const ArrayRow& cells = array->rows[row];
+    if (static_cast<int32_t>(column) >= cells.length) return nullptr;
+    ScriptValue* element = &cells.items[column];
+    return element->Kind() == VALUE_KIND_REAL ? element : nullptr;
+}
+
+// The tags of an element's address as a compiler leaves it: the index on
+// top, the instance code under it, each an int32 (tags in memory order).
+constexpr uint16_t kVMElementAddressTags = VM_TYPE_INT32 | (VM_TYPE_INT32 << 8);
+
+// The element an in-place update's address at `address` names, its
+// reference's bits `bits`, when the update may read or write it where it
+// lies: the index and the instance code int32 entries of the running level,
+// the scope one the loop reaches (VM_FastScopeOf), and the element one
+// VM_OwnRealElement answers. Null for anything else, which the update's
+// general way takes and reports.
+template <typename Run>
+[[gnu::always_inline]] inline ScriptValue* VM_OwnRealElementAtAddress(uint32_t bits, const VMFrame* frame,
+                                                                     const Run* view, const uint8_t* address)
+{
+    constexpr uint32_t kAddressShape =
+        kVMRefNoArrayIndex | kVMRefInstanceInWord | kVMRefNotConfigurable | kVMRefAddInstanceBase;
+    if ((bits & kAddressShape) != 0 || VM_StackUsed(view, address) < 2 * sizeof(int32_t) ||
+        VM_Read<uint16_t>(VM_TagAt(view, address)) != kVMElementAddressTags)
+        return nullptr;
+    ScriptValue* slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, VM_Read<int32_t>(address + 4)), bits);
+    return slot != nullptr ? VM_OwnRealElement(*slot, VM_Read<uint32_t>(address)) : nullptr;
+}
+
 // Stores a taken text (its words, see VM_ValueOfWords) at `index` of the
 // array a variable's slot holds as the handler's copy into the element and
 // its release of the taken text leave it: the text's reference moves into
@@ -687,14 +748,16 @@ template <typename Run>
 
 // Stores a taken value in the variable as the handler's write, and its
 // release of the taken value, leave it; false, with nothing changed, for a
-// store the handler is left to make: a global's element, or a global whose
-// slot or value is not a plain number, a text into an element that
-// VM_StoreTextElement leaves.
+// store the handler is left to make: a global's element (but a number in
+// place, reached as kGlobals), or a global whose slot or value is not a
+// plain number, a text into an element that VM_StoreTextElement leaves.
+template <VMReach kReach = VMReach::kLoopScopes>
 [[gnu::always_inline]] inline bool VM_StoreFastVariable(const VMFastVariable& variable,
                                                         const ScriptValue& value)
 {
+    constexpr bool kGlobalElements = kReach == VMReach::kGlobals;
     const bool text = value.Kind() == VALUE_KIND_STRING;
-    if (variable.instance == kTargetGlobal)
+    if (variable.instance == kTargetGlobal && (text || !variable.indexed || !kGlobalElements))
     {
         if (variable.indexed || text || !VM_IsPlainValue(*variable.slot)) return false;
         VM_StoreGlobalNumber(*variable.slot, value);
@@ -714,10 +777,8 @@ template <typename Run>
         g_ArrayIndexError.failed = false;
         return true;
     }
-    if (variable.indexed)
-        VM_StoreLocalElement(*variable.slot, value, variable.index);
-    else
-        VM_StoreWholeSlot(*variable.slot, value);
+    if (variable.indexed) return VM_StoreElementNumber(*variable.slot, value, variable.index, kGlobalElements);
+    VM_StoreWholeSlot(*variable.slot, value);
     return true;
 }
 
@@ -748,7 +809,7 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
     if (valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
     if (!VM_TakeFastVariable<kReach>(word, bits, frame, view, at, variable)) return nullptr;
     if (!valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
-    return VM_StoreFastVariable(variable, value) ? at : nullptr;
+    return VM_StoreFastVariable<kReach>(variable, value) ? at : nullptr;
 }
 
 // The same of the pop with `operand`, its reference's bits.

@@ -1998,6 +1998,14 @@ TEST_F(VMFastFormsTest, AnElementUpdatedInPlaceEndsAlikeWithTheFastFormsOnOrOff)
         {"a text element", kTargetLocal, OP_ADD, L(i), S::Text(1), nullptr, true},
         {"a text element times a number", kTargetLocal, OP_MUL, L(i), Int(2), nullptr, true},
         {"a number element plus a text", kTargetLocal, OP_ADD, L(i), S::Text(1)},
+        {"the value a whole local", kTargetLocal, OP_ADD, L(i), L(i)},
+        {"the value a local holding an array", kTargetLocal, OP_ADD, L(i), L(1)},
+        {"a truth added", kTargetLocal, OP_ADD, L(i), S::Compare(compare::kLess, L(i), Int(2))},
+        {"divided by zero", kTargetLocal, OP_DIV, L(i), Int(0)},
+        {"mod by a local holding zero", kTargetLocal, OP_MOD, Int(1), L(i)},
+        {"self's row by a whole local", kTargetSelf, OP_SUB, L(i), L(i)},
+        {"other's grid by a real", kTargetOther, OP_MUL, Int(1), S::Real(0.5), Mod(L(i), Int(2))},
+        {"a global grid by a whole local", kTargetGlobal, OP_ADD, Int(0), L(i), Mod(L(i), Int(2))},
     };
     for (const InPlaceUpdate& update : updates)
     {
@@ -2007,6 +2015,104 @@ TEST_F(VMFastFormsTest, AnElementUpdatedInPlaceEndsAlikeWithTheFastFormsOnOrOff)
         EXPECT_EQ(ShapesIn(code, VMJoinedShape::kValueFirstStore), 1);
         ExpectAlikeWithTheFastFormsOnOrOff(code);
     }
+}
+
+// An update whose arithmetic is a constant's or a whole local's step is
+// made whole by its read; any other value goes through the stack. Either
+// way it ends as the plain instructions end it.
+TEST_F(VMFastFormsTest, AnElementUpdatedByAConstantOrALocalIsTakenWhole)
+{
+    using S = Source;
+    using heldout::Add;
+    using heldout::Int;
+    using heldout::L;
+    constexpr int32_t i = 2;
+    const struct
+    {
+        InPlaceUpdate update;
+        int whole;
+    } kCases[] = {
+        {{"an int32 constant", kTargetLocal, OP_ADD, L(i), Int(1)}, 1},
+        {{"a real constant", kTargetSelf, OP_MUL, L(i), S::Real(1.5)}, 1},
+        {{"a whole local", kTargetGlobal, OP_SUB, L(i), L(i)}, 1},
+        {{"a cell by a constant", kTargetOther, OP_ADD, Int(1), Int(2), L(i)}, 1},
+        {{"an expression", kTargetLocal, OP_ADD, L(i), Add(L(i), Int(1))}, 0},
+        {{"a text", kTargetLocal, OP_ADD, L(i), S::Text(1), nullptr, true}, 0},
+    };
+    for (const auto& [update, whole] : kCases)
+    {
+        SCOPED_TRACE(update.name);
+        const Assembler code = UpdatedInPlace(update);
+        int taken = 0;
+        for (const VMJoinedStep& step : FormsOf(code))
+            taken += step.shape == VMJoinedShape::kAddressCopyRead &&
+                     step.takesNext == VMJoinedNext::kUpdateInPlace;
+        EXPECT_EQ(taken, whole);
+        ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+}
+
+// a[k] = 10 + k for k in 0..3 in the target's first variable; var b = a;
+// then, three times, `a[1] += 1; b[2] += 10` (or only b's with
+// `throughOwner` false): the owner's update is made in its array, which b
+// shares; the first of b's copies it. The result folds both arrays.
+Assembler SharedArrayUpdated(int16_t target, bool throughOwner)
+{
+    using S = Source;
+    using heldout::Int;
+    constexpr int32_t b = 1, k = 2;
+    Source s;
+    for (const int16_t at : {0, 1, 2, 3})
+        s.SetTargetElement(target, 0, Int(at), Int(static_cast<int16_t>(10 + at)));
+    s.SetLocal(b, target == kTargetLocal ? S::Local(0) : S::Instance(target, 0));
+    s.For(k, Int(0), Int(3),
+          [&](Assembler&)
+          {
+              if (throughOwner) s.UpdateElement(OP_ADD, target, 0, Int(1), Int(1));
+              s.UpdateElement(OP_ADD, kTargetLocal, b, Int(2), Int(10));
+          });
+    Expr folded = Int(0);
+    for (const int16_t at : {0, 1, 2, 3})
+    {
+        folded = S::Binary(OP_MUL, folded, Int(7));
+        folded = S::Binary(OP_ADD, folded, S::TargetElement(target, 0, Int(at)));
+        folded = S::Binary(OP_ADD, folded, S::Binary(OP_MUL, S::Element(b, Int(at)), Int(1000)));
+    }
+    s.Return(folded);
+    return s.code();
+}
+
+TEST_F(VMFastFormsTest, AnArraySharedByTwoVariablesIsUpdatedAsThePlainWayUpdatesIt)
+{
+    for (const int16_t target : {kTargetLocal, kTargetSelf, kTargetOther})
+        for (const bool throughOwner : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "target " << target << (throughOwner ? ", both" : ", b's"));
+            ExpectAlikeWithTheFastFormsOnOrOff(SharedArrayUpdated(target, throughOwner));
+        }
+}
+
+// An element update entered by a jump past its read, the address and the
+// element's copy pushed before the jump: the arithmetic and the store go
+// on from there as their own instructions, whatever the read would make
+// of the whole update.
+TEST_F(VMFastFormsTest, AnElementUpdateEnteredPastItsReadEndsAlike)
+{
+    constexpr uint32_t I = VM_TYPE_INT32, V = VM_TYPE_VARIABLE;
+    constexpr uint32_t kElement = static_cast<uint32_t>(kFirst);
+    Assembler a;
+    PopElementOf(a.PushValue(4), kTargetLocal, kFirst, 1);
+    a.PushShort(kTargetLocal).PushShort(1).PushShort(kTargetLocal).PushShort(1);
+    a.PushElement(kElement).B("inside");
+    a.Dup(I, 1).PushElement(kElement).Label("inside");
+    a.PushShort(3).Op(OP_ADD, I, V);
+    a.Word(TwoTypeWord(OP_POP, I, V) | kVMOperandFollows).Operand(Assembler::ElementRef(kElement));
+    PushElementOf(a, kTargetLocal, kFirst, 1);
+    int whole = 0;
+    for (const VMJoinedStep& step : FormsOf(a))
+        whole += step.takesNext == VMJoinedNext::kUpdateInPlace;
+    EXPECT_EQ(whole, 1);
+    ExpectAlikeWithTheFastFormsOnOrOff(a);
 }
 
 // The read, the step by 2 and the store of an in-place update of a whole
