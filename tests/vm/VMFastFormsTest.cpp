@@ -7358,6 +7358,22 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
                                 S::BuiltInOf(deactivated, field)));
          },
          5},
+        // The value pushed after the code lies over it (pop with the int32
+        // first): the instance is the one under the value, not the one
+        // the value names.
+        {"a built-in field given its value over the code",
+         [&](Source& s)
+         {
+             const char* const field = "friction";
+             s.SetBuiltInOf(live, field, S::Int(0)).SetBuiltInOf(untouched, field, S::Int(0));
+             Assembler& c = s.code();
+             pushCode(c, untouched);
+             S::Big(spawned[1]->id)(c);
+             c.Word(TwoTypeWord(OP_POP, VM_TYPE_INT32, VM_TYPE_INT32) | kVMOperandFollows)
+                 .Operand(Assembler::InstanceRef(Variable_BuiltIn_Find(field)));
+             s.Return(S::Binary(OP_SUB, S::BuiltInOf(untouched, field), S::BuiltInOf(live, field)));
+         },
+         static_cast<double>(spawned[1]->id)},
         // The run stops at the refusal with the branches the loop took.
         {"a built-in whose setter refuses, stored by id after a loop",
          [&](Source& s)
