@@ -7445,6 +7445,54 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
         {"a built-in field of an id with no instance",
          [&](Source& s) { s.SetBuiltInOf(missing, "friction", S::Int(1)).Return(S::Int(0)); },
          {}},
+        // Each store read back before the next one: a store the second run
+        // lost would read what the first run left.
+        {"a built-in field stored by id twice, each read back",
+         [&](Source& s)
+         {
+             s.SetBuiltInOf(live, "friction", S::Real(1.5)).SetLocal(code, S::BuiltInOf(live, "friction"));
+             s.SetBuiltInOf(live, "friction", S::Real(0.25));
+             s.Return(S::Binary(OP_ADD, S::Local(code), S::BuiltInOf(live, "friction")));
+         },
+         1.75},
+        // The instance after the first and the deactivated one are set
+        // apart first, so that only the store through the object can give
+        // the former its 2, and the latter keeps its 1.
+        {"a built-in field stored through an object, read by id",
+         [&](Source& s)
+         {
+             const char* const field = "gravity_direction";
+             s.SetBuiltInOf(untouched, field, S::Int(0)).SetBuiltInOf(deactivated, field, S::Int(1));
+             s.SetBuiltInOf(object, field, S::Int(2));
+             s.Return(S::Binary(OP_ADD,
+                                S::Binary(OP_ADD, S::BuiltInOf(live, field), S::BuiltInOf(untouched, field)),
+                                S::BuiltInOf(deactivated, field)));
+         },
+         5},
+        // The value pushed after the code lies over it (pop with the int32
+        // first): the instance is the one under the value, not the one
+        // the value names.
+        {"a built-in field given its value over the code",
+         [&](Source& s)
+         {
+             const char* const field = "friction";
+             s.SetBuiltInOf(live, field, S::Int(0)).SetBuiltInOf(untouched, field, S::Int(0));
+             Assembler& c = s.code();
+             pushCode(c, untouched);
+             S::Big(spawned[1]->id)(c);
+             c.Word(TwoTypeWord(OP_POP, VM_TYPE_INT32, VM_TYPE_INT32) | kVMOperandFollows)
+                 .Operand(Assembler::InstanceRef(Variable_BuiltIn_Find(field)));
+             s.Return(S::Binary(OP_SUB, S::BuiltInOf(untouched, field), S::BuiltInOf(live, field)));
+         },
+         static_cast<double>(spawned[1]->id)},
+        // The run stops at the refusal with the branches the loop took.
+        {"a built-in whose setter refuses, stored by id after a loop",
+         [&](Source& s)
+         {
+             s.For(code, S::Int(0), S::Int(3), [](Assembler&) {});
+             s.SetBuiltInOf(live, "phy_rotation", S::Int(1)).Return(S::Int(0));
+         },
+         {}},
         {"an array's elements by id",
          [&](Source& s)
          {
