@@ -752,8 +752,8 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 // store's forms would leave it, and the stack past the address: above the
 // stack it was given, where a read leaves it below. The general read is a
 // call of its own, so that this one saves no registers.
-[[gnu::noinline]] uint8_t* ReadThroughAddress(const VMJoinedStep& step, const VMJoinedStep* table, uint8_t* sp,
-                                              const VMFrame* frame, const VMStackView* view)
+[[gnu::noinline]] uint8_t* ReadThroughAddress(const VMJoinedStep& step, const VMJoinedStep* table,
+                                              uint8_t* sp, const VMFrame* frame, const VMStackView* view)
 {
     ScriptValue* element = VM_OwnRealElementAtAddress(step.reference, frame, view, sp);
     if (element == nullptr) return ReadAnyThroughAddress(step, sp, frame, view);
@@ -772,8 +772,9 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
 
 // A kAddressCopyRead form: the read, or the whole update it starts, which
 // goes on past the update's store.
-[[gnu::always_inline]] inline FormTaken TakeAddressCopyRead(const VMJoinedStep& step, const VMJoinedStep* table,
-                                                            uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+[[gnu::always_inline]] inline FormTaken TakeAddressCopyRead(const VMJoinedStep& step,
+                                                            const VMJoinedStep* table, uint8_t*& sp,
+                                                            int32_t& pc, const VMFrame* frame,
                                                             const VMStackView* view)
 {
     uint8_t* done = ReadThroughAddress(step, table, sp, frame, view);

@@ -706,7 +706,7 @@ constexpr uint16_t kVMElementAddressTags = VM_TYPE_INT32 | (VM_TYPE_INT32 << 8);
 // general way takes and reports.
 template <typename Run>
 [[gnu::always_inline]] inline ScriptValue* VM_OwnRealElementAtAddress(uint32_t bits, const VMFrame* frame,
-                                                                     const Run* view, const uint8_t* address)
+                                                                      const Run* view, const uint8_t* address)
 {
     constexpr uint32_t kAddressShape =
         kVMRefNoArrayIndex | kVMRefInstanceInWord | kVMRefNotConfigurable | kVMRefAddInstanceBase;
@@ -777,7 +777,8 @@ template <VMReach kReach = VMReach::kLoopScopes>
         g_ArrayIndexError.failed = false;
         return true;
     }
-    if (variable.indexed) return VM_StoreElementNumber(*variable.slot, value, variable.index, kGlobalElements);
+    if (variable.indexed)
+        return VM_StoreElementNumber(*variable.slot, value, variable.index, kGlobalElements);
     VM_StoreWholeSlot(*variable.slot, value);
     return true;
 }

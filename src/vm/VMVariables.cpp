@@ -688,7 +688,8 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
         if (uint8_t* done =
                 VM_FastPopVariable<VMReach::kReferencedInstances>(word, sp, operand, frame, frame))
             return done;
-        if (uint8_t* done = VM_FastPopVariable<VMReach::kGlobals>(word, sp, operand, frame, frame)) return done;
+        if (uint8_t* done = VM_FastPopVariable<VMReach::kGlobals>(word, sp, operand, frame, frame))
+            return done;
         if (uint8_t* done = ReachedBuiltInAt(word, sp, operand, frame)) return done;
     }
     const uint32_t valueType = VM_Type2(word);
