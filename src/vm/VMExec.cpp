@@ -689,6 +689,19 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return FormTaken::kStepped;
 }
 
+// The same for a variable's read or store past its handler: one whose
+// getter or setter changed the run hands it to the loop as a handler would.
+[[gnu::always_inline]] inline FormTaken SteppedByVariable(const VMVariableTaken& taken,
+                                                          const VMJoinedStep& step, uint8_t*& sp, int32_t& pc)
+{
+    if (taken.sp == nullptr) return FormTaken::kNo;
+    sp = taken.sp;
+    if (!taken.runAsItWas) [[unlikely]]
+        return FormTaken::kHandled;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // pop.v.v, pop.v.i or pop.v.b into a whole instance variable or a global
 // (kInstanceStore) as the pop's fast path stores it.
 [[gnu::always_inline]] inline FormTaken TakeInstanceStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
@@ -1411,19 +1424,12 @@ template <bool kLocalIndex>
             true};
 }
 
-// The same as a form's step: a getter or setter that changed the run hands
-// it to the loop as a handler would.
+// The same as a form's step.
 [[gnu::always_inline]] inline FormTaken TakeReachedInstanceAccess(const VMJoinedStep& step, uint8_t*& sp,
                                                                   int32_t& pc, VMFrame* frame,
                                                                   const VMStackView* view, uint32_t branches)
 {
-    const VMVariableTaken taken = ReachedInstanceAccess(step, sp, frame, view, branches);
-    if (taken.sp == nullptr) return FormTaken::kNo;
-    sp = taken.sp;
-    if (!taken.runAsItWas) [[unlikely]]
-        return FormTaken::kHandled;
-    pc = step.next;
-    return FormTaken::kStepped;
+    return SteppedByVariable(ReachedInstanceAccess(step, sp, frame, view, branches), step, sp, pc);
 }
 
 // An int32 constant, or a local holding a real, stored into a local's slot
@@ -1910,15 +1916,10 @@ template <int32_t kArgc>
                                 : nullptr;
     if (pushed != nullptr) return SteppedTo(pushed, step, sp, pc);
     TellFrame(frame, pc, step.next, branches);
-    const VMVariableTaken taken = step.shape == VMJoinedShape::kBuiltInPush
-                                      ? VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame)
-                                      : VM_PopBuiltInOfInstance(step.word, step.reference, sp, frame);
-    if (taken.sp == nullptr) return FormTaken::kNo;
-    sp = taken.sp;
-    if (!taken.runAsItWas) [[unlikely]]
-        return FormTaken::kHandled;
-    pc = step.next;
-    return FormTaken::kStepped;
+    return SteppedByVariable(step.shape == VMJoinedShape::kBuiltInPush
+                                 ? VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame)
+                                 : VM_PopBuiltInOfInstance(step.word, step.reference, sp, frame),
+                             step, sp, pc);
 }
 
 // The answer of a kLocalsRealStepCall form's quick step on the `kArgc`
