@@ -371,19 +371,13 @@ class Source
     Source& Switch(const Expr& value, std::initializer_list<std::pair<int16_t, Stmt>> cases,
                    const Stmt& otherwise)
     {
-        std::vector<std::pair<Expr, Stmt>> constants;
-        for (const auto& [constant, body] : cases)
-            constants.emplace_back(Int(constant), body);
-        return SwitchOn(value, constants, otherwise);
+        return SwitchOn(value, Constants(cases, Int), otherwise);
     }
     // The same with texts as the cases' constants (string-table indexes).
     Source& SwitchText(const Expr& value, std::initializer_list<std::pair<uint32_t, Stmt>> cases,
                        const Stmt& otherwise)
     {
-        std::vector<std::pair<Expr, Stmt>> constants;
-        for (const auto& [text, body] : cases)
-            constants.emplace_back(Text(text), body);
-        return SwitchOn(value, constants, otherwise);
+        return SwitchOn(value, Constants(cases, Text), otherwise);
     }
     // Where a loop's `continue` and `break` go.
     struct LoopExits
@@ -457,6 +451,16 @@ class Source
     }
 
   private:
+    // A switch's cases with each constant made an expression by `make`.
+    template <typename Constant>
+    static std::vector<std::pair<Expr, Stmt>>
+    Constants(std::initializer_list<std::pair<Constant, Stmt>> cases, Expr (*make)(Constant))
+    {
+        std::vector<std::pair<Expr, Stmt>> constants;
+        for (const auto& [constant, body] : cases)
+            constants.emplace_back(make(constant), body);
+        return constants;
+    }
     Source& SwitchOn(const Expr& value, const std::vector<std::pair<Expr, Stmt>>& cases,
                      const Stmt& otherwise)
     {

@@ -1335,6 +1335,21 @@ inline std::vector<uint8_t> SelfMotion(int32_t n)
 constexpr int16_t kReferencedObject = 1;
 constexpr int32_t kReferencedCount = 8;
 
+// var n = 0; with (obj) { <setUp>; ids[n] = id; n += 1; }: the ids of the
+// referenced object's instances kept in local array `ids`, their count in
+// local `n`.
+template <typename SetUp> void CollectReferencedIds(Source& s, int32_t ids, int32_t n, SetUp setUp)
+{
+    s.SetLocal(n, Int(0));
+    s.With(kReferencedObject,
+           [&](Assembler&)
+           {
+               setUp();
+               s.SetElement(ids, L(n), S::BuiltIn(kTargetSelf, "id"));
+               s.AddToLocal(n, Int(1));
+           });
+}
+
 // var n = 0; with (obj) { x = 0; ids[n] = id; n += 1; } var total = 0;
 // for (r = 0; r < rounds; r += 1) for (k = 0; k < n; k += 1)
 //     { var inst = ids[k]; inst.x = inst.x + k mod 3; total += inst.x; }
@@ -1343,14 +1358,7 @@ inline std::vector<uint8_t> InstanceRefs(int32_t rounds)
 {
     constexpr int32_t ids = 0, n = 1, k = 2, r = 3, inst = 4, total = 5;
     Source s;
-    s.SetLocal(n, Int(0));
-    s.With(kReferencedObject,
-           [&](Assembler&)
-           {
-               s.SetInstance(kTargetSelf, 0, Int(0));
-               s.SetElement(ids, L(n), S::BuiltIn(kTargetSelf, "id"));
-               s.AddToLocal(n, Int(1));
-           });
+    CollectReferencedIds(s, ids, n, [&] { s.SetInstance(kTargetSelf, 0, Int(0)); });
     s.SetLocal(total, Int(0));
     s.For(r, Int(0), S::Big(rounds),
           [&](Assembler&)
@@ -1380,14 +1388,9 @@ inline std::vector<uint8_t> InstanceMotion(int32_t rounds)
     constexpr int32_t ids = 0, n = 1, k = 2, r = 3, inst = 4, total = 5;
     const auto field = [](const char* name) { return S::BuiltInOf(L(inst), name); };
     Source s;
-    s.SetLocal(n, Int(0));
-    s.With(kReferencedObject,
-           [&](Assembler&)
-           {
-               s.SetBuiltIn(kTargetSelf, "x", Int(0)).SetBuiltIn(kTargetSelf, "image_index", Int(3));
-               s.SetElement(ids, L(n), S::BuiltIn(kTargetSelf, "id"));
-               s.AddToLocal(n, Int(1));
-           });
+    CollectReferencedIds(
+        s, ids, n,
+        [&] { s.SetBuiltIn(kTargetSelf, "x", Int(0)).SetBuiltIn(kTargetSelf, "image_index", Int(3)); });
     s.For(k, Int(0), L(n),
           [&](Assembler&)
           {

@@ -7323,6 +7323,13 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
         if (type != VM_TYPE_INT32) c.Conv(type, VM_TYPE_INT32);
     };
     const int32_t x = Variable_BuiltIn_Find("x");
+    // Built-in `name` of `instance` given `value` by its code, then read
+    // back; `instance` is read as the case runs, after giveCodes set it.
+    const auto storesAndReadsBack = [](const Expr& instance, const char* name, const Expr& value)
+    {
+        return [&instance, name, value](Source& s)
+        { s.SetBuiltInOf(instance, name, value).Return(S::BuiltInOf(instance, name)); };
+    };
     const struct
     {
         const char* name;
@@ -7391,18 +7398,11 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
              c.PushOfInstance(x).Ret(VM_TYPE_VARIABLE);
          },
          12},
-        {"a built-in field stored by id and read back",
-         [&](Source& s)
-         { s.SetBuiltInOf(live, "friction", S::Real(2.5)).Return(S::BuiltInOf(live, "friction")); },
+        {"a built-in field stored by id and read back", storesAndReadsBack(live, "friction", S::Real(2.5)),
          2.5},
-        {"a built-in field a float cannot hold",
-         [&](Source& s)
-         { s.SetBuiltInOf(live, "gravity", S::Real(0.1)).Return(S::BuiltInOf(live, "gravity")); },
+        {"a built-in field a float cannot hold", storesAndReadsBack(live, "gravity", S::Real(0.1)),
          static_cast<double>(0.1f)},
-        {"a built-in field given a string by id",
-         [&](Source& s)
-         { s.SetBuiltInOf(live, "friction", S::Text(1)).Return(S::BuiltInOf(live, "friction")); },
-         {}},
+        {"a built-in field given a string by id", storesAndReadsBack(live, "friction", S::Text(1)), {}},
         // The runs share the instances: hspeed is cleared first, so that
         // only speed's setter can give it the 3.
         {"speed stored by id, read back as hspeed",
