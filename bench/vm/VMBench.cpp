@@ -847,6 +847,18 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-text-compare";
     case VMJoinedShape::kTextToLocal:
         return "text-to-local";
+    case VMJoinedShape::kArgumentElement:
+        return "argument-element";
+    case VMJoinedShape::kArgumentElementOnTop:
+        return "argument-element-on-top";
+    case VMJoinedShape::kArgumentCount:
+        return "argument-count";
+    case VMJoinedShape::kCompareThroughJumps:
+        return "compare-through-jumps";
+    case VMJoinedShape::kSettledJump:
+        return "settled-jump";
+    case VMJoinedShape::kLocalTruthTest:
+        return "local-truth-test";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

@@ -14,6 +14,10 @@ class ZxObjectBase;
 
 // Called once per instance of a walk; answering false ends the walk.
 using InstanceVisit = bool (*)(CInstance* instance, void* context);
+// Called with runs of a walk's entries, in order (a null entry is a hole, no
+// instance); answering false ends the walk. A run is read in place, so the
+// visitor changes no list of instances while it holds one.
+using InstanceRunVisit = bool (*)(CInstance* const* entries, int count, void* context);
 
 struct InstanceHooks
 {
@@ -31,8 +35,9 @@ struct InstanceHooks
     const char* (*objectName)(int objectIndex) = nullptr;
     // The instances of an object, whatever their state: its own and its
     // children's, then those waiting for a change to it, then, when asked,
-    // those waiting to be activated as it.
-    void (*forEachOfObject)(int objectIndex, bool activatingToo, InstanceVisit visit,
+    // those waiting to be activated as it. Handed out in runs, so that a
+    // walk over many instances makes one call, not one each.
+    void (*forEachOfObject)(int objectIndex, bool activatingToo, InstanceRunVisit visit,
                             void* context) = nullptr;
     // The run room's active instances in list order, whatever their state.
     void (*forEachInRoom)(InstanceVisit visit, void* context) = nullptr;
@@ -53,9 +58,14 @@ void Instances_CollectLiveOfObject(int objectIndex, PointerList<CInstance>& list
 // The walks above with any callable answering whether to go on.
 template <typename Visit> void Instances_ForEachOfObject(int objectIndex, bool activatingToo, Visit& visit)
 {
-    Instances_Hooks().forEachOfObject(
-        objectIndex, activatingToo,
-        [](CInstance* instance, void* context) { return (*static_cast<Visit*>(context))(instance); }, &visit);
+    auto visitRun = [](CInstance* const* entries, int count, void* context)
+    {
+        Visit& visitOne = *static_cast<Visit*>(context);
+        for (int i = 0; i < count; ++i)
+            if (entries[i] != nullptr && !visitOne(entries[i])) return false;
+        return true;
+    };
+    Instances_Hooks().forEachOfObject(objectIndex, activatingToo, visitRun, &visit);
 }
 template <typename Visit> void Instances_ForEachInRoom(Visit& visit)
 {

@@ -33,10 +33,16 @@ struct BuiltInVariable
     BuiltInSetter setter; // null: read-only
     bool settable;
     // The running script's argument the row reads whole (argument0 to
-    // argument15), so that bytecode can take it in place; -1 for other rows.
+    // argument15), so that bytecode can take it in place; one of the marks
+    // below for the rows that read the arguments otherwise; -1 for other rows.
     int8_t argument;
     BuiltInField field;
 };
+
+// The rows that read the running script's arguments other than whole:
+// `argument[k]`, the argument its index names, and `argument_count`.
+constexpr int8_t kArgumentRowByIndex = -2;
+constexpr int8_t kArgumentRowCount = -3;
 
 constexpr int kBuiltInVariableCapacity = 500;
 // Ids below this are rows of the table.

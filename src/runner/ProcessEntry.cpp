@@ -211,7 +211,7 @@ void ShutDown()
     GR_Shutdown();
     Window_Destroy();
     g_ProcessEntry.windowDestroyed = true;
-    With_FreeScratchList();
+    With_FreeSpareLists();
     VM_FreeSpareStack();
 }
 

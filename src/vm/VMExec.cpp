@@ -10,7 +10,6 @@
 #include "core/Code.h"
 #include "core/Console.h"
 #include "core/Error.h"
-#include "core/MemoryManager.h"
 #include "core/PointerList.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
@@ -924,6 +923,68 @@ template <bool kLocalIndex>
                                                     : VM_PopFastVariable(step.word, variable, at, view);
     if (done == nullptr) return FormTaken::kNo;
     sp = done;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// The push of a kArgumentElement or kArgumentElementOnTop form:
+// `argument[k]` read from the running level's arguments as its row's
+// getter reads it, the index worked out as the element forms work it out,
+// with the room the instructions' fast paths would want; null leaves it to
+// the plain way, which checks, reads and reports. Out of line, and handed
+// the stack pointer by value: the call costs the read little, and neither
+// its work nor the loop's own registers go to the loop's frame.
+[[gnu::noinline]] uint8_t* PushArgumentElement(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
+                                               const VMStackView* view)
+{
+    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue) + 8)) return nullptr;
+    int32_t code = step.constant;
+    int32_t index = step.offset;
+    if (step.shape == VMJoinedShape::kArgumentElementOnTop)
+    {
+        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) || !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), index))
+            return nullptr;
+        sp += sizeof(ScriptValue);
+        code = VM_Immediate16(step.word);
+        if ((step.reference & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, sp, code))
+            return nullptr;
+    }
+    else if (step.operand == VMJoinedOperand::kLocal && !LocalIndexOf(step, frame, index))
+    {
+        return nullptr;
+    }
+    return VM_PushArgumentElement(code, index, sp, view);
+}
+
+// A kArgumentElement or kArgumentElementOnTop form.
+[[gnu::always_inline]] inline FormTaken TakeArgumentElement(const VMJoinedStep& step, uint8_t*& sp,
+                                                            int32_t& pc, const VMFrame* frame,
+                                                            const VMStackView* view)
+{
+    uint8_t* const pushed = PushArgumentElement(step, sp, frame, view);
+    if (pushed == nullptr) return FormTaken::kNo;
+    sp = pushed;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// The push of a kArgumentCount form: the count pushed as argument_count's
+// getter answers it; null without the room. Out of line as
+// PushArgumentElement is: the value it pushes wants no place in the
+// loop's frame.
+[[gnu::noinline]] uint8_t* PushArgumentCount(uint8_t* sp, const VMStackView* view)
+{
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
+    return VM_Push(view, sp, ScriptValue::Real(g_ArgumentCount), VM_TYPE_VARIABLE);
+}
+
+// A kArgumentCount form.
+[[gnu::always_inline]] inline FormTaken TakeArgumentCount(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                          const VMStackView* view)
+{
+    uint8_t* const pushed = PushArgumentCount(sp, view);
+    if (pushed == nullptr) return FormTaken::kNo;
+    sp = pushed;
     pc = step.next;
     return FormTaken::kStepped;
 }
@@ -2063,6 +2124,64 @@ template <uint32_t kOpcode>
            VM_FastLogicWith(logic, sp + 4, VM_Read<int32_t>(sp) == 1, view, holds);
 }
 
+// SteppedTo for a form whose `next` is its branch's: the stack `done` left
+// by its comparison alone, which the instruction after the set takes.
+[[gnu::always_inline]] inline FormTaken SteppedPastSet(uint8_t* done, const VMJoinedStep& step, uint8_t*& sp,
+                                                       int32_t& pc)
+{
+    if (done == nullptr) return FormTaken::kNo;
+    sp = done;
+    pc += step.length;
+    return FormTaken::kStepped;
+}
+
+// A kCompareThroughJumps form's comparison, `holds` leaving `end` the stack
+// past its operands: its b's counted here, its bt or bf by the loop. Where
+// one of the b's would pump the window, which then comes where it would
+// apart, its bool is left as a kCompare leaves it, for the chain to take its
+// own way from its first b.
+[[gnu::always_inline]] inline FormTaken BranchThroughJumps(const VMJoinedStep& step, bool holds, uint8_t* end,
+                                                           uint8_t*& sp, int32_t& pc, const VMStackView* view,
+                                                           uint32_t& branches)
+{
+    if (PumpsWithin(branches, static_cast<uint32_t>(step.jumps))) [[unlikely]]
+        return SteppedPastSet(VM_Push(view, end, int32_t{holds}, VM_TYPE_BOOL), step, sp, pc);
+    sp = end;
+    branches += static_cast<uint32_t>(step.jumps);
+    return BranchOn(step, holds, pc);
+}
+
+// A kSettledJump form: its b's counted here, its bt or bf by the loop.
+// Where one of the b's would pump the window, or the push would want the
+// block to grow, the constant is pushed as a kInt32Constant pushes it (or
+// left to the plain way), and the chain takes its own way.
+[[gnu::always_inline]] inline FormTaken TakeSettledJump(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                        const VMStackView* view, uint32_t& branches)
+{
+    if (PumpsWithin(branches, static_cast<uint32_t>(step.jumps)) || !VM_RoomFor(view, sp, 8)) [[unlikely]]
+        return TakeInt32Push(step, sp, pc, view);
+    branches += static_cast<uint32_t>(step.jumps);
+    pc = step.target;
+    return FormTaken::kBranched;
+}
+
+// A kLocalTruthTest form: the local's truth as conv.v.b finds it, a real's
+// above a half and a bool's not 0, its b's counted here and its bt or bf
+// by the loop. Any other value, the room the push would want missing, or a
+// b that would pump the window, goes the plain way.
+[[gnu::always_inline]] inline FormTaken TakeLocalTruthTest(const VMJoinedStep& step, const uint8_t* sp,
+                                                           int32_t& pc, const VMFrame* frame,
+                                                           const VMStackView* view, uint32_t& branches)
+{
+    const ScriptValue& slot = VM_LocalSlot(frame, step.slot);
+    const ValueKind kind = slot.Kind();
+    if ((kind != VALUE_KIND_REAL && kind != VALUE_KIND_BOOL) || !VM_RoomFor(view, sp, sizeof(ScriptValue)) ||
+        PumpsWithin(branches, static_cast<uint32_t>(step.jumps)))
+        return FormTaken::kNo;
+    branches += static_cast<uint32_t>(step.jumps);
+    return BranchOn(step, kind == VALUE_KIND_REAL ? slot.real > 0.5 : slot.real != 0.0, pc);
+}
+
 // Takes the fast form `step` found at `pc`, of shape `kShape`, moving `sp`
 // and `pc` past it; an entry that starts no form is not taken.
 template <VMJoinedShape kShape>
@@ -2087,6 +2206,11 @@ template <VMJoinedShape kShape>
         return TakeArgumentCopies(step, table, pc, frame, view, sp);
     case VMJoinedShape::kArgumentReturn:
         return TakeArgumentReturn(step, pc, frame);
+    case VMJoinedShape::kArgumentElement:
+    case VMJoinedShape::kArgumentElementOnTop:
+        return TakeArgumentElement(step, sp, pc, frame, view);
+    case VMJoinedShape::kArgumentCount:
+        return TakeArgumentCount(step, sp, pc, view);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
@@ -2270,6 +2394,17 @@ template <VMJoinedShape kShape>
     case VMJoinedShape::kJump:
         pc = step.target;
         return FormTaken::kBranched;
+    case VMJoinedShape::kCompareThroughJumps:
+        // A comparison of texts goes by its own path, out of the loop, and
+        // leaves its bool as a kCompare does.
+        bytes = VM_FastCompare(step.word, sp, view, holds);
+        if (bytes == 0) [[unlikely]]
+            return SteppedPastSet(CompareTexts(step.word, sp, view), step, sp, pc);
+        return BranchThroughJumps(step, holds, sp + bytes, sp, pc, view, branches);
+    case VMJoinedShape::kSettledJump:
+        return TakeSettledJump(step, sp, pc, view, branches);
+    case VMJoinedShape::kLocalTruthTest:
+        return TakeLocalTruthTest(step, sp, pc, frame, view, branches);
     case VMJoinedShape::kDiscard:
         return SteppedTo(VM_FastPopz(step.word, sp, view), step, sp, pc);
     case VMJoinedShape::kBuiltInCall:
@@ -2377,7 +2512,13 @@ template <VMJoinedShape kShape>
     X(kReachedInstanceAccess)                                                                                \
     X(kLocalTextTest)                                                                                        \
     X(kLocalTextCompare)                                                                                     \
-    X(kTextToLocal)
+    X(kTextToLocal)                                                                                          \
+    X(kArgumentElement)                                                                                      \
+    X(kArgumentElementOnTop)                                                                                 \
+    X(kArgumentCount)                                                                                        \
+    X(kCompareThroughJumps)                                                                                  \
+    X(kSettledJump)                                                                                          \
+    X(kLocalTruthTest)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};
@@ -3029,13 +3170,6 @@ void VM_Error(VMFrame* frame, const char* format, ...)
 void VM_Init()
 {
     g_VM.debugInstructionCount = 0;
-    if (g_VM.withScratch == nullptr) g_VM.withScratch = new PointerList<CInstance>(32);
-}
-
-void With_FreeScratchList()
-{
-    delete g_VM.withScratch;
-    g_VM.withScratch = nullptr;
 }
 
 uint8_t* VM_MissingEntries(VMFrame* frame, uint8_t* sp, const char* handler)
@@ -3058,7 +3192,7 @@ void VM_ReleaseEntries(VMFrame* frame, uint8_t* from, const uint8_t* to)
         }
         else if (tag == kTagWithBlock)
         {
-            MemoryManager::Free(VM_Read<void*>(from));
+            VM_ReleaseWithBlock(VM_Read<void*>(from));
             from += sizeof(void*);
         }
         else

@@ -95,10 +95,10 @@ void VM_Error(VMFrame* frame, const char* format, ...) __attribute__((format(pri
 // Ends the run at once: no further instruction, no further call level.
 void VM_StopRun(VMFrame* frame);
 
-// Start-up stage "VM Init"; the with-blocks' scratch list is freed as the
+// Start-up stage "VM Init"; the with-blocks' spare lists are freed as the
 // very last step of shutdown.
 void VM_Init();
-void With_FreeScratchList();
+void With_FreeSpareLists();
 
 // The code lister: one instruction as a line on the console (answers the
 // offset of the next instruction), or a whole code buffer.

@@ -258,9 +258,8 @@ struct VMContext
     // The debugger's evaluation string table (push ".ds").
     const char* const* debugStrings = nullptr;
     uint32_t debugStringCount = 0;
-    // The instances a with-block collects for an object, without duplicates;
-    // emptied after each use.
-    PointerList<CInstance>* withScratch = nullptr;
+    // The lists of instances no with-block holds now, kept for the next.
+    PointerList<PointerList<CInstance>>* withSpares = nullptr;
     // The exception search's choice: the run that catches, its call level
     // (a distance from its block's top end) and where it resumes.
     VMFrame* catchingFrame = nullptr;

@@ -112,6 +112,8 @@ void VM_ReleaseTaken(ScriptValue& value, const uint8_t* at);
 void VM_RehomeValues(uint8_t* to, const uint8_t* from, int32_t count);
 // Releases every entry in [from, to): strings, values and with-blocks' instance blocks.
 void VM_ReleaseEntries(VMFrame* frame, uint8_t* from, const uint8_t* to);
+// Gives back the list of a with-block's instances that its state holds.
+void VM_ReleaseWithBlock(void* block);
 // Whether `count` entries of `type` lie on top of the stack, each whole.
 bool VM_HoldsEntries(const VMFrame* frame, const uint8_t* sp, uint32_t type, size_t count);
 

@@ -146,15 +146,28 @@ VMJoinedStep ArgumentPushAt(const CodeWords& words, int32_t at, uint32_t pushB)
     return step;
 }
 
+// push.b of argument_count.
+VMJoinedStep ArgumentCountAt(const CodeWords& words, int32_t at, uint32_t pushB)
+{
+    const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
+    uint32_t bits = 0;
+    if (length > words.size - at || !words.At(at + 4, bits) || VM_ArgumentNumberOf(bits) != kArgumentRowCount)
+        return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kArgumentCount;
+    step.next = at + length;
+    return step;
+}
+
 // push.b of an argument, then a constant and set.i.v and bt or bf, or a
 // constant and add, sub or mul .i.v: the left operand a whole value, as
-// push.b pushes it; else push.b alone.
+// push.b pushes it; else push.b alone; or push.b of argument_count.
 VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
     int32_t userAt = 0;
     uint32_t argument = 0;
-    if (ArgumentPushLength(words, at, pushB, argument) == 0) return {};
+    if (ArgumentPushLength(words, at, pushB, argument) == 0) return ArgumentCountAt(words, at, pushB);
     if (!ConstantUseAfterPush(words, at, pushB, step, userAt)) return ArgumentPushAt(words, at, pushB);
     step.argumentNumber = argument;
     if (VM_ConstantComparisonKind(step.word) != 0)
@@ -245,6 +258,13 @@ bool ScalesRowAt(const CodeWords& words, int32_t at, VMJoinedStep& step)
     return true;
 }
 
+// Whether push.v `access`, with reference bits `bits`, reads `argument[k]`:
+// its row reads the running level's argument its index names.
+bool ReadsArgumentByIndex(uint32_t access, uint32_t bits)
+{
+    return VM_Opcode(access) == OP_PUSH && VM_ArgumentNumberOf(bits) == kArgumentRowByIndex;
+}
+
 // conv.v.i, which converts an element's index, and the array-index check
 // after it.
 constexpr uint32_t kIndexConversion =
@@ -277,7 +297,9 @@ VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
     const int32_t accessAt = row ? at + 12 : at + 8;
     if (!words.At(accessAt, access) || !words.At(accessAt + 4, bits) || !IsReachedElementAccess(access, bits))
         return step;
-    step.shape = row ? VMJoinedShape::kRowElementAccess : VMJoinedShape::kElementAccess;
+    step.shape = row                                  ? VMJoinedShape::kRowElementAccess
+                 : ReadsArgumentByIndex(access, bits) ? VMJoinedShape::kArgumentElementOnTop
+                                                      : VMJoinedShape::kElementAccess;
     step.word = access;
     step.reference = bits;
     step.next = accessAt + 8;
@@ -371,6 +393,10 @@ VMJoinedStep LocalElementAccessAt(const CodeWords& words, int32_t at)
         return {};
     step.slot = VM_SlotOfReference(bits);
     step.next = checkAt + 12;
+    // The argument row's getter reads nothing of self's or other's.
+    if (ReadsArgumentByIndex(step.word, bits) &&
+        (step.constant == kTargetSelf || step.constant == kTargetOther))
+        step.shape = VMJoinedShape::kArgumentElement;
     return step;
 }
 
@@ -1331,6 +1357,35 @@ VMJoinedStep ReachedInstanceAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+bool BranchThroughJumpsAt(const CodeWords& words, int32_t at, VMJoinedStep& branch);
+
+// Whether `word` is the short instruction `opcode` on an entry of `type`,
+// classic: conv.v.b, not.b.
+bool IsClassicUnary(uint32_t word, uint32_t opcode, uint32_t type)
+{
+    return (word & kVMOperandFollows) == 0 && VM_Opcode(word) == opcode && VM_Type1(word) == type &&
+           (word & 0x0F00) == 0;
+}
+
+// push.l of a whole local, conv.v.b and perhaps not.b, then a bt or bf at
+// once or through b's: the local's truth branched on.
+VMJoinedStep LocalTruthTestAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    uint32_t bits = 0;
+    uint32_t conv = 0;
+    uint32_t negation = 0;
+    if (!words.At(at + 4, bits) || !IsWholeLocalPush(push, bits) || !words.At(at + 8, conv) ||
+        !IsClassicUnary(conv, OP_CONV, VM_TYPE_VARIABLE) || VM_Type2(conv) != VM_TYPE_BOOL)
+        return {};
+    const bool negated = words.At(at + 12, negation) && IsClassicUnary(negation, OP_NOT, VM_TYPE_BOOL);
+    VMJoinedStep step;
+    if (!BranchThroughJumpsAt(words, at + (negated ? 16 : 12), step)) return {};
+    step.shape = VMJoinedShape::kLocalTruthTest;
+    step.onTrue = step.onTrue != negated;
+    step.slot = VM_SlotOfReference(bits);
+    return step;
+}
+
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = LocalIndexAt(words, at);
@@ -1339,6 +1394,7 @@ VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
     if (step.shape == VMJoinedShape::kNone) step = LocalPairAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = LocalCopyAt(words, at, push);
     if (step.shape == VMJoinedShape::kNone) step = OperandUseAt(words, at);
+    if (step.shape == VMJoinedShape::kNone) step = LocalTruthTestAt(words, at, push);
     return step.shape != VMJoinedShape::kNone ? step : LocalPushAt(words, at, push);
 }
 
@@ -2120,6 +2176,66 @@ void TakeLocalTextTests(std::vector<VMJoinedStep>& steps, int32_t size)
             step = test;
 }
 
+// The most b's one after another that a branch's form goes through to
+// its bt or bf: nesting of `and` and `or` puts one at each level, and a
+// loop of them still takes a step of the loop at each of its turns.
+constexpr int32_t kMostJumpsToBranch = 8;
+
+// The bt or bf at `at`, or at the end of a chain of b's there, one after
+// another: that branch's ends in `branch` (as BranchAt leaves them, each
+// inside the code) and the b's passed in `branch.jumps`; false for any
+// other run.
+bool BranchThroughJumpsAt(const CodeWords& words, int32_t at, VMJoinedStep& branch)
+{
+    for (int32_t jumps = 0; jumps <= kMostJumpsToBranch; ++jumps)
+    {
+        if (words.BranchAt(at, OP_BT, branch))
+        {
+            branch.jumps = jumps;
+            return Inside(branch.target, words.size);
+        }
+        if (!words.BranchAt(at, OP_B, branch)) return false;
+        at = branch.target;
+    }
+    return false;
+}
+
+// A kCompare whose bool b's take on to a bt or bf, or a kInt32Constant
+// whose value a bt or bf takes (at once or through b's), as the forms that
+// branch on it where that bt or bf would; any other form as it is.
+VMJoinedStep BranchedThroughJumps(const CodeWords& words, const VMJoinedStep& step)
+{
+    const bool compares = step.shape == VMJoinedShape::kCompare;
+    if ((!compares && step.shape != VMJoinedShape::kInt32Constant) ||
+        step.takesNext != VMJoinedNext::kNothing)
+        return step;
+    VMJoinedStep branch;
+    // A comparison's bt or bf straight after it is its kCompareBranch's.
+    if (!BranchThroughJumpsAt(words, step.next, branch) || (compares && branch.jumps == 0)) return step;
+    VMJoinedStep taken = step;
+    taken.jumps = branch.jumps;
+    if (compares)
+    {
+        taken.shape = VMJoinedShape::kCompareThroughJumps;
+        taken.onTrue = branch.onTrue;
+        taken.next = branch.next;
+        taken.target = branch.target;
+        return taken;
+    }
+    // The push goes on at `next` where the form is not taken.
+    taken.shape = VMJoinedShape::kSettledJump;
+    taken.target = (step.constant != 0) == branch.onTrue ? branch.target : branch.next;
+    return taken;
+}
+
+// Each kCompare and kInt32Constant that BranchedThroughJumps takes becomes
+// its form; the b's and the bt or bf stay, for a branch that lands there.
+void TakeBranchesThroughJumps(const CodeWords& words, std::vector<VMJoinedStep>& steps)
+{
+    for (VMJoinedStep& step : steps)
+        step = BranchedThroughJumps(words, step);
+}
+
 // Each kLocalPush that a kNegation of a whole value follows becomes a
 // kNegatedLocal that takes what the negation takes.
 void TakeNegatedLocals(std::vector<VMJoinedStep>& steps, int32_t size)
@@ -2654,6 +2770,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             TakeStoreIntoCell(steps, step, after);
     }
     TakeLocalTextTests(steps, size);
+    TakeBranchesThroughJumps(words, steps);
     TakeNegatedLocals(steps, size);
     TakeLeavesScriptCalls(words, steps);
     // Last, so that a run keeps the forms above: it starts at a push of a

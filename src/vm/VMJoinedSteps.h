@@ -300,6 +300,33 @@ enum class VMJoinedShape : uint8_t
     // whole local (`state = "walk"`; `slot` the local, `text` the holder):
     // the holder stored there with one reference taken, never pushed.
     kTextToLocal,
+    // push.v of `argument[k]` of self or other (the built-in row that reads
+    // the running level's argument its index names), read straight from
+    // the level's arguments: the index a kLocalElementAccess's or a
+    // kConstantElementAccess's, the instance code in `constant`;
+    kArgumentElement,
+    // or a kElementAccess's, a whole real on top, the instance code under
+    // it or in the word.
+    kArgumentElementOnTop,
+    // push.b of argument_count: the level's count pushed as the real its
+    // getter answers.
+    kArgumentCount,
+    // A kCompare whose bool a chain of b, one after another (`jumps` of
+    // them), takes on to a bt or bf, as a compiler writes the second truth
+    // of `a and b` or `a or b` and its way to the join's test: the bool
+    // branched on where that bt or bf goes (`onTrue`, `next`, `target` the
+    // branch's), never pushed, each b counted as the plain way counts it.
+    kCompareThroughJumps,
+    // A kInt32Constant whose value a bt or bf takes, at once or through
+    // such a chain: the answer an `and` or an `or` settled early, pushed at
+    // its join. Its branch known, the form goes straight where the bt or
+    // bf goes for it (`target`), counting the chain's branches.
+    kSettledJump,
+    // push.l of a whole local, conv.v.b, perhaps not.b, then a bt or bf,
+    // at once or through a chain of b's (`jumps`): `if (found)`,
+    // `while (!done)`, `a and !b`. The local's truth branched on where it
+    // lies (`slot` the local), never pushed; a not is a bf for a bt.
+    kLocalTruthTest,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -550,6 +577,9 @@ struct VMJoinedStep
                 // than on the test's entry, itself found by a load of this
                 // one.
                 int32_t whenHolds;
+                // The b's a kCompareThroughJumps, kSettledJump or
+                // kLocalTruthTest form goes through before its bt or bf.
+                int32_t jumps;
             };
         };
     };

@@ -68,7 +68,9 @@ inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
 }
 
 // The number of the argument (argument0, argument1, ...) whose row push.b's
-// reference bits name, or -1 for any other built-in variable: decoded once
+// reference bits name, the mark of a row that reads the arguments otherwise
+// (kArgumentRowByIndex, kArgumentRowCount), or -1 for any other built-in
+// variable or a user variable: decoded once
 // when the code's forms are found. The rows are registered at start-up,
 // before any code runs, and keep their places.
 inline int32_t VM_ArgumentNumberOf(uint32_t bits)
@@ -560,6 +562,22 @@ template <typename Run>
         return nullptr;
     g_ArrayIndexError.failed = false;
     return VM_PushValueCopy(view, at, *value);
+}
+
+// push.v of `argument[index]` of instance `code` (`at` past the access's
+// entries, the index checked to lie in a row): the copy of the running
+// level's argument, when the level was given it and VM_CopyableValue takes
+// it, which is all the row's getter would read for self or other. Null
+// leaves every other read, and the report of an argument not given, to the
+// getter.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushArgumentElement(int32_t code, int32_t index, uint8_t* at,
+                                                              const Run* view)
+{
+    if (code != kTargetSelf && code != kTargetOther) return nullptr;
+    const ScriptValue* argument =
+        VM_GivenArgumentOfKind(static_cast<uint32_t>(index), [](ValueKind) { return true; });
+    return VM_PushReadValue(argument, at, view);
 }
 
 // The same for a variable, whole or one element.

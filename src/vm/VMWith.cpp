@@ -5,14 +5,14 @@
 // needs nothing more. From the top down:
 //   one instance:    sentinel 0
 //   two instances:   the second instance, sentinel 0
-//   three or more:   -1, cursor, block (0 followed by all but the last instance)
+//   three or more:   -1, cursor, block (a list: 0 followed by the instances)
 // and below each form the saved other, then the saved self.
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/InstanceHooks.h"
-#include "core/MemoryManager.h"
 #include "core/PointerList.h"
 #include "core/ScriptValue.h"
 #include "core/Variable.h"
@@ -47,15 +47,30 @@ bool IsValid(const CInstance* instance)
     return instance != nullptr && Instances_Hooks().isLive(instance);
 }
 
-PointerList<CInstance>& ScratchList()
+using BlockInstances = PointerList<CInstance>;
+
+// The lists blocks of three or more instances keep their instances in, taken
+// from the spares and given back at the block's end, so that a block makes
+// nothing once as many as are open at once have been made.
+BlockInstances* TakeList()
 {
-    if (g_VM.withScratch == nullptr) g_VM.withScratch = new PointerList<CInstance>(32);
-    return *g_VM.withScratch;
+    if (g_VM.withSpares == nullptr) g_VM.withSpares = new PointerList<BlockInstances>(8);
+    PointerList<BlockInstances>& spares = *g_VM.withSpares;
+    BlockInstances* list = spares.count > 0 ? spares.items[--spares.count] : new BlockInstances(32);
+    // The end of the walk down the list.
+    list->count = 0;
+    list->Add(nullptr);
+    return list;
+}
+
+void GiveBack(BlockInstances* list)
+{
+    g_VM.withSpares->Add(list);
 }
 
 // The valid instances of the run room, in list order. A room list holds an
 // instance once, so nothing is searched for.
-void CollectAll(PointerList<CInstance>& list)
+void CollectAll(BlockInstances& list)
 {
     auto add = [&](CInstance* instance)
     {
@@ -65,37 +80,37 @@ void CollectAll(PointerList<CInstance>& list)
     Instances_ForEachInRoom(add);
 }
 
-// Lays out the state for the c collected instances and makes self the first
-// one visited; c = 0 branches to the popenv.
-uint8_t* BeginOver(VMFrame* frame, uint8_t* sp, uint32_t word, CInstance* const* found, int count)
+uint8_t* SkipBody(VMFrame* frame, uint8_t* sp, uint32_t word)
 {
+    frame->pc = frame->current + 4 * VM_BranchWords(word);
+    return PushWord(frame, sp, 0);
+}
+
+// Lays out the state for the instances collected after the list's null and
+// makes self the first one visited; none branches to the popenv. The list
+// stays with a block of three or more, whose walk goes down it from its
+// last entry to the null; smaller blocks give it back.
+uint8_t* BeginOver(VMFrame* frame, uint8_t* sp, uint32_t word, BlockInstances* list)
+{
+    const int count = list->count - 1;
+    CInstance* const* found = list->items + 1;
     if (count == 0)
     {
-        frame->pc = frame->current + 4 * VM_BranchWords(word);
-        return PushWord(frame, sp, 0);
+        GiveBack(list);
+        return SkipBody(frame, sp, word);
     }
     if (count <= 2)
     {
         sp = PushWord(frame, sp, 0);
         if (count == 2) sp = PushWord(frame, sp, WordOf(found[1]));
         frame->self = found[0];
+        GiveBack(list);
         return sp;
     }
-    const auto slots = static_cast<uint32_t>(count);
-    // Every slot is written below: nothing to clear.
-    auto* block = static_cast<CInstance**>(MemoryManager::Alloc(slots * kWord, __FILE__, __LINE__, false));
-    block[0] = nullptr;
-    for (int i = 0; i + 1 < count; ++i)
-        block[i + 1] = found[i];
     frame->self = found[count - 1];
-    sp = PushWord(frame, sp, WordOf(block), kTagWithBlock);
-    sp = PushWord(frame, sp, WordOf(block + slots));
+    sp = PushWord(frame, sp, WordOf(list), kTagWithBlock);
+    sp = PushWord(frame, sp, WordOf(list->items + count));
     return PushWord(frame, sp, static_cast<uintptr_t>(kArrayMarker));
-}
-
-uint8_t* SkipBody(VMFrame* frame, uint8_t* sp, uint32_t word)
-{
-    return BeginOver(frame, sp, word, nullptr, 0);
 }
 
 uint8_t* BeginObjectForm(VMFrame* frame, uint8_t* sp)
@@ -138,12 +153,9 @@ uint8_t* BeginTarget(VMFrame* frame, uint8_t* sp, uint32_t word, int32_t target)
     case kTargetAll:
     {
         frame->other = frame->self;
-        PointerList<CInstance>& list = ScratchList();
-        list.count = 0;
-        CollectAll(list);
-        sp = BeginOver(frame, sp, word, list.items, list.count);
-        list.count = 0;
-        return sp;
+        BlockInstances* list = TakeList();
+        CollectAll(*list);
+        return BeginOver(frame, sp, word, list);
     }
     default:
         break;
@@ -159,17 +171,9 @@ uint8_t* BeginTarget(VMFrame* frame, uint8_t* sp, uint32_t word, int32_t target)
     }
     frame->other = frame->self;
     if (!Instances_Hooks().objectExists(target)) return SkipBody(frame, sp, word);
-    PointerList<CInstance>& list = ScratchList();
-    list.count = 0;
-    Instances_CollectLiveOfObject(target, list);
-    sp = BeginOver(frame, sp, word, list.items, list.count);
-    list.count = 0;
-    return sp;
-}
-
-bool IsWithTag(uint8_t tag)
-{
-    return tag == kTagWith || tag == kTagWithBlock;
+    BlockInstances* list = TakeList();
+    Instances_CollectLiveOfObject(target, *list);
+    return BeginOver(frame, sp, word, list);
 }
 
 // Pops the saved pair, putting self and other back.
@@ -180,20 +184,27 @@ uint8_t* Restore(VMFrame* frame, uint8_t* sp)
     return sp + 2 * kWord;
 }
 
+// The tag bytes of a state's words from the top down (each word is two
+// units: its tag, then the inside's), the array form's and the inline ones'.
+constexpr uint8_t kArrayFormTags[10] = {kTagWith,   kTagInside, kTagWith,   kTagInside, kTagWithBlock,
+                                        kTagInside, kTagWith,   kTagInside, kTagWith,   kTagInside};
+constexpr uint8_t kInlineFormTags[8] = {kTagWith, kTagInside, kTagWith, kTagInside,
+                                        kTagWith, kTagInside, kTagWith, kTagInside};
+
 // Whether the words of the block's state and its saved pair lie on top.
-// Every pass of a block asks, so the room they need is measured once and
-// only their tags are read one by one.
-bool HoldsState(const VMFrame* frame, const uint8_t* sp)
+// Every pass of a block asks, so the form's tags are compared whole.
+[[gnu::always_inline]] inline bool HoldsState(const VMFrame* frame, const uint8_t* sp)
 {
     const size_t used = VM_StackUsed(frame, sp);
-    if (used < kWord || !IsWithTag(*VM_TagAt(frame, sp))) return false;
+    // The smallest form: the sentinel and the saved pair.
+    if (used < 3 * kWord) return false;
+    const uint8_t* tags = VM_TagAt(frame, sp);
     const intptr_t top = VM_Read<intptr_t>(sp);
+    if (top == kArrayMarker)
+        return used >= 5 * kWord && std::memcmp(tags, kArrayFormTags, sizeof kArrayFormTags) == 0;
     // The inline form with a next instance holds one word more.
-    const uint32_t words = top == kArrayMarker ? 5 : top == 0 ? 3 : 4;
-    if (used < words * kWord) return false;
-    for (uint32_t i = 1; i < words; ++i)
-        if (!IsWithTag(*VM_TagAt(frame, sp + i * kWord))) return false;
-    return true;
+    if (top != 0) return used >= 4 * kWord && std::memcmp(tags, kInlineFormTags, sizeof kInlineFormTags) == 0;
+    return std::memcmp(tags, kInlineFormTags, 6) == 0;
 }
 
 } // namespace
@@ -244,10 +255,25 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     // The block ends, past its last instance or left early.
     if (VM_Read<intptr_t>(sp) == kArrayMarker)
     {
-        MemoryManager::Free(VM_Read<void*>(sp + 2 * kWord));
+        VM_ReleaseWithBlock(VM_Read<void*>(sp + 2 * kWord));
         return Restore(frame, sp + 3 * kWord);
     }
     while (VM_Read<CInstance*>(sp) != nullptr)
         sp += kWord;
     return Restore(frame, sp + kWord);
+}
+
+void VM_ReleaseWithBlock(void* block)
+{
+    GiveBack(static_cast<BlockInstances*>(block));
+}
+
+void With_FreeSpareLists()
+{
+    if (g_VM.withSpares == nullptr) return;
+    PointerList<BlockInstances>& spares = *g_VM.withSpares;
+    for (int i = 0; i < spares.count; ++i)
+        delete spares.items[i];
+    delete g_VM.withSpares;
+    g_VM.withSpares = nullptr;
 }

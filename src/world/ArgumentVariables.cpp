@@ -96,7 +96,7 @@ bool GV_Null(CInstance*, int, ScriptValue* out)
     }
 const BuiltInRow kArgumentRows[] = {
     {"argument_relative", GV_ArgumentRelative, nullptr},
-    {"argument", GV_Argument, SV_Argument},
+    {"argument", GV_Argument, SV_Argument, kArgumentRowByIndex},
     QB_ARGUMENT_ROW(0),
     QB_ARGUMENT_ROW(1),
     QB_ARGUMENT_ROW(2),
@@ -113,7 +113,7 @@ const BuiltInRow kArgumentRows[] = {
     QB_ARGUMENT_ROW(13),
     QB_ARGUMENT_ROW(14),
     QB_ARGUMENT_ROW(15),
-    {"argument_count", GV_ArgumentCount, nullptr},
+    {"argument_count", GV_ArgumentCount, nullptr, kArgumentRowCount},
     {"debug_mode", GV_DebugMode, nullptr},
     {"pointer_invalid", GV_PointerInvalid, nullptr},
     {"pointer_null", GV_PointerNull, nullptr},

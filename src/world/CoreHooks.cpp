@@ -39,26 +39,26 @@ bool ObjectExists(int objectIndex)
     return Object_FindByIndex(objectIndex) != nullptr;
 }
 
-// Visits the entries of a pending list that are to become instances of the object.
-bool VisitPending(const PointerList<CInstance>& pending, int objectIndex, InstanceVisit visit, void* context)
+// Visits the entries of a pending list that are to become instances of the
+// object, each as a run of its own.
+bool VisitPending(const PointerList<CInstance>& pending, int objectIndex, InstanceRunVisit visit,
+                  void* context)
 {
     for (int i = 0; i < pending.count; ++i)
     {
-        CInstance* instance = pending.items[i];
-        if (instance != nullptr && instance->object_index == objectIndex && !visit(instance, context))
+        CInstance* const* entry = pending.items + i;
+        if (*entry != nullptr && (*entry)->object_index == objectIndex && !visit(entry, 1, context))
             return false;
     }
     return true;
 }
 
-void ForEachOfObject(int objectIndex, bool activatingToo, InstanceVisit visit, void* context)
+void ForEachOfObject(int objectIndex, bool activatingToo, InstanceRunVisit visit, void* context)
 {
     if (CObjectQB* object = Object_FindByIndex(objectIndex))
     {
-        for (CInstance* instance : object->recursiveInstances)
-        {
-            if (!visit(instance, context)) return;
-        }
+        const std::span<CInstance* const> entries = object->recursiveInstances.Entries();
+        if (!visit(entries.data(), static_cast<int>(entries.size()), context)) return;
     }
     if (!VisitPending(g_ObjectChangeList, objectIndex, visit, context) || !activatingToo) return;
     VisitPending(g_ActivationList, objectIndex, visit, context);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,12 @@ class CInstanceList
     };
     Iterator begin() const { return Iterator(this); }
     Iterator end() const { return Iterator(); }
+    // The entries in list order, a hole as null, for a walk that changes no
+    // list while it reads them: valid until the list next changes.
+    std::span<CInstance* const> Entries() const
+    {
+        return {items_.data() + firstLive_, items_.size() - firstLive_};
+    }
 
     int count = 0; // instances in the list
 

@@ -5728,12 +5728,23 @@ std::string ReferencesOf(const std::vector<ScriptValue>& arguments)
 TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
 {
     // Code that reads its arguments in comparisons each way, in arithmetic
-    // of every operation, handed on to a call and stored into a local, given
-    // arguments of every kind, fewer than it reads or none: the forms that
-    // read them end as push.b's own way does, the string arguments' counts
-    // too.
+    // of every operation, handed on to a call and stored into a local, and
+    // by argument[k] with every index a compiler writes (a local's, one
+    // with an offset, a constant, one computed, one below 0, past the count,
+    // with a fraction or a text), given arguments of every kind, fewer than
+    // it reads or none: the forms that read them end as push.b's and
+    // push.v's own ways do, the string arguments' counts too.
     const Expr x = ArgumentNumbered(0), y = ArgumentNumbered(1);
     const Expr n = S::Local(0);
+    const Expr count = S::Argument(Variable_BuiltIn_Find("argument_count"));
+    const auto element = [](const Expr& index, int16_t target = kTargetSelf)
+    { return S::BuiltInElement(target, "argument", index); };
+    // local0 = index; return argument[local0 + offset]
+    const auto elementByLocal = [&](const Expr& index, int16_t offset = 0)
+    {
+        const Expr at = offset == 0 ? n : S::Binary(OP_ADD, n, S::Int(offset));
+        return Source().SetLocal(0, index).Return(element(at)).code();
+    };
     BytecodeScripts scripts({{"compared", ReturnsIf(S::Compare(compare::kLess, y, x))}}, kLocals);
     struct Reader
     {
@@ -5784,6 +5795,25 @@ TEST_F(VMFastFormsTest, AnArgumentReadEndsAlikeWithTheFastFormsOnOrOff)
         {"argument_count added",
          Source().Return(S::Binary(OP_ADD, S::Argument(Variable_BuiltIn_Find("argument_count")), x)).code(),
          VMJoinedShape::kArgumentPush},
+        {"argument_count added to argument[argument_count - 1]",
+         Source().Return(S::Binary(OP_ADD, count, element(S::Binary(OP_SUB, count, S::Int(1))))).code(),
+         VMJoinedShape::kArgumentCount},
+        {"argument[argument_count div 2] with a fraction",
+         Source().Return(element(S::Binary(OP_DIV, count, S::Int(2)))).code(),
+         VMJoinedShape::kArgumentElementOnTop},
+        {"argument[1]", Source().Return(element(S::Int(1))).code(), VMJoinedShape::kArgumentElement},
+        {"argument[4] of other", Source().Return(element(S::Int(4), kTargetOther)).code(),
+         VMJoinedShape::kArgumentElement},
+        {"argument[k]", elementByLocal(S::Int(0)), VMJoinedShape::kArgumentElement},
+        {"argument[k + 1]", elementByLocal(S::Int(0), 1), VMJoinedShape::kArgumentElement},
+        {"argument[k - 1] below 0", elementByLocal(S::Int(0), -1), VMJoinedShape::kArgumentElement},
+        {"argument[k] of a negative local", elementByLocal(S::Int(-2)), VMJoinedShape::kArgumentElement},
+        {"argument[k] of a local with a fraction", elementByLocal(S::Real(1.75)),
+         VMJoinedShape::kArgumentElement},
+        {"argument[k] of a local holding a text", elementByLocal(S::Text(1)),
+         VMJoinedShape::kArgumentElement},
+        // total += argument[k] * (k + 1) for each k below argument_count.
+        {"arguments weighed in a loop", heldout::WeighScript(), VMJoinedShape::kArgumentElement},
     };
     for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_REM})
         readers.push_back({"operation " + std::to_string(opcode),
@@ -13220,4 +13250,194 @@ TEST_F(VMFastFormsTest, StoredTruthsTakenAsNumbersEndAsTheHandlersEndThem)
                     run(s);
                 }
             }
+}
+
+namespace
+{
+
+// The positions at which the window was pumped, in order: a form that
+// passes several branches at once must pump where the branches apart would.
+std::string s_pumpPositions;
+
+void RecordPumpPosition()
+{
+    s_pumpPositions += " " + std::to_string(g_VM.currentFrame->pc);
+}
+
+// The locals of the short-circuit rounds: the round, two reals it drives,
+// a truth stored from them, a text, the sums the conditions steer, and one
+// no round sets.
+constexpr int32_t kRound = 0, kX = 1, kY = 2, kFlag = 3, kText = 4, kTaken = 5, kChosen = 6, kNeverSet = 7;
+
+// var t = "a"; for (round = 0; round < rounds; round += 1) { x = round mod 7;
+// y = round mod 5; if (c) taken += 1; chosen += c ? 3 : 1; flag = c; }
+// return taken * 10000 + chosen * 3 + flag: the condition branched on, chosen
+// by and stored, over rounds enough for the window to be pumped inside its
+// chains of branches.
+Assembler ShortCircuitRounds(const std::function<Expr(Source&)>& condition, int32_t rounds)
+{
+    Source s;
+    s.SetLocal(kTaken, S::Int(0)).SetLocal(kChosen, S::Int(0)).SetLocal(kFlag, S::Int(0));
+    s.SetLocal(kText, S::Text(1));
+    s.For(kRound, S::Int(0), S::Big(rounds),
+          [&](Assembler&)
+          {
+              s.SetLocal(kX, S::Binary(OP_MOD, S::Local(kRound), S::Int(7)));
+              s.SetLocal(kY, S::Binary(OP_MOD, S::Local(kRound), S::Int(5)));
+              s.If(condition(s), [&](Assembler&) { s.AddToLocal(kTaken, S::Int(1)); });
+              s.AddToLocal(kChosen, s.Choose(condition(s), S::Int(3), S::Int(1)));
+              s.SetLocal(kFlag, condition(s));
+          });
+    s.Return(S::Binary(OP_ADD,
+                       S::Binary(OP_ADD, S::Binary(OP_MUL, S::Local(kTaken), S::Big(10000)),
+                                 S::Binary(OP_MUL, S::Local(kChosen), S::Int(3))),
+                       S::Local(kFlag)));
+    return s.code();
+}
+
+Expr Is(uint32_t kind, int32_t slot, int16_t constant)
+{
+    return S::Compare(kind, S::Local(slot), S::Int(constant));
+}
+
+struct ShortCircuitCase
+{
+    const char* name;
+    std::function<Expr(Source&)> condition;
+};
+
+const ShortCircuitCase kShortCircuitCases[] = {
+    {"a and b", [](Source& s) { return s.AndAlso(Is(compare::kLess, kX, 3), Is(compare::kEqual, kY, 2)); }},
+    {"a or b", [](Source& s) { return s.OrElse(Is(compare::kLess, kX, 3), Is(compare::kEqual, kY, 2)); }},
+    {"an or inside an and, and not a truth local",
+     [](Source& s)
+     {
+         return s.AndAlso(s.AndAlso(Is(compare::kGreater, kX, 0),
+                                    s.OrElse(Is(compare::kLess, kY, 2), Is(compare::kEqual, kX, 4))),
+                          S::Unary(OP_NOT, S::Truth(S::Local(kFlag))));
+     }},
+    {"two ands inside an or",
+     [](Source& s)
+     {
+         return s.OrElse(s.AndAlso(Is(compare::kLess, kX, 2), Is(compare::kNotEqual, kY, 1)),
+                         s.AndAlso(Is(compare::kGreaterEqual, kX, 5), Is(compare::kLessEqual, kY, 3)));
+     }},
+    {"ors three deep",
+     [](Source& s)
+     {
+         return s.OrElse(Is(compare::kEqual, kX, 1),
+                         s.OrElse(Is(compare::kEqual, kY, 3),
+                                  s.OrElse(Is(compare::kEqual, kX, 5), Is(compare::kEqual, kY, 0))));
+     }},
+    {"not of an or", [](Source& s)
+     { return S::Unary(OP_NOT, s.OrElse(Is(compare::kLess, kX, 3), Is(compare::kEqual, kY, 2))); }},
+    {"a truth local first",
+     [](Source& s) { return s.AndAlso(S::Truth(S::Local(kFlag)), Is(compare::kLess, kX, 4)); }},
+    {"a real local as a condition",
+     [](Source& s) { return s.OrElse(S::Truth(S::Local(kY)), Is(compare::kEqual, kX, 6)); }},
+    {"not of a real local", [](Source& s)
+     { return s.AndAlso(Is(compare::kLess, kX, 5), S::Unary(OP_NOT, S::Truth(S::Local(kX)))); }},
+    {"texts compared",
+     [](Source& s) {
+         return s.AndAlso(Is(compare::kLess, kX, 4),
+                          S::Compare(compare::kEqual, S::Local(kText), S::Text(1)));
+     }},
+    {"a text compared with a number", [](Source& s)
+     { return s.OrElse(Is(compare::kLess, kX, 5), S::Compare(compare::kLess, S::Local(kText), S::Int(2))); }},
+    {"a text as a condition",
+     [](Source& s) { return s.AndAlso(Is(compare::kGreater, kY, 3), S::Truth(S::Local(kText))); }},
+    {"a local never set as a condition (its report)",
+     [](Source& s) { return s.OrElse(Is(compare::kLess, kY, 4), S::Truth(S::Local(kNeverSet))); }},
+    {"an array as a condition (its report)",
+     [](Source& s)
+     {
+         s.SetElement(kNeverSet, S::Int(0), S::Int(1));
+         return s.AndAlso(Is(compare::kLess, kX, 6), S::Unary(OP_NOT, S::Truth(S::Local(kNeverSet))));
+     }},
+};
+
+// if (y == 2) the set of x < 3 is jumped into with y and 1 pushed; if
+// (y == 3) the b's after it, with a settled 1; if (y == 4) its bf, with
+// x > 5; then taken += 1 where the bf lets it.
+Assembler JumpsIntoAChain(int32_t rounds)
+{
+    Source s;
+    const auto push = [&s](int32_t slot, int16_t constant)
+    { s.code().PushLocal(kUserVariableBase + slot).PushShort(constant); };
+    const auto compare = [&s](uint32_t kind) { s.code().Set(kind, VM_TYPE_INT32, VM_TYPE_VARIABLE); };
+    s.SetLocal(kTaken, S::Int(0));
+    s.For(kRound, S::Int(0), S::Big(rounds),
+          [&](Assembler& a)
+          {
+              s.SetLocal(kX, S::Binary(OP_MOD, S::Local(kRound), S::Int(7)));
+              s.SetLocal(kY, S::Binary(OP_MOD, S::Local(kRound), S::Int(5)));
+              push(kY, 2);
+              compare(compare::kEqual);
+              a.Bf("not2");
+              push(kY, 1);
+              a.B("set").Label("not2");
+              push(kY, 3);
+              compare(compare::kEqual);
+              a.Bf("not3").PushShort(1).B("first").Label("not3");
+              push(kY, 4);
+              compare(compare::kEqual);
+              a.Bf("not4");
+              push(kX, 5);
+              compare(compare::kGreater);
+              a.B("last").Label("not4");
+              push(kX, 3);
+              a.Label("set");
+              compare(compare::kLess);
+              a.B("first").Label("first").B("last").Label("last").Bf("past");
+              s.AddToLocal(kTaken, S::Int(1));
+              a.Label("past");
+          });
+    s.Return(S::Local(kTaken));
+    return s.code();
+}
+
+} // namespace
+
+// Each way's outcome of `code` on a fresh self from `fresh`, with the
+// positions the window was pumped at, expected alike.
+template <typename Fresh> void ExpectAlikeAndPumpedAlike(const Assembler& code, Fresh fresh)
+{
+    ShellHooks recording = Shell_Hooks();
+    recording.pumpMessages = RecordPumpPosition;
+    Shell_SetHooks(recording);
+    std::string outcomes[2];
+    for (const bool forms : {false, true})
+    {
+        g_VM.fastForms = forms;
+        s_pumpPositions.clear();
+        outcomes[forms] = FastFormsOutcome(code, fresh()) + " pumped at" + s_pumpPositions;
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+}
+
+// Conditions of and, or and not as a compiler writes them, nested, with
+// truths of locals and texts among them: the same results, reports,
+// branch counts and pumps of the window, at the same positions, either way.
+TEST_F(VMFastFormsTest, ShortCircuitConditionsEndAlikeWithTheFastFormsOnOrOff)
+{
+    for (const ShortCircuitCase& c : kShortCircuitCases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectAlikeAndPumpedAlike(ShortCircuitRounds(c.condition, 3000),
+                                  [this] { return FreshVariables(true); });
+    }
+    const Assembler nested = ShortCircuitRounds(kShortCircuitCases[2].condition, 1);
+    EXPECT_GT(ShapesIn(nested, VMJoinedShape::kCompareThroughJumps), 0);
+    EXPECT_GT(ShapesIn(nested, VMJoinedShape::kSettledJump), 0);
+    EXPECT_GT(ShapesIn(nested, VMJoinedShape::kLocalTruthTest), 0);
+}
+
+// Branches that land inside a chain of b's to a bt or bf: on the set that
+// starts it, on its b's, on its bf, each with the entries the chain wants.
+TEST_F(VMFastFormsTest, BranchesIntoAChainOfJumpsEndAlikeWithTheFastFormsOnOrOff)
+{
+    const Assembler code = JumpsIntoAChain(3000);
+    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kCompareThroughJumps), 2);
+    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kSettledJump), 1);
+    ExpectAlikeAndPumpedAlike(code, [this] { return FreshVariables(true); });
 }

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/Console.h"
 #include "core/Variable.h"
 #include "tests/vm/VMTestSupport.h"
+#include "world/Object.h"
 
 namespace
 {
@@ -24,6 +29,24 @@ void F_NoteSelf(ScriptValue&, CInstance* self, CInstance* other, int, ScriptValu
     s_visits.emplace_back(self, other);
 }
 
+// What a body does to the world before it notes self, by self.
+std::function<void(CInstance*)> s_act;
+
+void F_Act(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    if (s_act) s_act(self);
+}
+
+using Visits = std::vector<std::pair<CInstance*, CInstance*>>;
+
+// The order a block visits the instances it collected: two or fewer first
+// to last, more last first.
+std::vector<CInstance*> VisitOrder(std::vector<CInstance*> collected)
+{
+    if (collected.size() > 2) std::reverse(collected.begin(), collected.end());
+    return collected;
+}
+
 class VMWithTest : public VMTest
 {
   protected:
@@ -31,7 +54,9 @@ class VMWithTest : public VMTest
     {
         VMTest::SetUp();
         s_visits.clear();
+        s_act = nullptr;
         note_ = BuiltInIndex("test_note_self", F_NoteSelf);
+        act_ = BuiltInIndex("test_act", F_Act);
         world_.Object(0, "obj_none");
         world_.Object(1, "obj_one");
         world_.Object(2, "obj_two");
@@ -43,6 +68,7 @@ class VMWithTest : public VMTest
             spawned_.push_back(world_.Loose(kFirstInstanceId + i, 3));
     }
     Assembler& Note(Assembler& code) const { return code.Call(note_, 0).Popz(VM_TYPE_VARIABLE); }
+    Assembler& Act(Assembler& code) const { return code.Call(act_, 0).Popz(VM_TYPE_VARIABLE); }
     // with (target) { note } then note once more after the block.
     Assembler WithNote(int32_t target) const
     {
@@ -56,6 +82,30 @@ class VMWithTest : public VMTest
         const std::vector<uint8_t> bytes = program.Bytes();
         BytecodeCode code(bytes);
         VM_ExecCode(&code.code, self(), other(), nullptr, nullptr, 0, nullptr, 0, nullptr);
+    }
+    // Runs the program with the fast forms off, then on, each after
+    // `prepare`, and expects the same visits, report and branches; returns
+    // the visits.
+    Visits RunBothWays(const Assembler& program, const std::function<void()>& prepare = nullptr)
+    {
+        Visits visits[2];
+        std::string outcomes[2];
+        const bool savedForms = g_VM.fastForms;
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            if (prepare) prepare();
+            s_visits.clear();
+            g_VM.branchCount = 0;
+            Run(program);
+            visits[forms] = s_visits;
+            outcomes[forms] = std::string(Error_LastText()) + " branches " + std::to_string(g_VM.branchCount);
+            Error_ResetState();
+        }
+        g_VM.fastForms = savedForms;
+        EXPECT_EQ(visits[0], visits[1]);
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        return visits[1];
     }
     std::vector<CInstance*> VisitedSelves() const
     {
@@ -71,6 +121,7 @@ class VMWithTest : public VMTest
     codetest::World world_;
     std::vector<CInstance*> spawned_;
     int32_t note_ = -1;
+    int32_t act_ = -1;
 };
 
 TEST_F(VMWithTest, TheBodyVisitsTheTargetsInstancesInOrder)
@@ -281,21 +332,207 @@ TEST_F(VMWithTest, AScriptCallGivesItsCallerBackItsSelfAndOther)
     code.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE);
     Note(code).Label("end").PopEnv("body");
     Note(code);
-    const std::vector<std::pair<CInstance*, CInstance*>> expected = {
-        {at(4), self()},  {self(), other()}, // the call at the bottom, then the caller
-        {at(4), at(1)},   {at(1), self()},   // the call from the body's first pass
-        {at(4), at(2)},   {at(2), self()},   // and from its second
-        {self(), other()}};
-    const bool savedForms = g_VM.fastForms;
-    for (const bool forms : {true, false})
+    const Visits expected = {{at(4), self()},  {self(), other()}, // the call at the bottom, then the caller
+                             {at(4), at(1)},   {at(1), self()},   // the call from the body's first pass
+                             {at(4), at(2)},   {at(2), self()},   // and from its second
+                             {self(), other()}};
+    EXPECT_EQ(RunBothWays(code), expected);
+}
+
+TEST_F(VMWithTest, NestedBlocksVisitAlikeWithTheFastFormsOnOrOff)
+{
+    // with (outer) { note; with (inner) { note; break when asked } } note,
+    // over forms of every size: obj_three with two instances of a child
+    // object, forty of obj_many (past any short list a block keeps), the
+    // two of obj_two, one by id, other, and all the room's.
+    world_.Object(4, "obj_child", 3);
+    world_.Object(5, "obj_many");
+    std::vector<CInstance*> children, many;
+    for (int i = 0; i < 2; ++i)
+        children.push_back(world_.Spawn(kFirstInstanceId + 200 + i, 4));
+    for (int i = 0; i < 40; ++i)
+        many.push_back(world_.Spawn(kFirstInstanceId + 300 + i, 5));
+    std::vector<CInstance*> ofThree = {at(3), at(4), at(5)};
+    ofThree.insert(ofThree.end(), children.begin(), children.end());
+    std::vector<CInstance*> room(spawned_.begin(), spawned_.begin() + 6);
+    room.insert(room.end(), children.begin(), children.end());
+    room.insert(room.end(), many.begin(), many.end());
+    struct Case
     {
-        SCOPED_TRACE(forms);
-        g_VM.fastForms = forms;
-        s_visits.clear();
-        Run(code);
-        EXPECT_EQ(s_visits, expected);
+        const char* name;
+        int32_t outer;
+        int32_t inner;
+        std::vector<CInstance*> outerCollected;
+        std::vector<CInstance*> innerCollected;
+        bool innerBreaks;
+    };
+    const Case cases[] = {
+        {"an object with children in itself", 3, 3, ofThree, ofThree, false},
+        {"many in many", 5, 5, many, many, false},
+        {"two around many", 2, 5, {at(1), at(2)}, many, false},
+        {"many around two", 5, 2, many, {at(1), at(2)}, false},
+        {"an id around an object", kFirstInstanceId + 4, 3, {at(4)}, ofThree, false},
+        {"other around an id", kTargetOther, kFirstInstanceId + 2, {other()}, {at(2)}, false},
+        {"all around many, left after the first", kTargetAll, 5, room, many, true},
+        {"many around itself, left after the first", 5, 5, many, many, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler code;
+        code.PushI(c.outer).PushEnv("outer_end").Label("outer");
+        Note(code).PushI(c.inner).PushEnv("inner_end").Label("inner");
+        Note(code);
+        if (c.innerBreaks) code.PopEnvExit().B("after_inner");
+        code.Label("inner_end").PopEnv("inner").Label("after_inner");
+        code.Label("outer_end").PopEnv("outer");
+        Note(code);
+        Visits expected;
+        for (CInstance* outer : VisitOrder(c.outerCollected))
+        {
+            expected.emplace_back(outer, self());
+            for (CInstance* inner : VisitOrder(c.innerCollected))
+            {
+                expected.emplace_back(inner, outer);
+                if (c.innerBreaks) break;
+            }
+        }
+        expected.emplace_back(self(), other());
+        EXPECT_EQ(RunBothWays(code), expected);
     }
-    g_VM.fastForms = savedForms;
+}
+
+TEST_F(VMWithTest, InstancesDestroyedOrCreatedInABodyAreHandledAlike)
+{
+    // with (target) { act; note } with (target) { note }: a block visits
+    // what it collected when it began; the next block sees the change.
+    // Instance 4 is destroyed on the first visit (which leaves two, visited
+    // first to last), or loose instance 6 joins obj_three, or obj_two's
+    // second is destroyed while the first is visited.
+    CObjectQB* three = Object_FindByIndex(3);
+    struct Case
+    {
+        const char* name;
+        int32_t target;
+        std::function<void(CInstance*)> act;
+        std::function<void()> undo;
+        std::vector<int> firstVisits;
+        std::vector<int> secondVisits;
+    };
+    const Case cases[] = {
+        {"one of many destroyed",
+         3,
+         [&](CInstance*) { at(4)->marked = true; },
+         [&] { at(4)->marked = false; },
+         {5, 4, 3},
+         {3, 5}},
+        {"one of many created",
+         3,
+         [&](CInstance*)
+         {
+             if (!three->recursiveInstances.Contains(at(6))) three->AddInstance(at(6));
+         },
+         [&] { three->RemoveInstance(at(6)); },
+         {5, 4, 3},
+         {6, 5, 4, 3}},
+        {"the next of two destroyed",
+         2,
+         [&](CInstance*) { at(2)->marked = true; },
+         [&] { at(2)->marked = false; },
+         {1, 2},
+         {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_act = c.act;
+        Assembler code;
+        code.PushI(c.target).PushEnv("first_end").Label("first");
+        Note(Act(code)).Label("first_end").PopEnv("first");
+        code.PushI(c.target).PushEnv("second_end").Label("second");
+        Note(code).Label("second_end").PopEnv("second");
+        Visits expected;
+        for (int i : c.firstVisits)
+            expected.emplace_back(at(i), self());
+        for (int i : c.secondVisits)
+            expected.emplace_back(at(i), self());
+        EXPECT_EQ(RunBothWays(code, c.undo), expected);
+        c.undo();
+    }
+}
+
+TEST_F(VMWithTest, ABlockEndedByAnErrorLeavesTheNextBlocksWhole)
+{
+    // A run stopped inside a block over three, inside another over three,
+    // gives up both blocks' state; blocks of other sizes after it visit
+    // what is theirs, both ways.
+    Assembler failing;
+    failing.PushI(3).PushEnv("outer_end").Label("outer");
+    failing.PushI(3).PushEnv("inner_end").Label("inner");
+    failing.PushI(kTargetGlobal).PushEnv("global_end").Label("global").Label("global_end").PopEnv("global");
+    failing.Label("inner_end").PopEnv("inner").Label("outer_end").PopEnv("outer");
+    const std::pair<int32_t, std::vector<int>> cases[] = {
+        {2, {1, 2}}, {3, {5, 4, 3}}, {kTargetAll, {5, 4, 3, 2, 1, 0}}};
+    for (const auto& [target, visited] : cases)
+    {
+        SCOPED_TRACE(target);
+        Run(failing);
+        EXPECT_TRUE(Reported("Cannot use global in with statement"));
+        Visits expected;
+        for (int i : visited)
+            expected.emplace_back(at(i), self());
+        expected.emplace_back(self(), other());
+        EXPECT_EQ(RunBothWays(WithNote(target)), expected);
+    }
+}
+
+TEST_F(VMWithTest, RandomWorldsAreCollectedOnceInOrder)
+{
+    // Fourteen of obj_many in its list and four loose ones changing to it
+    // or activated as it, each draw with some of them not live and random
+    // pending lists (often naming listed ones again): the block visits the
+    // live ones of the list, then the pending ones not yet collected, each
+    // once, however many are collected and whatever pointers they have.
+    world_.Object(5, "obj_many");
+    std::vector<CInstance*> listed, loose;
+    for (int i = 0; i < 14; ++i)
+        listed.push_back(world_.Spawn(kFirstInstanceId + 300 + i, 5));
+    for (int i = 0; i < 4; ++i)
+        loose.push_back(world_.Loose(kFirstInstanceId + 400 + i, 5));
+    std::vector<CInstance*> candidates(listed);
+    candidates.insert(candidates.end(), loose.begin(), loose.end());
+    std::mt19937 random(111);
+    for (int draw = 0; draw < 200; ++draw)
+    {
+        SCOPED_TRACE(draw);
+        for (CInstance* instance : candidates)
+            instance->deactivated = random() % 6 == 0;
+        g_ObjectChangeList.count = 0;
+        g_ActivationList.count = 0;
+        for (PointerList<CInstance>* pending : {&g_ObjectChangeList, &g_ActivationList})
+            for (int pick = static_cast<int>(random() % 8); pick > 0; --pick)
+                pending->AddUnique(candidates[random() % candidates.size()]);
+        std::vector<CInstance*> collected;
+        auto collect = [&](CInstance* instance)
+        {
+            if (!instance->deactivated &&
+                std::find(collected.begin(), collected.end(), instance) == collected.end())
+                collected.push_back(instance);
+        };
+        for (CInstance* instance : listed)
+            collect(instance);
+        for (const PointerList<CInstance>* pending : {&g_ObjectChangeList, &g_ActivationList})
+            for (int i = 0; i < pending->count; ++i)
+                collect(pending->items[i]);
+        Visits expected;
+        for (CInstance* instance : VisitOrder(collected))
+            expected.emplace_back(instance, self());
+        expected.emplace_back(self(), other());
+        EXPECT_EQ(RunBothWays(WithNote(5)), expected);
+        if (HasFailure()) break;
+    }
+    g_ObjectChangeList.count = 0;
+    g_ActivationList.count = 0;
 }
 
 } // namespace
