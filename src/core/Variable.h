@@ -15,15 +15,25 @@ class ZxObjectBase;
 using BuiltInGetter = bool (*)(CInstance* self, int arrayIndex, ScriptValue* out);
 using BuiltInSetter = bool (*)(CInstance* self, int arrayIndex, const ScriptValue* in);
 
+// A number's store into a row of an instance, as the row's setter stores a
+// value it has narrowed to that number.
+using BuiltInNumberStore = void (*)(CInstance* self, double value);
+
 // The field of an instance that a row's getter reads whole as a real and
 // nothing more, a float or an int, and whether its setter only writes a
 // number into the float, so that bytecode can take the row's reads (and
 // then its stores) in place; no member for rows whose getter does more.
+// `numberStore` is the setter's store of a number, for a row whose setter
+// does more than that write but only keeps the instance's own derived
+// fields in step (runs no script, reports nothing, cannot fail): bytecode
+// stores numbers through it rather than through the setter. Null for every
+// other row.
 struct BuiltInField
 {
     float CInstance::*member;
     int CInstance::*intMember;
     bool storedPlainly;
+    BuiltInNumberStore numberStore;
 };
 
 struct BuiltInVariable

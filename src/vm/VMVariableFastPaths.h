@@ -512,28 +512,39 @@ template <typename Run>
            !g_UserVariables.objectModelActive;
 }
 
+// Whether a row's setter stores a number past the setter's call: written
+// into its float field, or through its number store, neither of which runs
+// anything that could change the run or report.
+[[gnu::always_inline]] inline bool VM_StoresNumbersInPlace(const BuiltInField& field)
+{
+    return field.storedPlainly || field.numberStore != nullptr;
+}
+
 // pop of a number into a plain built-in that VM_StoresBuiltInPlainly takes
-// and whose setter only writes it into a float field, stored in place;
-// null leaves every other store to the setter. With the instance code in
-// the word and no index, nothing but the value lies on the stack.
+// and that VM_StoresNumbersInPlace, stored as its setter stores it; null
+// leaves every other store to the setter. With the instance code in the
+// word and no index, nothing but the value lies on the stack.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_StoreBuiltInField(uint32_t word, const VMPlainBuiltIn& plain,
                                                             uint8_t* sp, const Run* view)
 {
     const BuiltInField& field = plain.row->field;
     VMNumberEntry number;
-    if (!field.storedPlainly || !ZxObjectBase_IsInstance(plain.instance) ||
+    if (!VM_StoresNumbersInPlace(field) || !ZxObjectBase_IsInstance(plain.instance) ||
         !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(word), number))
         return nullptr;
-    plain.instance->*field.member = static_cast<float>(number.value);
+    if (field.storedPlainly)
+        plain.instance->*field.member = static_cast<float>(number.value);
+    else
+        field.numberStore(plain.instance, number.value);
     return sp + number.size;
 }
 
 // push.v or pop (its value under the instance code) of built-in `id` of the
 // instance `code` reaches (VM_ReferencedInstance), with `at` past the code:
-// a field read in place (VM_PushFieldOf), or a number stored in place into
-// a field its setter only writes (VM_StoreBuiltInField). Null leaves the
-// access to the row's getter or setter.
+// a field read in place (VM_PushFieldOf), or a number stored as its setter
+// stores it without the setter's call (VM_StoreBuiltInField). Null leaves
+// the access to the row's getter or setter.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_ReachedBuiltInField(uint32_t word, uint32_t id, int32_t code,
                                                               uint8_t* at, const Run* view)
@@ -543,7 +554,7 @@ template <typename Run>
         return nullptr;
     const BuiltInVariable& row = g_BuiltInVariables[id];
     // Asked before the look-up: most rows have no field to take.
-    const bool hasField = store ? row.field.storedPlainly && !g_UserVariables.objectModelActive
+    const bool hasField = store ? VM_StoresNumbersInPlace(row.field) && !g_UserVariables.objectModelActive
                                 : row.field.member != nullptr || row.field.intMember != nullptr;
     CInstance* const instance = hasField ? VM_ReferencedInstance(code, store) : nullptr;
     if (instance == nullptr) return nullptr;

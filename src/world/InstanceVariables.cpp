@@ -52,11 +52,18 @@ template <bool CInstance::*Field> bool SV_FlagAbove(CInstance* self, int, const 
     return true;
 }
 
-// A float setter of the instance, by member function.
-template <void (CInstance::*Set)(float)> bool SV_FloatThrough(CInstance* self, int, const ScriptValue* in)
+// A setter made of a number store (BuiltInField::numberStore): the value
+// narrowed to a number, then stored.
+template <BuiltInNumberStore Store> bool SV_Number(CInstance* self, int, const ScriptValue* in)
 {
-    (self->*Set)(static_cast<float>(Var_Real(in)));
+    Store(self, Var_Real(in));
     return true;
+}
+
+// A float store through a setter of the instance, by member function.
+template <void (CInstance::*Set)(float)> void StoreFloatThrough(CInstance* self, double value)
+{
+    (self->*Set)(static_cast<float>(value));
 }
 // An int setter of the instance, given the float-rounded value.
 template <void (CInstance::*Set)(int)> bool SV_IntThrough(CInstance* self, int, const ScriptValue* in)
@@ -67,15 +74,13 @@ template <void (CInstance::*Set)(int)> bool SV_IntThrough(CInstance* self, int, 
 
 // ---- position ----
 
-bool SV_X(CInstance* self, int, const ScriptValue* in)
+void StoreX(CInstance* self, double value)
 {
-    self->SetPosition(static_cast<float>(Var_Real(in)), self->y);
-    return true;
+    self->SetPosition(static_cast<float>(value), self->y);
 }
-bool SV_Y(CInstance* self, int, const ScriptValue* in)
+void StoreY(CInstance* self, double value)
 {
-    self->SetPosition(self->x, static_cast<float>(Var_Real(in)));
-    return true;
+    self->SetPosition(self->x, static_cast<float>(value));
 }
 
 // ---- alarms, depth and bounding box ----
@@ -170,20 +175,28 @@ bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
 }
 
 // A row whose getter reads float field F whole, `storedPlainly` when its
-// setter only writes a number into F; and one whose getter reads int field
-// F whole. Bytecode takes such reads, and the plain stores, in place.
+// setter only writes a number into F; one whose getter reads F and whose
+// setter stores numbers through Store; and one whose getter reads int field
+// F whole. Bytecode takes such reads, and the plain and Store's stores, in
+// place.
 template <float CInstance::*F>
 constexpr BuiltInRow FloatRow(const char* name, BuiltInSetter setter, bool storedPlainly = false)
 {
-    return {name, GV_Float<F>, setter, -1, {F, nullptr, storedPlainly}};
+    return {name, GV_Float<F>, setter, -1, {F, nullptr, storedPlainly, nullptr}};
+}
+template <float CInstance::*F, BuiltInNumberStore Store>
+constexpr BuiltInRow FloatRowStoredBy(const char* name)
+{
+    return {name, GV_Float<F>, SV_Number<Store>, -1, {F, nullptr, false, Store}};
 }
 template <int CInstance::*F> constexpr BuiltInRow IntRow(const char* name, BuiltInSetter setter)
 {
-    return {name, GV_Int<F>, setter, -1, {nullptr, F, false}};
+    return {name, GV_Int<F>, setter, -1, {nullptr, F, false, nullptr}};
 }
 
 #define QB_FLOAT(text, field) FloatRow<&CInstance::field>(text, SV_Float<&CInstance::field>, true)
-#define QB_FLOAT_THROUGH(text, field, Set) FloatRow<&CInstance::field>(text, SV_FloatThrough<&CInstance::Set>)
+#define QB_FLOAT_THROUGH(text, field, Set)                                                                   \
+    FloatRowStoredBy<&CInstance::field, StoreFloatThrough<&CInstance::Set>>(text)
 #define QB_INT_RO(text, field) IntRow<&CInstance::field>(text, nullptr)
 #define QB_FLAG(text, field, Set)                                                                            \
     {                                                                                                        \
@@ -191,8 +204,8 @@ template <int CInstance::*F> constexpr BuiltInRow IntRow(const char* name, Built
     }
 
 constexpr BuiltInRow kInstanceRows[] = {
-    FloatRow<&CInstance::x>("x", SV_X),
-    FloatRow<&CInstance::y>("y", SV_Y),
+    FloatRowStoredBy<&CInstance::x, StoreX>("x"),
+    FloatRowStoredBy<&CInstance::y, StoreY>("y"),
     QB_FLOAT("xprevious", xprevious),
     QB_FLOAT("yprevious", yprevious),
     QB_FLOAT("xstart", xstart),

@@ -7442,6 +7442,21 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
              s.Return(S::BuiltInOf(live, "hspeed"));
          },
          3},
+        // The box, read first, is worked out again only when the stores
+        // mark it; y's store keeps x, x's keeps y.
+        {"x and y stored by id through their stores, the box following",
+         [&](Source& s)
+         {
+             s.SetLocal(code, S::BuiltInOf(live, "bbox_right"));
+             s.SetBuiltInOf(live, "x", S::Real(12.75)).SetBuiltInOf(live, "y", S::Int(7));
+             s.Return(
+                 S::Binary(OP_ADD, S::Binary(OP_MUL, S::BuiltInOf(live, "bbox_right"), S::Int(100)),
+                           S::Binary(OP_ADD, S::BuiltInOf(live, "bbox_bottom"), S::BuiltInOf(live, "x"))));
+         },
+         1219.75},
+        {"x given a string by id", storesAndReadsBack(live, "x", S::Text(1)), {}},
+        {"image_xscale stored by id through its store",
+         storesAndReadsBack(live, "image_xscale", S::Real(0.1)), static_cast<double>(0.1f)},
         {"an object's first live instance's built-in field",
          [&](Source& s)
          { s.SetBuiltInOf(live, "image_index", S::Int(6)).Return(S::BuiltInOf(object, "image_index")); },
