@@ -1451,38 +1451,109 @@ template <bool kLocalIndex>
     g_VM.branchCount = branches;
 }
 
-// A kReachedInstanceAccess form's push or store, the stack left as the
-// three instructions' fast paths leave it, with the room they would want;
-// no stack leaves them to go their own way: a local holding no real, a code
-// that conv.v.i would not take or that names no instance of 0 and up
-// (self, other, ...), and every access the fast paths leave. A built-in
-// that is no float field goes through its row's getter or setter, the frame
-// told where the run stands as the access's handler would find it. Out of
-// line: the instance's look-up is out of line anyway, and its locals stay
-// out of the loop's frame.
-[[gnu::noinline]] VMVariableTaken ReachedInstanceAccess(const VMJoinedStep& step, uint8_t* sp, VMFrame* frame,
-                                                        const VMStackView* view, uint32_t branches)
+// The instance code of a kReachedInstanceAccess form: its local's real as
+// conv.v.i takes it, when it is 0 or above (an object index or an instance
+// id) and the stack has the room the three instructions would want; -1
+// for every other, which the instructions take their own way.
+[[gnu::always_inline]] inline int32_t ReachedCode(const VMJoinedStep& step, const uint8_t* sp,
+                                                  const VMFrame* frame, const VMStackView* view)
 {
     const ScriptValue& local = VM_LocalSlot(frame, step.indexSlot);
+    int32_t code = 0;
+    if (local.Kind() != VALUE_KIND_REAL || !VM_TruncatesToInt32(local.real, code) || code < 0 ||
+        !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
+        return -1;
+    return code;
+}
+
+// Whether a kReachedInstanceAccess form names a built-in variable.
+[[gnu::always_inline]] inline bool ReachesBuiltIn(const VMJoinedStep& step)
+{
+    return (step.reference & kVMRefIdMask) < static_cast<uint32_t>(kBuiltInVariableLimit);
+}
+
+// A kReachedInstanceAccess form's push or store, the stack left as the
+// three instructions' fast paths leave it; no stack leaves them to go
+// their own way: a code ReachedCode refuses, and every access the fast
+// paths leave. Out of line: the instance's look-up is out of line anyway,
+// and its locals stay out of the loop's frame.
+
+// Of a built-in variable: through the row's getter or setter, the frame
+// told where the run stands as the access's handler would find it.
+[[gnu::noinline]] VMVariableTaken ReachedBuiltInThroughRow(const VMJoinedStep& step, int32_t code,
+                                                           uint8_t* sp, VMFrame* frame, uint32_t branches)
+{
+    constexpr int32_t kAccessBytes = 8;
+    TellFrame(frame, step.next - kAccessBytes, step.next, branches);
+    return VM_ReachedBuiltIn(step.word, step.reference & kVMRefIdMask, code, sp, frame);
+}
+
+// The same, a float field read in place or a number stored past the setter
+// where the row has them, for any code.
+[[gnu::noinline]] VMVariableTaken ReachedBuiltInAnyWay(const VMJoinedStep& step, int32_t code, uint8_t* sp,
+                                                       VMFrame* frame, const VMStackView* view,
+                                                       uint32_t branches)
+{
+    if (uint8_t* done = VM_ReachedBuiltInField(step.word, step.reference & kVMRefIdMask, code, sp, view))
+        return {done, true};
+    return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
+}
+
+// The same: an instance id's field read calls nothing, and every other
+// access, which may, is called last, so that the read saves no registers.
+[[gnu::noinline]] VMVariableTaken ReachedBuiltInAccess(const VMJoinedStep& step, uint8_t* sp, VMFrame* frame,
+                                                       const VMStackView* view, uint32_t branches)
+{
+    const int32_t code = ReachedCode(step, sp, frame, view);
+    if (code < 0) return {};
+    if (code < kFirstInstanceId || VM_Opcode(step.word) == OP_POP)
+        return ReachedBuiltInAnyWay(step, code, sp, frame, view, branches);
+    if (uint8_t* done = VM_ReachedBuiltInField(step.word, step.reference & kVMRefIdMask, code, sp, view))
+        return {done, true};
+    return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
+}
+
+// Of a user variable's store into `slot` (null when the instance has none).
+[[gnu::noinline]] VMVariableTaken ReachedVariableStore(const VMJoinedStep& step, int32_t code,
+                                                       ScriptValue* slot, uint8_t* sp,
+                                                       const VMStackView* view)
+{
+    if (slot == nullptr) return {};
     VMFastVariable variable;
-    if (local.Kind() != VALUE_KIND_REAL || !VM_TruncatesToInt32(local.real, variable.instance) ||
-        variable.instance < 0 || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
-        return {};
-    const uint32_t id = step.reference & kVMRefIdMask;
-    if (id < static_cast<uint32_t>(kBuiltInVariableLimit))
-    {
-        if (uint8_t* done = VM_ReachedBuiltInField(step.word, id, variable.instance, sp, view))
-            return {done, true};
-        constexpr int32_t kAccessBytes = 8;
-        TellFrame(frame, step.next - kAccessBytes, step.next, branches);
-        return VM_ReachedBuiltIn(step.word, id, variable.instance, sp, frame);
-    }
+    variable.instance = code;
+    variable.slot = slot;
+    return {VM_PopFastVariable(step.word, variable, sp, view), true};
+}
+
+// Of a user variable of the object `scope` the code reaches (null when
+// none qualifies).
+[[gnu::always_inline]] inline VMVariableTaken AccessReachedVariable(const VMJoinedStep& step, int32_t code,
+                                                                    ZxObjectBase* scope, uint8_t* sp,
+                                                                    const VMStackView* view)
+{
+    ScriptValue* const slot = VM_ScopeSlotAt(scope, step.reference);
+    if (VM_Opcode(step.word) == OP_POP) return ReachedVariableStore(step, code, slot, sp, view);
+    return {VM_PushReadValue(slot, sp, view), true};
+}
+
+// The same through an object index, whose look-up is a call.
+[[gnu::noinline]] VMVariableTaken ReachedObjectVariable(const VMJoinedStep& step, int32_t code, uint8_t* sp,
+                                                        const VMStackView* view)
+{
     const bool store = VM_Opcode(step.word) == OP_POP;
-    variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, store), step.reference);
-    if (variable.slot == nullptr) return {};
-    return {store ? VM_PopFastVariable(step.word, variable, sp, view)
-                  : VM_PushFastVariable(variable, sp, view),
-            true};
+    return AccessReachedVariable(step, code, VM_ReferencedScope(code, store), sp, view);
+}
+
+// Of a user variable: an instance id's read calls nothing, and the rest,
+// which may, is called last, so that the read saves no registers.
+[[gnu::noinline]] VMVariableTaken ReachedVariableAccess(const VMJoinedStep& step, uint8_t* sp,
+                                                        const VMFrame* frame, const VMStackView* view)
+{
+    const int32_t code = ReachedCode(step, sp, frame, view);
+    if (code < 0) return {};
+    if (code < kFirstInstanceId) return ReachedObjectVariable(step, code, sp, view);
+    const bool store = VM_Opcode(step.word) == OP_POP;
+    return AccessReachedVariable(step, code, VM_ReferencedScope(code, store), sp, view);
 }
 
 // The same as a form's step.
@@ -1490,7 +1561,9 @@ template <bool kLocalIndex>
                                                                   int32_t& pc, VMFrame* frame,
                                                                   const VMStackView* view, uint32_t branches)
 {
-    return SteppedByVariable(ReachedInstanceAccess(step, sp, frame, view, branches), step, sp, pc);
+    return SteppedByVariable(ReachesBuiltIn(step) ? ReachedBuiltInAccess(step, sp, frame, view, branches)
+                                                  : ReachedVariableAccess(step, sp, frame, view),
+                             step, sp, pc);
 }
 
 // An int32 constant, or a local holding a real, stored into a local's slot
