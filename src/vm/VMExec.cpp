@@ -1459,11 +1459,11 @@ template <bool kLocalIndex>
                                                   const VMFrame* frame, const VMStackView* view)
 {
     const ScriptValue& local = VM_LocalSlot(frame, step.indexSlot);
-    int32_t code = 0;
-    if (local.Kind() != VALUE_KIND_REAL || !VM_TruncatesToInt32(local.real, code) || code < 0 ||
-        !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
-        return -1;
-    return code;
+    if (local.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return -1;
+    // A real outside the int32 range, which conv.v.i does not take, and
+    // NaN truncate to INT32_MIN, below 0 as every other code refused.
+    const int32_t code = Number_TruncatedInt32(local.real);
+    return code >= 0 ? code : -1;
 }
 
 // Whether a kReachedInstanceAccess form names a built-in variable.

@@ -7565,6 +7565,19 @@ TEST_F(VMFastFormsTest, VariablesOfAnInstanceCodeOnTheStackEndAlikeWithTheFastFo
         {"a code past the int32 range",
          [&](Source& s) { s.Return(S::FieldOf(giving(S::Real(1e12), true), a)); },
          {}},
+        {"a code just past the int32 range below",
+         [&](Source& s) { s.Return(S::FieldOf(giving(S::Real(-2147483648.5), true), a)); },
+         {}},
+        {"a code that is NaN",
+         [&](Source& s) { s.Return(S::FieldOf(giving(S::Real(std::nan("")), true), a)); },
+         {}},
+        // Truncated to object 0, which has no instances.
+        {"a code between -1 and 0",
+         [&](Source& s) { s.Return(S::FieldOf(giving(S::Real(-0.5), true), a)); },
+         {}},
+        {"a built-in of a code between -1 and 0",
+         [&](Source& s) { s.Return(S::BuiltInOf(giving(S::Real(-0.5), true), "x")); },
+         {}},
     };
     for (const bool throughLocal : {false, true})
         for (const auto& kase : kCases)
