@@ -1513,47 +1513,46 @@ template <bool kLocalIndex>
     return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
 }
 
-// Of a user variable's store into `slot` (null when the instance has none).
-[[gnu::noinline]] VMVariableTaken ReachedVariableStore(const VMJoinedStep& step, int32_t code,
-                                                       ScriptValue* slot, uint8_t* sp,
-                                                       const VMStackView* view)
+// Of a user variable's store: only an instance id reaches one instance,
+// found without a call.
+[[gnu::noinline, gnu::noclone]] VMVariableTaken
+ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame, const VMStackView* view)
 {
-    if (slot == nullptr) return {};
     VMFastVariable variable;
-    variable.instance = code;
-    variable.slot = slot;
+    variable.instance = ReachedCode(step, sp, frame, view);
+    if (variable.instance < kFirstInstanceId) return {};
+    variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, true), step.reference);
+    if (variable.slot == nullptr) return {};
     return {VM_PopFastVariable(step.word, variable, sp, view), true};
 }
 
-// Of a user variable of the object `scope` the code reaches (null when
-// none qualifies).
-[[gnu::always_inline]] inline VMVariableTaken AccessReachedVariable(const VMJoinedStep& step, int32_t code,
-                                                                    ZxObjectBase* scope, uint8_t* sp,
-                                                                    const VMStackView* view)
-{
-    ScriptValue* const slot = VM_ScopeSlotAt(scope, step.reference);
-    if (VM_Opcode(step.word) == OP_POP) return ReachedVariableStore(step, code, slot, sp, view);
-    return {VM_PushReadValue(slot, sp, view), true};
-}
-
-// The same through an object index, whose look-up is a call.
+// Of a user variable's read through an object index, whose look-up is a
+// call.
 [[gnu::noinline]] VMVariableTaken ReachedObjectVariable(const VMJoinedStep& step, int32_t code, uint8_t* sp,
                                                         const VMStackView* view)
 {
-    const bool store = VM_Opcode(step.word) == OP_POP;
-    return AccessReachedVariable(step, code, VM_ReferencedScope(code, store), sp, view);
+    return {VM_PushReadValue(VM_ScopeSlotAt(VM_ReferencedScope(code, false), step.reference), sp, view),
+            true};
 }
 
-// Of a user variable: an instance id's read calls nothing, and the rest,
-// which may, is called last, so that the read saves no registers.
-[[gnu::noinline]] VMVariableTaken ReachedVariableAccess(const VMJoinedStep& step, uint8_t* sp,
-                                                        const VMFrame* frame, const VMStackView* view)
+// Of a user variable's read: an instance id's calls nothing, and an object
+// index's is called last, so that the read saves no registers.
+[[gnu::noinline, gnu::noclone]] VMVariableTaken
+ReachedVariableRead(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame, const VMStackView* view)
 {
     const int32_t code = ReachedCode(step, sp, frame, view);
     if (code < 0) return {};
     if (code < kFirstInstanceId) return ReachedObjectVariable(step, code, sp, view);
-    const bool store = VM_Opcode(step.word) == OP_POP;
-    return AccessReachedVariable(step, code, VM_ReferencedScope(code, store), sp, view);
+    return {VM_PushReadValue(VM_ScopeSlotAt(VM_ReferencedScope(code, false), step.reference), sp, view),
+            true};
+}
+
+// Of a user variable, its store or its read.
+[[gnu::noinline]] VMVariableTaken ReachedVariableAccess(const VMJoinedStep& step, uint8_t* sp,
+                                                        const VMFrame* frame, const VMStackView* view)
+{
+    if (VM_Opcode(step.word) == OP_POP) return ReachedVariableStore(step, sp, frame, view);
+    return ReachedVariableRead(step, sp, frame, view);
 }
 
 // The same as a form's step.
