@@ -397,6 +397,10 @@ template <VMReach kReach = VMReach::kLoopScopes, typename Run>
 {
     variable.instance = VM_Immediate16(word);
     if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
+    // A built-in variable has no slot: the look-up of an instance by its
+    // code (an object's walk, an id's table) would find it for nothing.
+    if (kReach == VMReach::kReferencedInstances && (bits & kVMRefIdMask) < uint32_t{kUserVariableBase})
+        return false;
     variable.slot = VM_ScopeSlotAt(VM_ScopeReached<kReach>(word, frame, variable.instance), bits);
     return variable.slot != nullptr;
 }
