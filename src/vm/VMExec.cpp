@@ -1476,7 +1476,8 @@ template <bool kLocalIndex>
 // three instructions' fast paths leave it; no stack leaves them to go
 // their own way: a code ReachedCode refuses, and every access the fast
 // paths leave. Out of line: the instance's look-up is out of line anyway,
-// and its locals stay out of the loop's frame.
+// and its locals stay out of the loop's frame. Each kind of access has a
+// function of its own below.
 
 // Of a built-in variable: through the row's getter or setter, the frame
 // told where the run stands as the access's handler would find it.
@@ -1526,13 +1527,19 @@ ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame
     return {VM_PopFastVariable(step.word, variable, sp, view), true};
 }
 
-// Of a user variable's read through an object index, whose look-up is a
-// call.
-[[gnu::noinline]] VMVariableTaken ReachedObjectVariable(const VMJoinedStep& step, int32_t code, uint8_t* sp,
-                                                        const VMStackView* view)
+// Of a user variable's read of the instance `code` reaches.
+[[gnu::always_inline]] inline VMVariableTaken PushReachedVariable(const VMJoinedStep& step, int32_t code,
+                                                                  uint8_t* sp, const VMStackView* view)
 {
     return {VM_PushReadValue(VM_ScopeSlotAt(VM_ReferencedScope(code, false), step.reference), sp, view),
             true};
+}
+
+// The same through an object index, whose look-up is a call.
+[[gnu::noinline]] VMVariableTaken ReachedObjectVariable(const VMJoinedStep& step, int32_t code, uint8_t* sp,
+                                                        const VMStackView* view)
+{
+    return PushReachedVariable(step, code, sp, view);
 }
 
 // Of a user variable's read: an instance id's calls nothing, and an object
@@ -1543,8 +1550,7 @@ ReachedVariableRead(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame,
     const int32_t code = ReachedCode(step, sp, frame, view);
     if (code < 0) return {};
     if (code < kFirstInstanceId) return ReachedObjectVariable(step, code, sp, view);
-    return {VM_PushReadValue(VM_ScopeSlotAt(VM_ReferencedScope(code, false), step.reference), sp, view),
-            true};
+    return PushReachedVariable(step, code, sp, view);
 }
 
 // Of a user variable, its store or its read.
