@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/Crc32.h"
 #include "core/MemoryManager.h"
 #include "core/Utf8.h"
 
@@ -78,6 +79,12 @@ void SharedString::MeasureChars() const
     chars_ = UTF8_OneByteRun(text, size) == size ? Chars::OneByte : Chars::Longer;
 }
 
+void SharedString::MeasureCrc() const
+{
+    crc_ = CRC32_String(text);
+    crcKnown_ = true;
+}
+
 void SharedString_Append(SharedString* holder, const char* tail, int32_t n)
 {
     const auto size = static_cast<uint32_t>(holder->length) + static_cast<uint32_t>(n) + 1;
@@ -97,6 +104,7 @@ void SharedString_Append(SharedString* holder, const char* tail, int32_t n)
     const auto tailSize = static_cast<size_t>(n);
     if (holder->chars_ == SharedString::Chars::OneByte && UTF8_OneByteRun(tail, tailSize) != tailSize)
         holder->chars_ = SharedString::Chars::Longer;
+    holder->crcKnown_ = false;
     std::memcpy(holder->text + holder->length, tail, tailSize);
     holder->length += n;
     holder->text[holder->length] = '\0';

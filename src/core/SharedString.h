@@ -56,6 +56,16 @@ struct SharedString
     // answers.
     void MarkOneByte() { chars_ = Chars::OneByte; }
 
+    // CRC32_String of the text, worked out the first time it is asked and
+    // kept, as the one-byte mark is and on the same terms: a map keyed by
+    // texts hashes its key on every access, and a key mostly comes back in
+    // a holder it came in before (a list's or a map's text, a constant's).
+    uint32_t TextCrc() const
+    {
+        if (!crcKnown_) MeasureCrc();
+        return crc_;
+    }
+
     // Whether the text still lies in the holder's own block, which does not
     // grow: whoever grows the text moves it to a block of its own first. A
     // holder made on its own never has one, wherever the heap put its text.
@@ -78,9 +88,12 @@ struct SharedString
     const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
     // Marks whether the text holds only one-byte characters.
     void MeasureChars() const;
+    void MeasureCrc() const;
 
     mutable Chars chars_ = Chars::Unmeasured;
     bool sharesBlock_ = false; // made by WithRoom: the holder lies in a manager block
+    mutable bool crcKnown_ = false;
+    mutable uint32_t crc_ = 0;
 };
 [[gnu::always_inline]] inline void SharedString_ReleaseIfAny(SharedString* holder)
 {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/Crc32.h"
 #include "core/Error.h"
 #include "core/MathEpsilon.h"
 #include "core/ScriptArray.h"
@@ -280,7 +279,7 @@ uint32_t ScriptValue::Hash() const
     case VALUE_KIND_REAL:
         return static_cast<uint32_t>(TruncateToInt32(real));
     case VALUE_KIND_STRING:
-        return str != nullptr ? CRC32_String(str->text) : 0;
+        return str != nullptr ? str->TextCrc() : 0;
     case VALUE_KIND_ARRAY:
         return arr != nullptr ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arr->rows)) : 0;
     case VALUE_KIND_UNDEFINED:

@@ -7,6 +7,7 @@
 
 #include "core/Crc32.h"
 #include "core/MemoryManager.h"
+#include "core/SharedString.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 
@@ -209,7 +210,7 @@ CDS_Map::~CDS_Map()
 
 uint32_t CDS_Map::KeyHash(const ScriptValue& key)
 {
-    if (key.kind == VALUE_KIND_STRING) return CRC32_String(key.GetText());
+    if (key.kind == VALUE_KIND_STRING) return key.str != nullptr ? key.str->TextCrc() : CRC32_String(nullptr);
     return CRC32_Buffer(&key.v64, 8);
 }
 

@@ -6,10 +6,12 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "ValueTestSupport.h"
+#include "core/Crc32.h"
 #include "core/SharedString.h"
 
 namespace
@@ -477,6 +479,44 @@ TEST_F(ScriptValueTest, AppendingKeepsTheOneByteMarkTrue)
         EXPECT_EQ(c.oneByte, holder->IsOneByte()) << c.start << " + " << c.tail;
         holder->Release();
     }
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+// The kept CRC is always the text's: asked before an append or not, of a
+// null text, and of a text written into a holder made with room.
+TEST_F(ScriptValueTest, AHoldersKeptCrcIsItsTextsThroughAppends)
+{
+    const struct
+    {
+        const char* start;
+        bool askFirst;
+        const char* tail;
+    } cases[] = {
+        {"sword", true, ""},
+        {"sword", true, "fish"},
+        {"sword", false, "fish"},
+        {"", true, "abcdefghij"},
+        {"abcdefghijklmnopq", true, "\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+    {
+        auto* holder = new SharedString(c.start);
+        if (c.askFirst)
+        {
+            EXPECT_EQ(holder->TextCrc(), CRC32_String(c.start)) << c.start;
+        }
+        SharedString_Append(holder, c.tail, static_cast<int32_t>(std::strlen(c.tail)));
+        EXPECT_EQ(holder->TextCrc(), CRC32_String((std::string(c.start) + c.tail).c_str()))
+            << c.start << " + " << c.tail;
+        holder->Release();
+    }
+    auto* empty = new SharedString(static_cast<const char*>(nullptr));
+    EXPECT_EQ(empty->TextCrc(), CRC32_String(nullptr));
+    empty->Release();
+    SharedString* written = SharedString::WithRoom(5);
+    std::memcpy(written->text, "arrow", 6);
+    EXPECT_EQ(written->TextCrc(), CRC32_String("arrow"));
+    written->Release();
     EXPECT_TRUE(NoBlocksLeft());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DsTestSupport.h"
+#include "core/SharedString.h"
 #include "data/DsList.h"
 
 namespace
@@ -145,6 +146,25 @@ TEST_F(DsMapTest, SetReplaceAndDeleteAnswerAsSpecified)
     EXPECT_EQ(map.Size(), 1);
     EXPECT_TRUE(map.AddEntry("t", 0, "text"));
     EXPECT_STREQ(map.Find(S("t"))->value.GetText(), "text");
+}
+
+// A text key is hashed once per holder and kept: a holder grown after a
+// lookup finds the grown text's entry, and another holder of the same text
+// finds the same entry.
+TEST_F(DsMapTest, ATextKeyFindsItsEntryInAnyHolderAndAfterItsHolderGrows)
+{
+    CDS_Map map;
+    EXPECT_TRUE(map.Add(S("sword"), R(1)));
+    EXPECT_TRUE(map.Add(S("swordfish"), R(2)));
+    HeldValue key = S("sword");
+    EXPECT_EQ(map.Find(key)->value.real, 1.0);
+    EXPECT_EQ(map.Find(key)->value.real, 1.0);
+    SharedString_Append(key.str, "fish", 4);
+    EXPECT_EQ(map.Find(key)->value.real, 2.0);
+    map.Set(key, R(3), nullptr);
+    EXPECT_EQ(map.Find(S("swordfish"))->value.real, 3.0);
+    EXPECT_EQ(map.Find(S("sword"))->value.real, 1.0);
+    EXPECT_EQ(map.Size(), 2);
 }
 
 TEST_F(DsMapTest, CreateFromPairsKeepsTheFirstOfARepeatedKey)

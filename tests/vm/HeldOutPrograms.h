@@ -29,7 +29,13 @@
 // data-structure routines walked through their queue, a script answering
 // a text built from its arguments with a switch on texts, a script keeping
 // globals through a script of its own, each pair of instances tested by a
-// with inside a with, and pairs of numbers answered by a script as arrays.
+// with inside a with, pairs of numbers answered by a script as arrays, a
+// pool of bullets linked through arrays into a free and a live list, an
+// inventory counted in a map keyed by names kept in a list, a script that
+// searches a global grid and leaves from inside its loops, turrets aiming
+// through the number routines, save lines written through string() and
+// read back through real(), and a script whose optional arguments are
+// found through argument_count, hitting enemies whose flags are bits.
 // They judge whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -689,6 +695,7 @@ inline void RegisterBuiltIns()
     if (!Function_Find("string_char_at", &index)) InitFunctions_String();
     if (!Function_Find("ds_queue_create", &index)) InitDSFunctions();
     if (!Function_Find("max", &index)) InitFunctions_Numbers();
+    if (!Function_Find("point_distance", &index)) InitFunctions_Vectors();
 }
 
 // var seed = 5; var t = "a";
@@ -1830,7 +1837,7 @@ inline std::vector<uint8_t> PairArrays(int32_t vec, int32_t n)
 // `firstText` on, as the scripts are from `firstScript`.
 inline std::vector<const char*> Texts()
 {
-    return {"idle", "walk", "jump", "orc", "elf", "imp"};
+    return {"idle", "walk", "jump", "orc", "elf", "imp", "sword", "shield", "potion", "arrow", "gem", ","};
 }
 
 // var state = "idle", count = 0, seed = 5;
@@ -1874,6 +1881,464 @@ inline std::vector<uint8_t> TextStates(int32_t firstText, int32_t n)
     return s.code().Bytes();
 }
 
+// Where the texts of the programs below stand in Texts().
+constexpr int32_t kFirstItemText = 6; // "sword", then "shield", "potion", "arrow", "gem"
+constexpr int32_t kCommaText = 11;
+
+inline Expr Or(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_OR, a, b);
+}
+inline Expr Shl(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_SHL, a, b);
+}
+inline Expr Shr(const Expr& a, const Expr& b)
+{
+    return S::Binary(OP_SHR, a, b);
+}
+inline Expr Less(const Expr& a, const Expr& b)
+{
+    return S::Compare(compare::kLess, a, b);
+}
+inline Expr Equal(const Expr& a, const Expr& b)
+{
+    return S::Compare(compare::kEqual, a, b);
+}
+inline Expr NotEqual(const Expr& a, const Expr& b)
+{
+    return S::Compare(compare::kNotEqual, a, b);
+}
+
+// A pool of 64 bullets linked through their `nxt` elements into a free
+// list and a live list; each tick one bullet is taken from the free list,
+// and every live one moves, is scored by its tile (x div 16 and x mod 16,
+// negative left of the origin) and goes back to the free list once it
+// leaves the field.
+// for (k = 0; k < 64; k += 1) nxt[k] = k + 1; nxt[63] = -1;
+// var free = 0, live = -1, seed = 41, total = 0;
+// for (t = 0; t < ticks; t += 1) { seed = next(seed);
+//     if (free != -1) { var b = free; free = nxt[b]; nxt[b] = live; live = b;
+//         bx[b] = seed mod 200 - 100; bv[b] = seed mod 7 - 3; if (bv[b] == 0) bv[b] = 5; }
+//     var prev = -1; var k = live;
+//     while (k != -1) { var after = nxt[k]; bx[k] = bx[k] + bv[k]; var x = bx[k];
+//         total += (x div 16) * 3 + x mod 16;
+//         if (x > 300 || x < -300) { if (prev == -1) live = after; else nxt[prev] = after;
+//             nxt[k] = free; free = k; }
+//         else prev = k;
+//         k = after; }
+//     total = total mod 1000003; }
+// return total;
+inline std::vector<uint8_t> BulletPool(int32_t ticks)
+{
+    constexpr int32_t nxt = 0, bx = 1, bv = 2, free = 3, live = 4, seed = 5, total = 6, t = 7, b = 8,
+                      prev = 9, k = 10, after = 11, x = 12;
+    Source s;
+    s.For(k, Int(0), Int(64), [&](Assembler&) { s.SetElement(nxt, L(k), Add(L(k), Int(1))); });
+    s.SetElement(nxt, Int(63), Int(-1));
+    s.SetLocal(free, Int(0)).SetLocal(live, Int(-1)).SetLocal(seed, Int(41)).SetLocal(total, Int(0));
+    s.For(t, Int(0), Big(ticks),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.If(NotEqual(L(free), Int(-1)),
+                   [&](Assembler&)
+                   {
+                       s.SetLocal(b, L(free)).SetLocal(free, S::Element(nxt, L(b)));
+                       s.SetElement(nxt, L(b), L(live)).SetLocal(live, L(b));
+                       s.SetElement(bx, L(b), Sub(Mod(L(seed), Int(200)), Int(100)));
+                       s.SetElement(bv, L(b), Sub(Mod(L(seed), Int(7)), Int(3)));
+                       s.If(Equal(S::Element(bv, L(b)), Int(0)),
+                            [&](Assembler&) { s.SetElement(bv, L(b), Int(5)); });
+                   });
+              s.SetLocal(prev, Int(-1)).SetLocal(k, L(live));
+              s.While(NotEqual(L(k), Int(-1)),
+                      [&](Assembler&)
+                      {
+                          s.SetLocal(after, S::Element(nxt, L(k)));
+                          s.SetElement(bx, L(k), Add(S::Element(bx, L(k)), S::Element(bv, L(k))));
+                          s.SetLocal(x, S::Element(bx, L(k)));
+                          s.AddToLocal(total, Add(Mul(Div(L(x), Int(16)), Int(3)), Mod(L(x), Int(16))));
+                          s.If(
+                              s.OrElse(S::Compare(compare::kGreater, L(x), Int(300)), Less(L(x), Int(-300))),
+                              [&](Assembler&)
+                              {
+                                  s.If(
+                                      Equal(L(prev), Int(-1)),
+                                      [&](Assembler&) { s.SetLocal(live, L(after)); },
+                                      [&](Assembler&) { s.SetElement(nxt, L(prev), L(after)); });
+                                  s.SetElement(nxt, L(k), L(free)).SetLocal(free, L(k));
+                              },
+                              [&](Assembler&) { s.SetLocal(prev, L(k)); });
+                          s.SetLocal(k, L(after));
+                      });
+              s.SetLocal(total, Mod(L(total), Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// An inventory counted in a map keyed by the items' names, the names kept
+// in a list; `list[| i]`, `map[? key]` and `map[? key] = v` as the
+// compiler writes them, calls of the data-structure routines.
+// var names = ds_list_create(); ds_list_add(names, "sword", "shield", "potion", "arrow", "gem");
+// var bag = ds_map_create(); var seed = 43, total = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed);
+//     var item = names[| seed mod ds_list_size(names)];
+//     if (ds_map_exists(bag, item)) { var have = bag[? item];
+//         if (seed mod 4 == 0 && have > 0) { bag[? item] = have - 1; total += string_length(item); }
+//         else bag[? item] = have + 1; }
+//     else ds_map_add(bag, item, 1);
+//     total = total mod 1000003; }
+// for (k = 0; k < ds_list_size(names); k += 1) total = (total * 31 + bag[? names[| k]]) mod 1000003;
+// ds_map_destroy(bag); ds_list_destroy(names); return total;
+inline std::vector<uint8_t> InventoryMap(int32_t firstName, int32_t n)
+{
+    constexpr int32_t names = 0, bag = 1, seed = 2, total = 3, i = 4, item = 5, have = 6, k = 7;
+    const auto name = [firstName](int32_t at) { return S::Text(static_cast<uint32_t>(firstName + at)); };
+    const Expr size = Call("ds_list_size", {L(names)});
+    Source s;
+    s.SetLocal(names, Call("ds_list_create", {}));
+    s.Discard(Call("ds_list_add", {L(names), name(0), name(1), name(2), name(3), name(4)}));
+    s.SetLocal(bag, Call("ds_map_create", {}));
+    s.SetLocal(seed, Int(43)).SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(item, Call("ds_list_find_value", {L(names), Mod(L(seed), size)}));
+              s.If(
+                  S::Truth(Call("ds_map_exists", {L(bag), L(item)})),
+                  [&](Assembler&)
+                  {
+                      s.SetLocal(have, Call("ds_map_find_value", {L(bag), L(item)}));
+                      s.If(
+                          s.AndAlso(Equal(Mod(L(seed), Int(4)), Int(0)),
+                                    S::Compare(compare::kGreater, L(have), Int(0))),
+                          [&](Assembler&)
+                          {
+                              s.Discard(Call("ds_map_set", {L(bag), L(item), Sub(L(have), Int(1))}));
+                              s.AddToLocal(total, Call("string_length", {L(item)}));
+                          },
+                          [&](Assembler&) {
+                              s.Discard(Call("ds_map_set", {L(bag), L(item), Add(L(have), Int(1))}));
+                          });
+                  },
+                  [&](Assembler&) {
+                      s.Discard(Call("ds_map_add", {L(bag), L(item), Int(1)}));
+                  });
+              s.SetLocal(total, Mod(L(total), Big(1000003)));
+          });
+    s.For(k, Int(0), size,
+          [&](Assembler&)
+          {
+              s.SetLocal(total, Mod(Add(Mul(L(total), Int(31)),
+                                        Call("ds_map_find_value",
+                                             {L(bag), Call("ds_list_find_value", {L(names), L(k)})})),
+                                    Big(1000003)));
+          });
+    s.Discard(Call("ds_map_destroy", {L(bag)}));
+    s.Discard(Call("ds_list_destroy", {L(names)}));
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// The global the find script searches: a 16 x 16 map of tile kinds. It
+// shares its slot with the award script's score, each program setting it
+// before it reads it.
+constexpr int32_t kTiles = 0;
+constexpr int16_t kTileSide = 16;
+
+// Script find: the first tile of kind argument0, row by row, left as soon
+// as it is found; there is nothing to look for below 0.
+// if (argument0 < 0) exit;
+// for (i = 0; i < 16; i += 1) for (j = 0; j < 16; j += 1)
+//     if (global.tiles[i, j] == argument0) return i * 16 + j;
+// return -1;
+inline Assembler FindScript()
+{
+    constexpr int32_t i = 0, j = 1;
+    Source s;
+    s.If(Less(Argument(0), Int(0)), [&](Assembler& code) { code.Exit(); });
+    s.For(i, Int(0), Int(kTileSide),
+          [&](Assembler&)
+          {
+              s.For(j, Int(0), Int(kTileSide),
+                    [&](Assembler&)
+                    {
+                        s.If(Equal(S::TargetElement(kTargetGlobal, kTiles, L(i), L(j)), Argument(0)),
+                             [&](Assembler&) { s.Return(Add(Mul(L(i), Int(kTileSide)), L(j))); });
+                    });
+          });
+    s.Return(Int(-1));
+    return s.code();
+}
+
+// var seed = 47;
+// for (i = 0; i < 16; i += 1) for (j = 0; j < 16; j += 1) { seed = next(seed); global.tiles[i, j] = seed mod
+// 40; } var total = 0; for (r = 0; r < n; r += 1) { seed = next(seed); var kind = seed mod 45 - 2; var at =
+// find(kind);
+//     total = (total + at * 3 + 1) mod 1000003;
+//     if (at >= 0) global.tiles[at div 16, at mod 16] = (kind + r) mod 40; }
+// return total;
+inline std::vector<uint8_t> TileSearch(int32_t find, int32_t n)
+{
+    constexpr int32_t seed = 0, total = 1, i = 2, j = 3, r = 4, kind = 5, at = 6;
+    Source s;
+    s.SetLocal(seed, Int(47));
+    s.For(i, Int(0), Int(kTileSide),
+          [&](Assembler&)
+          {
+              s.For(j, Int(0), Int(kTileSide),
+                    [&](Assembler&)
+                    {
+                        StepSeed(s, seed);
+                        s.SetTargetElement(kTargetGlobal, kTiles, L(i), Mod(L(seed), Int(40)), L(j));
+                    });
+          });
+    s.SetLocal(total, Int(0));
+    s.For(r, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(kind, Sub(Mod(L(seed), Int(45)), Int(2)));
+              s.SetLocal(at, S::Call(find, {L(kind)}));
+              s.SetLocal(total, Mod(Add(Add(L(total), Mul(L(at), Int(3))), Int(1)), Big(1000003)));
+              s.If(S::Compare(compare::kGreaterEqual, L(at), Int(0)),
+                   [&](Assembler&)
+                   {
+                       s.SetTargetElement(kTargetGlobal, kTiles, Div(L(at), Int(kTileSide)),
+                                          Mod(Add(L(kind), L(r)), Int(40)), Mod(L(at), Int(kTileSide)));
+                   });
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Eight turrets each aiming at the nearest of twelve wandering enemies in
+// range, through the number routines.
+// var seed = 53;
+// for (k = 0; k < 12; k += 1) { seed = next(seed); ex[k] = seed mod 256; seed = next(seed); ey[k] = seed mod
+// 256; } var score = 0; for (t = 0; t < ticks; t += 1) {
+//     for (k = 0; k < 12; k += 1) { seed = next(seed); ex[k] = clamp(ex[k] + seed mod 9 - 4, 0, 255);
+//         ey[k] = clamp(ey[k] + sign(seed mod 5 - 2) * 3, 0, 255); }
+//     for (u = 0; u < 8; u += 1) { var tx = u * 32 + 16; var ty = 64 + (u mod 2) * 128;
+//         var best = -1; var near = 100.5;
+//         for (k = 0; k < 12; k += 1) { var d = point_distance(tx, ty, ex[k], ey[k]);
+//             if (d < near) { near = d; best = k; } }
+//         if (best >= 0) score += floor(near) * 2 + round(abs(ex[best] - tx) / 4) + max(ey[best] - ty, 0) mod
+//         7; else score -= 1; }
+//     score = score mod 1000003; }
+// return score;
+inline std::vector<uint8_t> TurretAim(int32_t ticks)
+{
+    constexpr int32_t ex = 0, ey = 1, seed = 2, score = 3, t = 4, k = 5, u = 6, tx = 7, ty = 8, best = 9,
+                      near = 10, d = 11;
+    Source s;
+    s.SetLocal(seed, Int(53));
+    s.For(k, Int(0), Int(12),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetElement(ex, L(k), Mod(L(seed), Int(256)));
+              StepSeed(s, seed);
+              s.SetElement(ey, L(k), Mod(L(seed), Int(256)));
+          });
+    s.SetLocal(score, Int(0));
+    s.For(
+        t, Int(0), Big(ticks),
+        [&](Assembler&)
+        {
+            s.For(k, Int(0), Int(12),
+                  [&](Assembler&)
+                  {
+                      StepSeed(s, seed);
+                      s.SetElement(
+                          ex, L(k),
+                          Call("clamp", {Sub(Add(S::Element(ex, L(k)), Mod(L(seed), Int(9))), Int(4)), Int(0),
+                                         Int(255)}));
+                      s.SetElement(
+                          ey, L(k),
+                          Call("clamp", {Add(S::Element(ey, L(k)),
+                                             Mul(Call("sign", {Sub(Mod(L(seed), Int(5)), Int(2))}), Int(3))),
+                                         Int(0), Int(255)}));
+                  });
+            s.For(
+                u, Int(0), Int(8),
+                [&](Assembler&)
+                {
+                    s.SetLocal(tx, Add(Mul(L(u), Int(32)), Int(16)));
+                    s.SetLocal(ty, Add(Int(64), Mul(Mod(L(u), Int(2)), Int(128))));
+                    s.SetLocal(best, Int(-1)).SetLocal(near, S::Real(100.5));
+                    s.For(k, Int(0), Int(12),
+                          [&](Assembler&)
+                          {
+                              s.SetLocal(d, Call("point_distance",
+                                                 {L(tx), L(ty), S::Element(ex, L(k)), S::Element(ey, L(k))}));
+                              s.If(Less(L(d), L(near)),
+                                   [&](Assembler&) { s.SetLocal(near, L(d)).SetLocal(best, L(k)); });
+                          });
+                    s.If(
+                        S::Compare(compare::kGreaterEqual, L(best), Int(0)),
+                        [&](Assembler&)
+                        {
+                            s.AddToLocal(
+                                score,
+                                Add(Add(Mul(Call("floor", {L(near)}), Int(2)),
+                                        Call("round",
+                                             {S::Binary(OP_DIV,
+                                                        Call("abs", {Sub(S::Element(ex, L(best)), L(tx))}),
+                                                        Int(4))})),
+                                    Mod(Call("max", {Sub(S::Element(ey, L(best)), L(ty)), Int(0)}), Int(7))));
+                        },
+                        [&](Assembler&) { s.SetLocal(score, Sub(L(score), Int(1))); });
+                });
+            s.SetLocal(score, Mod(L(score), Big(1000003)));
+        });
+    s.Return(L(score));
+    return s.code().Bytes();
+}
+
+// Points written to a save line through string() and read back through
+// real(), the line cut at its comma.
+// var seed = 59, total = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed); var px = seed mod 640 - 320;
+//     seed = next(seed); var py = seed mod 480;
+//     var line = string(px) + "," + string(py); var p = string_pos(",", line);
+//     var rx = real(string_copy(line, 1, p - 1));
+//     var ry = real(string_copy(line, p + 1, string_length(line) - p));
+//     total = (total + rx * 3 + ry + string_length(line)) mod 1000003; }
+// return total;
+inline std::vector<uint8_t> SaveLines(int32_t comma, int32_t n)
+{
+    constexpr int32_t seed = 0, total = 1, i = 2, px = 3, py = 4, line = 5, p = 6, rx = 7, ry = 8;
+    const Expr text = S::Text(static_cast<uint32_t>(comma));
+    Source s;
+    s.SetLocal(seed, Int(59)).SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(px, Sub(Mod(L(seed), Int(640)), Int(320)));
+              StepSeed(s, seed);
+              s.SetLocal(py, Mod(L(seed), Int(480)));
+              s.SetLocal(line, Add(Add(Call("string", {L(px)}), text), Call("string", {L(py)})));
+              s.SetLocal(p, Call("string_pos", {text, L(line)}));
+              s.SetLocal(rx, Call("real", {Call("string_copy", {L(line), Int(1), Sub(L(p), Int(1))})}));
+              s.SetLocal(ry,
+                         Call("real", {Call("string_copy", {L(line), Add(L(p), Int(1)),
+                                                            Sub(Call("string_length", {L(line)}), L(p))})}));
+              s.SetLocal(total, Mod(Add(Add(Add(L(total), Mul(L(rx), Int(3))), L(ry)),
+                                        Call("string_length", {L(line)})),
+                                    Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Script hurt: the hit points argument0 left after a hit of argument1,
+// the armour (2 unless given) taken off, the flags (none unless given)
+// doubling a critical hit (1) and halving a shielded one (4).
+// var armor = 2; if (argument_count > 2) armor = argument[2];
+// var flags = 0; if (argument_count > 3) flags = argument[3];
+// var dmg = max(argument1 - armor, 0);
+// if ((flags & 1) != 0) dmg = dmg << 1;
+// if ((flags & 4) != 0) dmg = dmg >> 1;
+// return argument0 - dmg;
+inline Assembler HurtScript()
+{
+    constexpr int32_t armor = 0, flags = 1, dmg = 2;
+    const Expr count = S::Argument(Variable_BuiltIn_Find("argument_count"));
+    const auto flagged = [](int16_t flag) { return NotEqual(And(L(flags), Int(flag)), Int(0)); };
+    Source s;
+    // var slot = otherwise; if (argument_count > k) slot = argument[k];
+    const auto given = [&](int16_t k, int32_t slot, int16_t otherwise)
+    {
+        s.SetLocal(slot, Int(otherwise));
+        s.If(S::Compare(compare::kGreater, count, Int(k)),
+             [&](Assembler&) { s.SetLocal(slot, S::BuiltInElement(kTargetSelf, "argument", Int(k))); });
+    };
+    given(2, armor, 2);
+    given(3, flags, 0);
+    s.SetLocal(dmg, Call("max", {Sub(Argument(1), L(armor)), Int(0)}));
+    s.If(flagged(1), [&](Assembler&) { s.SetLocal(dmg, Shl(L(dmg), Int(1))); });
+    s.If(flagged(4), [&](Assembler&) { s.SetLocal(dmg, Shr(L(dmg), Int(1))); });
+    s.Return(Sub(Argument(0), L(dmg)));
+    return s.code();
+}
+
+// Sixteen enemies' hit points and status flags (critical 1, poisoned 2,
+// shielded 4) toggled bit by bit, each hit through hurt with its optional
+// arguments given or left out.
+// var seed = 61, total = 0;
+// for (k = 0; k < 16; k += 1) { hp[k] = 100; fl[k] = 0; }
+// for (i = 0; i < n; i += 1) { seed = next(seed); var k = seed mod 16;
+//     fl[k] = fl[k] ^ (1 << (seed mod 3));
+//     if (seed mod 5 == 0) hp[k] = hurt(hp[k], seed mod 23);
+//     else if (seed mod 5 == 1) hp[k] = hurt(hp[k], seed mod 23, 5);
+//     else hp[k] = hurt(hp[k], seed mod 23, 1, fl[k]);
+//     if ((fl[k] & 2) != 0) hp[k] -= 1;
+//     if (hp[k] <= 0) { total += 1 + (fl[k] | 8); hp[k] = 100; fl[k] = fl[k] & ~1; } }
+// var mask = 0; for (k = 0; k < 16; k += 1) mask = ((mask << 1) | (fl[k] & 1)) ^ (hp[k] & 255);
+// return total * 1000000 + (mask & 65535);
+inline std::vector<uint8_t> HitFlags(int32_t hurt, int32_t n)
+{
+    constexpr int32_t hp = 0, fl = 1, seed = 2, total = 3, i = 4, k = 5, mask = 6;
+    const auto every = [](int16_t m, int16_t r) { return Equal(Mod(L(seed), Int(m)), Int(r)); };
+    Source s;
+    s.SetLocal(seed, Int(61)).SetLocal(total, Int(0));
+    s.For(k, Int(0), Int(16),
+          [&](Assembler&)
+          {
+              s.SetElement(hp, L(k), Int(100));
+              s.SetElement(fl, L(k), Int(0));
+          });
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(k, Mod(L(seed), Int(16)));
+              s.SetElement(fl, L(k), Xor(S::Element(fl, L(k)), Shl(Int(1), Mod(L(seed), Int(3)))));
+              const Expr life = S::Element(hp, L(k));
+              const Expr amount = Mod(L(seed), Int(23));
+              s.If(
+                  every(5, 0),
+                  [&](Assembler&) {
+                      s.SetElement(hp, L(k), S::Call(hurt, {life, amount}));
+                  },
+                  [&](Assembler&)
+                  {
+                      s.If(
+                          every(5, 1),
+                          [&](Assembler&) {
+                              s.SetElement(hp, L(k), S::Call(hurt, {life, amount, Int(5)}));
+                          },
+                          [&](Assembler&) {
+                              s.SetElement(hp, L(k),
+                                           S::Call(hurt, {life, amount, Int(1), S::Element(fl, L(k))}));
+                          });
+                  });
+              s.If(NotEqual(And(S::Element(fl, L(k)), Int(2)), Int(0)),
+                   [&](Assembler&) { s.UpdateElement(OP_SUB, kTargetLocal, hp, L(k), Int(1)); });
+              s.If(S::Compare(compare::kLessEqual, S::Element(hp, L(k)), Int(0)),
+                   [&](Assembler&)
+                   {
+                       s.AddToLocal(total, Add(Int(1), Or(S::Element(fl, L(k)), Int(8))));
+                       s.SetElement(hp, L(k), Int(100));
+                       s.SetElement(fl, L(k), And(S::Element(fl, L(k)), S::Unary(OP_NOT, Int(1))));
+                   });
+          });
+    s.SetLocal(mask, Int(0));
+    s.For(k, Int(0), Int(16),
+          [&](Assembler&)
+          {
+              s.SetLocal(mask, Xor(Or(Shl(L(mask), Int(1)), And(S::Element(fl, L(k)), Int(1))),
+                                   And(S::Element(hp, L(k)), Int(255))));
+          });
+    s.Return(Add(Mul(L(total), Big(1000000)), And(L(mask), Big(65535))));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -1890,12 +2355,14 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
             {"tag", TagScript()},
             {"clamp", ClampScript()},
             {"award", AwardScript(ScriptIndex(firstScript + 10))},
-            {"vec", VecScript()}};
+            {"vec", VecScript()},
+            {"find", FindScript()},
+            {"hurt", HurtScript()}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
 // knapsack, a limit, a tower's depth, a text's length, a sieve's end, a walk's steps,
-// a state machine's steps, a grid's side or a count of rounds) and
+// a state machine's steps, a grid's side, a count of rounds or of ticks) and
 // what Lua 5.4 answers for it (held_out.lua NAME SIZE).
 struct Sized
 {
@@ -1947,6 +2414,12 @@ struct Sizes
     Sized scoreAwards;
     Sized pairContacts;
     Sized pairArrays;
+    Sized bulletPool;
+    Sized inventoryMap;
+    Sized tileSearch;
+    Sized turretAim;
+    Sized saveLines;
+    Sized hitFlags;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -1994,7 +2467,13 @@ constexpr Sizes kBenchSizes{
     {100000, 286942},           // kindTags
     {200000, 437877110771},     // scoreAwards
     {10000, 60499},             // pairContacts
-    {100000, 599773}            // pairArrays
+    {100000, 599773},           // pairArrays
+    {3000, 254888},             // bulletPool
+    {200000, 949852},           // inventoryMap
+    {15000, 891968},            // tileSearch
+    {3000, 847665},             // turretAim
+    {25000, 991470},            // saveLines
+    {100000, 116055042552}      // hitFlags
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},            // histogram
@@ -2038,7 +2517,13 @@ constexpr Sizes kCheckedSizes{
     {10000, 226562},           // kindTags
     {20000, 43679309793},      // scoreAwards
     {1000, 6049},              // pairContacts
-    {10000, 359799}            // pairArrays
+    {10000, 359799},           // pairArrays
+    {300, -21267},             // bulletPool
+    {20000, 404362},           // inventoryMap
+    {1500, 201570},            // tileSearch
+    {300, 182622},             // turretAim
+    {2500, 578875},            // saveLines
+    {10000, 11461052742}       // hitFlags
 };
 
 // The programs, calling the scripts from index `firstScript` on and naming
@@ -2057,6 +2542,8 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
     const int32_t tag = ScriptIndex(firstScript + 9);
     const int32_t award = ScriptIndex(firstScript + 11);
     const int32_t vec = ScriptIndex(firstScript + 12);
+    const int32_t find = ScriptIndex(firstScript + 13);
+    const int32_t hurt = ScriptIndex(firstScript + 14);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -2127,6 +2614,17 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
          sizes.pairContacts.expected},
         {"pair_arrays", [vec, n = sizes.pairArrays.size] { return PairArrays(vec, n); },
          sizes.pairArrays.expected},
+        {"bullet_pool", [ticks = sizes.bulletPool.size] { return BulletPool(ticks); },
+         sizes.bulletPool.expected},
+        {"inventory_map",
+         [firstText, n = sizes.inventoryMap.size] { return InventoryMap(firstText + kFirstItemText, n); },
+         sizes.inventoryMap.expected},
+        {"tile_search", [find, n = sizes.tileSearch.size] { return TileSearch(find, n); },
+         sizes.tileSearch.expected},
+        {"turret_aim", [ticks = sizes.turretAim.size] { return TurretAim(ticks); }, sizes.turretAim.expected},
+        {"save_lines", [firstText, n = sizes.saveLines.size] { return SaveLines(firstText + kCommaText, n); },
+         sizes.saveLines.expected},
+        {"hit_flags", [hurt, n = sizes.hitFlags.size] { return HitFlags(hurt, n); }, sizes.hitFlags.expected},
     };
 }
 

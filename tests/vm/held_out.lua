@@ -1232,6 +1232,267 @@ function programs.pair_arrays(n)
   return total
 end
 
+-- The script's div and mod truncate toward zero, as math.fmod does.
+local fmod = math.fmod
+local function div(a, b)
+  return (a - fmod(a, b)) / b
+end
+
+-- Bullets linked through the nxt table into a free list and a live list.
+function programs.bullet_pool(ticks)
+  ticks = ticks or 3000
+  local nxt, bx, bv = {}, {}, {}
+  local k = 0
+  while k < 64 do nxt[k] = k + 1; k = k + 1 end
+  nxt[63] = -1
+  local free, live, seed, total = 0, -1, 41, 0
+  local t = 0
+  while t < ticks do
+    seed = (seed * 61 + 17) % 32749
+    if free ~= -1 then
+      local b = free
+      free = nxt[b]
+      nxt[b] = live
+      live = b
+      bx[b] = seed % 200 - 100
+      bv[b] = seed % 7 - 3
+      if bv[b] == 0 then bv[b] = 5 end
+    end
+    local prev = -1
+    k = live
+    while k ~= -1 do
+      local after = nxt[k]
+      bx[k] = bx[k] + bv[k]
+      local x = bx[k]
+      total = total + div(x, 16) * 3 + fmod(x, 16)
+      if x > 300 or x < -300 then
+        if prev == -1 then live = after else nxt[prev] = after end
+        nxt[k] = free
+        free = k
+      else
+        prev = k
+      end
+      k = after
+    end
+    total = fmod(total, 1000003)
+    t = t + 1
+  end
+  return total
+end
+
+-- The inventory's map and list as tables: the map keyed by the names, the
+-- list counted from 0.
+function programs.inventory_map(n)
+  n = n or 200000
+  local names = {[0] = "sword", "shield", "potion", "arrow", "gem"}
+  local size = 5
+  local bag = {}
+  local seed, total = 43, 0
+  local i = 0
+  while i < n do
+    seed = (seed * 61 + 17) % 32749
+    local item = names[seed % size]
+    if bag[item] ~= nil then
+      local have = bag[item]
+      if seed % 4 == 0 and have > 0 then
+        bag[item] = have - 1
+        total = total + #item
+      else
+        bag[item] = have + 1
+      end
+    else
+      bag[item] = 1
+    end
+    total = total % 1000003
+    i = i + 1
+  end
+  local k = 0
+  while k < size do
+    total = (total * 31 + bag[names[k]]) % 1000003
+    k = k + 1
+  end
+  return total
+end
+
+-- global.tiles, which find searches.
+tiles = {}
+
+local function find(kind)
+  if kind < 0 then return 0 end
+  local i = 0
+  while i < 16 do
+    local j = 0
+    while j < 16 do
+      if tiles[i][j] == kind then return i * 16 + j end
+      j = j + 1
+    end
+    i = i + 1
+  end
+  return -1
+end
+
+function programs.tile_search(n)
+  n = n or 15000
+  local seed = 47
+  local i = 0
+  while i < 16 do
+    tiles[i] = {}
+    local j = 0
+    while j < 16 do
+      seed = (seed * 61 + 17) % 32749
+      tiles[i][j] = seed % 40
+      j = j + 1
+    end
+    i = i + 1
+  end
+  local total = 0
+  local r = 0
+  while r < n do
+    seed = (seed * 61 + 17) % 32749
+    local kind = seed % 45 - 2
+    local at = find(kind)
+    total = fmod(total + at * 3 + 1, 1000003)
+    if at >= 0 then tiles[div(at, 16)][at % 16] = (kind + r) % 40 end
+    r = r + 1
+  end
+  return total
+end
+
+-- round: halves to the even neighbour, as the script's does.
+local function round_even(v)
+  local f = math.floor(v)
+  local d = v - f
+  if d > 0.5 or (d == 0.5 and f % 2 == 1) then f = f + 1 end
+  return f
+end
+
+local function clamp(v, lo, hi)
+  local m = lo > v and lo or v
+  return m > hi and hi or m
+end
+
+local function sign(v)
+  if v > 0 then return 1 elseif v == 0 then return 0 end
+  return -1
+end
+
+function programs.turret_aim(ticks)
+  ticks = ticks or 3000
+  local sqrt, floor, abs, max = math.sqrt, math.floor, math.abs, math.max
+  local ex, ey = {}, {}
+  local seed = 53
+  local k = 0
+  while k < 12 do
+    seed = (seed * 61 + 17) % 32749
+    ex[k] = seed % 256
+    seed = (seed * 61 + 17) % 32749
+    ey[k] = seed % 256
+    k = k + 1
+  end
+  local score = 0
+  local t = 0
+  while t < ticks do
+    k = 0
+    while k < 12 do
+      seed = (seed * 61 + 17) % 32749
+      ex[k] = clamp(ex[k] + seed % 9 - 4, 0, 255)
+      ey[k] = clamp(ey[k] + sign(seed % 5 - 2) * 3, 0, 255)
+      k = k + 1
+    end
+    local u = 0
+    while u < 8 do
+      local tx = u * 32 + 16
+      local ty = 64 + (u % 2) * 128
+      local best, near = -1, 100.5
+      k = 0
+      while k < 12 do
+        local dx, dy = ex[k] - tx, ey[k] - ty
+        local d = sqrt(dx * dx + dy * dy)
+        if d < near then
+          near = d
+          best = k
+        end
+        k = k + 1
+      end
+      if best >= 0 then
+        score = score + floor(near) * 2 + round_even(abs(ex[best] - tx) / 4) + fmod(max(ey[best] - ty, 0), 7)
+      else
+        score = score - 1
+      end
+      u = u + 1
+    end
+    score = fmod(score, 1000003)
+    t = t + 1
+  end
+  return score
+end
+
+function programs.save_lines(n)
+  n = n or 25000
+  local seed, total = 59, 0
+  local i = 0
+  while i < n do
+    seed = (seed * 61 + 17) % 32749
+    local px = seed % 640 - 320
+    seed = (seed * 61 + 17) % 32749
+    local py = seed % 480
+    local line = string.format("%d", px) .. "," .. string.format("%d", py)
+    local p = string.find(line, ",", 1, true)
+    local rx = tonumber(string.sub(line, 1, p - 1))
+    local ry = tonumber(string.sub(line, p + 1, p + #line - p))
+    total = fmod(total + rx * 3 + ry + #line, 1000003)
+    i = i + 1
+  end
+  return total
+end
+
+-- hurt with its optional arguments as nil when left out.
+programs.hit_flags = bit_program("hit_flags", [[
+local function hurt(hp, amount, armor, flags)
+  armor = armor or 2
+  flags = flags or 0
+  local dmg = math.max(amount - armor, 0)
+  if BAND(flags, 1) ~= 0 then dmg = SHL(dmg, 1) end
+  if BAND(flags, 4) ~= 0 then dmg = SHR(dmg, 1) end
+  return hp - dmg
+end
+
+return function(n)
+  n = n or 100000
+  local hp, fl = {}, {}
+  local seed, total = 61, 0
+  local k = 0
+  while k < 16 do hp[k] = 100; fl[k] = 0; k = k + 1 end
+  local i = 0
+  while i < n do
+    seed = (seed * 61 + 17) % 32749
+    k = seed % 16
+    fl[k] = BXOR(fl[k], SHL(1, seed % 3))
+    if seed % 5 == 0 then
+      hp[k] = hurt(hp[k], seed % 23)
+    elseif seed % 5 == 1 then
+      hp[k] = hurt(hp[k], seed % 23, 5)
+    else
+      hp[k] = hurt(hp[k], seed % 23, 1, fl[k])
+    end
+    if BAND(fl[k], 2) ~= 0 then hp[k] = hp[k] - 1 end
+    if hp[k] <= 0 then
+      total = total + 1 + BOR(fl[k], 8)
+      hp[k] = 100
+      fl[k] = BAND(fl[k], BNOT(1))
+    end
+    i = i + 1
+  end
+  local mask = 0
+  k = 0
+  while k < 16 do
+    mask = BXOR(BOR(SHL(mask, 1), BAND(fl[k], 1)), BAND(hp[k], 255))
+    k = k + 1
+  end
+  return total * 1000000 + BAND(mask, 65535)
+end
+]])
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
