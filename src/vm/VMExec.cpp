@@ -1514,10 +1514,20 @@ template <bool kLocalIndex>
     return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
 }
 
+// GCC would clone the reached variables' accesses with their arguments
+// split apart, and the loop would then spill a register around each call;
+// clang makes no such clones and knows no such attribute.
+#if defined(__clang__)
+#define QB_VM_NO_CLONE
+#else
+#define QB_VM_NO_CLONE __attribute__((noclone))
+#endif
+
 // Of a user variable's store: only an instance id reaches one instance,
 // found without a call.
-[[gnu::noinline, gnu::noclone]] VMVariableTaken
-ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame, const VMStackView* view)
+[[gnu::noinline]] QB_VM_NO_CLONE VMVariableTaken ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp,
+                                                                      const VMFrame* frame,
+                                                                      const VMStackView* view)
 {
     VMFastVariable variable;
     variable.instance = ReachedCode(step, sp, frame, view);
@@ -1544,8 +1554,9 @@ ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame
 
 // Of a user variable's read: an instance id's calls nothing, and an object
 // index's is called last, so that the read saves no registers.
-[[gnu::noinline, gnu::noclone]] VMVariableTaken
-ReachedVariableRead(const VMJoinedStep& step, uint8_t* sp, const VMFrame* frame, const VMStackView* view)
+[[gnu::noinline]] QB_VM_NO_CLONE VMVariableTaken ReachedVariableRead(const VMJoinedStep& step, uint8_t* sp,
+                                                                     const VMFrame* frame,
+                                                                     const VMStackView* view)
 {
     const int32_t code = ReachedCode(step, sp, frame, view);
     if (code < 0) return {};
