@@ -13469,3 +13469,105 @@ TEST_F(VMFastFormsTest, BranchesIntoAChainOfJumpsEndAlikeWithTheFastFormsOnOrOff
     EXPECT_EQ(ShapesIn(code, VMJoinedShape::kSettledJump), 1);
     ExpectAlikeAndPumpedAlike(code, [this] { return FreshVariables(true); });
 }
+
+namespace
+{
+
+// A random condition of and, or and not as a compiler writes them, nested
+// up to four deep, over comparisons of locals and truths of locals that
+// hold reals on each side of a half, bools, texts and int64s: each of the
+// forms that branch through jumps meets values it takes and values it
+// leaves to the plain way. c1 steers an if, c2 a choice and, now and then,
+// a stored truth that later truths read; some programs run long enough for
+// the window to be pumped inside a chain.
+Assembler RandomShortCircuit(std::mt19937& random)
+{
+    using S = Source;
+    const auto pick = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    constexpr int32_t r = 0, x = 1, y = 2, z = 3, w = 4, bits = 5, i = 6;
+    const auto held = [&]() -> Expr
+    {
+        switch (pick(0, 7))
+        {
+        case 0:
+            return S::Whole(S::Text(1));
+        case 1:
+            return WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(1); });
+        case 2:
+            return WholeOf(VM_TYPE_BOOL, [](Assembler& code) { code.PushB(0); });
+        case 3:
+            return Typed(VM_TYPE_INT64, [](Assembler& code) { code.PushL(3); });
+        case 4:
+            return S::Real(pick(0, 1) ? 0.5 : 0.50001);
+        default:
+            return S::Int(static_cast<int16_t>(pick(-2, 3)));
+        }
+    };
+    Source s;
+    std::function<Expr(int)> condition = [&](int depth) -> Expr
+    {
+        switch (depth == 0 ? pick(0, 3) : pick(0, 7))
+        {
+        case 0:
+            return S::Compare(static_cast<uint32_t>(pick(1, 6)), S::Local(x + pick(0, 1)),
+                              S::Int(static_cast<int16_t>(pick(0, 4))));
+        case 1:
+            return S::Truth(S::Local(x + pick(0, 3)));
+        case 2:
+            return S::Unary(OP_NOT, S::Truth(S::Local(x + pick(0, 3))));
+        case 3:
+            return S::Compare(static_cast<uint32_t>(pick(1, 6)), S::Local(z), S::Local(w));
+        case 4:
+            return S::Unary(OP_NOT, condition(depth - 1));
+        case 5:
+        case 6:
+            return s.AndAlso(condition(depth - 1), condition(depth - 1));
+        default:
+            return s.OrElse(condition(depth - 1), condition(depth - 1));
+        }
+    };
+    const Expr c1 = condition(pick(1, 4));
+    const Expr c2 = condition(pick(1, 4));
+    const bool storesC2 = pick(0, 2) == 0;
+    const auto rounds = static_cast<int16_t>(pick(0, 4) == 0 ? 900 : pick(1, 8));
+    s.SetLocal(bits, S::Int(0)).SetLocal(z, held()).SetLocal(w, held()).SetLocal(y, S::Int(0));
+    s.For(r, S::Int(0), S::Int(rounds),
+          [&](Assembler&)
+          {
+              s.For(i, S::Int(0), S::Int(7),
+                    [&](Assembler&)
+                    {
+                        s.SetLocal(x,
+                                   S::Binary(OP_MOD, S::Binary(OP_ADD, S::Local(i), S::Local(r)), S::Int(5)));
+                        s.SetLocal(y, storesC2 ? c2 : S::Binary(OP_MOD, S::Local(i), S::Int(3)));
+                        const Expr twice = S::Binary(OP_MUL, S::Local(bits), S::Int(3));
+                        s.If(
+                            c1,
+                            [&](Assembler&) {
+                                s.SetLocal(bits, S::Binary(OP_MOD, S::Binary(OP_ADD, twice, S::Int(1)),
+                                                           S::Big(999983)));
+                            },
+                            [&](Assembler&) { s.SetLocal(bits, S::Binary(OP_MOD, twice, S::Big(999983))); });
+                        s.AddToLocal(bits, s.Choose(c2, S::Int(2), S::Int(0)));
+                    });
+          });
+    s.Return(S::Local(bits));
+    return s.code();
+}
+
+} // namespace
+
+TEST_F(VMFastFormsTest, RandomShortCircuitConditionsEndAlikeWithTheFastFormsOnOrOff)
+{
+    constexpr int kPrograms = 1500;
+    for (const VMJoinedShape shape :
+         {VMJoinedShape::kCompareThroughJumps, VMJoinedShape::kSettledJump, VMJoinedShape::kLocalTruthTest})
+        ExpectTakenByManyOf(5, kPrograms, RandomShortCircuit, shape);
+    std::mt19937 random(5);
+    for (int program = 0; program < kPrograms && !HasFailure(); ++program)
+    {
+        SCOPED_TRACE(program);
+        ExpectAlikeAndPumpedAlike(RandomShortCircuit(random), [this] { return FreshVariables(true); });
+    }
+}

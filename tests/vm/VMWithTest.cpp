@@ -13,6 +13,7 @@
 
 #include "core/Console.h"
 #include "core/Variable.h"
+#include "objmodel/JsHelperFunctions.h"
 #include "tests/vm/VMTestSupport.h"
 #include "world/Object.h"
 
@@ -533,6 +534,100 @@ TEST_F(VMWithTest, RandomWorldsAreCollectedOnceInOrder)
     }
     g_ObjectChangeList.count = 0;
     g_ActivationList.count = 0;
+}
+
+// The with-blocks' spare lists: how many there are, and how many of them
+// are different lists (a list given back twice would be handed to two
+// blocks at once).
+std::pair<int, size_t> SpareLists()
+{
+    if (g_VM.withSpares == nullptr) return {0, 0};
+    const PointerList<PointerList<CInstance>>& spares = *g_VM.withSpares;
+    std::vector<const void*> lists(spares.items, spares.items + spares.count);
+    std::sort(lists.begin(), lists.end());
+    return {spares.count, static_cast<size_t>(std::unique(lists.begin(), lists.end()) - lists.begin())};
+}
+
+void F_StopRun(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    VM_StopRun(g_VM.currentFrame);
+}
+
+TEST_F(VMWithTest, ABlockGivesItsListBackOnceHoweverItEnds)
+{
+    // with (obj_three) { call a script that does with (obj_three) { end } }:
+    // two blocks of three, each holding a list, left by every way a body
+    // can end: its popenv, an early exit, an exit, a return, a stopped
+    // run, a throw nothing catches and one the caller catches around its
+    // own block. Each run takes the two lists from the spares and gives
+    // each back once, so the spares stand as they stood before it.
+    const auto callAndDrop = [](Assembler& code, const char* name, BuiltInRoutine routine, int count)
+    { code.Call(BuiltInIndex(name, routine), count).Popz(VM_TYPE_VARIABLE); };
+    const auto overThree =
+        [](Assembler& code, const std::function<void(Assembler&)>& body, const std::string& block = "")
+    {
+        code.PushI(3).PushEnv(block + "end").Label(block + "body");
+        body(code);
+        code.Label(block + "end").PopEnv(block + "body").Label(block + "after");
+    };
+    const std::pair<const char*, std::function<void(Assembler&)>> endings[] = {
+        {"the popenv", [](Assembler&) {}},
+        {"an early exit", [](Assembler& code) { code.PopEnvExit().B("after"); }},
+        {"an exit", [](Assembler& code) { code.Exit(); }},
+        {"a return", [](Assembler& code) { code.PushValue(0).Ret(VM_TYPE_VARIABLE); }},
+        {"a stopped run", [&](Assembler& code) { callAndDrop(code, "test_stop_run", F_StopRun, 0); }},
+        {"a throw",
+         [&](Assembler& code)
+         {
+             code.PushValue(5);
+             callAndDrop(code, "@@throw@@", F_JS_Throw, 1);
+         }},
+    };
+    // Two blocks ended by their popenvs, which leave two lists at least
+    // among the spares before each run.
+    Assembler warmUp;
+    const std::function<void(Assembler&)> nothing = [](Assembler&) {};
+    overThree(warmUp, [&](Assembler& body) { overThree(body, nothing, "inner_"); });
+    for (const bool caught : {false, true})
+        for (const auto& [name, ending] : endings)
+        {
+            SCOPED_TRACE(testing::Message() << name << (caught ? ", the caller catching" : ""));
+            Assembler script;
+            overThree(script, ending);
+            script.PushValue(0).Ret(VM_TYPE_VARIABLE);
+            BytecodeScripts scripts({{"ends", script}});
+            // Placed once to find the catch, then with it.
+            const auto caller = [&](int32_t catchAt)
+            {
+                Assembler code;
+                if (caught)
+                {
+                    code.PushI(-1).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+                    code.PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+                    callAndDrop(code, "@@try_hook@@", F_JS_TryHook, 2);
+                }
+                overThree(code, [](Assembler& body) { body.Call(ScriptIndex(0), 0).Popz(VM_TYPE_VARIABLE); });
+                code.Label("catch");
+                if (caught)
+                {
+                    callAndDrop(code, "@@try_unhook@@", F_JS_TryUnhook, 0);
+                    callAndDrop(code, "@@finish_catch@@", F_JS_FinishCatch, 0);
+                }
+                return code;
+            };
+            const Assembler code = caller(caller(0).Offset("catch"));
+            Run(warmUp);
+            const std::pair<int, size_t> before = SpareLists();
+            EXPECT_GE(before.first, 2);
+            EXPECT_EQ(before.second, static_cast<size_t>(before.first));
+            for (int run = 0; run < 2; ++run)
+            {
+                Run(code);
+                EXPECT_FALSE(JS_ExceptionUnwinding());
+                Error_ResetState();
+                EXPECT_EQ(SpareLists(), before) << run;
+            }
+        }
 }
 
 } // namespace
