@@ -1799,6 +1799,23 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return LeaveWholeReal(taker, table, VM_RealOperation(opcode, left, right), end, sp, pc, frame, view);
 }
 
+// A built-in's text `answer` stored at once into the local of the
+// kLocalStore form after the call (kAnswer), as the push and that store's
+// pop of a text leave it: its reference moves into the local. False, with
+// nothing changed, where a form of another shape takes answers: the answer
+// is then pushed for it.
+[[gnu::always_inline]] inline bool StoredTextAnswer(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                    const ScriptValue& answer, const VMFrame* frame,
+                                                    int32_t& pc)
+{
+    const VMJoinedStep& taker = *VM_JoinedStepAt(table, step.next);
+    if (taker.shape != VMJoinedShape::kLocalStore) return false;
+    VM_StoreTextInSlot(VM_LocalSlot(frame, taker.slot), answer.v64, VM_FlagsAndKindOf(answer));
+    g_ArrayIndexError.failed = false;
+    pc = taker.next;
+    return true;
+}
+
 // The run after a built-in called from a form, on the arguments that lay
 // on the stack or that a kLocalsBuiltInCall form handed over, where it saw
 // to the room for the answer: the branch count taken back, a whole real
@@ -1811,11 +1828,17 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
                                                      const VMStackView* view, uint32_t& branches)
 {
     branches = g_VM.branchCount;
-    if (ran == VMBuiltInRan::kAsItWas && step.takesNext == VMJoinedNext::kAnswer &&
-        answer.Kind() == VALUE_KIND_REAL)
+    if (ran == VMBuiltInRan::kAsItWas && step.takesNext == VMJoinedNext::kAnswer)
     {
-        const FormTaken taken = TakeAnswer(step, table, answer.real, sp, pc, frame, view);
-        if (taken != FormTaken::kNo) return taken;
+        if (answer.Kind() == VALUE_KIND_REAL)
+        {
+            const FormTaken taken = TakeAnswer(step, table, answer.real, sp, pc, frame, view);
+            if (taken != FormTaken::kNo) return taken;
+        }
+        else if (answer.Kind() == VALUE_KIND_STRING)
+        {
+            if (StoredTextAnswer(step, table, answer, frame, pc)) return FormTaken::kStepped;
+        }
     }
     if (ran == VMBuiltInRan::kAsItWas || ran == VMBuiltInRan::kTurned)
         sp = VM_PushAnswer(frame, sp, static_cast<int32_t>(step.word & 0xFFFF), answer);
