@@ -1415,15 +1415,35 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// pop.v.v of a whole real into a local's slot, stored as the pop's fast path
-// stores it (whatever the slot held released as an assignment releases it);
-// any other value goes the pop's own way.
+// pop.v.v of a whole text into a kLocalStore form's local, stored as the
+// pop's fast path stores it, the entry's reference moved into the local;
+// false, nothing changed, for any other entry. Out of the loop, which
+// keeps its registers for the reals the form mostly stores.
+[[gnu::noinline]] bool StoredTextEntry(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
+                                       const VMStackView* view)
+{
+    if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE)) return false;
+    const auto text = VM_Read<ScriptValue>(sp);
+    if (text.Kind() != VALUE_KIND_STRING) return false;
+    VM_StoreTextInSlot(VM_LocalSlot(frame, step.slot), text.v64, VM_FlagsAndKindOf(text));
+    g_ArrayIndexError.failed = false;
+    return true;
+}
+
+// pop.v.v of a whole real or text into a local's slot, stored as the pop's
+// fast path stores it (whatever the slot held released as an assignment
+// releases it); any other value goes the pop's own way.
 [[gnu::always_inline]] inline FormTaken TakeLocalStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                        VMFrame* frame, const VMStackView* view)
 {
     VMNumberEntry number;
     if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, number))
-        return FormTaken::kNo;
+    {
+        if (!StoredTextEntry(step, sp, frame, view)) return FormTaken::kNo;
+        sp += sizeof(ScriptValue);
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
     VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
     sp += sizeof(ScriptValue);
     pc = step.next;
