@@ -214,6 +214,21 @@ uint32_t CDS_Map::KeyHash(const ScriptValue& key)
     return CRC32_Buffer(&key.v64, 8);
 }
 
+namespace
+{
+
+// ScriptValue::Equals of a stored key and a looked-up one, a text key in the
+// very holder the map stored, what a text key mostly comes back in, told
+// without the call.
+bool KeysEqual(const ScriptValue& stored, const ScriptValue& key)
+{
+    if (stored.str == key.str && stored.Kind() == VALUE_KIND_STRING && key.Kind() == VALUE_KIND_STRING)
+        return true;
+    return ScriptValue::Equals(stored, key);
+}
+
+} // namespace
+
 DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
 {
     if (hash_ == nullptr) return nullptr;
@@ -221,13 +236,13 @@ DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
     {
         for (DsMapNode* n = hash_->BucketOf(hash).first; n != nullptr; n = n->next)
         {
-            if (n->hash == hash && ScriptValue::Equals(n->entry.key, key)) return n;
+            if (n->hash == hash && KeysEqual(n->entry.key, key)) return n;
         }
         return nullptr;
     }
     for (DsMapNode* n = IndexFirst(hash_->index, hash); n != nullptr; n = n->sameHash)
     {
-        if (ScriptValue::Equals(n->entry.key, key)) return n;
+        if (KeysEqual(n->entry.key, key)) return n;
     }
     return nullptr;
 }

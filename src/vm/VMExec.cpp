@@ -1415,15 +1415,35 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// pop.v.v of a whole real into a local's slot, stored as the pop's fast path
-// stores it (whatever the slot held released as an assignment releases it);
-// any other value goes the pop's own way.
+// pop.v.v of a whole text into a kLocalStore form's local, stored as the
+// pop's fast path stores it, the entry's reference moved into the local;
+// false, nothing changed, for any other entry. Out of the loop, which
+// keeps its registers for the reals the form mostly stores.
+[[gnu::noinline]] bool StoredTextEntry(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
+                                       const VMStackView* view)
+{
+    if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE)) return false;
+    const auto text = VM_Read<ScriptValue>(sp);
+    if (text.Kind() != VALUE_KIND_STRING) return false;
+    VM_StoreTextInSlot(VM_LocalSlot(frame, step.slot), text.v64, VM_FlagsAndKindOf(text));
+    g_ArrayIndexError.failed = false;
+    return true;
+}
+
+// pop.v.v of a whole real or text into a local's slot, stored as the pop's
+// fast path stores it (whatever the slot held released as an assignment
+// releases it); any other value goes the pop's own way.
 [[gnu::always_inline]] inline FormTaken TakeLocalStore(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                        VMFrame* frame, const VMStackView* view)
 {
     VMNumberEntry number;
     if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, number))
-        return FormTaken::kNo;
+    {
+        if (!StoredTextEntry(step, sp, frame, view)) return FormTaken::kNo;
+        sp += sizeof(ScriptValue);
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
     VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
     sp += sizeof(ScriptValue);
     pc = step.next;
@@ -1888,6 +1908,23 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     return LeaveWholeReal(taker, table, VM_RealOperation(opcode, left, right), end, sp, pc, frame, view);
 }
 
+// A built-in's text `answer` stored at once into the local of the
+// kLocalStore form after the call (kAnswer), as the push and that store's
+// pop of a text leave it: its reference moves into the local. False, with
+// nothing changed, where a form of another shape takes answers: the answer
+// is then pushed for it.
+[[gnu::always_inline]] inline bool StoredTextAnswer(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                    const ScriptValue& answer, const VMFrame* frame,
+                                                    int32_t& pc)
+{
+    const VMJoinedStep& taker = *VM_JoinedStepAt(table, step.next);
+    if (taker.shape != VMJoinedShape::kLocalStore) return false;
+    VM_StoreTextInSlot(VM_LocalSlot(frame, taker.slot), answer.v64, VM_FlagsAndKindOf(answer));
+    g_ArrayIndexError.failed = false;
+    pc = taker.next;
+    return true;
+}
+
 // The run after a built-in called from a form, on the arguments that lay
 // on the stack or that a kLocalsBuiltInCall form handed over, where it saw
 // to the room for the answer: the branch count taken back, a whole real
@@ -1900,11 +1937,17 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
                                                      const VMStackView* view, uint32_t& branches)
 {
     branches = g_VM.branchCount;
-    if (ran == VMBuiltInRan::kAsItWas && step.takesNext == VMJoinedNext::kAnswer &&
-        answer.Kind() == VALUE_KIND_REAL)
+    if (ran == VMBuiltInRan::kAsItWas && step.takesNext == VMJoinedNext::kAnswer)
     {
-        const FormTaken taken = TakeAnswer(step, table, answer.real, sp, pc, frame, view);
-        if (taken != FormTaken::kNo) return taken;
+        if (answer.Kind() == VALUE_KIND_REAL)
+        {
+            const FormTaken taken = TakeAnswer(step, table, answer.real, sp, pc, frame, view);
+            if (taken != FormTaken::kNo) return taken;
+        }
+        else if (answer.Kind() == VALUE_KIND_STRING)
+        {
+            if (StoredTextAnswer(step, table, answer, frame, pc)) return FormTaken::kStepped;
+        }
     }
     if (ran == VMBuiltInRan::kAsItWas || ran == VMBuiltInRan::kTurned)
         sp = VM_PushAnswer(frame, sp, static_cast<int32_t>(step.word & 0xFFFF), answer);

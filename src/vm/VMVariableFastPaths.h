@@ -770,11 +770,30 @@ template <typename Run>
     return true;
 }
 
+// Lets go of what a slot holds where that is nothing or a text that others
+// share, the slot's words then to be overwritten: false, nothing changed,
+// where the release may free something, which the full assignment makes.
+[[gnu::always_inline]] inline bool VM_LetGoOfSharedContent(const ScriptValue& slot)
+{
+    if (!slot.MayNeedRelease()) return true;
+    SharedString* const held = slot.str;
+    if (slot.Kind() != VALUE_KIND_STRING || held == nullptr || held->refCount <= 1) return false;
+    --held->refCount;
+    return true;
+}
+
 // Stores a taken text (its words) in a variable's whole slot as the
-// handler's assignment and its release of the taken text leave it.
+// handler's assignment and its release of the taken text leave it: the
+// taken reference moves into the slot, so where the slot held nothing to
+// free its words alone change.
 [[gnu::noinline]] inline void VM_StoreTextInSlot(ScriptValue& slot, int64_t payload, uint64_t flagsAndKind)
 {
     const ScriptValue text = VM_ValueOfWords(payload, flagsAndKind);
+    if (VM_LetGoOfSharedContent(slot))
+    {
+        slot.CopyWithoutOwnedMark(text);
+        return;
+    }
     slot = text;
     SharedString_ReleaseIfAny(text.str);
 }

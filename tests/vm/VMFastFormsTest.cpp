@@ -3063,6 +3063,12 @@ void FastForms_KindWords(ScriptValue& result, CInstance*, CInstance*, int, Scrip
     result.SetReal(10.0 * args[0].kind + args[1].kind + (owns ? 100 : 0));
 }
 
+// Answers its argument as it is: a text in the argument's own holder.
+void FastForms_Same(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result = args[0];
+}
+
 struct BuiltInCallProgram
 {
     const char* name;
@@ -3218,6 +3224,40 @@ const BuiltInCallProgram kBuiltInCallPrograms[] = {
          return s.code();
      },
      40, false}, // a text (1) then a real (0) each time
+    {"text answers stored into locals over an array, a number, and shared and sole texts",
+     []
+     {
+         // u[0] = 5; var n = 3; var t = "a" + "a";
+         // for (i = 0; i < 3; i += 1) { u = same(t); n = same(u); sum += references(u, n);
+         //     t = string_char_at(t, 1); } return sum;
+         // The first stores go over the array and the number; then u's
+         // holder ("aa") is shared with n, and n's is n's alone. Each pass
+         // the references see t, u, n and the two copies (5 each), and
+         // after the first the table that keeps one-character texts too
+         // (6 each): a store that kept or dropped one reference too many
+         // changes the sum.
+         constexpr int32_t sum = 0, i = 1, t = 2, u = 3, n = 4;
+         const int32_t same = BuiltInIndex("test_same", FastForms_Same);
+         const int32_t references = BuiltInIndex("test_text_references", FastForms_TextReferences);
+         const int32_t charAt = BuiltInIndex("test_char_at", F_StringCharAt);
+         Source s;
+         s.SetElement(u, Source::Int(0), Source::Int(5));
+         s.SetLocal(n, Source::Int(3));
+         s.SetLocal(t,
+                    Source::Binary(OP_ADD, Source::Whole(Source::Text(1)), Source::Whole(Source::Text(1))));
+         s.SetLocal(sum, Source::Int(0));
+         s.For(i, Source::Int(0), Source::Int(3),
+               [&](Assembler&)
+               {
+                   s.SetLocal(u, Source::Call(same, {Source::Local(t)}));
+                   s.SetLocal(n, Source::Call(same, {Source::Local(u)}));
+                   s.AddToLocal(sum, Source::Call(references, {Source::Local(u), Source::Local(n)}));
+                   s.SetLocal(t, Source::Call(charAt, {Source::Local(t), Source::Int(1)}));
+               });
+         s.Return(Source::Local(sum));
+         return s.code();
+     },
+     34, false},
     {"three arguments from locals and a constant, in their order",
      []
      {
