@@ -621,20 +621,37 @@ template <uint32_t kOpcode, typename Run>
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
+// A bitwise instruction that VM_IsRealStep takes (`opcode`) of an int32 and
+// a constant, as the int32 fast paths compute it: a shift by the count & 31.
+inline int32_t VM_Int32ConstantBits(uint32_t opcode, int32_t left, int32_t constant)
+{
+    switch (opcode)
+    {
+    case OP_AND:
+        return VM_Int32Operation<OP_AND>(left, constant);
+    case OP_OR:
+        return VM_Int32Operation<OP_OR>(left, constant);
+    case OP_XOR:
+        return VM_Int32Operation<OP_XOR>(left, constant);
+    case OP_SHL:
+        return VM_Int32Shift<OP_SHL>(0, left, constant);
+    default:
+        return VM_Int32Shift<OP_SHR>(0, left, constant);
+    }
+}
+
 // add, sub, mul or a bitwise instruction that VM_IsRealStep takes
 // (`opcode`) of an int32 and a constant, as the int32 fast paths compute
-// it: a shift by the count & 31.
+// it.
 [[gnu::always_inline]] inline int32_t VM_Int32ConstantOperation(uint32_t opcode, int32_t left,
                                                                 int32_t constant)
 {
     if (opcode == OP_ADD) return VM_Int32Operation<OP_ADD>(left, constant);
     if (opcode == OP_SUB) return VM_Int32Operation<OP_SUB>(left, constant);
-    if (opcode == OP_MUL) return VM_Int32Operation<OP_MUL>(left, constant);
-    if (opcode == OP_AND) return VM_Int32Operation<OP_AND>(left, constant);
-    if (opcode == OP_OR) return VM_Int32Operation<OP_OR>(left, constant);
-    if (opcode == OP_XOR) return VM_Int32Operation<OP_XOR>(left, constant);
-    if (opcode == OP_SHL) return VM_Int32Shift<OP_SHL>(0, left, constant);
-    return VM_Int32Shift<OP_SHR>(0, left, constant);
+    static_assert(OP_MUL < OP_SUB && OP_AND > OP_SUB, "the bitwise opcodes lie past the arithmetic's");
+    if (opcode > OP_SUB) [[unlikely]]
+        return VM_Int32ConstantBits(opcode, left, constant);
+    return VM_Int32Operation<OP_MUL>(left, constant);
 }
 
 // A classic comparison (kinds 1 to 6) of an int32 with a constant.
@@ -702,12 +719,11 @@ template <typename Run>
     if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
     if (opcode == OP_DIV) return VM_DoubleOperation<OP_DIV>(left, right);
     if (opcode == OP_REM) return VM_DoubleOperation<OP_REM>(left, right);
-    // Opaque to the compiler, which would otherwise fold every test into
-    // one table, the arithmetic's paying for the bitwise instructions'.
-    asm("" : "+r"(opcode));
-    if (opcode == OP_MOD) [[likely]]
-        return VM_DoubleOperation<OP_MOD>(left, right);
-    return VM_RealBitsOperation(opcode, left, right);
+    static_assert(OP_MOD < OP_SUB && OP_AND > OP_SUB && OP_XOR > OP_SUB && OP_SHL > OP_SUB,
+                  "the bitwise opcodes lie past the arithmetic's");
+    if (opcode > OP_SUB) [[unlikely]]
+        return VM_RealBitsOperation(opcode, left, right);
+    return VM_DoubleOperation<OP_MOD>(left, right);
 }
 
 // VM_OperandsTaken for an opcode known only at run time.

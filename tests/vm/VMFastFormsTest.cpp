@@ -4472,6 +4472,7 @@ TEST_F(VMFastFormsTest, TheBitwiseInstructionsAreTakenByTheArithmeticForms)
             {"(x * 1) op (y * 1)", op(computedX, computedY), VMJoinedShape::kWholeArithmetic, true},
             {"an int32 op 3", op(S::Big(-1234567), S::Int(3)), VMJoinedShape::kConstantStep, true},
             {"3 op x", op(S::Big(3), S::Local(x)), VMJoinedShape::kOperandStep, !shift},
+            {"argument0 op 3", op(S::Argument(Argument0()), S::Int(3)), VMJoinedShape::kArgumentStep, true},
         };
         for (const auto& kase : kCases)
         {
@@ -4549,6 +4550,19 @@ TEST_F(VMFastFormsTest, BitwiseInstructionsInTheArithmeticFormsEndAlikeWithTheFa
                     if (HasFailure()) return;
                 }
         }
+    // argument0 op right, the argument a real, an int32 or an int64.
+    const ScriptValue kArguments[] = {ScriptValue::Real(-8),   ScriptValue::Real(2147483648.0),
+                                      ScriptValue::Real(2.75), ScriptValue::Real(1e19),
+                                      ScriptValue::Int32(-5),  ScriptValue::Int64(-9)};
+    for (const BitwiseOperator& op : kBitwiseOperators)
+        for (const auto& right : kRights)
+            for (const ScriptValue& argument : kArguments)
+            {
+                SCOPED_TRACE(std::string(op.name) + " of argument " + BitsOf(argument) + " by " + right.name);
+                Source s;
+                s.Return(op(S::Argument(Argument0()), right.value));
+                ExpectAlikeWithTheFastFormsOnOrOff(s.code(), true, std::span(&argument, 1));
+            }
 }
 
 TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfTwoStepsOrMore)
