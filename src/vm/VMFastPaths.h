@@ -411,12 +411,70 @@ template <uint32_t kOpcode> inline bool VM_DivisorTaken(int32_t divisor)
     return (kOpcode != OP_MOD && kOpcode != OP_REM) || (divisor != 0 && divisor != -1);
 }
 
+// Bit 15 of shr: the sign bit of the shifted result is cleared.
+constexpr uint32_t kVMShiftUnsigned = 0x8000;
+
+// The two-operand bitwise instructions.
+constexpr bool VM_IsBitwise(uint32_t opcode)
+{
+    return opcode == OP_AND || opcode == OP_OR || opcode == OP_XOR || opcode == OP_SHL || opcode == OP_SHR;
+}
+
+// shl or shr (`kOpcode`) of an int32 by a count, as int32 arithmetic: the
+// count & 31, shr's result with its sign bit cleared when the word's bit 15
+// asks it.
+template <uint32_t kOpcode>
+[[gnu::always_inline]] inline int32_t VM_Int32Shift(uint32_t word, int32_t a, int64_t count)
+{
+    if constexpr (kOpcode == OP_SHL) return static_cast<int32_t>(static_cast<uint32_t>(a) << (count & 31));
+    const int32_t shifted = a >> (count & 31);
+    return (word & kVMShiftUnsigned) != 0 ? shifted & INT32_MAX : shifted;
+}
+
+// The bitwise instruction `kOpcode` on two operands of which at least one is
+// a real, each truncated to an int64 as the handler truncates it, computed
+// as the handler computes it: and, or and xor of the two; a left int32
+// (`int32Left`) shifted as int32 arithmetic, any other as an int64 (count &
+// 63); shr's result read as unsigned, its sign bit cleared when
+// `unsignedShift` (the word's bit 15) asks it.
+template <uint32_t kOpcode>
+[[gnu::always_inline]] inline double VM_RealBits(bool unsignedShift, bool int32Left, int64_t a, int64_t b)
+{
+    if constexpr (kOpcode == OP_AND) return static_cast<double>(a & b);
+    if constexpr (kOpcode == OP_OR) return static_cast<double>(a | b);
+    if constexpr (kOpcode == OP_XOR) return static_cast<double>(a ^ b);
+    const uint32_t word = unsignedShift ? kVMShiftUnsigned : 0;
+    if (int32Left)
+    {
+        const int32_t shifted = VM_Int32Shift<kOpcode>(word, static_cast<int32_t>(a), b);
+        if constexpr (kOpcode == OP_SHL) return shifted;
+        return static_cast<uint32_t>(shifted);
+    }
+    if constexpr (kOpcode == OP_SHL)
+        return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) << (b & 63)));
+    uint64_t shifted = static_cast<uint64_t>(a >> (b & 63));
+    if (unsignedShift) shifted &= INT64_MAX;
+    return static_cast<double>(shifted);
+}
+
 // The arithmetic that the fast paths and forms compute on real operands:
 // add, sub, mul, div, mod and the integer quotient (the language's div).
 constexpr bool VM_IsRealArithmetic(uint32_t opcode)
 {
     return opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD ||
            opcode == OP_REM;
+}
+
+// The classic instructions the arithmetic forms compute on a real left
+// operand and a number right one (VM_RealOperation): the real arithmetic,
+// and the bitwise instructions, whose operands the handler truncates to
+// int64s. shr with its result's sign bit cleared (the word's bit 15) keeps
+// its own fast path.
+inline bool VM_IsRealStep(uint32_t word)
+{
+    const uint32_t opcode = VM_Opcode(word);
+    if (VM_IsRealArithmetic(opcode)) return true;
+    return VM_IsBitwise(opcode) && (opcode != OP_SHR || (word & kVMShiftUnsigned) == 0);
 }
 
 // An entry that takes part in plain double arithmetic: an int32 or a double
@@ -563,13 +621,36 @@ template <uint32_t kOpcode, typename Run>
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
-// add, sub or mul (`opcode`) of an int32 and a constant, as the int32 fast
-// path computes it.
+// A bitwise instruction that VM_IsRealStep takes (`opcode`) of an int32 and
+// a constant, as the int32 fast paths compute it: a shift by the count & 31.
+inline int32_t VM_Int32ConstantBits(uint32_t opcode, int32_t left, int32_t constant)
+{
+    switch (opcode)
+    {
+    case OP_AND:
+        return VM_Int32Operation<OP_AND>(left, constant);
+    case OP_OR:
+        return VM_Int32Operation<OP_OR>(left, constant);
+    case OP_XOR:
+        return VM_Int32Operation<OP_XOR>(left, constant);
+    case OP_SHL:
+        return VM_Int32Shift<OP_SHL>(0, left, constant);
+    default:
+        return VM_Int32Shift<OP_SHR>(0, left, constant);
+    }
+}
+
+// add, sub, mul or a bitwise instruction that VM_IsRealStep takes
+// (`opcode`) of an int32 and a constant, as the int32 fast paths compute
+// it.
 [[gnu::always_inline]] inline int32_t VM_Int32ConstantOperation(uint32_t opcode, int32_t left,
                                                                 int32_t constant)
 {
     if (opcode == OP_ADD) return VM_Int32Operation<OP_ADD>(left, constant);
     if (opcode == OP_SUB) return VM_Int32Operation<OP_SUB>(left, constant);
+    static_assert(OP_MUL < OP_SUB && OP_AND > OP_SUB, "the bitwise opcodes lie past the arithmetic's");
+    if (opcode > OP_SUB) [[unlikely]]
+        return VM_Int32ConstantBits(opcode, left, constant);
     return VM_Int32Operation<OP_MUL>(left, constant);
 }
 
@@ -579,8 +660,8 @@ template <uint32_t kOpcode, typename Run>
     return VM_CompareByDifference(kind, static_cast<double>(int64_t{value} - constant));
 }
 
-// The int32 half of the pair below (`opcode` add, sub or mul of two int32
-// entries), once the room for the constant is known.
+// The int32 half of the pair below (`opcode` one VM_Int32ConstantOperation
+// takes, of two int32 entries), once the room for the constant is known.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastInt32ConstantBinary(uint32_t opcode, uint8_t* sp,
                                                                   int32_t constant, const Run* frame)
@@ -593,18 +674,44 @@ template <typename Run>
     return sp;
 }
 
-// Whether `binary` is a classic add, sub or mul whose right operand is an
-// int32, the form that takes a constant pushed just before it.
+// Whether `binary` is a classic add, sub, mul or bitwise instruction that
+// VM_IsRealStep takes whose right operand is an int32, the form that takes
+// a constant pushed just before it. An int32 left operand keeps int32
+// arithmetic, a real one the real arithmetic.
 [[gnu::always_inline]] inline bool VM_TakesConstantRight(uint32_t binary)
 {
     const uint32_t opcode = VM_Opcode(binary);
-    return (opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL) &&
+    return (opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL ||
+            (VM_IsBitwise(opcode) && VM_IsRealStep(binary))) &&
            (binary & 0x000F0F00u) == 0x00020000u;
 }
 
-// The arithmetic of two reals (`opcode`, one VM_IsRealArithmetic takes), as
-// the double fast path computes it; the caller has asked
-// VM_RealOperandsTaken.
+// A bitwise instruction that VM_IsRealStep takes (`opcode`) of a real and
+// a number, as the handler computes a pair with a real left operand: both
+// truncated to int64s. Out of the arithmetic's way, which the loops meet
+// far more often.
+[[gnu::noinline]] inline double VM_RealBitsOperation(uint32_t opcode, double left, double right)
+{
+    const int64_t a = VM_TruncateToInt64(left);
+    const int64_t b = VM_TruncateToInt64(right);
+    switch (opcode)
+    {
+    case OP_AND:
+        return VM_RealBits<OP_AND>(false, false, a, b);
+    case OP_OR:
+        return VM_RealBits<OP_OR>(false, false, a, b);
+    case OP_XOR:
+        return VM_RealBits<OP_XOR>(false, false, a, b);
+    case OP_SHL:
+        return VM_RealBits<OP_SHL>(false, false, a, b);
+    default:
+        return VM_RealBits<OP_SHR>(false, false, a, b);
+    }
+}
+
+// The arithmetic of two reals (`opcode`, one VM_IsRealStep takes), as the
+// double fast path, or the handler for a bitwise instruction, computes it;
+// the caller has asked VM_RealOperandsTaken.
 [[gnu::always_inline]] inline double VM_RealOperation(uint32_t opcode, double left, double right)
 {
     if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
@@ -612,6 +719,10 @@ template <typename Run>
     if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
     if (opcode == OP_DIV) return VM_DoubleOperation<OP_DIV>(left, right);
     if (opcode == OP_REM) return VM_DoubleOperation<OP_REM>(left, right);
+    static_assert(OP_MOD < OP_SUB && OP_AND > OP_SUB && OP_XOR > OP_SUB && OP_SHL > OP_SUB,
+                  "the bitwise opcodes lie past the arithmetic's");
+    if (opcode > OP_SUB) [[unlikely]]
+        return VM_RealBitsOperation(opcode, left, right);
     return VM_DoubleOperation<OP_MOD>(left, right);
 }
 
@@ -623,14 +734,15 @@ template <typename Run>
     return true;
 }
 
-// Whether `binary` is classic real arithmetic whose right operand is an
-// int32 and whose left a whole value, the form in which a whole real takes
+// Whether `binary` is classic real arithmetic or a bitwise instruction
+// (VM_IsRealStep) whose right operand is an int32 and whose left a whole
+// value, the form in which a whole real takes
 // the constant pushed before it; mod and div only by a constant other than
 // 0, div also not by -1.
 [[gnu::always_inline]] inline bool VM_TakesConstantOperand(uint32_t binary, int32_t constant)
 {
     const uint32_t opcode = VM_Opcode(binary);
-    return VM_IsRealArithmetic(opcode) && (binary & 0x00FF0F00u) == 0x00520000u &&
+    return VM_IsRealStep(binary) && (binary & 0x00FF0F00u) == 0x00520000u &&
            (opcode != OP_MOD || constant != 0) && (opcode != OP_REM || VM_DivisorTaken<OP_REM>(constant));
 }
 
@@ -771,15 +883,6 @@ VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const 
 
 // ---- and, or, xor, shl, shr, neg and not ----
 
-// Bit 15 of shr: the sign bit of the shifted result is cleared.
-constexpr uint32_t kVMShiftUnsigned = 0x8000;
-
-// The two-operand bitwise instructions.
-constexpr bool VM_IsBitwise(uint32_t opcode)
-{
-    return opcode == OP_AND || opcode == OP_OR || opcode == OP_XOR || opcode == OP_SHL || opcode == OP_SHR;
-}
-
 // An operand of a bitwise instruction as the handler resolves it, when it is
 // one a compiler's loops meet: an int32 or bool entry as itself, a double
 // entry or a whole value holding a real or a bool as a real, which the
@@ -821,43 +924,6 @@ template <typename Run>
     default:
         return false;
     }
-}
-
-// shl or shr (`kOpcode`) of an int32 by a count, as int32 arithmetic: the
-// count & 31, shr's result with its sign bit cleared when the word's bit 15
-// asks it.
-template <uint32_t kOpcode>
-[[gnu::always_inline]] inline int32_t VM_Int32Shift(uint32_t word, int32_t a, int64_t count)
-{
-    if constexpr (kOpcode == OP_SHL) return static_cast<int32_t>(static_cast<uint32_t>(a) << (count & 31));
-    const int32_t shifted = a >> (count & 31);
-    return (word & kVMShiftUnsigned) != 0 ? shifted & INT32_MAX : shifted;
-}
-
-// The bitwise instruction `kOpcode` on two operands of which at least one is
-// a real, each truncated to an int64 as the handler truncates it, computed
-// as the handler computes it: and, or and xor of the two; a left int32
-// (`int32Left`) shifted as int32 arithmetic, any other as an int64 (count &
-// 63); shr's result read as unsigned, its sign bit cleared when
-// `unsignedShift` (the word's bit 15) asks it.
-template <uint32_t kOpcode>
-[[gnu::always_inline]] inline double VM_RealBits(bool unsignedShift, bool int32Left, int64_t a, int64_t b)
-{
-    if constexpr (kOpcode == OP_AND) return static_cast<double>(a & b);
-    if constexpr (kOpcode == OP_OR) return static_cast<double>(a | b);
-    if constexpr (kOpcode == OP_XOR) return static_cast<double>(a ^ b);
-    const uint32_t word = unsignedShift ? kVMShiftUnsigned : 0;
-    if (int32Left)
-    {
-        const int32_t shifted = VM_Int32Shift<kOpcode>(word, static_cast<int32_t>(a), b);
-        if constexpr (kOpcode == OP_SHL) return shifted;
-        return static_cast<uint32_t>(shifted);
-    }
-    if constexpr (kOpcode == OP_SHL)
-        return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) << (b & 63)));
-    uint64_t shifted = static_cast<uint64_t>(a >> (b & 63));
-    if (unsignedShift) shifted &= INT64_MAX;
-    return static_cast<double>(shifted);
 }
 
 // and, or, xor, shl and shr in classic mode on the operands VM_ReadBitsEntry

@@ -78,8 +78,8 @@ bool IsBoolJoin(uint32_t logic)
     return (opcode == OP_AND || opcode == OP_OR) && (logic & (kVMOperandFollows | 0x00FF0F00u)) == kTwoBools;
 }
 
-// A constant, then a set with T1 int32 and bt or bf, or add, sub or mul
-// with T1 int32.
+// A constant, then a set with T1 int32 and bt or bf, or an instruction
+// VM_TakesConstantRight takes (add, sub, mul or bitwise) with T1 int32.
 VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
@@ -160,7 +160,7 @@ VMJoinedStep ArgumentCountAt(const CodeWords& words, int32_t at, uint32_t pushB)
 }
 
 // push.b of an argument, then a constant and set.i.v and bt or bf, or a
-// constant and add, sub or mul .i.v: the left operand a whole value, as
+// constant and add, sub, mul or bitwise .i.v: the left operand a whole value, as
 // push.b pushes it; else push.b alone; or push.b of argument_count.
 VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
@@ -192,7 +192,7 @@ bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope sc
 }
 
 // A push of a whole variable of `scope`, then a constant and set.i.v and bt
-// or bf, or a constant, add, sub or mul .i.v and a pop of the result into
+// or bf, or a constant, add, sub, mul or bitwise .i.v and a pop of the result into
 // the same variable, perhaps then b: a compiler's `while (i < n)` and
 // `i += 1`; or a constant and any arithmetic VM_TakesConstantOperand takes,
 // its result left on the stack (`i + 1`, `i mod 6`).
@@ -434,7 +434,7 @@ VMJoinedStep LocalPairAt(const CodeWords& words, int32_t at, uint32_t first)
         step.shape = VMJoinedShape::kLocalPairTest;
         return step;
     }
-    if (!VM_IsRealArithmetic(VM_Opcode(step.word)) || (step.word & 0x0F00u) != 0) return {};
+    if (!VM_IsRealStep(step.word) || (step.word & 0x0F00u) != 0) return {};
     step.shape = VMJoinedShape::kLocalPair;
     step.next = at + 20;
     return step;
@@ -484,6 +484,14 @@ bool TakesNumberOperand(uint32_t user, uint32_t type)
     return VM_Type1(user) == type && number && !(left == VM_TYPE_INT32 && type == VM_TYPE_INT32);
 }
 
+// Whether `user` shifts an int32 left operand by a real count, which the
+// handler shifts as an int32, unlike the real arithmetic's int64.
+bool ShiftsInt32ByReal(uint32_t user)
+{
+    const uint32_t opcode = VM_Opcode(user);
+    return (opcode == OP_SHL || opcode == OP_SHR) && VM_Type2(user) == VM_TYPE_INT32;
+}
+
 // A push of a number operand and the arithmetic or comparison (with its bt
 // or bf) that takes it on the right, whatever computed the left.
 VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
@@ -499,7 +507,7 @@ VMJoinedStep OperandUseAt(const CodeWords& words, int32_t at)
         step.shape = VMJoinedShape::kOperandTest;
         return step;
     }
-    if (!VM_IsRealArithmetic(VM_Opcode(step.word)) || (step.word & 0x0F00u) != 0) return {};
+    if (!VM_IsRealStep(step.word) || ShiftsInt32ByReal(step.word) || (step.word & 0x0F00u) != 0) return {};
     step.shape = VMJoinedShape::kOperandStep;
     step.next = at + length + 4;
     return step;
@@ -1862,11 +1870,13 @@ VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
     return InstanceAccessAt(VMJoinedShape::kInstanceStore, at, pop, bits, scope);
 }
 
-// Classic arithmetic of the two whole values on top.
+// Classic arithmetic, or a bitwise instruction VM_IsRealStep takes, of the
+// two whole values on top.
 VMJoinedStep WholeArithmeticAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     VMJoinedStep step;
-    if (!words.ShortAt(at, step.word) || (word & 0x00FF0F00u) != 0x00550000u) return {};
+    if (!words.ShortAt(at, step.word) || (word & 0x00FF0F00u) != 0x00550000u || !VM_IsRealStep(word))
+        return {};
     step.shape = VMJoinedShape::kWholeArithmetic;
     step.next = at + 4;
     return step;
@@ -1906,6 +1916,9 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_DIV:
     case OP_MOD:
     case OP_REM:
+    case OP_XOR:
+    case OP_SHL:
+    case OP_SHR:
         return WholeArithmeticAt(words, at, word);
     case OP_POP:
         return StoreAt(words, at, word);
@@ -1927,7 +1940,10 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
         return CompareBranchAt(words, at, word);
     case OP_AND:
     case OP_OR:
-        return LogicAt(words, at, word);
+    {
+        const VMJoinedStep logic = LogicAt(words, at, word);
+        return logic.shape != VMJoinedShape::kNone ? logic : WholeArithmeticAt(words, at, word);
+    }
     case OP_B:
         return JumpAt(words, at);
     case OP_CALL:

@@ -33,7 +33,7 @@ enum class VMJoinedShape : uint8_t
     kArgumentStep,  // push.b, a push of an int32 constant, add, sub or mul .i.v
     kConstantTest,  // a push of an int32 constant, set with T1 int32, bt or bf
     kCaseTest,      // dup.v, an int32 or double constant, set.i.v or .d.v, bt or bf: a case
-    kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
+    kConstantStep,  // a push of an int32 constant, add, sub, mul or bitwise with T1 int32
     kCompareBranch, // set, then bt or bf
     kLogicTest,     // and or or of two bools (.b.b), then bt or bf: `if (a and b)`
     // set, then a kLogicTest of its bool with the bool under its operands
@@ -50,7 +50,7 @@ enum class VMJoinedShape : uint8_t
     kVariableTest,     // set.i.v, bt or bf
     kVariableStep,     // add, sub or mul .i.v, and pop.v.v back into the same variable
     kVariableStepBack, // the same, then b
-    kVariableConstant, // add, sub, mul, div, mod or rem .i.v, its result left on the stack
+    kVariableConstant, // arithmetic or bitwise .i.v (VM_IsRealStep), its result left on the stack
     kWholeConstant,    // a push of an int32 constant, conv.i.v
     // An element's access as a compiler writes it: the index converted to
     // an int32 and checked, then push.v or pop (T1 whole) of the element.
@@ -70,13 +70,13 @@ enum class VMJoinedShape : uint8_t
     // two-dimensional array.
     kRowElementAccess,
     // push.l of two whole locals (`reference`, then `index`), then:
-    kLocalPair,     // add, sub, mul, div, mod or rem .v.v, its result left on the stack
+    kLocalPair,     // arithmetic or bitwise .v.v (VM_IsRealStep), its result left on the stack
     kLocalPairTest, // set.v.v, bt or bf
     // A push of a number operand (an int32 or double constant, or a whole
     // local), then an instruction that takes it as its right operand and a
     // number entry under it as its left (`x * 0.5`, `h[i] > best`), for the
     // pairs the constant forms above leave:
-    kOperandStep, // add, sub, mul, div, mod or rem, its result left on the stack
+    kOperandStep, // arithmetic or bitwise (VM_IsRealStep), its result left on the stack
     kOperandTest, // set, bt or bf
     // push.s of a string-table entry with a text: every push shares one
     // holder of the text, made with the forms, instead of copying the text
@@ -85,8 +85,8 @@ enum class VMJoinedShape : uint8_t
     // pop.v.v of the whole value on top into a whole local named in the
     // word: a real stored without the checks of every other pop.
     kLocalStore,
-    // add, sub, mul, div, mod or rem .v.v alone: the arithmetic of two
-    // computed whole values (`a[i] + a[j]`, `t - x * y`).
+    // Arithmetic or bitwise .v.v alone (VM_IsRealStep): that of two
+    // computed whole values (`a[i] + a[j]`, `t - x * y`, `a[i] & m`).
     kWholeArithmetic,
     // neg of the number on top (a whole value, a double, an int32 or a
     // bool entry; `word` the neg), its sign flipped where it lies as the

@@ -4443,6 +4443,168 @@ TEST_F(VMFastFormsTest, AStoredArithmeticResultEndsAlikeWithTheFastFormsOnOrOff)
                 }
 }
 
+// A classic bitwise instruction (and, or, xor, shl or shr, shr with the
+// sign bit of its result cleared when `unsignedShift`) of two operands, its
+// types by theirs as S::Binary makes them.
+struct BitwiseOperator
+{
+    const char* name;
+    uint32_t opcode;
+    bool unsignedShift;
+
+    Expr operator()(const Expr& left, const Expr& right) const
+    {
+        if (!unsignedShift) return S::Binary(opcode, left, right);
+        return [left, right, opcode = opcode](Assembler& code)
+        {
+            const uint32_t leftType = left(code);
+            const uint32_t rightType = right(code);
+            code.Op(opcode, rightType, leftType, kVMShiftUnsigned);
+            return leftType == VM_TYPE_VARIABLE || rightType == VM_TYPE_VARIABLE ? uint32_t{VM_TYPE_VARIABLE}
+                                                                                 : uint32_t{VM_TYPE_DOUBLE};
+        };
+    }
+};
+
+constexpr BitwiseOperator kBitwiseOperators[] = {
+    {"and", OP_AND, false}, {"or", OP_OR, false},   {"xor", OP_XOR, false},
+    {"shl", OP_SHL, false}, {"shr", OP_SHR, false}, {"unsigned shr", OP_SHR, true},
+};
+
+// The operands an arithmetic form takes, each as a compiler writes it over
+// locals x and y and a number `right`: x op right, (x * 1) op right,
+// x op y, (x * 1) op y, (x * 1) op (y * 1), right op x and an int32
+// constant op right.
+std::vector<Expr> BitwiseFormsOf(const BitwiseOperator& op, const Expr& right)
+{
+    constexpr int32_t x = 0, y = 1;
+    const Expr computedX = S::Binary(OP_MUL, S::Local(x), S::Int(1));
+    const Expr computedY = S::Binary(OP_MUL, S::Local(y), S::Int(1));
+    return {op(S::Local(x), right),     op(computedX, right),     op(S::Local(x), S::Local(y)),
+            op(computedX, S::Local(y)), op(computedX, computedY), op(right, S::Local(x)),
+            op(S::Big(-1234567), right)};
+}
+
+TEST_F(VMFastFormsTest, TheBitwiseInstructionsAreTakenByTheArithmeticForms)
+{
+    // Each bitwise instruction in the form that takes its operands, as the
+    // arithmetic is; shr clearing its sign bit and an int32 shifted by a
+    // real count, whose results the real arithmetic would not give, in
+    // none.
+    constexpr int32_t x = 0, y = 1;
+    const Expr computedX = S::Binary(OP_MUL, S::Local(x), S::Int(1));
+    const Expr computedY = S::Binary(OP_MUL, S::Local(y), S::Int(1));
+    for (const BitwiseOperator& op : kBitwiseOperators)
+    {
+        const bool shift = op.opcode != OP_AND && op.opcode != OP_OR && op.opcode != OP_XOR;
+        const struct
+        {
+            const char* name;
+            Expr form;
+            VMJoinedShape shape;
+            bool taken;
+        } kCases[] = {
+            {"x op 3", op(S::Local(x), S::Int(3)), VMJoinedShape::kVariableConstant, true},
+            {"x op y", op(S::Local(x), S::Local(y)), VMJoinedShape::kLocalPair, true},
+            {"(x * 1) op y", op(computedX, S::Local(y)), VMJoinedShape::kOperandStep, true},
+            {"(x * 1) op 2.5", op(computedX, S::Real(2.5)), VMJoinedShape::kOperandStep, true},
+            {"(x * 1) op 3", op(computedX, S::Int(3)), VMJoinedShape::kConstantStep, true},
+            {"(x * 1) op (y * 1)", op(computedX, computedY), VMJoinedShape::kWholeArithmetic, true},
+            {"an int32 op 3", op(S::Big(-1234567), S::Int(3)), VMJoinedShape::kConstantStep, true},
+            {"3 op x", op(S::Big(3), S::Local(x)), VMJoinedShape::kOperandStep, !shift},
+            {"argument0 op 3", op(S::Argument(Argument0()), S::Int(3)), VMJoinedShape::kArgumentStep, true},
+        };
+        for (const auto& kase : kCases)
+        {
+            SCOPED_TRACE(std::string(op.name) + ": " + kase.name);
+            Source s;
+            s.SetLocal(x, S::Int(5)).SetLocal(y, S::Int(2)).SetLocal(2, kase.form);
+            int taken = 0;
+            for (const VMJoinedStep& step : FormsOf(s.code()))
+                taken += step.shape == kase.shape && VM_Opcode(step.word) == op.opcode;
+            EXPECT_EQ(taken, kase.taken && !op.unsignedShift ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(VMFastFormsTest, BitwiseInstructionsInTheArithmeticFormsEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Every bitwise instruction in every form that takes it, over lefts and
+    // rights at the edges of the int32s and int64s, shift counts at and past
+    // 31, 32, 63 and 64 and negative ones, fractions, NaN and the kinds the
+    // forms leave to the instructions (their reports among them), the result
+    // stored into a local or returned.
+    const struct
+    {
+        const char* name;
+        Expr value;
+    } kLefts[] = {
+        {"7", S::Int(7)},
+        {"-1", S::Int(-1)},
+        {"-8", S::Real(-8)},
+        {"2^31", S::Real(2147483648.0)},
+        {"-2^40 - 3", S::Real(-1099511627779.0)},
+        {"1e19", S::Real(1e19)},
+        {"2.75", S::Real(2.75)},
+        {"-2.5", S::Real(-2.5)},
+        {"NaN", S::Real(std::numeric_limits<double>::quiet_NaN())},
+        {"an int64", WholeOf(VM_TYPE_INT64, [](Assembler& a) { a.PushL(-9); })},
+        {"a bool", WholeOf(VM_TYPE_BOOL, [](Assembler& a) { a.PushB(1); })},
+        {"a string", S::Whole(S::Text(1))},
+        {"a value never set", S::Local(5)},
+    };
+    const struct
+    {
+        const char* name;
+        Expr value;
+    } kRights[] = {
+        {"0", S::Int(0)},
+        {"1", S::Int(1)},
+        {"31", S::Int(31)},
+        {"32", S::Int(32)},
+        {"63", S::Int(63)},
+        {"64", S::Int(64)},
+        {"-1", S::Int(-1)},
+        {"-33", S::Int(-33)},
+        {"2^31 - 1", S::Big(INT32_MAX)},
+        {"-2^31", S::Big(INT32_MIN)},
+        {"2.5", S::Real(2.5)},
+        {"-0.5", S::Real(-0.5)},
+        {"2^32 + 3", S::Real(4294967299.0)},
+        {"1e19", S::Real(1e19)},
+    };
+    for (const BitwiseOperator& op : kBitwiseOperators)
+        for (const auto& right : kRights)
+        {
+            const std::vector<Expr> forms = BitwiseFormsOf(op, right.value);
+            for (size_t form = 0; form < forms.size(); ++form)
+                for (const auto& left : kLefts)
+                {
+                    SCOPED_TRACE(std::string(op.name) + " form " + std::to_string(form) + " of " + left.name +
+                                 " by " + right.name);
+                    ExpectAlikeWithTheFastFormsOnOrOff(
+                        StoredInto(2, nullptr, forms[form], left.value, right.value));
+                    Source returned;
+                    returned.SetLocal(0, left.value).SetLocal(1, right.value).Return(forms[form]);
+                    ExpectAlikeWithTheFastFormsOnOrOff(returned.code());
+                    if (HasFailure()) return;
+                }
+        }
+    // argument0 op right, the argument a real, an int32 or an int64.
+    const ScriptValue kArguments[] = {ScriptValue::Real(-8),   ScriptValue::Real(2147483648.0),
+                                      ScriptValue::Real(2.75), ScriptValue::Real(1e19),
+                                      ScriptValue::Int32(-5),  ScriptValue::Int64(-9)};
+    for (const BitwiseOperator& op : kBitwiseOperators)
+        for (const auto& right : kRights)
+            for (const ScriptValue& argument : kArguments)
+            {
+                SCOPED_TRACE(std::string(op.name) + " of argument " + BitsOf(argument) + " by " + right.name);
+                Source s;
+                s.Return(op(S::Argument(Argument0()), right.value));
+                ExpectAlikeWithTheFastFormsOnOrOff(s.code(), true, std::span(&argument, 1));
+            }
+}
+
 TEST_F(VMFastFormsTest, AnExpressionTakesThePlaceOfTwoStepsOrMore)
 {
     // if (condition) return 1; return 0, or return value: the form found
