@@ -956,18 +956,6 @@ template <bool kLocalIndex>
     return VM_PushArgumentElement(code, index, sp, view);
 }
 
-// A kArgumentElement or kArgumentElementOnTop form.
-[[gnu::always_inline]] inline FormTaken TakeArgumentElement(const VMJoinedStep& step, uint8_t*& sp,
-                                                            int32_t& pc, const VMFrame* frame,
-                                                            const VMStackView* view)
-{
-    uint8_t* const pushed = PushArgumentElement(step, sp, frame, view);
-    if (pushed == nullptr) return FormTaken::kNo;
-    sp = pushed;
-    pc = step.next;
-    return FormTaken::kStepped;
-}
-
 // The push of a kArgumentCount form: the count pushed as argument_count's
 // getter answers it; null without the room. Out of line as
 // PushArgumentElement is: the value it pushes wants no place in the
@@ -976,17 +964,6 @@ template <bool kLocalIndex>
 {
     if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
     return VM_Push(view, sp, ScriptValue::Real(g_ArgumentCount), VM_TYPE_VARIABLE);
-}
-
-// A kArgumentCount form.
-[[gnu::always_inline]] inline FormTaken TakeArgumentCount(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                          const VMStackView* view)
-{
-    uint8_t* const pushed = PushArgumentCount(sp, view);
-    if (pushed == nullptr) return FormTaken::kNo;
-    sp = pushed;
-    pc = step.next;
-    return FormTaken::kStepped;
 }
 
 // The element a kLocalElementAccess or kConstantElementAccess push would
@@ -1415,18 +1392,26 @@ template <bool kLocalIndex>
     return FormTaken::kStepped;
 }
 
-// pop.v.v of a whole text into a kLocalStore form's local, stored as the
-// pop's fast path stores it, the entry's reference moved into the local;
-// false, nothing changed, for any other entry. Out of the loop, which
-// keeps its registers for the reals the form mostly stores.
+// A text whose reference the caller hands over stored into a kLocalStore
+// form's local, as the pop's fast path stores it.
+[[gnu::always_inline]] inline void StoreTextInLocal(const VMJoinedStep& store, const ScriptValue& text,
+                                                    const VMFrame* frame)
+{
+    VM_StoreTextInSlot(VM_LocalSlot(frame, store.slot), text.v64, VM_FlagsAndKindOf(text));
+    g_ArrayIndexError.failed = false;
+}
+
+// pop.v.v of a whole text into a kLocalStore form's local, the entry's
+// reference moved into the local; false, nothing changed, for any other
+// entry. Out of the loop, which keeps its registers for the reals the form
+// mostly stores.
 [[gnu::noinline]] bool StoredTextEntry(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
                                        const VMStackView* view)
 {
     if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE)) return false;
     const auto text = VM_Read<ScriptValue>(sp);
     if (text.Kind() != VALUE_KIND_STRING) return false;
-    VM_StoreTextInSlot(VM_LocalSlot(frame, step.slot), text.v64, VM_FlagsAndKindOf(text));
-    g_ArrayIndexError.failed = false;
+    StoreTextInLocal(step, text, frame);
     return true;
 }
 
@@ -1437,14 +1422,10 @@ template <bool kLocalIndex>
                                                        VMFrame* frame, const VMStackView* view)
 {
     VMNumberEntry number;
-    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, number))
-    {
-        if (!StoredTextEntry(step, sp, frame, view)) return FormTaken::kNo;
-        sp += sizeof(ScriptValue);
-        pc = step.next;
-        return FormTaken::kStepped;
-    }
-    VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
+    if (VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_TYPE_VARIABLE, number))
+        VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_Read<ScriptValue>(sp));
+    else if (!StoredTextEntry(step, sp, frame, view))
+        return FormTaken::kNo;
     sp += sizeof(ScriptValue);
     pc = step.next;
     return FormTaken::kStepped;
@@ -1919,8 +1900,7 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
 {
     const VMJoinedStep& taker = *VM_JoinedStepAt(table, step.next);
     if (taker.shape != VMJoinedShape::kLocalStore) return false;
-    VM_StoreTextInSlot(VM_LocalSlot(frame, taker.slot), answer.v64, VM_FlagsAndKindOf(answer));
-    g_ArrayIndexError.failed = false;
+    StoreTextInLocal(taker, answer, frame);
     pc = taker.next;
     return true;
 }
@@ -2340,9 +2320,9 @@ template <VMJoinedShape kShape>
         return TakeArgumentReturn(step, pc, frame);
     case VMJoinedShape::kArgumentElement:
     case VMJoinedShape::kArgumentElementOnTop:
-        return TakeArgumentElement(step, sp, pc, frame, view);
+        return SteppedTo(PushArgumentElement(step, sp, frame, view), step, sp, pc);
     case VMJoinedShape::kArgumentCount:
-        return TakeArgumentCount(step, sp, pc, view);
+        return SteppedTo(PushArgumentCount(sp, view), step, sp, pc);
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/MathEpsilon.h"
 #include "core/ScriptValue.h"
@@ -621,23 +622,39 @@ template <uint32_t kOpcode, typename Run>
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
-// A bitwise instruction that VM_IsRealStep takes (`opcode`) of an int32 and
-// a constant, as the int32 fast paths compute it: a shift by the count & 31.
-inline int32_t VM_Int32ConstantBits(uint32_t opcode, int32_t left, int32_t constant)
+// `compute` of the bitwise instruction `opcode` (and, or, xor, shl or shr)
+// handed over as a constant, for code written once for all five.
+template <typename Compute>
+[[gnu::always_inline]] inline auto VM_OnBitwiseOpcode(uint32_t opcode, Compute compute)
 {
     switch (opcode)
     {
     case OP_AND:
-        return VM_Int32Operation<OP_AND>(left, constant);
+        return compute(std::integral_constant<uint32_t, OP_AND>{});
     case OP_OR:
-        return VM_Int32Operation<OP_OR>(left, constant);
+        return compute(std::integral_constant<uint32_t, OP_OR>{});
     case OP_XOR:
-        return VM_Int32Operation<OP_XOR>(left, constant);
+        return compute(std::integral_constant<uint32_t, OP_XOR>{});
     case OP_SHL:
-        return VM_Int32Shift<OP_SHL>(0, left, constant);
+        return compute(std::integral_constant<uint32_t, OP_SHL>{});
     default:
-        return VM_Int32Shift<OP_SHR>(0, left, constant);
+        return compute(std::integral_constant<uint32_t, OP_SHR>{});
     }
+}
+
+// A bitwise instruction that VM_IsRealStep takes (`opcode`) of an int32 and
+// a constant, as the int32 fast paths compute it: a shift by the count & 31.
+inline int32_t VM_Int32ConstantBits(uint32_t opcode, int32_t left, int32_t constant)
+{
+    return VM_OnBitwiseOpcode(opcode,
+                              [&](auto bitwise) -> int32_t
+                              {
+                                  constexpr uint32_t kOpcode = decltype(bitwise)::value;
+                                  if constexpr (kOpcode == OP_SHL || kOpcode == OP_SHR)
+                                      return VM_Int32Shift<kOpcode>(0, left, constant);
+                                  else
+                                      return VM_Int32Operation<kOpcode>(left, constant);
+                              });
 }
 
 // add, sub, mul or a bitwise instruction that VM_IsRealStep takes
@@ -694,19 +711,8 @@ template <typename Run>
 {
     const int64_t a = VM_TruncateToInt64(left);
     const int64_t b = VM_TruncateToInt64(right);
-    switch (opcode)
-    {
-    case OP_AND:
-        return VM_RealBits<OP_AND>(false, false, a, b);
-    case OP_OR:
-        return VM_RealBits<OP_OR>(false, false, a, b);
-    case OP_XOR:
-        return VM_RealBits<OP_XOR>(false, false, a, b);
-    case OP_SHL:
-        return VM_RealBits<OP_SHL>(false, false, a, b);
-    default:
-        return VM_RealBits<OP_SHR>(false, false, a, b);
-    }
+    return VM_OnBitwiseOpcode(opcode, [&](auto bitwise)
+                              { return VM_RealBits<decltype(bitwise)::value>(false, false, a, b); });
 }
 
 // The arithmetic of two reals (`opcode`, one VM_IsRealStep takes), as the
