@@ -35,7 +35,12 @@
 // searches a global grid and leaves from inside its loops, turrets aiming
 // through the number routines, save lines written through string() and
 // read back through real(), and a script whose optional arguments are
-// found through argument_count, hitting enemies whose flags are bits.
+// found through argument_count, hitting enemies whose flags are bits,
+// words cased and rewritten through the text routines, reals stepped
+// through mod and div and measured through the number routines, brackets
+// matched on a stack of the data-structure routines by a switch, a pair
+// of scripts calling each other, words sorted as texts, and a ramp walked
+// in eighths through round, frac and `?:`.
 // They judge whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1837,7 +1842,8 @@ inline std::vector<uint8_t> PairArrays(int32_t vec, int32_t n)
 // `firstText` on, as the scripts are from `firstScript`.
 inline std::vector<const char*> Texts()
 {
-    return {"idle", "walk", "jump", "orc", "elf", "imp", "sword", "shield", "potion", "arrow", "gem", ","};
+    return {"idle",   "walk",   "jump",  "orc", "elf", "imp", "sword",
+            "shield", "potion", "arrow", "gem", ",",   "a",   "o"};
 }
 
 // var state = "idle", count = 0, seed = 5;
@@ -2339,6 +2345,242 @@ inline std::vector<uint8_t> HitFlags(int32_t hurt, int32_t n)
     return s.code().Bytes();
 }
 
+// Where the texts of the programs below stand in Texts().
+constexpr int32_t kLetterAText = 12; // "a", then "o"
+
+inline Expr Letter(const Expr& offset)
+{
+    return Call("chr", {Add(Int(97), offset)});
+}
+
+// Three-letter words cased, rewritten and counted through the text
+// routines.
+// var seed = 7, total = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed);
+//     var w = chr(97 + seed mod 26) + chr(97 + (seed div 26) mod 26) + "a";
+//     var u = string_upper(w); var r = string_replace_all(w + w, "a", "o");
+//     total = (total + ord(string_char_at(u, 2)) + string_count("o", r) * 3
+//              + string_length(string_repeat(u, seed mod 4))) mod 1000003; }
+// return total;
+inline std::vector<uint8_t> TextCaps(int32_t firstLetter, int32_t n)
+{
+    constexpr int32_t seed = 0, total = 1, i = 2, w = 3, u = 4, r = 5;
+    const Expr a = S::Text(static_cast<uint32_t>(firstLetter));
+    const Expr o = S::Text(static_cast<uint32_t>(firstLetter + 1));
+    Source s;
+    s.SetLocal(seed, Int(7)).SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(
+                  w, Add(Add(Letter(Mod(L(seed), Int(26))), Letter(Mod(Div(L(seed), Int(26)), Int(26)))), a));
+              s.SetLocal(u, Call("string_upper", {L(w)}));
+              s.SetLocal(r, Call("string_replace_all", {Add(L(w), L(w)), a, o}));
+              s.SetLocal(
+                  total,
+                  Mod(Add(Add(Add(L(total), Call("ord", {Call("string_char_at", {L(u), Int(2)})})),
+                              Mul(Call("string_count", {o, L(r)}), Int(3))),
+                          Call("string_length", {Call("string_repeat", {L(u), Mod(L(seed), Int(4))})})),
+                      Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Reals stepped through mod and div and measured through the number
+// routines.
+// var x = 1.5, total = 0;
+// for (i = 0; i < n; i += 1) { x = (x * 1.618 + 0.5) mod 7.25;
+//     var p = power(x, 1.5) + sqrt(x * 3); var q = p div 2;
+//     total += q * 3 + (p - q * 2) mod 1.75 + ln(p + 1) + exp(x * -0.5); }
+// return total;
+inline std::vector<uint8_t> RealSteps(int32_t n)
+{
+    constexpr int32_t x = 0, total = 1, i = 2, p = 3, q = 4;
+    Source s;
+    s.SetLocal(x, S::Real(1.5)).SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(x, Mod(Add(Mul(L(x), S::Real(1.618)), S::Real(0.5)), S::Real(7.25)));
+              s.SetLocal(p, Add(Call("power", {L(x), S::Real(1.5)}), Call("sqrt", {Mul(L(x), Int(3))})));
+              s.SetLocal(q, Div(L(p), Int(2)));
+              s.AddToLocal(total,
+                           Add(Add(Add(Mul(L(q), Int(3)), Mod(Sub(L(p), Mul(L(q), Int(2))), S::Real(1.75))),
+                                   Call("ln", {Add(L(p), Int(1))})),
+                               Call("exp", {Mul(L(x), S::Real(-0.5))})));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Brackets of three kinds opened and closed on a stack of the
+// data-structure routines, the move chosen by a switch.
+// var st = ds_stack_create(); var seed = 13, total = 0, bad = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed); var kind = seed mod 3;
+//     switch (seed mod 6) {
+//     case 0: ds_stack_push(st, kind); break;
+//     case 1: ds_stack_push(st, kind, (kind + 1) mod 3); break;
+//     case 2: if (ds_stack_empty(st)) bad += 1; else total += ds_stack_pop(st) * ds_stack_size(st); break;
+//     case 3: if (ds_stack_size(st) > 0 && ds_stack_top(st) == kind) { ds_stack_pop(st); total += 7; }
+//             else bad += 1; break;
+//     default: if (ds_stack_size(st) > 0) ds_stack_pop(st); }
+//     total = total mod 1000003; }
+// total = total * 7 + bad * 3 + ds_stack_size(st); ds_stack_destroy(st); return total;
+inline std::vector<uint8_t> BracketStack(int32_t n)
+{
+    constexpr int32_t st = 0, seed = 1, total = 2, bad = 3, i = 4, kind = 5;
+    const Expr size = Call("ds_stack_size", {L(st)});
+    const Expr filled = S::Compare(compare::kGreater, size, Int(0));
+    Source s;
+    const auto countBad = [&](Assembler&) { s.AddToLocal(bad, Int(1)); };
+    s.SetLocal(st, Call("ds_stack_create", {}));
+    s.SetLocal(seed, Int(13)).SetLocal(total, Int(0)).SetLocal(bad, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(kind, Mod(L(seed), Int(3)));
+              s.Switch(
+                  Mod(L(seed), Int(6)),
+                  {{0,
+                    [&](Assembler&) {
+                        s.Discard(Call("ds_stack_push", {L(st), L(kind)}));
+                    }},
+                   {1,
+                    [&](Assembler&) {
+                        s.Discard(Call("ds_stack_push", {L(st), L(kind), Mod(Add(L(kind), Int(1)), Int(3))}));
+                    }},
+                   {2,
+                    [&](Assembler&)
+                    {
+                        s.If(S::Truth(Call("ds_stack_empty", {L(st)})), countBad,
+                             [&](Assembler&)
+                             { s.AddToLocal(total, Mul(Call("ds_stack_pop", {L(st)}), size)); });
+                    }},
+                   {3,
+                    [&](Assembler&)
+                    {
+                        s.If(
+                            s.AndAlso(filled, Equal(Call("ds_stack_top", {L(st)}), L(kind))),
+                            [&](Assembler&)
+                            {
+                                s.Discard(Call("ds_stack_pop", {L(st)}));
+                                s.AddToLocal(total, Int(7));
+                            },
+                            countBad);
+                    }}},
+                  [&](Assembler&)
+                  { s.If(filled, [&](Assembler&) { s.Discard(Call("ds_stack_pop", {L(st)})); }); });
+              s.SetLocal(total, Mod(L(total), Big(1000003)));
+          });
+    s.SetLocal(total, Add(Add(Mul(L(total), Int(7)), Mul(L(bad), Int(3))), size));
+    s.Discard(Call("ds_stack_destroy", {L(st)}));
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// var total = 0; for (i = 0; i < n; i += 1) total += female(i) * 3 + male(i); return total;
+inline std::vector<uint8_t> Hofstadter(int32_t female, int32_t male, int16_t n)
+{
+    constexpr int32_t total = 0, i = 1;
+    Source s;
+    s.SetLocal(total, Int(0));
+    s.For(i, Int(0), Int(n),
+          [&](Assembler&)
+          { s.AddToLocal(total, Add(Mul(S::Call(female, {L(i)}), Int(3)), S::Call(male, {L(i)}))); });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// Scripts female and male, each calling the other: Hofstadter's pair of
+// sequences, where the female answers 1 at 0 and the male 0.
+// var n = argument0; if (n == 0) return first; return n - other(self(n - 1));
+inline Assembler SequenceScript(int32_t self, int32_t other, int16_t first)
+{
+    constexpr int32_t n = 0;
+    Source s;
+    s.SetLocal(n, Argument(0));
+    s.If(Equal(L(n), Int(0)), [&](Assembler&) { s.Return(Int(first)); });
+    s.Return(Sub(L(n), S::Call(other, {S::Call(self, {Sub(L(n), Int(1))})})));
+    return s.code();
+}
+
+// Three-letter words sorted by insertion, compared as texts.
+// var seed = 17;
+// for (i = 0; i < n; i += 1) { seed = next(seed);
+//     words[i] = chr(97 + seed mod 26) + chr(97 + (seed div 26) mod 26) + chr(97 + seed mod 7); }
+// for (i = 1; i < n; i += 1) { var w = words[i]; var j = i - 1;
+//     while (j >= 0 && words[j] > w) { words[j + 1] = words[j]; j -= 1; }
+//     words[j + 1] = w; }
+// var total = 0;
+// for (i = 0; i < n; i += 1) total = (total * 31 + ord(words[i]) * 7 + ord(string_char_at(words[i], 3))) mod
+// 1000003; return total;
+inline std::vector<uint8_t> WordSort(int16_t n)
+{
+    constexpr int32_t words = 0, seed = 1, i = 2, w = 3, j = 4, total = 5;
+    Source s;
+    s.SetLocal(seed, Int(17));
+    s.For(i, Int(0), Int(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetElement(
+                  words, L(i),
+                  Add(Add(Letter(Mod(L(seed), Int(26))), Letter(Mod(Div(L(seed), Int(26)), Int(26)))),
+                      Letter(Mod(L(seed), Int(7)))));
+          });
+    s.For(i, Int(1), Int(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(w, S::Element(words, L(i))).SetLocal(j, Sub(L(i), Int(1)));
+              s.While(s.AndAlso(S::Compare(compare::kGreaterEqual, L(j), Int(0)),
+                                S::Compare(compare::kGreater, S::Element(words, L(j)), L(w))),
+                      [&](Assembler&)
+                      {
+                          s.SetElement(words, Add(L(j), Int(1)), S::Element(words, L(j)));
+                          s.SetLocal(j, Sub(L(j), Int(1)));
+                      });
+              s.SetElement(words, Add(L(j), Int(1)), L(w));
+          });
+    s.SetLocal(total, Int(0));
+    s.For(i, Int(0), Int(n),
+          [&](Assembler&)
+          {
+              s.SetLocal(
+                  total,
+                  Mod(Add(Add(Mul(L(total), Int(31)), Mul(Call("ord", {S::Element(words, L(i))}), Int(7))),
+                          Call("ord", {Call("string_char_at", {S::Element(words, L(i)), Int(3)})})),
+                      Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
+// A ramp walked in eighths, rounded, cut to its fraction and sorted by ?:.
+// var total = 0, x = 0;
+// while (x < n) { total += round(x * 3) mod 7 + (frac(x) > 0.5 ? 2 : 1) * floor(x); x += 0.125; }
+// return total;
+inline std::vector<uint8_t> RampSteps(int32_t n)
+{
+    constexpr int32_t total = 0, x = 1;
+    Source s;
+    s.SetLocal(total, Int(0)).SetLocal(x, Int(0));
+    s.While(Less(L(x), Big(n)),
+            [&](Assembler&)
+            {
+                s.AddToLocal(
+                    total, Add(Mod(Call("round", {Mul(L(x), Int(3))}), Int(7)),
+                               Mul(s.Choose(S::Compare(compare::kGreater, Call("frac", {L(x)}), S::Real(0.5)),
+                                            Int(2), Int(1)),
+                                   Call("floor", {L(x)}))));
+                s.AddToLocal(x, S::Real(0.125));
+            });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -2357,7 +2599,9 @@ inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
             {"award", AwardScript(ScriptIndex(firstScript + 10))},
             {"vec", VecScript()},
             {"find", FindScript()},
-            {"hurt", HurtScript()}};
+            {"hurt", HurtScript()},
+            {"female", SequenceScript(ScriptIndex(firstScript + 15), ScriptIndex(firstScript + 16), 1)},
+            {"male", SequenceScript(ScriptIndex(firstScript + 16), ScriptIndex(firstScript + 15), 0)}};
 }
 
 // A program's size (a count, a grid's or a matrix's side, the items of the
@@ -2420,110 +2664,128 @@ struct Sizes
     Sized turretAim;
     Sized saveLines;
     Sized hitFlags;
+    Sized textCaps;
+    Sized realSteps;
+    Sized bracketStack;
+    Sized hofstadter;
+    Sized wordSort;
+    Sized rampSteps;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
 // runs under the address and undefined-behaviour checkers, which slow every
 // instruction.
 constexpr Sizes kBenchSizes{
-    {200000, 484828},           // histogram
-    {40, 370},                  // life
-    {3000, 215015},             // collatz
-    {20000, 192248},            // heapQueue
-    {80, 5604076},              // floodFill
-    {20, 126},                  // knapsack
-    {50, -108375},              // matrixProduct
-    {30000, 3245},              // primeCount
-    {300, 22.182339205804947},  // entrySum
-    {1000, 170608},             // insertionSort
-    {100000, 85762},            // digitSums
-    {30000, 999613},            // runningSums
-    {18, 262143},               // towerMoves
-    {4000, 374579},             // letterCounts
-    {100000, 11597188},         // queueService
-    {250, 3422},                // bestPath
-    {250, 223665},              // divisorSum
-    {50000, 7453422918},        // newtonRoots
-    {12000, 70417},             // wordLengths
-    {45, 89134},                // partitionCount
-    {100000, 10299353322463},   // bitSieve
-    {100000, 11515335},         // pointWalk
-    {200000, 510730004632},     // flagCount
-    {300000, 563915},           // countdown
-    {300000, 450000},           // signFlips
-    {500, 794597},              // pairCalls
-    {200000, 102362035075},     // truthSums
-    {200000, 254478},           // elementTally
-    {1000, 50010.000000144188}, // lerpCalls
-    {120, 442277},              // globalGrid
-    {200000, 648756},           // selfMotion
-    {20000, 1400070000},        // instanceRefs
-    {20000, 259880},            // instanceMotion
-    {200000, 133963},           // textStates
-    {200000, 38467416672},      // guardChecks
-    {100000, 5578908},          // earlyExits
-    {50000, 899909},            // variadicSums
-    {160, 368621},              // gridDistances
-    {100000, 286942},           // kindTags
-    {200000, 437877110771},     // scoreAwards
-    {10000, 60499},             // pairContacts
-    {100000, 599773},           // pairArrays
-    {3000, 254888},             // bulletPool
-    {200000, 949852},           // inventoryMap
-    {15000, 891968},            // tileSearch
-    {3000, 847665},             // turretAim
-    {25000, 991470},            // saveLines
-    {100000, 116055042552}      // hitFlags
+    {200000, 484828},             // histogram
+    {40, 370},                    // life
+    {3000, 215015},               // collatz
+    {20000, 192248},              // heapQueue
+    {80, 5604076},                // floodFill
+    {20, 126},                    // knapsack
+    {50, -108375},                // matrixProduct
+    {30000, 3245},                // primeCount
+    {300, 22.182339205804947},    // entrySum
+    {1000, 170608},               // insertionSort
+    {100000, 85762},              // digitSums
+    {30000, 999613},              // runningSums
+    {18, 262143},                 // towerMoves
+    {4000, 374579},               // letterCounts
+    {100000, 11597188},           // queueService
+    {250, 3422},                  // bestPath
+    {250, 223665},                // divisorSum
+    {50000, 7453422918},          // newtonRoots
+    {12000, 70417},               // wordLengths
+    {45, 89134},                  // partitionCount
+    {100000, 10299353322463},     // bitSieve
+    {100000, 11515335},           // pointWalk
+    {200000, 510730004632},       // flagCount
+    {300000, 563915},             // countdown
+    {300000, 450000},             // signFlips
+    {500, 794597},                // pairCalls
+    {200000, 102362035075},       // truthSums
+    {200000, 254478},             // elementTally
+    {1000, 50010.000000144188},   // lerpCalls
+    {120, 442277},                // globalGrid
+    {200000, 648756},             // selfMotion
+    {20000, 1400070000},          // instanceRefs
+    {20000, 259880},              // instanceMotion
+    {200000, 133963},             // textStates
+    {200000, 38467416672},        // guardChecks
+    {100000, 5578908},            // earlyExits
+    {50000, 899909},              // variadicSums
+    {160, 368621},                // gridDistances
+    {100000, 286942},             // kindTags
+    {200000, 437877110771},       // scoreAwards
+    {10000, 60499},               // pairContacts
+    {100000, 599773},             // pairArrays
+    {3000, 254888},               // bulletPool
+    {200000, 949852},             // inventoryMap
+    {15000, 891968},              // tileSearch
+    {3000, 847665},               // turretAim
+    {25000, 991470},              // saveLines
+    {100000, 116055042552},       // hitFlags
+    {100000, 885921},             // textCaps
+    {400000, 6717905.4047734514}, // realSteps
+    {1000000, 2400059},           // bracketStack
+    {60, 4415},                   // hofstadter
+    {3000, 929571},               // wordSort
+    {100000, 55001849994},        // rampSteps
 };
 constexpr Sizes kCheckedSizes{
-    {20000, 50621},            // histogram
-    {12, 58},                  // life
-    {300, 14151},              // collatz
-    {2000, 591735},            // heapQueue
-    {24, 720367},              // floodFill
-    {15, 111},                 // knapsack
-    {12, -1428},               // matrixProduct
-    {3000, 430},               // primeCount
-    {40, 14.141473540478476},  // entrySum
-    {200, 808530},             // insertionSort
-    {10000, 8557},             // digitSums
-    {3000, 500242},            // runningSums
-    {10, 1023},                // towerMoves
-    {400, 513271},             // letterCounts
-    {10000, 1161043},          // queueService
-    {25, 314},                 // bestPath
-    {25, 1336},                // divisorSum
-    {5000, 235664192},         // newtonRoots
-    {1500, 130620},            // wordLengths
-    {25, 1958},                // partitionCount
-    {10000, 1320573548000},    // bitSieve
-    {10000, 1151227},          // pointWalk
-    {20000, 50631001434},      // flagCount
-    {30000, 455401},           // countdown
-    {30000, 45000},            // signFlips
-    {50, 176400},              // pairCalls
-    {20000, 10201041186},      // truthSums
-    {20000, 849449},           // elementTally
-    {100, 4985.9999999999891}, // lerpCalls
-    {40, 150120},              // globalGrid
-    {20000, 65260},            // selfMotion
-    {2000, 14007000},          // instanceRefs
-    {2000, 25988},             // instanceMotion
-    {20000, 13381},            // textStates
-    {20000, 3880483638},       // guardChecks
-    {10000, 30542206},         // earlyExits
-    {5000, 389916},            // variadicSums
-    {30, 77183},               // gridDistances
-    {10000, 226562},           // kindTags
-    {20000, 43679309793},      // scoreAwards
-    {1000, 6049},              // pairContacts
-    {10000, 359799},           // pairArrays
-    {300, -21267},             // bulletPool
-    {20000, 404362},           // inventoryMap
-    {1500, 201570},            // tileSearch
-    {300, 182622},             // turretAim
-    {2500, 578875},            // saveLines
-    {10000, 11461052742}       // hitFlags
+    {20000, 50621},              // histogram
+    {12, 58},                    // life
+    {300, 14151},                // collatz
+    {2000, 591735},              // heapQueue
+    {24, 720367},                // floodFill
+    {15, 111},                   // knapsack
+    {12, -1428},                 // matrixProduct
+    {3000, 430},                 // primeCount
+    {40, 14.141473540478476},    // entrySum
+    {200, 808530},               // insertionSort
+    {10000, 8557},               // digitSums
+    {3000, 500242},              // runningSums
+    {10, 1023},                  // towerMoves
+    {400, 513271},               // letterCounts
+    {10000, 1161043},            // queueService
+    {25, 314},                   // bestPath
+    {25, 1336},                  // divisorSum
+    {5000, 235664192},           // newtonRoots
+    {1500, 130620},              // wordLengths
+    {25, 1958},                  // partitionCount
+    {10000, 1320573548000},      // bitSieve
+    {10000, 1151227},            // pointWalk
+    {20000, 50631001434},        // flagCount
+    {30000, 455401},             // countdown
+    {30000, 45000},              // signFlips
+    {50, 176400},                // pairCalls
+    {20000, 10201041186},        // truthSums
+    {20000, 849449},             // elementTally
+    {100, 4985.9999999999891},   // lerpCalls
+    {40, 150120},                // globalGrid
+    {20000, 65260},              // selfMotion
+    {2000, 14007000},            // instanceRefs
+    {2000, 25988},               // instanceMotion
+    {20000, 13381},              // textStates
+    {20000, 3880483638},         // guardChecks
+    {10000, 30542206},           // earlyExits
+    {5000, 389916},              // variadicSums
+    {30, 77183},                 // gridDistances
+    {10000, 226562},             // kindTags
+    {20000, 43679309793},        // scoreAwards
+    {1000, 6049},                // pairContacts
+    {10000, 359799},             // pairArrays
+    {300, -21267},               // bulletPool
+    {20000, 404362},             // inventoryMap
+    {1500, 201570},              // tileSearch
+    {300, 182622},               // turretAim
+    {2500, 578875},              // saveLines
+    {10000, 11461052742},        // hitFlags
+    {10000, 888671},             // textCaps
+    {40000, 669903.55207705102}, // realSteps
+    {100000, 2354713},           // bracketStack
+    {40, 1956},                  // hofstadter
+    {900, 479868},               // wordSort
+    {10000, 550184992},          // rampSteps
 };
 
 // The programs, calling the scripts from index `firstScript` on and naming
@@ -2544,6 +2806,8 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
     const int32_t vec = ScriptIndex(firstScript + 12);
     const int32_t find = ScriptIndex(firstScript + 13);
     const int32_t hurt = ScriptIndex(firstScript + 14);
+    const int32_t female = ScriptIndex(firstScript + 15);
+    const int32_t male = ScriptIndex(firstScript + 16);
     const auto side = [](const Sized& sized) { return static_cast<int16_t>(sized.size); };
     return {
         {"histogram", [count = sizes.histogram.size] { return Histogram(count); }, sizes.histogram.expected},
@@ -2625,6 +2889,15 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
         {"save_lines", [firstText, n = sizes.saveLines.size] { return SaveLines(firstText + kCommaText, n); },
          sizes.saveLines.expected},
         {"hit_flags", [hurt, n = sizes.hitFlags.size] { return HitFlags(hurt, n); }, sizes.hitFlags.expected},
+        {"text_caps", [firstText, n = sizes.textCaps.size] { return TextCaps(firstText + kLetterAText, n); },
+         sizes.textCaps.expected},
+        {"real_steps", [n = sizes.realSteps.size] { return RealSteps(n); }, sizes.realSteps.expected},
+        {"bracket_stack", [n = sizes.bracketStack.size] { return BracketStack(n); },
+         sizes.bracketStack.expected},
+        {"hofstadter", [female, male, n = side(sizes.hofstadter)] { return Hofstadter(female, male, n); },
+         sizes.hofstadter.expected},
+        {"word_sort", [n = side(sizes.wordSort)] { return WordSort(n); }, sizes.wordSort.expected},
+        {"ramp_steps", [n = sizes.rampSteps.size] { return RampSteps(n); }, sizes.rampSteps.expected},
     };
 }
 

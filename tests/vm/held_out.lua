@@ -1493,6 +1493,145 @@ return function(n)
 end
 ]])
 
+local function letter(offset)
+  return string.char(97 + offset)
+end
+
+function programs.text_caps(n)
+  n = n or 100000
+  local seed, total = 7, 0
+  local i = 0
+  while i < n do
+    seed = step_seed(seed)
+    local w = letter(seed % 26) .. letter(math.floor(seed / 26) % 26) .. "a"
+    local u = string.upper(w)
+    local r = string.gsub(w .. w, "a", "o")
+    local _, found = string.gsub(r, "o", "")
+    total = (total + string.byte(u, 2) + found * 3 + #string.rep(u, seed % 4)) % 1000003
+    i = i + 1
+  end
+  return total
+end
+
+function programs.real_steps(n)
+  n = n or 400000
+  local sqrt, log, exp = math.sqrt, math.log, math.exp
+  local x, total = 1.5, 0
+  local i = 0
+  while i < n do
+    x = fmod(x * 1.618 + 0.5, 7.25)
+    local p = x ^ 1.5 + sqrt(x * 3)
+    local q = div(math.floor(p), 2)
+    total = total + (q * 3 + fmod(p - q * 2, 1.75) + log(p + 1) + exp(x * -0.5))
+    i = i + 1
+  end
+  return total
+end
+
+-- The stack a table and its height.
+function programs.bracket_stack(n)
+  n = n or 1000000
+  local st, size = {}, 0
+  local seed, total, bad = 13, 0, 0
+  local i = 0
+  while i < n do
+    seed = step_seed(seed)
+    local kind = seed % 3
+    local move = seed % 6
+    if move == 0 then
+      size = size + 1
+      st[size] = kind
+    elseif move == 1 then
+      st[size + 1] = kind
+      st[size + 2] = (kind + 1) % 3
+      size = size + 2
+    elseif move == 2 then
+      if size == 0 then
+        bad = bad + 1
+      else
+        local top = st[size]
+        size = size - 1
+        total = total + top * size
+      end
+    elseif move == 3 then
+      if size > 0 and st[size] == kind then
+        size = size - 1
+        total = total + 7
+      else
+        bad = bad + 1
+      end
+    elseif size > 0 then
+      size = size - 1
+    end
+    total = total % 1000003
+    i = i + 1
+  end
+  return total * 7 + bad * 3 + size
+end
+
+local female, male
+function female(n)
+  if n == 0 then return 1 end
+  return n - male(female(n - 1))
+end
+function male(n)
+  if n == 0 then return 0 end
+  return n - female(male(n - 1))
+end
+
+function programs.hofstadter(n)
+  n = n or 60
+  local total = 0
+  local i = 0
+  while i < n do
+    total = total + female(i) * 3 + male(i)
+    i = i + 1
+  end
+  return total
+end
+
+function programs.word_sort(n)
+  n = n or 3000
+  local words = {}
+  local seed = 17
+  local i = 0
+  while i < n do
+    seed = step_seed(seed)
+    words[i] = letter(seed % 26) .. letter(math.floor(seed / 26) % 26) .. letter(seed % 7)
+    i = i + 1
+  end
+  i = 1
+  while i < n do
+    local w = words[i]
+    local j = i - 1
+    while j >= 0 and words[j] > w do
+      words[j + 1] = words[j]
+      j = j - 1
+    end
+    words[j + 1] = w
+    i = i + 1
+  end
+  local total = 0
+  i = 0
+  while i < n do
+    total = (total * 31 + string.byte(words[i]) * 7 + string.byte(words[i], 3)) % 1000003
+    i = i + 1
+  end
+  return total
+end
+
+function programs.ramp_steps(n)
+  n = n or 100000
+  local floor = math.floor
+  local total, x = 0, 0
+  while x < n do
+    local whole = floor(x)
+    total = total + fmod(round_even(x * 3), 7) + (x - whole > 0.5 and 2 or 1) * whole
+    x = x + 0.125
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
