@@ -39,8 +39,9 @@
 // words cased and rewritten through the text routines, reals stepped
 // through mod and div and measured through the number routines, brackets
 // matched on a stack of the data-structure routines by a switch, a pair
-// of scripts calling each other, words sorted as texts, and a ramp walked
-// in eighths through round, frac and `?:`.
+// of scripts calling each other, words sorted as texts, a ramp walked
+// in eighths through round, frac and `?:`, and jobs served from a priority
+// queue of the data-structure routines.
 // They judge whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -2581,6 +2582,50 @@ inline std::vector<uint8_t> RampSteps(int32_t n)
     return s.code().Bytes();
 }
 
+// Jobs waiting in a priority queue of the data-structure routines, no more
+// than 32 at once; a job is named by its priority, so jobs of one priority
+// leave in any order alike.
+// var pq = ds_priority_create(); var seed = 19, total = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed);
+//     if (seed mod 2 == 0 && ds_priority_size(pq) < 32) { var p = seed mod 5000; ds_priority_add(pq, p mod
+//     97, p); } else if (ds_priority_size(pq) > 0) total = (total * 3 + ds_priority_delete_min(pq)) mod
+//     1000003; }
+// total = total * 100 + ds_priority_size(pq); ds_priority_destroy(pq); return total;
+inline std::vector<uint8_t> PriorityJobs(int32_t n)
+{
+    constexpr int32_t pq = 0, seed = 1, total = 2, i = 3, p = 4;
+    const Expr size = Call("ds_priority_size", {L(pq)});
+    Source s;
+    s.SetLocal(pq, Call("ds_priority_create", {}));
+    s.SetLocal(seed, Int(19)).SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.If(
+                  s.AndAlso(Equal(Mod(L(seed), Int(2)), Int(0)), Less(size, Int(32))),
+                  [&](Assembler&)
+                  {
+                      s.SetLocal(p, Mod(L(seed), Int(5000)));
+                      s.Discard(Call("ds_priority_add", {L(pq), Mod(L(p), Int(97)), L(p)}));
+                  },
+                  [&](Assembler&)
+                  {
+                      s.If(S::Compare(compare::kGreater, size, Int(0)),
+                           [&](Assembler&)
+                           {
+                               s.SetLocal(total, Mod(Add(Mul(L(total), Int(3)),
+                                                         Call("ds_priority_delete_min", {L(pq)})),
+                                                     Big(1000003)));
+                           });
+                  });
+          });
+    s.SetLocal(total, Add(Mul(L(total), Int(100)), size));
+    s.Discard(Call("ds_priority_destroy", {L(pq)}));
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -2670,6 +2715,7 @@ struct Sizes
     Sized hofstadter;
     Sized wordSort;
     Sized rampSteps;
+    Sized priorityJobs;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -2730,6 +2776,7 @@ constexpr Sizes kBenchSizes{
     {60, 4415},                   // hofstadter
     {3000, 929571},               // wordSort
     {100000, 55001849994},        // rampSteps
+    {300000, 92670430},           // priorityJobs
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},              // histogram
@@ -2786,6 +2833,7 @@ constexpr Sizes kCheckedSizes{
     {40, 1956},                  // hofstadter
     {900, 479868},               // wordSort
     {10000, 550184992},          // rampSteps
+    {30000, 33468830},           // priorityJobs
 };
 
 // The programs, calling the scripts from index `firstScript` on and naming
@@ -2898,6 +2946,8 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
          sizes.hofstadter.expected},
         {"word_sort", [n = side(sizes.wordSort)] { return WordSort(n); }, sizes.wordSort.expected},
         {"ramp_steps", [n = sizes.rampSteps.size] { return RampSteps(n); }, sizes.rampSteps.expected},
+        {"priority_jobs", [n = sizes.priorityJobs.size] { return PriorityJobs(n); },
+         sizes.priorityJobs.expected},
     };
 }
 

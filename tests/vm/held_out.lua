@@ -1632,6 +1632,46 @@ function programs.ramp_steps(n)
   return total
 end
 
+-- The queue a binary heap of priorities with their jobs beside them.
+function programs.priority_jobs(n)
+  n = n or 300000
+  local prio, job, size = {}, {}, 0
+  local seed, total = 19, 0
+  local i = 0
+  while i < n do
+    seed = step_seed(seed)
+    if seed % 2 == 0 and size < 32 then
+      local at = size
+      size = size + 1
+      local p = seed % 5000
+      local v = p % 97
+      while at > 0 do
+        local up = math.floor((at - 1) / 2)
+        if prio[up] <= p then break end
+        prio[at], job[at] = prio[up], job[up]
+        at = up
+      end
+      prio[at], job[at] = p, v
+    elseif size > 0 then
+      total = (total * 3 + job[0]) % 1000003
+      size = size - 1
+      local p, v = prio[size], job[size]
+      local at = 0
+      while true do
+        local c = at * 2 + 1
+        if c >= size then break end
+        if c + 1 < size and prio[c + 1] < prio[c] then c = c + 1 end
+        if prio[c] >= p then break end
+        prio[at], job[at] = prio[c], job[c]
+        at = c
+      end
+      prio[at], job[at] = p, v
+    end
+    i = i + 1
+  end
+  return total * 100 + size
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
