@@ -40,8 +40,9 @@
 // through mod and div and measured through the number routines, brackets
 // matched on a stack of the data-structure routines by a switch, a pair
 // of scripts calling each other, words sorted as texts, a ramp walked
-// in eighths through round, frac and `?:`, and jobs served from a priority
-// queue of the data-structure routines.
+// in eighths through round, frac and `?:`, jobs served from a priority
+// queue of the data-structure routines, and scores written through
+// string_format and string() and read back through real().
 // They judge whether the interpreter's speed
 // holds on code it was not tuned on; held_out.lua beside this file holds
 // each in Lua, and the tests run each both ways.
@@ -1843,8 +1844,8 @@ inline std::vector<uint8_t> PairArrays(int32_t vec, int32_t n)
 // `firstText` on, as the scripts are from `firstScript`.
 inline std::vector<const char*> Texts()
 {
-    return {"idle",   "walk",   "jump",  "orc", "elf", "imp", "sword",
-            "shield", "potion", "arrow", "gem", ",",   "a",   "o"};
+    return {"idle",   "walk",  "jump", "orc", "elf", "imp", "sword", "shield",
+            "potion", "arrow", "gem",  ",",   "a",   "o",   "|"};
 }
 
 // var state = "idle", count = 0, seed = 5;
@@ -2348,6 +2349,7 @@ inline std::vector<uint8_t> HitFlags(int32_t hurt, int32_t n)
 
 // Where the texts of the programs below stand in Texts().
 constexpr int32_t kLetterAText = 12; // "a", then "o"
+constexpr int32_t kBarText = 14;
 
 inline Expr Letter(const Expr& offset)
 {
@@ -2626,6 +2628,34 @@ inline std::vector<uint8_t> PriorityJobs(int32_t n)
     return s.code().Bytes();
 }
 
+// Scores written with two decimals through string_format beside their
+// whole part through string(), their digits read back through real().
+// var seed = 23, total = 0;
+// for (i = 0; i < n; i += 1) { seed = next(seed); var v = seed / 7;
+//     var line = string_format(v, 4, 2) + "|" + string(floor(v));
+//     total = (total + string_length(line) * 3 + real(string_digits(line)) mod 9973) mod 1000003; }
+// return total;
+inline std::vector<uint8_t> ScoreText(int32_t bar, int32_t n)
+{
+    constexpr int32_t seed = 0, total = 1, i = 2, v = 3, line = 4;
+    Source s;
+    s.SetLocal(seed, Int(23)).SetLocal(total, Int(0));
+    s.For(i, Int(0), Big(n),
+          [&](Assembler&)
+          {
+              StepSeed(s, seed);
+              s.SetLocal(v, S::Binary(OP_DIV, L(seed), Int(7)));
+              s.SetLocal(line, Add(Add(Call("string_format", {L(v), Int(4), Int(2)}),
+                                       S::Text(static_cast<uint32_t>(bar))),
+                                   Call("string", {Call("floor", {L(v)})})));
+              s.SetLocal(total, Mod(Add(Add(L(total), Mul(Call("string_length", {L(line)}), Int(3))),
+                                        Mod(Call("real", {Call("string_digits", {L(line)})}), Int(9973))),
+                                    Big(1000003)));
+          });
+    s.Return(L(total));
+    return s.code().Bytes();
+}
+
 // The scripts the programs call, to be registered from script index
 // `firstScript` on.
 inline std::vector<std::pair<const char*, Assembler>> Scripts(int firstScript)
@@ -2716,6 +2746,7 @@ struct Sizes
     Sized wordSort;
     Sized rampSteps;
     Sized priorityJobs;
+    Sized scoreText;
 };
 
 // The benchmark's sizes; and sizes of a tenth of their work or less, for
@@ -2777,6 +2808,7 @@ constexpr Sizes kBenchSizes{
     {3000, 929571},               // wordSort
     {100000, 55001849994},        // rampSteps
     {300000, 92670430},           // priorityJobs
+    {100000, 455535},             // scoreText
 };
 constexpr Sizes kCheckedSizes{
     {20000, 50621},              // histogram
@@ -2834,6 +2866,7 @@ constexpr Sizes kCheckedSizes{
     {900, 479868},               // wordSort
     {10000, 550184992},          // rampSteps
     {30000, 33468830},           // priorityJobs
+    {10000, 855527},             // scoreText
 };
 
 // The programs, calling the scripts from index `firstScript` on and naming
@@ -2948,6 +2981,8 @@ inline std::vector<Program> Programs(int firstScript, int32_t firstText, const S
         {"ramp_steps", [n = sizes.rampSteps.size] { return RampSteps(n); }, sizes.rampSteps.expected},
         {"priority_jobs", [n = sizes.priorityJobs.size] { return PriorityJobs(n); },
          sizes.priorityJobs.expected},
+        {"score_text", [firstText, n = sizes.scoreText.size] { return ScoreText(firstText + kBarText, n); },
+         sizes.scoreText.expected},
     };
 }
 

@@ -1672,6 +1672,21 @@ function programs.priority_jobs(n)
   return total * 100 + size
 end
 
+function programs.score_text(n)
+  n = n or 100000
+  local seed, total = 23, 0
+  local i = 0
+  while i < n do
+    seed = step_seed(seed)
+    local v = seed / 7
+    local line = string.format("%6.2f", v) .. "|" .. string.format("%d", math.floor(v))
+    local digits = string.gsub(line, "%D", "")
+    total = fmod(total + #line * 3 + fmod(tonumber(digits), 9973), 1000003)
+    i = i + 1
+  end
+  return total
+end
+
 local name = arg[1]
 local program = programs[name]
 if program == nil then
