@@ -534,11 +534,18 @@ size_t String_FormatReal(double value, int32_t total, int32_t decimals, TextSpac
     // the built-in); a negative precision means none was given.
     const int64_t wide = static_cast<int64_t>(total) + decimals;
     const int width = static_cast<int>(std::clamp<int64_t>(wide, INT32_MIN + 1, INT32_MAX));
-    const int needed = std::snprintf(nullptr, 0, "%*.*f", width, decimals, value);
+    // Formatting a real costs far more than copying it: most answers are
+    // written once into a small buffer and copied into their room; a wider
+    // one, measured there, is written again into its own.
+    char small[64];
+    const int needed = std::snprintf(small, sizeof small, "%*.*f", width, decimals, value);
     if (needed <= 0) return 0;
     const auto size = static_cast<size_t>(needed);
     char* const answer = out.Room(size);
     if (answer == nullptr) return 0;
-    std::snprintf(answer, size + 1, "%*.*f", width, decimals, value);
+    if (size < sizeof small)
+        std::memcpy(answer, small, size + 1);
+    else
+        std::snprintf(answer, size + 1, "%*.*f", width, decimals, value);
     return size;
 }

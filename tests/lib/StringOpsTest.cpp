@@ -394,6 +394,13 @@ TEST(StringOpsTest, FormatReal)
     EXPECT_EQ("2", Formatted(2.4, 0, 0));
     EXPECT_EQ("    -1.500", Formatted(-1.5, 7, 3));
     EXPECT_EQ(300u, Formatted(1, 300, 0).size()); // longer than any fixed buffer
+    // Answers on either side of the widths a small buffer holds, padded and
+    // with their digits whole to the last.
+    for (int32_t width = 60; width <= 68; ++width)
+    {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(std::string(static_cast<size_t>(width) - 4, ' ') + "2.25", Formatted(2.25, width - 2, 2));
+    }
 }
 
 } // namespace
