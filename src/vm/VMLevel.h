@@ -235,11 +235,12 @@ template <typename Run>
                                                            VMFrame* frame, const Run* view, int32_t returnPc,
                                                            VMResume& resume, bool written = false)
 {
+    if (!written && (!VM_HoldsValues(view, sp, argc) || !VM_RoomFor(view, sp, kVMLevelRoom))) return nullptr;
     CScript* script = Script_Data(number);
-    if (script == nullptr || (!written && !VM_HoldsValues(view, sp, argc))) return nullptr;
+    if (script == nullptr) return nullptr;
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        frame->depth >= frame->depthBound || (!written && !VM_RoomFor(view, sp, kVMLevelRoom)))
+        frame->depth >= frame->depthBound)
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
     return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
