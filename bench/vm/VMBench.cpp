@@ -859,6 +859,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "settled-jump";
     case VMJoinedShape::kLocalTruthTest:
         return "local-truth-test";
+    case VMJoinedShape::kConstantReturn:
+        return "constant-return";
+    case VMJoinedShape::kLocalReturn:
+        return "local-return";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

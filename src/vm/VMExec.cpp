@@ -509,6 +509,14 @@ StoreInElement(const VMJoinedStep& step, const VMJoinedStep* table, const Script
                                                                         : FormTaken::kStepped;
 }
 
+// Past a push form (kConstantReturn, kLocalReturn) that `pushed` took, the
+// script's return after it at the pc: a called level closes on the pushed
+// value at once (kReturnsValue), as the return's own case would.
+[[gnu::always_inline]] inline FormTaken PastReturnedPush(FormTaken pushed, const VMFrame* frame)
+{
+    return pushed == FormTaken::kStepped && frame->depth != 0 ? FormTaken::kReturnsValue : pushed;
+}
+
 // neg of the number on top, negated where it lies as the instruction's fast
 // path negates it (a whole value keeps its kind word and flags); a whole
 // real then goes on into the store after the form as an arithmetic form's
@@ -2404,11 +2412,15 @@ template <VMJoinedShape kShape>
         return TakeInt32Push(step, sp, pc, view);
     case VMJoinedShape::kInt32Constant:
         return TakeInt32Push(step, sp, pc, view);
+    case VMJoinedShape::kLocalReturn:
+        return PastReturnedPush(TakeLocalPush<StoredInto::kStack>(step, table, sp, pc, frame, view), frame);
     case VMJoinedShape::kWholeConstant:
+    case VMJoinedShape::kConstantReturn:
         if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
         pc = step.next;
-        return FormTaken::kStepped;
+        return kShape == VMJoinedShape::kConstantReturn ? PastReturnedPush(FormTaken::kStepped, frame)
+                                                        : FormTaken::kStepped;
     case VMJoinedShape::kConstantTest:
         bytes = VM_FastCompareConstant(step.word, sp, step.constant, view, holds);
         if (bytes == 0) return FormTaken::kNo;
@@ -2630,7 +2642,9 @@ template <VMJoinedShape kShape>
     X(kArgumentCount)                                                                                        \
     X(kCompareThroughJumps)                                                                                  \
     X(kSettledJump)                                                                                          \
-    X(kLocalTruthTest)
+    X(kLocalTruthTest)                                                                                       \
+    X(kConstantReturn)                                                                                       \
+    X(kLocalReturn)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

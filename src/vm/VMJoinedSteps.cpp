@@ -2748,6 +2748,10 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step.takesNext = VMJoinedNext::kLocalStore;
         else if (LeavesWholeReal(step) && ReturnsWholeValueAt(words, step.next))
             step.takesNext = VMJoinedNext::kReturn;
+        else if (step.shape == VMJoinedShape::kWholeConstant && ReturnsWholeValueAt(words, step.next))
+            step.shape = VMJoinedShape::kConstantReturn;
+        else if (step.shape == VMJoinedShape::kLocalPush && ReturnsWholeValueAt(words, step.next))
+            step.shape = VMJoinedShape::kLocalReturn;
         else if (LeavesWholeReal(step) && StoresElementOf(after, VM_TYPE_VARIABLE))
             step.takesNext = VMJoinedNext::kElementStore;
         else if (LeavesTruth(step))

@@ -327,6 +327,12 @@ enum class VMJoinedShape : uint8_t
     // `while (!done)`, `a and !b`. The local's truth branched on where it
     // lies (`slot` the local), never pushed; a not is a bf for a bt.
     kLocalTruthTest,
+    // A kWholeConstant or a kLocalPush that a script's return of a whole
+    // value (ret.v) follows: `return 0`, `return t`. A called level closes
+    // on the value the form pushes, without a step of the loop for the
+    // return; the run's first level goes on to the return's own form.
+    kConstantReturn,
+    kLocalReturn,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form

@@ -123,6 +123,10 @@ template <typename Run>
 VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t* args, int32_t returnPc,
              ZxObjectBase* locals, ZxObjectBase* thisObject, VMResume& resume)
 {
+    // Read before the record's byte stores, which the compiler cannot tell
+    // from stores to the code object.
+    const VMBuffer* const buffer = code->bytecode;
+    const uint32_t startOffset = code->startOffset;
     const int64_t shift = VM_AlignArguments(view, args, argc);
     args -= shift;
 
@@ -147,15 +151,13 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     frame->record = at;
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
-    const VMBuffer* buffer = code->bytecode;
-    // The callee's forms are taken from its buffer, read here already,
+    // The callee's forms are taken from its buffer, read above already,
     // rather than looked up again through the frame. A run without forms
     // drops them as it switches level (and a handler's call never takes
     // them), so whether forms are on is not asked here. Only a start on an
     // instruction's boundary has them, which one test of the offset tells:
     // one past INT32_MAX is taken as INT32_MAX, which is on none.
     constexpr uint32_t kOutsideOrUnaligned = 0x80000000u | 3u;
-    const uint32_t startOffset = code->startOffset;
     auto start = static_cast<int32_t>(startOffset);
     const VMJoinedTable* table = nullptr;
     if ((startOffset & kOutsideOrUnaligned) == 0) [[likely]]
@@ -233,11 +235,12 @@ template <typename Run>
                                                            VMFrame* frame, const Run* view, int32_t returnPc,
                                                            VMResume& resume, bool written = false)
 {
+    if (!written && (!VM_HoldsValues(view, sp, argc) || !VM_RoomFor(view, sp, kVMLevelRoom))) return nullptr;
     CScript* script = Script_Data(number);
-    if (script == nullptr || (!written && !VM_HoldsValues(view, sp, argc))) return nullptr;
+    if (script == nullptr) return nullptr;
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        frame->depth >= frame->depthBound || (!written && !VM_RoomFor(view, sp, kVMLevelRoom)))
+        frame->depth >= frame->depthBound)
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
     return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
@@ -429,8 +432,9 @@ template <typename Run, bool kLocalsInPlace = false>
         VM_ReleaseLevelLocalsInPlace(frame);
     else if (frame->locals != nullptr && !frame->localsGiven)
         VM_ReleaseLevelLocals(frame);
-    frame->record = recordAt + record.callerRecord;
-    view->record = frame->record;
+    uint8_t* const callerAt = recordAt + record.callerRecord;
+    frame->record = callerAt;
+    view->record = callerAt;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->levelCode = record.callerCode;
@@ -450,7 +454,7 @@ template <typename Run, bool kLocalsInPlace = false>
     const int32_t argc = g_ArgumentCount;
     uint8_t* const argsEnd = VM_ArgumentsEnd(args, argc);
     VM_ReleaseLevelArguments(args, argc);
-    g_ArgumentValues = VM_LevelArguments(frame->record);
+    g_ArgumentValues = VM_LevelArguments(callerAt);
     g_ArgumentCount = record.callerArgCount;
 
     uint8_t* result = argsEnd + record.argumentShift - kept.Size();

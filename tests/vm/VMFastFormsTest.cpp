@@ -4147,11 +4147,12 @@ TEST_F(VMFastFormsTest, ALocalThatStartsNoOtherFormIsPushedAsOne)
     EXPECT_TRUE(pushed.empty());
     EXPECT_EQ(copied, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_NE(expressions, 0);
-    // A return's local, which no arithmetic takes.
+    // A return's local, which no arithmetic takes, is pushed by the form
+    // that takes the return.
     pushed.clear();
     for (const VMJoinedStep& step :
          FormsOf(Source().SetLocal(0, Source::Int(1)).Return(Source::Local(3)).code()))
-        if (step.shape == VMJoinedShape::kLocalPush) pushed.push_back(step.slot);
+        if (step.shape == VMJoinedShape::kLocalReturn) pushed.push_back(step.slot);
     EXPECT_EQ(pushed, (std::vector<uint32_t>{3}));
 }
 
@@ -13771,5 +13772,120 @@ TEST_F(VMFastFormsTest, RandomShortCircuitConditionsEndAlikeWithTheFastFormsOnOr
     {
         SCOPED_TRACE(program);
         ExpectAlikeAndPumpedAlike(RandomShortCircuit(random), [this] { return FreshVariables(true); });
+    }
+}
+
+TEST_F(VMFastFormsTest, AConstantOrALocalGoesBackWithTheReturnAfterIt)
+{
+    // return 7, and var t = argument0; return t: the push before each
+    // script's return of a whole value is a form that takes the return. The
+    // value each hands back, a text's counted copy among them, is the same
+    // both ways, nested in calls and under entries of the caller; at the
+    // run's first level the return goes its own way.
+    Source kept;
+    kept.SetLocal(0, ArgumentNumbered(0)).Return(S::Local(0));
+    const std::vector<std::pair<const char*, Assembler>> scripts = {
+        {"seven", Source().Return(S::Int(7)).code()}, {"kept", kept.code()}};
+    const VMJoinedShape kPushing[] = {VMJoinedShape::kConstantReturn, VMJoinedShape::kLocalReturn};
+    for (size_t k = 0; k < scripts.size(); ++k)
+    {
+        SCOPED_TRACE(scripts[k].first);
+        int returning = 0;
+        for (const VMJoinedStep& step : FormsOf(scripts[k].second))
+            returning += step.shape == kPushing[k];
+        EXPECT_EQ(returning, 1);
+    }
+    BytecodeScripts called(scripts, kLocals);
+    const auto seven = [] { return S::Call(ScriptIndex(0), {}); };
+    const auto keep = [](const Expr& value) { return S::Call(ScriptIndex(1), {value}); };
+    const Expr text = S::Whole(S::Text(1));
+    const struct
+    {
+        const char* name;
+        Expr value;
+        std::optional<double> expected; // none for a text
+    } kCases[] = {
+        {"a constant", seven(), 7},
+        {"a local", keep(S::Real(2.5)), 2.5},
+        {"a local holding a text", keep(text), std::nullopt},
+        {"texts kept and joined", S::Binary(OP_ADD, keep(text), keep(keep(text))), std::nullopt},
+        {"a constant kept", keep(seven()), 7},
+        {"under an entry of the caller", S::Binary(OP_ADD, S::Int(100), keep(seven())), 107},
+        {"a local at the first level", S::Local(0), 6},
+        {"a constant at the first level", S::Int(3), 3},
+    };
+    for (const auto& kase : kCases)
+    {
+        SCOPED_TRACE(kase.name);
+        const Assembler code = Source().SetLocal(0, S::Int(6)).Return(kase.value).code();
+        std::string outcomes[2];
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
+            if (kase.expected)
+            {
+                EXPECT_EQ(RunCode(code).real, *kase.expected);
+            }
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_NE(outcomes[1].find(" report  branches"), std::string::npos) << outcomes[1];
+    }
+}
+
+TEST_F(VMFastFormsTest, ALevelThatExitsOrRunsOffItsEndGoesBackAlikeWithTheFastFormsOnOrOff)
+{
+    // tally(n): global 0 += n; if (n > 0) tally(n - 1); <its end>, called
+    // over a loop of the caller long enough to pump and once 1000 levels
+    // deep: every level hands back real 0 however it ends, and the answers,
+    // the global, the branches and the pumps are the same both ways.
+    const Expr n = ArgumentNumbered(0);
+    const auto tally = [](const Expr& depth) { return S::Call(ScriptIndex(0), {depth}); };
+    const struct
+    {
+        const char* name;
+        std::function<void(Source&)> end;
+    } kEnds[] = {
+        {"an exit", [](Source& s) { s.code().Exit(); }},
+        {"an exit before more code",
+         [](Source& s)
+         {
+             s.code().Exit();
+             s.SetGlobal(0, S::Int(-1));
+         }},
+        {"an exit inside a with-block",
+         [](Source& s) { s.With(0, [](Assembler& code) { code.Exit(); }).SetGlobal(0, S::Int(-1)); }},
+        {"running off its end", [](Source&) {}},
+    };
+    Source looped;
+    looped.SetLocal(0, S::Int(0)).SetGlobal(0, S::Int(0));
+    looped.For(1, S::Int(0), S::Int(300), [&](Assembler&) { looped.AddToLocal(0, tally(S::Int(20))); });
+    looped.Return(S::Binary(OP_ADD, S::Local(0), S::Global(0)));
+    Source deep;
+    deep.SetGlobal(0, S::Int(0)).Return(S::Binary(OP_ADD, tally(S::Int(1000)), S::Global(0)));
+    const std::pair<Assembler, double> kCallers[] = {{looped.code(), 300 * 210}, {deep.code(), 500500}};
+    for (const auto& end : kEnds)
+    {
+        SCOPED_TRACE(end.name);
+        Source counted;
+        counted.SetGlobal(0, S::Binary(OP_ADD, S::Global(0), n));
+        counted.If(S::Compare(kGreater, n, S::Int(0)),
+                   [&](Assembler&) { counted.Discard(tally(S::Binary(OP_SUB, n, S::Int(1)))); });
+        end.end(counted);
+        BytecodeScripts scripts({{"tally", counted.code()}}, kLocals);
+        for (const auto& [caller, expected] : kCallers)
+        {
+            std::string outcomes[2];
+            for (const bool forms : {false, true})
+            {
+                g_VM.fastForms = forms;
+                outcomes[forms] = FastFormsOutcome(caller, FreshVariables(true));
+                FreshVariables(false);
+                EXPECT_EQ(RunCode(caller).real, expected);
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+            EXPECT_NE(outcomes[1].find(" report  branches"), std::string::npos) << outcomes[1];
+            EXPECT_EQ(g_VM.nesting, 0);
+        }
     }
 }
