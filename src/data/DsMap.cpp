@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "core/SharedString.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 
@@ -209,13 +210,21 @@ CDS_Map::~CDS_Map()
 namespace
 {
 
-// ScriptValue::Equals of a stored key and a looked-up one, a text key in the
-// very holder the map stored, what a text key mostly comes back in, told
-// without the call.
-bool KeysEqual(const ScriptValue& stored, const ScriptValue& key)
+// Two holders' texts equal as ScriptValue::Equals tells them.
+[[gnu::noinline]] bool SameText(const SharedString* a, const SharedString* b)
 {
-    if (stored.str == key.str && stored.Kind() == VALUE_KIND_STRING && key.Kind() == VALUE_KIND_STRING)
-        return true;
+    if (a == nullptr || b == nullptr) return false;
+    return std::strcmp(a->text != nullptr ? a->text : "", b->text != nullptr ? b->text : "") == 0;
+}
+
+// ScriptValue::Equals of a stored key and a looked-up one, two texts told
+// without its call: a text key mostly comes back in the very holder the map
+// stored, and a key built anew (joined, converted, read) is compared by its
+// text alone.
+[[gnu::always_inline]] inline bool KeysEqual(const ScriptValue& stored, const ScriptValue& key)
+{
+    if (stored.Kind() == VALUE_KIND_STRING && key.Kind() == VALUE_KIND_STRING)
+        return stored.str == key.str || SameText(stored.str, key.str);
     return ScriptValue::Equals(stored, key);
 }
 

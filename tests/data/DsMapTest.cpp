@@ -189,6 +189,27 @@ TEST_F(DsMapTest, ASetOfAPresentKeyKeepsTheKeyItIsGiven)
     EXPECT_EQ(map.Size(), 1);
 }
 
+// Texts in other holders than the stored key's are told by their text: a
+// holder of no text is the empty text's key, and a string value of no
+// holder at all, of the same hash, is no text's key.
+TEST_F(DsMapTest, TextKeysInOtherHoldersMatchByTheirText)
+{
+    CDS_Map map;
+    EXPECT_TRUE(map.Add(S(""), R(1)));
+    EXPECT_TRUE(map.Add(S("ab"), R(2)));
+    HeldValue noText = ScriptValue::String(nullptr);
+    ASSERT_NE(noText.str, nullptr);
+    EXPECT_EQ(map.Find(noText)->value.real, 1.0);
+    EXPECT_EQ(map.Find(S("ab"))->value.real, 2.0);
+    EXPECT_EQ(map.Find(S("a")), nullptr);
+    ScriptValue noHolder = ScriptValue::Undefined();
+    noHolder.kind = VALUE_KIND_STRING;
+    noHolder.str = nullptr;
+    EXPECT_EQ(map.Find(noHolder), nullptr);
+    EXPECT_FALSE(map.Add(noText, R(3)));
+    EXPECT_EQ(map.Size(), 2);
+}
+
 TEST_F(DsMapTest, CreateFromPairsKeepsTheFirstOfARepeatedKey)
 {
     int32_t handle = DsMap_CreateFromPairs(3, "x", 1.0, nullptr, "x", 2.0, nullptr, "y", 0.0, "why");
