@@ -175,7 +175,9 @@ class CDS_Map
     }
 
   private:
-    DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
+    // Inline, and defined in DsMap.cpp, where every lookup is made: a
+    // function inline in one file must be declared inline wherever it is.
+    inline DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
     void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
     // Frees every entry, leaving the buckets' links stale.
     void FreeNodes();
