@@ -12,11 +12,6 @@
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
-int32_t Ds_RoundedHandle(const ScriptValue& argument)
-{
-    return Ds_RoundToIndex(argument.real);
-}
-
 void Ds_AnswerText(ScriptValue& result, char* text)
 {
     result.SetString(text);

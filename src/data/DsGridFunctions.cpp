@@ -59,7 +59,7 @@ void F_DsGridClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 
 // The cell that a checked accessor names, or null after the report or the
 // log line.
-ScriptValue* CheckedCell(const ScriptValue* args)
+[[gnu::noinline]] ScriptValue* CheckedCell(const ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     int32_t x = ZXGI32(args, 1);
@@ -75,14 +75,30 @@ ScriptValue* CheckedCell(const ScriptValue* args)
     return &grid->Cell(x, y);
 }
 
+// The cell that a grid's real handle and real coordinates inside it name,
+// what nearly every accessor's call passes, found with no call; else
+// CheckedCell's, with its conversions and its reports.
+[[gnu::always_inline]] inline ScriptValue* NamedCell(const ScriptValue* args)
+{
+    CDS_Grid* grid = Ds_QuickKindArg<CDS_Grid>(args);
+    if (grid != nullptr && args[1].Kind() == VALUE_KIND_REAL && args[2].Kind() == VALUE_KIND_REAL) [[likely]]
+    {
+        const int32_t x = Number_TruncatedInt32(args[1].real);
+        const int32_t y = Number_TruncatedInt32(args[2].real);
+        if (grid->Contains(x, y)) [[likely]]
+            return &grid->Cell(x, y);
+    }
+    return CheckedCell(args);
+}
+
 void F_DsGridSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ScriptValue* cell = CheckedCell(args)) *cell = args[3];
+    if (ScriptValue* cell = NamedCell(args)) *cell = args[3];
 }
 
 void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ScriptValue* cell = CheckedCell(args))
+    if (ScriptValue* cell = NamedCell(args))
     {
         *cell = args[3];
         result = args[3];
@@ -91,7 +107,7 @@ void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 
 void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ScriptValue* cell = CheckedCell(args))
+    if (ScriptValue* cell = NamedCell(args))
     {
         result = *cell;
         *cell = args[3];
@@ -100,7 +116,7 @@ void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 
 void F_DsGridGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ScriptValue* cell = CheckedCell(args);
+    ScriptValue* cell = NamedCell(args);
     if (cell != nullptr)
         result = *cell;
     else if (Ds_Exists(ZXGI32(args, 0), DS_TYPE_GRID))

@@ -13,6 +13,7 @@
 #include "core/SharedString.h"
 #include "core/ValueNumber.h"
 #include "data/DsHandles.h"
+#include "data/DsStorage.h"
 
 // Ds_CopyOut's copy in place (below) alone, answering whether it made it:
 // false, nothing touched, for the copies that take the full assignment.
@@ -42,6 +43,21 @@
     result.kind &= VALUE_KIND_MASK;
 }
 
+// A built-in's real answer, as `result = ScriptValue::Real(value)` makes it:
+// over an answer that holds nothing, what every call hands in, its 16 bytes
+// stored in place, without the move's call.
+[[gnu::always_inline]] inline void Ds_AnswerReal(ScriptValue& result, double value)
+{
+    if (result.MayNeedRelease()) [[unlikely]]
+    {
+        result = ScriptValue::Real(value);
+        return;
+    }
+    result.real = value;
+    result.flags = 0;
+    result.kind = VALUE_KIND_REAL;
+}
+
 // A copy of a stack, queue, priority or grid slot, kind word whole; nothing
 // to hand back makes the result undefined.
 inline void Ds_AnswerSlot(ScriptValue& result, const ScriptValue* slot)
@@ -60,8 +76,17 @@ void Ds_AnswerText(ScriptValue& result, char* text);
 bool Ds_LegacyArg(int argc, ScriptValue* args);
 
 // The handle of the few built-ins that take the real payload of an argument
-// rounded to the nearest integer, without conversion or type check.
-int32_t Ds_RoundedHandle(const ScriptValue& argument);
+// rounded to the nearest integer, without conversion or type check. Inline:
+// a whole number, what a handle nearly always is, needs no rounding, and
+// ds_map_find_value, the map read every `map[? key]` makes, reads one.
+inline int32_t Ds_RoundedHandle(const ScriptValue& argument)
+{
+    const double x = argument.real;
+    const int32_t whole = Ds_TruncToIndex(x);
+    if (static_cast<double>(whole) == x) [[likely]]
+        return whole;
+    return Ds_RoundToIndex(x);
+}
 
 // How a built-in reads a handle argument.
 enum class DsHandleArg : uint8_t

@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/Crc32.h"
 #include "core/MemoryManager.h"
 #include "core/SharedString.h"
 #include "data/DsHandles.h"
@@ -208,28 +207,43 @@ CDS_Map::~CDS_Map()
     Destroy();
 }
 
-uint32_t CDS_Map::KeyHash(const ScriptValue& key)
-{
-    if (key.kind == VALUE_KIND_STRING) return key.str != nullptr ? key.str->TextCrc() : CRC32_String(nullptr);
-    return CRC32_Buffer(&key.v64, 8);
-}
-
 namespace
 {
 
-// ScriptValue::Equals of a stored key and a looked-up one, a text key in the
-// very holder the map stored, what a text key mostly comes back in, told
-// without the call.
-bool KeysEqual(const ScriptValue& stored, const ScriptValue& key)
+// Two holders' texts equal as ScriptValue::Equals tells them.
+[[gnu::noinline]] bool SameText(const SharedString* a, const SharedString* b)
 {
-    if (stored.str == key.str && stored.Kind() == VALUE_KIND_STRING && key.Kind() == VALUE_KIND_STRING)
-        return true;
+    if (a == nullptr || b == nullptr) return false;
+    return std::strcmp(a->text != nullptr ? a->text : "", b->text != nullptr ? b->text : "") == 0;
+}
+
+// ScriptValue::Equals of a stored key and a looked-up one, two texts told
+// without its call: a text key mostly comes back in the very holder the map
+// stored, and a key built anew (joined, converted, read) is compared by its
+// text alone.
+[[gnu::always_inline]] inline bool KeysEqual(const ScriptValue& stored, const ScriptValue& key)
+{
+    if (stored.Kind() == VALUE_KIND_STRING && key.Kind() == VALUE_KIND_STRING)
+        return stored.str == key.str || SameText(stored.str, key.str);
     return ScriptValue::Equals(stored, key);
+}
+
+// Whether assigning `key` over the `stored` key it matched would leave the
+// stored key as it is: the same kind word, payload and flags, the owned
+// mark aside as a copy drops it. A present key mostly comes back in the
+// very holder the map stored, and then its set takes and drops no
+// reference. An array learns its owner on assignment, so it is assigned.
+bool AssignsNothing(const ScriptValue& stored, const ScriptValue& key)
+{
+    return stored.kind == key.kind && stored.v64 == key.v64 &&
+           stored.flags == (key.flags & ~uint32_t{VALUE_FLAG_OWNED}) && key.Kind() != VALUE_KIND_ARRAY;
 }
 
 } // namespace
 
-DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
+// Inline in each access of this file, its only callers: the lookup is most
+// of what an access costs.
+[[gnu::always_inline]] inline DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
 {
     if (hash_ == nullptr) return nullptr;
     if (hash_->index.slots.empty())
@@ -305,7 +319,7 @@ void CDS_Map::Set(const ScriptValue& key, const ScriptValue& value, ScriptValue*
     if (n != nullptr)
     {
         if (holder) *holder = n->entry.value;
-        n->entry.key = key;
+        if (!AssignsNothing(n->entry.key, key)) n->entry.key = key;
         n->entry.value = value;
         return;
     }

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/Crc32.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 
 struct CDS_MapPair
 {
@@ -163,11 +165,19 @@ class CDS_Map
     // map in the same slot remembers the serial beside the handle.
     uint64_t Serial() const { return serial_; }
 
-    // The bucket-selecting hash of a key.
-    static uint32_t KeyHash(const ScriptValue& key);
+    // The bucket-selecting hash of a key. Inline: every access hashes its
+    // key, and a text key's hash is a load from its holder.
+    static uint32_t KeyHash(const ScriptValue& key)
+    {
+        if (key.kind == VALUE_KIND_STRING)
+            return key.str != nullptr ? key.str->TextCrc() : CRC32_String(nullptr);
+        return CRC32_Buffer(&key.v64, 8);
+    }
 
   private:
-    DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
+    // Inline, and defined in DsMap.cpp, where every lookup is made: a
+    // function inline in one file must be declared inline wherever it is.
+    inline DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
     void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
     // Frees every entry, leaving the buckets' links stale.
     void FreeNodes();

@@ -32,9 +32,9 @@ namespace
 
 void F_DsMapAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result = ScriptValue::Real(0.0);
+    Ds_AnswerReal(result, 0.0);
     if (CDS_Map* map = Ds_KindArg<CDS_Map>(args))
-        result = ScriptValue::Real(map->Add(args[1], args[2]) ? 1.0 : 0.0);
+        Ds_AnswerReal(result, map->Add(args[1], args[2]) ? 1.0 : 0.0);
 }
 
 void F_DsMapSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -55,9 +55,9 @@ void F_DsMapSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
 
 void F_DsMapReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result = ScriptValue::Real(0.0);
+    Ds_AnswerReal(result, 0.0);
     if (CDS_Map* map = Ds_KindArg<CDS_Map>(args))
-        result = ScriptValue::Real(map->Replace(args[1], args[2]) ? 1.0 : 0.0);
+        Ds_AnswerReal(result, map->Replace(args[1], args[2]) ? 1.0 : 0.0);
 }
 
 // The nesting built-ins: the value must be a plain real naming an existing
@@ -65,7 +65,7 @@ void F_DsMapReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 template <uint32_t Mark, bool Replace>
 void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result = ScriptValue::Real(0.0);
+    Ds_AnswerReal(result, 0.0);
     CDS_Map* map = Ds_KindArg<CDS_Map>(args);
     if (map == nullptr) return;
     const ScriptValue& value = args[2];
@@ -81,7 +81,7 @@ void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* 
     ScriptValue marked = value;
     marked.kind = Mark;
     bool answer = Replace ? map->Replace(args[1], marked) : map->Add(args[1], marked);
-    result = ScriptValue::Real(answer ? 1.0 : 0.0);
+    Ds_AnswerReal(result, answer ? 1.0 : 0.0);
 }
 
 void F_DsMapDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -91,11 +91,10 @@ void F_DsMapDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_DsMapExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args))
-        result = ScriptValue::Real(map->Exists(args[1]) ? 1.0 : 0.0);
+    if (CDS_Map* map = Ds_KindArg<CDS_Map>(args)) Ds_AnswerReal(result, map->Exists(args[1]) ? 1.0 : 0.0);
 }
 
-void AnswerEntry(ScriptValue& result, const CDS_MapPair* entry, bool key)
+[[gnu::always_inline]] inline void AnswerEntry(ScriptValue& result, const CDS_MapPair* entry, bool key)
 {
     if (entry == nullptr)
         result.Clear();

@@ -81,6 +81,43 @@ TEST_F(DsGridFunctionsTest, SetterForms)
     EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(0)}).Real(), 13.0);
 }
 
+// Real handles and coordinates truncate toward zero, inside the grid and at
+// its edges, for the reads and the writes alike.
+TEST_F(DsGridFunctionsTest, CellsAreNamedByTruncatedReals)
+{
+    const double g = MakeGrid(3, 2);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y)
+            CallBuiltIn("ds_grid_set", {R(g), R(x), R(y), R(10 * x + y)});
+    const struct
+    {
+        double handle, x, y;
+        double found; // -1: no cell, the line logged
+    } cases[] = {
+        {g, 2, 1, 21}, {g + 0.9, 1.9, 0.2, 10}, {g, -0.5, 1.7, 1}, {g, 3, 0, -1},
+        {g, 0, 2, -1}, {g, -1.5, 0, -1},        {g, 2.99, -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        console.lines.clear();
+        HeldValue got = CallBuiltIn("ds_grid_get", {R(c.handle), R(c.x), R(c.y)});
+        EXPECT_EQ(got.kind, c.found < 0 ? VALUE_KIND_UNDEFINED : VALUE_KIND_REAL);
+        if (c.found >= 0)
+        {
+            EXPECT_EQ(got.real, c.found);
+        }
+        CallBuiltIn("ds_grid_set", {R(c.handle), R(c.x), R(c.y), R(c.found + 100)});
+        EXPECT_EQ(console.lines.size(), c.found < 0 ? 2u : 0u);
+        if (c.found >= 0)
+        {
+            EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(int(c.x)), R(int(c.y))}).Real(), c.found + 100);
+            CallBuiltIn("ds_grid_set", {R(g), R(int(c.x)), R(int(c.y)), R(c.found)});
+        }
+    }
+    EXPECT_FALSE(Missing());
+}
+
 TEST_F(DsGridFunctionsTest, ResizeRefusesEmptyDimensionsFatally)
 {
     double g = MakeGrid(3, 3);

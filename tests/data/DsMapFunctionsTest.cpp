@@ -1,5 +1,7 @@
 // The ds_map_* built-ins through the function table.
 
+#include <cmath>
+
 #include "DsTestSupport.h"
 
 namespace
@@ -94,6 +96,42 @@ TEST_F(DsMapFunctionsTest, FindValueRoundsItsHandleWhileExistsTruncates)
     EXPECT_EQ(CallBuiltIn("ds_map_exists", {R(1.6), S("k")}).Real(), 1.0);
     CallBuiltIn("ds_map_delete", {R(1.6), S("k")});
     EXPECT_EQ(CallBuiltIn("ds_map_find_value", {R(1.0), S("k")}).kind, VALUE_KIND_UNDEFINED);
+}
+
+// The rounded handle of ds_map_find_value at its edges: ties go to the even
+// handle, and what names no handle reports.
+TEST_F(DsMapFunctionsTest, FindValueRoundsEveryHandleToTheNearest)
+{
+    for (const char* name : {"zero", "one", "two"})
+        CallBuiltIn("ds_map_add", {R(CallBuiltIn("ds_map_create").Real()), S("k"), S(name)});
+    const struct
+    {
+        double handle;
+        const char* found; // null: the handle names no map
+    } cases[] = {
+        {0.0, "zero"},
+        {-0.4, "zero"},
+        {0.5, "zero"},
+        {1.0, "one"},
+        {1.4, "one"},
+        {1.5, "two"},
+        {2.5, "two"},
+        {-0.6, nullptr},
+        {3.0, nullptr},
+        {2147483648.0, nullptr},
+        {-2147483649.0, nullptr},
+        {std::nan(""), nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.handle);
+        HeldValue found = CallBuiltIn("ds_map_find_value", {R(c.handle), S("k")});
+        EXPECT_EQ(Missing(), c.found == nullptr);
+        if (c.found != nullptr)
+        {
+            EXPECT_EQ(found.Text(), c.found);
+        }
+    }
 }
 
 TEST_F(DsMapFunctionsTest, CreateWithABucketCountAndCopy)

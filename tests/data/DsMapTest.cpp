@@ -167,6 +167,49 @@ TEST_F(DsMapTest, ATextKeyFindsItsEntryInAnyHolderAndAfterItsHolderGrows)
     EXPECT_EQ(map.Size(), 2);
 }
 
+// A set of a present key stores the key it is given: in the holder the map
+// stored, the entry keeps its one reference; in another holder of the text,
+// the entry takes that holder and lets the first go.
+TEST_F(DsMapTest, ASetOfAPresentKeyKeepsTheKeyItIsGiven)
+{
+    CDS_Map map;
+    HeldValue first = S("gem");
+    map.Set(first, R(1));
+    ASSERT_EQ(first.str->refCount, 2);
+    map.Set(first, R(2));
+    EXPECT_EQ(first.str->refCount, 2);
+    EXPECT_EQ(map.Find(first)->key.str, first.str);
+
+    HeldValue second = S("gem");
+    map.Set(second, R(3));
+    EXPECT_EQ(first.str->refCount, 1);
+    EXPECT_EQ(second.str->refCount, 2);
+    EXPECT_EQ(map.Find(first)->key.str, second.str);
+    EXPECT_EQ(map.Find(first)->value.real, 3.0);
+    EXPECT_EQ(map.Size(), 1);
+}
+
+// Texts in other holders than the stored key's are told by their text: a
+// holder of no text is the empty text's key, and a string value of no
+// holder at all, of the same hash, is no text's key.
+TEST_F(DsMapTest, TextKeysInOtherHoldersMatchByTheirText)
+{
+    CDS_Map map;
+    EXPECT_TRUE(map.Add(S(""), R(1)));
+    EXPECT_TRUE(map.Add(S("ab"), R(2)));
+    HeldValue noText = ScriptValue::String(nullptr);
+    ASSERT_NE(noText.str, nullptr);
+    EXPECT_EQ(map.Find(noText)->value.real, 1.0);
+    EXPECT_EQ(map.Find(S("ab"))->value.real, 2.0);
+    EXPECT_EQ(map.Find(S("a")), nullptr);
+    ScriptValue noHolder = ScriptValue::Undefined();
+    noHolder.kind = VALUE_KIND_STRING;
+    noHolder.str = nullptr;
+    EXPECT_EQ(map.Find(noHolder), nullptr);
+    EXPECT_FALSE(map.Add(noText, R(3)));
+    EXPECT_EQ(map.Size(), 2);
+}
+
 TEST_F(DsMapTest, CreateFromPairsKeepsTheFirstOfARepeatedKey)
 {
     int32_t handle = DsMap_CreateFromPairs(3, "x", 1.0, nullptr, "x", 2.0, nullptr, "y", 0.0, "why");
