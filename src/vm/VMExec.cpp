@@ -1490,8 +1490,8 @@ template <bool kLocalIndex>
     return VM_ReachedBuiltIn(step.word, step.reference & kVMRefIdMask, code, sp, frame);
 }
 
-// The same, a float field read in place or a number stored past the setter
-// where the row has them, for any code.
+// The same, a float field read in place where the row has one, for any
+// code.
 [[gnu::noinline]] VMVariableTaken ReachedBuiltInAnyWay(const VMJoinedStep& step, int32_t code, uint8_t* sp,
                                                        VMFrame* frame, const VMStackView* view,
                                                        uint32_t branches)
@@ -1501,6 +1501,23 @@ template <bool kLocalIndex>
     return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
 }
 
+// Of a built-in's store: a number stored in place where the row stores
+// numbers so. The setter's way is decided before the store, which is then
+// the last thing done: nothing the decision needs lives across its call.
+[[gnu::noinline]] VMVariableTaken ReachedBuiltInStore(const VMJoinedStep& step, int32_t code, uint8_t* sp,
+                                                      VMFrame* frame, const VMStackView* view,
+                                                      uint32_t branches)
+{
+    const BuiltInVariable* row = VM_RowWithField(step.word, step.reference & kVMRefIdMask);
+    CInstance* const instance = row != nullptr ? VM_ReferencedInstance(code, true) : nullptr;
+    VMNumberEntry number;
+    if (instance == nullptr ||
+        !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(step.word), number))
+        return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
+    VM_StoreNumberInField(row->field, instance, number.value);
+    return {sp + number.size, true};
+}
+
 // The same: an instance id's field read calls nothing, and every other
 // access, which may, is called last, so that the read saves no registers.
 [[gnu::noinline]] VMVariableTaken ReachedBuiltInAccess(const VMJoinedStep& step, uint8_t* sp, VMFrame* frame,
@@ -1508,8 +1525,8 @@ template <bool kLocalIndex>
 {
     const int32_t code = ReachedCode(step, sp, frame, view);
     if (code < 0) return {};
-    if (code < kFirstInstanceId || VM_Opcode(step.word) == OP_POP)
-        return ReachedBuiltInAnyWay(step, code, sp, frame, view, branches);
+    if (VM_Opcode(step.word) == OP_POP) return ReachedBuiltInStore(step, code, sp, frame, view, branches);
+    if (code < kFirstInstanceId) return ReachedBuiltInAnyWay(step, code, sp, frame, view, branches);
     if (uint8_t* done = VM_ReachedBuiltInField(step.word, step.reference & kVMRefIdMask, code, sp, view))
         return {done, true};
     return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
@@ -1525,7 +1542,8 @@ template <bool kLocalIndex>
 #endif
 
 // Of a user variable's store: only an instance id reaches one instance,
-// found without a call.
+// found without a call. A number, the common value, is stored as a local
+// store stores it, ahead of the other kinds' tests.
 [[gnu::noinline]] QB_VM_NO_CLONE VMVariableTaken ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp,
                                                                       const VMFrame* frame,
                                                                       const VMStackView* view)
@@ -1535,7 +1553,12 @@ template <bool kLocalIndex>
     if (variable.instance < kFirstInstanceId) return {};
     variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, true), step.reference);
     if (variable.slot == nullptr) return {};
-    return {VM_PopFastVariable(step.word, variable, sp, view), true};
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(step.word), number))
+        return {VM_PopFastVariable(step.word, variable, sp, view), true};
+    VM_StoreWholeSlot(*variable.slot,
+                      number.variable ? VM_Read<ScriptValue>(sp) : ScriptValue::Real(number.value));
+    return {sp + number.size, true};
 }
 
 // Of a user variable's read of the instance `code` reaches.
