@@ -2099,6 +2099,42 @@ template <int32_t kArgc>
     return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
 }
 
+// A kBuiltInPush form's field of self or other read in place
+// (VM_PushInstanceField), where its instance is one: the form was found
+// only for push.v of a whole built-in of its scope named by the word, so
+// the word needs no look again.
+[[gnu::always_inline]] inline uint8_t* PushFieldOfScope(const VMJoinedStep& step, uint8_t* sp,
+                                                        const VMFrame* frame, const VMStackView* view)
+{
+    const uint32_t id = step.reference & kVMRefIdMask;
+    const CInstance* const instance = step.scope == VMJoinedScope::kSelf ? frame->self : frame->other;
+    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || !ZxObjectBase_IsInstance(instance))
+        return nullptr;
+    return VM_PushInstanceField(g_BuiltInVariables[id].field, instance, sp, view);
+}
+
+// A kBuiltInStore form's pop: a number into a row of its scope's instance
+// that stores numbers in place, as the setter stores it
+// (VM_StoreBuiltInField), the word needing no look again as for
+// PushFieldOfScope; any other store through the setter, the frame told
+// where the run stands first. Out of the loop: the store may call the
+// row's number store.
+[[gnu::noinline]] VMVariableTaken StoreBuiltInOfScope(const VMJoinedStep& step, uint8_t* sp, int32_t pc,
+                                                      VMFrame* frame, const VMStackView* view,
+                                                      uint32_t branches)
+{
+    const uint32_t id = step.reference & kVMRefIdMask;
+    CInstance* const instance = step.scope == VMJoinedScope::kSelf ? frame->self : frame->other;
+    if (id < static_cast<uint32_t>(g_BuiltInVariableCount))
+    {
+        const VMPlainBuiltIn plain{&g_BuiltInVariables[id], instance, VM_Immediate16(step.word)};
+        if (VM_StoresBuiltInPlainly(step.word, plain))
+            if (uint8_t* stored = VM_StoreBuiltInField(step.word, plain, sp, view)) return {stored, true};
+    }
+    TellFrame(frame, pc, step.next, branches);
+    return VM_PopBuiltInOfInstance(step.word, step.reference, sp, frame);
+}
+
 // A built-in variable of self or other read or stored (kBuiltInPush,
 // kBuiltInStore) as the plain loop takes it past the handler: not taken
 // where it would go to the handler.
@@ -2107,15 +2143,13 @@ template <int32_t kArgc>
                                                             const VMStackView* view, uint32_t branches)
 {
     // A float field's read needs no word to the frame first.
-    uint8_t* const pushed = step.shape == VMJoinedShape::kBuiltInPush
-                                ? VM_PushBuiltInField(step.word, step.reference, sp, frame, view)
-                                : nullptr;
+    uint8_t* const pushed =
+        step.shape == VMJoinedShape::kBuiltInPush ? PushFieldOfScope(step, sp, frame, view) : nullptr;
     if (pushed != nullptr) return SteppedTo(pushed, step, sp, pc);
+    if (step.shape == VMJoinedShape::kBuiltInStore)
+        return SteppedByVariable(StoreBuiltInOfScope(step, sp, pc, frame, view, branches), step, sp, pc);
     TellFrame(frame, pc, step.next, branches);
-    return SteppedByVariable(step.shape == VMJoinedShape::kBuiltInPush
-                                 ? VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame)
-                                 : VM_PopBuiltInOfInstance(step.word, step.reference, sp, frame),
-                             step, sp, pc);
+    return SteppedByVariable(VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame), step, sp, pc);
 }
 
 // The answer of a kLocalsRealStepCall form's quick step on the `kArgc`
