@@ -1452,13 +1452,18 @@ template <bool kLocalIndex>
     g_VM.branchCount = branches;
 }
 
-// The instance code of a kReachedInstanceAccess form: its local's real as
-// conv.v.i takes it, when it is 0 or above (an object index or an instance
-// id) and the stack has the room the three instructions would want; -1
-// for every other, which the instructions take their own way.
+// The instance code of a kReachedInstanceAccess form (`kCode` kLocal): its
+// local's real as conv.v.i takes it, or of a kConstantReachedAccess form
+// (kConstant): its constant; when it is 0 or above (an object index or an
+// instance id) and the stack has the room the instructions would want; -1
+// for every other, which the instructions take their own way. Each form
+// has its own accesses, so that neither's tests stand in the other's.
+template <VMJoinedOperand kCode>
 [[gnu::always_inline]] inline int32_t ReachedCode(const VMJoinedStep& step, const uint8_t* sp,
                                                   const VMFrame* frame, const VMStackView* view)
 {
+    if constexpr (kCode == VMJoinedOperand::kConstant)
+        return VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)) ? step.constant : -1;
     const ScriptValue& local = VM_LocalSlot(frame, step.indexSlot);
     if (local.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return -1;
     // A real outside the int32 range, which conv.v.i does not take, and
@@ -1520,10 +1525,11 @@ template <bool kLocalIndex>
 
 // The same: an instance id's field read calls nothing, and every other
 // access, which may, is called last, so that the read saves no registers.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] VMVariableTaken ReachedBuiltInAccess(const VMJoinedStep& step, uint8_t* sp, VMFrame* frame,
                                                        const VMStackView* view, uint32_t branches)
 {
-    const int32_t code = ReachedCode(step, sp, frame, view);
+    const int32_t code = ReachedCode<kCode>(step, sp, frame, view);
     if (code < 0) return {};
     if (VM_Opcode(step.word) == OP_POP) return ReachedBuiltInStore(step, code, sp, frame, view, branches);
     if (code < kFirstInstanceId) return ReachedBuiltInAnyWay(step, code, sp, frame, view, branches);
@@ -1544,12 +1550,13 @@ template <bool kLocalIndex>
 // Of a user variable's store: only an instance id reaches one instance,
 // found without a call. A number, the common value, is stored as a local
 // store stores it, ahead of the other kinds' tests.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] QB_VM_NO_CLONE VMVariableTaken ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp,
                                                                       const VMFrame* frame,
                                                                       const VMStackView* view)
 {
     VMFastVariable variable;
-    variable.instance = ReachedCode(step, sp, frame, view);
+    variable.instance = ReachedCode<kCode>(step, sp, frame, view);
     if (variable.instance < kFirstInstanceId) return {};
     variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, true), step.reference);
     if (variable.slot == nullptr) return {};
@@ -1578,31 +1585,36 @@ template <bool kLocalIndex>
 
 // Of a user variable's read: an instance id's calls nothing, and an object
 // index's is called last, so that the read saves no registers.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] QB_VM_NO_CLONE VMVariableTaken ReachedVariableRead(const VMJoinedStep& step, uint8_t* sp,
                                                                      const VMFrame* frame,
                                                                      const VMStackView* view)
 {
-    const int32_t code = ReachedCode(step, sp, frame, view);
+    const int32_t code = ReachedCode<kCode>(step, sp, frame, view);
     if (code < 0) return {};
     if (code < kFirstInstanceId) return ReachedObjectVariable(step, code, sp, view);
     return PushReachedVariable(step, code, sp, view);
 }
 
 // Of a user variable, its store or its read.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] VMVariableTaken ReachedVariableAccess(const VMJoinedStep& step, uint8_t* sp,
                                                         const VMFrame* frame, const VMStackView* view)
 {
-    if (VM_Opcode(step.word) == OP_POP) return ReachedVariableStore(step, sp, frame, view);
-    return ReachedVariableRead(step, sp, frame, view);
+    if (VM_Opcode(step.word) == OP_POP) return ReachedVariableStore<kCode>(step, sp, frame, view);
+    return ReachedVariableRead<kCode>(step, sp, frame, view);
 }
 
-// The same as a form's step.
+// The same as a form's step, a kReachedInstanceAccess's or a
+// kConstantReachedAccess's.
+template <VMJoinedOperand kCode>
 [[gnu::always_inline]] inline FormTaken TakeReachedInstanceAccess(const VMJoinedStep& step, uint8_t*& sp,
                                                                   int32_t& pc, VMFrame* frame,
                                                                   const VMStackView* view, uint32_t branches)
 {
-    return SteppedByVariable(ReachesBuiltIn(step) ? ReachedBuiltInAccess(step, sp, frame, view, branches)
-                                                  : ReachedVariableAccess(step, sp, frame, view),
+    return SteppedByVariable(ReachesBuiltIn(step)
+                                 ? ReachedBuiltInAccess<kCode>(step, sp, frame, view, branches)
+                                 : ReachedVariableAccess<kCode>(step, sp, frame, view),
                              step, sp, pc);
 }
 
@@ -2434,7 +2446,9 @@ template <VMJoinedShape kShape>
     case VMJoinedShape::kTruthStore:
         return TakeTruthStore(step, sp, pc, frame, view);
     case VMJoinedShape::kReachedInstanceAccess:
-        return TakeReachedInstanceAccess(step, sp, pc, frame, view, branches);
+        return TakeReachedInstanceAccess<VMJoinedOperand::kLocal>(step, sp, pc, frame, view, branches);
+    case VMJoinedShape::kConstantReachedAccess:
+        return TakeReachedInstanceAccess<VMJoinedOperand::kConstant>(step, sp, pc, frame, view, branches);
     // Each as the push's own fast path pushes it.
     case VMJoinedShape::kInstancePush:
         return SteppedTo(
@@ -2679,6 +2693,7 @@ template <VMJoinedShape kShape>
     X(kAddressCopyRead)                                                                                      \
     X(kValueFirstStore)                                                                                      \
     X(kReachedInstanceAccess)                                                                                \
+    X(kConstantReachedAccess)                                                                                \
     X(kLocalTextTest)                                                                                        \
     X(kLocalTextCompare)                                                                                     \
     X(kTextToLocal)                                                                                          \

@@ -13805,3 +13805,16 @@ TEST_F(VMFastFormsTest, AReadThroughAnObjectWithNoLiveListedInstanceReachesOneCh
               0u)
         << outcome;
 }
+
+TEST_F(VMFastFormsTest, AVariableOfAConstantInstanceCodeIsReadAndStoredInOneStep)
+{
+    // (id).a = obj.a + 1; (id).x = 5; return (id).x + self.a through code
+    // -1: the reads and the stores through the id or the object each one
+    // form, self's code none.
+    const Expr id = S::Big(kFirstInstanceId + 1);
+    Source s;
+    s.SetFieldOf(id, 0, S::Binary(OP_ADD, S::FieldOf(S::Int(1), 0), S::Int(1)));
+    s.SetBuiltInOf(id, "x", S::Int(5));
+    s.Return(S::Binary(OP_ADD, S::BuiltInOf(id, "x"), S::FieldOf(S::Int(-1), 0)));
+    EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kConstantReachedAccess), 4);
+}
