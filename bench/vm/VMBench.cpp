@@ -835,6 +835,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "leaves-script-call";
     case VMJoinedShape::kReachedInstanceAccess:
         return "reached-instance-access";
+    case VMJoinedShape::kConstantReachedAccess:
+        return "constant-reached-access";
     case VMJoinedShape::kTruthStore:
         return "truth-store";
     case VMJoinedShape::kAddressCopyRead:

@@ -289,11 +289,6 @@ bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue*
     return true;
 }
 
-CInstance* Variable_ReadTargetInstance(int target)
-{
-    return ReadTarget(target);
-}
-
 const char* Variable_TargetObjectName(int target)
 {
     constexpr const char* kUnknown = "<unknown_object>";

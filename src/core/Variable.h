@@ -96,7 +96,3 @@ bool Variable_SetBuiltInOf(int target, VariableId id, int arrayIndex, const Scri
 bool Variable_GetSlotOf(int target, int slot, int arrayIndex, ScriptValue* out);
 bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue* in);
 const char* Variable_TargetObjectName(int target);
-// The instance a read by target reaches (the one whose variables
-// Variable_GetBuiltInOf reads); null when no instance qualifies. An
-// instance id's write reaches that same instance.
-CInstance* Variable_ReadTargetInstance(int target);

@@ -1460,13 +1460,18 @@ template <bool kLocalIndex>
     g_VM.branchCount = branches;
 }
 
-// The instance code of a kReachedInstanceAccess form: its local's real as
-// conv.v.i takes it, when it is 0 or above (an object index or an instance
-// id) and the stack has the room the three instructions would want; -1
-// for every other, which the instructions take their own way.
+// The instance code of a kReachedInstanceAccess form (`kCode` kLocal): its
+// local's real as conv.v.i takes it, or of a kConstantReachedAccess form
+// (kConstant): its constant; when it is 0 or above (an object index or an
+// instance id) and the stack has the room the instructions would want; -1
+// for every other, which the instructions take their own way. Each form
+// has its own accesses, so that neither's tests stand in the other's.
+template <VMJoinedOperand kCode>
 [[gnu::always_inline]] inline int32_t ReachedCode(const VMJoinedStep& step, const uint8_t* sp,
                                                   const VMFrame* frame, const VMStackView* view)
 {
+    if constexpr (kCode == VMJoinedOperand::kConstant)
+        return VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)) ? step.constant : -1;
     const ScriptValue& local = VM_LocalSlot(frame, step.indexSlot);
     if (local.Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return -1;
     // A real outside the int32 range, which conv.v.i does not take, and
@@ -1498,8 +1503,8 @@ template <bool kLocalIndex>
     return VM_ReachedBuiltIn(step.word, step.reference & kVMRefIdMask, code, sp, frame);
 }
 
-// The same, a float field read in place or a number stored past the setter
-// where the row has them, for any code.
+// The same, a float field read in place where the row has one, for any
+// code.
 [[gnu::noinline]] VMVariableTaken ReachedBuiltInAnyWay(const VMJoinedStep& step, int32_t code, uint8_t* sp,
                                                        VMFrame* frame, const VMStackView* view,
                                                        uint32_t branches)
@@ -1509,15 +1514,33 @@ template <bool kLocalIndex>
     return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
 }
 
+// Of a built-in's store: a number stored in place where the row stores
+// numbers so. The setter's way is decided before the store, which is then
+// the last thing done: nothing the decision needs lives across its call.
+[[gnu::noinline]] VMVariableTaken ReachedBuiltInStore(const VMJoinedStep& step, int32_t code, uint8_t* sp,
+                                                      VMFrame* frame, const VMStackView* view,
+                                                      uint32_t branches)
+{
+    const BuiltInVariable* row = VM_RowWithField(step.word, step.reference & kVMRefIdMask);
+    CInstance* const instance = row != nullptr ? VM_ReferencedInstance(code, true) : nullptr;
+    VMNumberEntry number;
+    if (instance == nullptr ||
+        !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(step.word), number))
+        return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
+    VM_StoreNumberInField(row->field, instance, number.value);
+    return {sp + number.size, true};
+}
+
 // The same: an instance id's field read calls nothing, and every other
 // access, which may, is called last, so that the read saves no registers.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] VMVariableTaken ReachedBuiltInAccess(const VMJoinedStep& step, uint8_t* sp, VMFrame* frame,
                                                        const VMStackView* view, uint32_t branches)
 {
-    const int32_t code = ReachedCode(step, sp, frame, view);
+    const int32_t code = ReachedCode<kCode>(step, sp, frame, view);
     if (code < 0) return {};
-    if (code < kFirstInstanceId || VM_Opcode(step.word) == OP_POP)
-        return ReachedBuiltInAnyWay(step, code, sp, frame, view, branches);
+    if (VM_Opcode(step.word) == OP_POP) return ReachedBuiltInStore(step, code, sp, frame, view, branches);
+    if (code < kFirstInstanceId) return ReachedBuiltInAnyWay(step, code, sp, frame, view, branches);
     if (uint8_t* done = VM_ReachedBuiltInField(step.word, step.reference & kVMRefIdMask, code, sp, view))
         return {done, true};
     return ReachedBuiltInThroughRow(step, code, sp, frame, branches);
@@ -1533,17 +1556,24 @@ template <bool kLocalIndex>
 #endif
 
 // Of a user variable's store: only an instance id reaches one instance,
-// found without a call.
+// found without a call. A number, the common value, is stored as a local
+// store stores it, ahead of the other kinds' tests.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] QB_VM_NO_CLONE VMVariableTaken ReachedVariableStore(const VMJoinedStep& step, uint8_t* sp,
                                                                       const VMFrame* frame,
                                                                       const VMStackView* view)
 {
     VMFastVariable variable;
-    variable.instance = ReachedCode(step, sp, frame, view);
+    variable.instance = ReachedCode<kCode>(step, sp, frame, view);
     if (variable.instance < kFirstInstanceId) return {};
     variable.slot = VM_ScopeSlotAt(VM_ReferencedScope(variable.instance, true), step.reference);
     if (variable.slot == nullptr) return {};
-    return {VM_PopFastVariable(step.word, variable, sp, view), true};
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(step.word), number))
+        return {VM_PopFastVariable(step.word, variable, sp, view), true};
+    VM_StoreWholeSlot(*variable.slot,
+                      number.variable ? VM_Read<ScriptValue>(sp) : ScriptValue::Real(number.value));
+    return {sp + number.size, true};
 }
 
 // Of a user variable's read of the instance `code` reaches.
@@ -1563,31 +1593,36 @@ template <bool kLocalIndex>
 
 // Of a user variable's read: an instance id's calls nothing, and an object
 // index's is called last, so that the read saves no registers.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] QB_VM_NO_CLONE VMVariableTaken ReachedVariableRead(const VMJoinedStep& step, uint8_t* sp,
                                                                      const VMFrame* frame,
                                                                      const VMStackView* view)
 {
-    const int32_t code = ReachedCode(step, sp, frame, view);
+    const int32_t code = ReachedCode<kCode>(step, sp, frame, view);
     if (code < 0) return {};
     if (code < kFirstInstanceId) return ReachedObjectVariable(step, code, sp, view);
     return PushReachedVariable(step, code, sp, view);
 }
 
 // Of a user variable, its store or its read.
+template <VMJoinedOperand kCode>
 [[gnu::noinline]] VMVariableTaken ReachedVariableAccess(const VMJoinedStep& step, uint8_t* sp,
                                                         const VMFrame* frame, const VMStackView* view)
 {
-    if (VM_Opcode(step.word) == OP_POP) return ReachedVariableStore(step, sp, frame, view);
-    return ReachedVariableRead(step, sp, frame, view);
+    if (VM_Opcode(step.word) == OP_POP) return ReachedVariableStore<kCode>(step, sp, frame, view);
+    return ReachedVariableRead<kCode>(step, sp, frame, view);
 }
 
-// The same as a form's step.
+// The same as a form's step, a kReachedInstanceAccess's or a
+// kConstantReachedAccess's.
+template <VMJoinedOperand kCode>
 [[gnu::always_inline]] inline FormTaken TakeReachedInstanceAccess(const VMJoinedStep& step, uint8_t*& sp,
                                                                   int32_t& pc, VMFrame* frame,
                                                                   const VMStackView* view, uint32_t branches)
 {
-    return SteppedByVariable(ReachesBuiltIn(step) ? ReachedBuiltInAccess(step, sp, frame, view, branches)
-                                                  : ReachedVariableAccess(step, sp, frame, view),
+    return SteppedByVariable(ReachesBuiltIn(step)
+                                 ? ReachedBuiltInAccess<kCode>(step, sp, frame, view, branches)
+                                 : ReachedVariableAccess<kCode>(step, sp, frame, view),
                              step, sp, pc);
 }
 
@@ -2084,6 +2119,42 @@ template <int32_t kArgc>
     return AfterBuiltIn(ran, answer, step, table, sp, pc, frame, view, branches);
 }
 
+// A kBuiltInPush form's field of self or other read in place
+// (VM_PushInstanceField), where its instance is one: the form was found
+// only for push.v of a whole built-in of its scope named by the word, so
+// the word needs no look again.
+[[gnu::always_inline]] inline uint8_t* PushFieldOfScope(const VMJoinedStep& step, uint8_t* sp,
+                                                        const VMFrame* frame, const VMStackView* view)
+{
+    const uint32_t id = step.reference & kVMRefIdMask;
+    const CInstance* const instance = step.scope == VMJoinedScope::kSelf ? frame->self : frame->other;
+    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || !ZxObjectBase_IsInstance(instance))
+        return nullptr;
+    return VM_PushInstanceField(g_BuiltInVariables[id].field, instance, sp, view);
+}
+
+// A kBuiltInStore form's pop: a number into a row of its scope's instance
+// that stores numbers in place, as the setter stores it
+// (VM_StoreBuiltInField), the word needing no look again as for
+// PushFieldOfScope; any other store through the setter, the frame told
+// where the run stands first. Out of the loop: the store may call the
+// row's number store.
+[[gnu::noinline]] VMVariableTaken StoreBuiltInOfScope(const VMJoinedStep& step, uint8_t* sp, int32_t pc,
+                                                      VMFrame* frame, const VMStackView* view,
+                                                      uint32_t branches)
+{
+    const uint32_t id = step.reference & kVMRefIdMask;
+    CInstance* const instance = step.scope == VMJoinedScope::kSelf ? frame->self : frame->other;
+    if (id < static_cast<uint32_t>(g_BuiltInVariableCount))
+    {
+        const VMPlainBuiltIn plain{&g_BuiltInVariables[id], instance, VM_Immediate16(step.word)};
+        if (VM_StoresBuiltInPlainly(step.word, plain))
+            if (uint8_t* stored = VM_StoreBuiltInField(step.word, plain, sp, view)) return {stored, true};
+    }
+    TellFrame(frame, pc, step.next, branches);
+    return VM_PopBuiltInOfInstance(step.word, step.reference, sp, frame);
+}
+
 // A built-in variable of self or other read or stored (kBuiltInPush,
 // kBuiltInStore) as the plain loop takes it past the handler: not taken
 // where it would go to the handler.
@@ -2092,15 +2163,13 @@ template <int32_t kArgc>
                                                             const VMStackView* view, uint32_t branches)
 {
     // A float field's read needs no word to the frame first.
-    uint8_t* const pushed = step.shape == VMJoinedShape::kBuiltInPush
-                                ? VM_PushBuiltInField(step.word, step.reference, sp, frame, view)
-                                : nullptr;
+    uint8_t* const pushed =
+        step.shape == VMJoinedShape::kBuiltInPush ? PushFieldOfScope(step, sp, frame, view) : nullptr;
     if (pushed != nullptr) return SteppedTo(pushed, step, sp, pc);
+    if (step.shape == VMJoinedShape::kBuiltInStore)
+        return SteppedByVariable(StoreBuiltInOfScope(step, sp, pc, frame, view, branches), step, sp, pc);
     TellFrame(frame, pc, step.next, branches);
-    return SteppedByVariable(step.shape == VMJoinedShape::kBuiltInPush
-                                 ? VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame)
-                                 : VM_PopBuiltInOfInstance(step.word, step.reference, sp, frame),
-                             step, sp, pc);
+    return SteppedByVariable(VM_PushBuiltInOfInstance(step.word, step.reference, sp, frame), step, sp, pc);
 }
 
 // The answer of a kLocalsRealStepCall form's quick step on the `kArgc`
@@ -2385,7 +2454,9 @@ template <VMJoinedShape kShape>
     case VMJoinedShape::kTruthStore:
         return TakeTruthStore(step, sp, pc, frame, view);
     case VMJoinedShape::kReachedInstanceAccess:
-        return TakeReachedInstanceAccess(step, sp, pc, frame, view, branches);
+        return TakeReachedInstanceAccess<VMJoinedOperand::kLocal>(step, sp, pc, frame, view, branches);
+    case VMJoinedShape::kConstantReachedAccess:
+        return TakeReachedInstanceAccess<VMJoinedOperand::kConstant>(step, sp, pc, frame, view, branches);
     // Each as the push's own fast path pushes it.
     case VMJoinedShape::kInstancePush:
         return SteppedTo(
@@ -2634,6 +2705,7 @@ template <VMJoinedShape kShape>
     X(kAddressCopyRead)                                                                                      \
     X(kValueFirstStore)                                                                                      \
     X(kReachedInstanceAccess)                                                                                \
+    X(kConstantReachedAccess)                                                                                \
     X(kLocalTextTest)                                                                                        \
     X(kLocalTextCompare)                                                                                     \
     X(kTextToLocal)                                                                                          \

@@ -1313,13 +1313,53 @@ VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// push.v or pop.v at `accessAt` of a whole variable with the instance code
+// taken from the stack, its value under the code, which ends the
+// kReachedInstanceAccess form `step`.
+bool ReachedAccessAt(const CodeWords& words, int32_t accessAt, VMJoinedStep& step)
+{
+    uint32_t bits = 0;
+    if (!words.At(accessAt, step.word) || !words.At(accessAt + 4, bits)) return false;
+    constexpr uint32_t kReferenceShape =
+        kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
+    const uint32_t opcode = VM_Opcode(step.word);
+    if ((opcode != OP_PUSH && opcode != OP_POP) || VM_Type1(step.word) != VM_TYPE_VARIABLE ||
+        !TakesReferenceWord(step.word) || (bits & kReferenceShape) != kVMRefNoArrayIndex)
+        return false;
+    step.shape = VMJoinedShape::kReachedInstanceAccess;
+    step.reference = bits;
+    step.next = accessAt + 8;
+    return true;
+}
+
+// push.l of a whole local, conv.v.i, then such an access: `inst.x`.
+VMJoinedStep ReachedInstanceAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const int32_t accessAt = LocalIndexOperandAt(words, at, step);
+    if (accessAt == 0 || step.offset != 0 || !ReachedAccessAt(words, accessAt, step)) return {};
+    return step;
+}
+
+// A push of an int32 constant of 0 or above (an object index or an
+// instance id), then such an access: `obj.x`.
+VMJoinedStep ConstantReachedInstanceAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    if (length == 0 || step.constant < 0 || !ReachedAccessAt(words, at + length, step)) return {};
+    step.shape = VMJoinedShape::kConstantReachedAccess;
+    return step;
+}
+
 // What may start at a push of a constant: its use by a comparison or
 // arithmetic, an element's access or row, its conversion to a whole value,
-// its store into a local, or the push alone.
+// its store into a local, a variable of the instance it names, or the push
+// alone.
 VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
 {
     for (const auto find : {ConstantUseAt, LocalElementAccessAt, InstanceRowIndexAt, WholeConstantAt,
-                            OperandUseAt, ConstantStoreAt, Int32ConstantAt})
+                            OperandUseAt, ConstantStoreAt, ConstantReachedInstanceAt, Int32ConstantAt})
     {
         const VMJoinedStep step = find(words, at);
         if (step.shape != VMJoinedShape::kNone) return step;
@@ -1337,31 +1377,6 @@ VMJoinedStep LocalCopyAt(const CodeWords& words, int32_t at, uint32_t push)
         return {};
     step.operand = VMJoinedOperand::kLocal;
     step.indexSlot = VM_SlotOfReference(bits);
-    return step;
-}
-
-// A whole local's use as an element's index, by a constant, by a second
-// local, as the right operand of what lies under it, or its copy into
-// another local; else its push alone.
-// push.l of a whole local, conv.v.i, then push.v or pop.v of a whole
-// variable with the instance code taken from the stack, its value under
-// the code: a kReachedInstanceAccess form.
-VMJoinedStep ReachedInstanceAt(const CodeWords& words, int32_t at)
-{
-    VMJoinedStep step;
-    uint32_t bits = 0;
-    const int32_t accessAt = LocalIndexOperandAt(words, at, step);
-    if (accessAt == 0 || step.offset != 0 || !words.At(accessAt, step.word) || !words.At(accessAt + 4, bits))
-        return {};
-    constexpr uint32_t kReferenceShape =
-        kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
-    const uint32_t opcode = VM_Opcode(step.word);
-    if ((opcode != OP_PUSH && opcode != OP_POP) || VM_Type1(step.word) != VM_TYPE_VARIABLE ||
-        !TakesReferenceWord(step.word) || (bits & kReferenceShape) != kVMRefNoArrayIndex)
-        return {};
-    step.shape = VMJoinedShape::kReachedInstanceAccess;
-    step.reference = bits;
-    step.next = accessAt + 8;
     return step;
 }
 
@@ -1394,6 +1409,10 @@ VMJoinedStep LocalTruthTestAt(const CodeWords& words, int32_t at, uint32_t push)
     return step;
 }
 
+// A whole local's use as an element's index, by a constant, by a second
+// local, as the right operand of what lies under it, as the code of an
+// instance whose variable it reaches, or its copy into another local; else
+// its push alone.
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedStep step = LocalIndexAt(words, at);

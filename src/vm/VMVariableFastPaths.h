@@ -19,6 +19,7 @@
 #include "vm/VMFastPaths.h"
 #include "vm/VMFrame.h"
 #include "world/Instance.h"
+#include "world/Object.h"
 
 // Bits of a variable reference.
 constexpr uint32_t kVMRefIdMask = 0x0FFFFFFF;
@@ -301,12 +302,15 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
 // an object index's first), and a store's when the code is an id, which
 // reaches that one instance; null when no instance qualifies, for a store
 // through an object index, which reaches every instance of it, and for any
-// code below 0. Only the handlers and the out-of-line forms ask: the
-// look-up is no work for the loop's frame.
+// code below 0. An object index's first is looked for among its own and its
+// children's instances, in their list rather than through the core's hooks;
+// where none of those is live, null leaves the instances changing to the
+// object or being activated as it to the handler. Only the handlers and the
+// out-of-line forms ask: the look-up is no work for the loop's frame.
 [[gnu::always_inline]] inline CInstance* VM_ReferencedInstance(int32_t code, bool store)
 {
     if (code < 0 || (store && code < kFirstInstanceId)) return nullptr;
-    if (code < kFirstInstanceId) return Variable_ReadTargetInstance(code);
+    if (code < kFirstInstanceId) return Object_FirstLiveInstance(code);
     // An id, the commonest code, is looked up in the world's table directly
     // rather than through the core's hooks, by the core's rule: the
     // instance qualifies unless it is destroyed.
@@ -472,27 +476,32 @@ struct VMPlainBuiltIn
     return {&g_BuiltInVariables[id], instance, code};
 }
 
-// Pushes the real that a plain built-in's row reads whole from a field of
-// its instance, as its getter reads it, when the instance is one (code run
-// by the object model can have another script object as self); null where
-// the row's getter must run. Reading a field runs nothing that could change
-// the run.
+// Pushes the real that a row reads whole from a field of `instance`, an
+// instance, as its getter reads it; null where the row's getter must run.
+// Reading a field runs nothing that could change the run.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t*
+VM_PushInstanceField(const BuiltInField& field, const CInstance* instance, uint8_t* at, const Run* view)
+{
+    if (!VM_RoomFor(view, at, sizeof(ScriptValue))) return nullptr;
+    double value = 0;
+    if (field.member != nullptr)
+        value = instance->*field.member;
+    else if (field.intMember != nullptr)
+        value = instance->*field.intMember;
+    else
+        return nullptr;
+    return VM_Push(view, at, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+}
+
+// The same of a plain built-in's instance, when it is one (code run by the
+// object model can have another script object as self).
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_PushFieldOf(uint32_t word, const VMPlainBuiltIn& plain, uint8_t* at,
                                                       const Run* view)
 {
-    const BuiltInField& field = plain.row->field;
-    if (VM_Type1(word) != VM_TYPE_VARIABLE || !ZxObjectBase_IsInstance(plain.instance) ||
-        !VM_RoomFor(view, at, sizeof(ScriptValue)))
-        return nullptr;
-    double value = 0;
-    if (field.member != nullptr)
-        value = plain.instance->*field.member;
-    else if (field.intMember != nullptr)
-        value = plain.instance->*field.intMember;
-    else
-        return nullptr;
-    return VM_Push(view, at, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    if (VM_Type1(word) != VM_TYPE_VARIABLE || !ZxObjectBase_IsInstance(plain.instance)) return nullptr;
+    return VM_PushInstanceField(plain.row->field, plain.instance, at, view);
 }
 
 // push.v of a plain built-in of self or other that is a field, read in
@@ -524,6 +533,17 @@ template <typename Run>
     return field.storedPlainly || field.numberStore != nullptr;
 }
 
+// Stores a number in a field of `instance` as the setter of a row that
+// VM_StoresNumbersInPlace stores it.
+[[gnu::always_inline]] inline void VM_StoreNumberInField(const BuiltInField& field, CInstance* instance,
+                                                         double value)
+{
+    if (field.storedPlainly)
+        instance->*field.member = static_cast<float>(value);
+    else
+        field.numberStore(instance, value);
+}
+
 // pop of a number into a plain built-in that VM_StoresBuiltInPlainly takes
 // and that VM_StoresNumbersInPlace, stored as its setter stores it; null
 // leaves every other store to the setter. With the instance code in the
@@ -537,33 +557,54 @@ template <typename Run>
     if (!VM_StoresNumbersInPlace(field) || !ZxObjectBase_IsInstance(plain.instance) ||
         !VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, sp, VM_Type2(word), number))
         return nullptr;
-    if (field.storedPlainly)
-        plain.instance->*field.member = static_cast<float>(number.value);
-    else
-        field.numberStore(plain.instance, number.value);
+    VM_StoreNumberInField(field, plain.instance, number.value);
     return sp + number.size;
+}
+
+// The row of built-in `id` when push.v or pop (`word`, T1 a whole value)
+// of it through an instance code may take its field past the getter or
+// setter (VM_PushInstanceField, VM_StoreNumberInField); null for any other.
+// Asked before the instance's look-up: most rows have no field to take.
+[[gnu::always_inline]] inline const BuiltInVariable* VM_RowWithField(uint32_t word, uint32_t id)
+{
+    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || VM_Type1(word) != VM_TYPE_VARIABLE)
+        return nullptr;
+    const BuiltInVariable& row = g_BuiltInVariables[id];
+    const bool hasField = VM_Opcode(word) == OP_POP
+                              ? VM_StoresNumbersInPlace(row.field) && !g_UserVariables.objectModelActive
+                              : row.field.member != nullptr || row.field.intMember != nullptr;
+    return hasField ? &row : nullptr;
+}
+
+// pop (its value under the instance code) of a number into a field of
+// `instance`, which VM_RowWithField's `row` has, as its setter stores it;
+// null, nothing changed, for any other value.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_StoreReachedField(uint32_t word, const BuiltInVariable& row,
+                                                            CInstance* instance, uint8_t* at, const Run* view)
+{
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry<VMWholeNumbers::kReals>(view, at, VM_Type2(word), number)) return nullptr;
+    VM_StoreNumberInField(row.field, instance, number.value);
+    return at + number.size;
 }
 
 // push.v or pop (its value under the instance code) of built-in `id` of the
 // instance `code` reaches (VM_ReferencedInstance), with `at` past the code:
-// a field read in place (VM_PushFieldOf), or a number stored as its setter
-// stores it without the setter's call (VM_StoreBuiltInField). Null leaves
+// a field read in place (VM_PushInstanceField), or a number stored as its
+// setter stores it without the setter's call (VM_StoreReachedField). The
+// instances codes reach are instances, so neither asks again. Null leaves
 // the access to the row's getter or setter.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_ReachedBuiltInField(uint32_t word, uint32_t id, int32_t code,
                                                               uint8_t* at, const Run* view)
 {
     const bool store = VM_Opcode(word) == OP_POP;
-    if (id >= static_cast<uint32_t>(g_BuiltInVariableCount) || VM_Type1(word) != VM_TYPE_VARIABLE)
-        return nullptr;
-    const BuiltInVariable& row = g_BuiltInVariables[id];
-    // Asked before the look-up: most rows have no field to take.
-    const bool hasField = store ? VM_StoresNumbersInPlace(row.field) && !g_UserVariables.objectModelActive
-                                : row.field.member != nullptr || row.field.intMember != nullptr;
-    CInstance* const instance = hasField ? VM_ReferencedInstance(code, store) : nullptr;
+    const BuiltInVariable* row = VM_RowWithField(word, id);
+    CInstance* const instance = row != nullptr ? VM_ReferencedInstance(code, store) : nullptr;
     if (instance == nullptr) return nullptr;
-    const VMPlainBuiltIn plain{&row, instance, code};
-    return store ? VM_StoreBuiltInField(word, plain, at, view) : VM_PushFieldOf(word, plain, at, view);
+    return store ? VM_StoreReachedField(word, *row, instance, at, view)
+                 : VM_PushInstanceField(row->field, instance, at, view);
 }
 
 // Pushes the copy of the value a push.v reads, a variable's whole or one

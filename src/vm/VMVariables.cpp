@@ -580,13 +580,14 @@ VMVariableTaken PushBuiltIn(uint32_t word, const VMPlainBuiltIn& plain, uint8_t*
     return {sp, VM_RunsAsItWas(frame, resumeAt, turns)};
 }
 
-// pop of the value at `sp` into the built-in `plain` names, through its
-// setter unless it is a plain float field.
-VMVariableTaken PopBuiltIn(uint32_t word, const VMPlainBuiltIn& plain, uint8_t* sp, VMFrame* frame)
+// pop of the value at `sp` into the built-in `plain` names, one that
+// VM_StoresBuiltInPlainly takes, through its setter. Out of line: the number
+// stored in place, the common store, then needs no room for the setter's
+// value and its report.
+[[gnu::noinline]] VMVariableTaken PopBuiltInThroughSetter(uint32_t word, const VMPlainBuiltIn& plain,
+                                                          uint8_t* sp, VMFrame* frame)
 {
     const uint32_t valueType = VM_Type2(word);
-    if (!VM_StoresBuiltInPlainly(word, plain)) return {};
-    if (uint8_t* stored = VM_StoreBuiltInField(word, plain, sp, frame)) return {stored, true};
     uint8_t* at = sp;
     // The numbers, truths and texts a game stores are taken as the stores'
     // fast paths take them, anything else as the handler takes it.
@@ -603,6 +604,17 @@ VMVariableTaken PopBuiltIn(uint32_t word, const VMPlainBuiltIn& plain, uint8_t* 
         return {at, false};
     }
     return {at, VM_RunsAsItWas(frame, resumeAt, turns)};
+}
+
+// pop of the value at `sp` into the built-in `plain` names: a number into a
+// row that stores numbers in place as its setter stores it
+// (VM_StoreBuiltInField), anything else through its setter.
+[[gnu::always_inline]] inline VMVariableTaken PopBuiltIn(uint32_t word, const VMPlainBuiltIn& plain,
+                                                         uint8_t* sp, VMFrame* frame)
+{
+    if (!VM_StoresBuiltInPlainly(word, plain)) return {};
+    if (uint8_t* stored = VM_StoreBuiltInField(word, plain, sp, frame)) return {stored, true};
+    return PopBuiltInThroughSetter(word, plain, sp, frame);
 }
 
 } // namespace

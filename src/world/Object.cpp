@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/GameHeader.h"
+#include "world/Collision.h"
 #include "world/Event.h"
 #include "world/EventContext.h"
 #include "world/Instance.h"
@@ -562,6 +563,15 @@ CObjectQB* Object_FindByIndex(int index)
 bool Object_Exists(int index)
 {
     return Object_FindByIndex(index) != nullptr;
+}
+
+CInstance* Object_FirstLiveInstance(int index)
+{
+    const CObjectQB* object = Object_FindByIndex(index);
+    if (object == nullptr) return nullptr;
+    for (CInstance* entry : object->recursiveInstances.Entries())
+        if (entry != nullptr && Instance_IsLive(entry)) return entry;
+    return nullptr;
 }
 
 const char* Object_Name(int index)

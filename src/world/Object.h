@@ -224,6 +224,11 @@ void Object_LinkParents();
 // The record of an object index, null when there is none.
 CObjectQB* Object_FindByIndex(int index);
 bool Object_Exists(int index);
+// The first live instance (neither destroyed nor deactivated) of the
+// object's own and its children's, in their list's order; null when none
+// is. Those changing to the object or waiting to be activated as it are
+// not looked at.
+CInstance* Object_FirstLiveInstance(int index);
 // The index of the first object in hash order whose name equals the text byte for byte, else -1.
 int Object_Find(const char* name);
 // The name of object index, "<undefined>" when there is no such object.

@@ -45,6 +45,7 @@
 #include "vm/CoreHooks.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
+#include "world/PendingInstances.h"
 
 namespace
 {
@@ -13888,4 +13889,48 @@ TEST_F(VMFastFormsTest, ALevelThatExitsOrRunsOffItsEndGoesBackAlikeWithTheFastFo
             EXPECT_EQ(g_VM.nesting, 0);
         }
     }
+}
+
+TEST_F(VMFastFormsTest, AReadThroughAnObjectWithNoLiveListedInstanceReachesOneChangingToIt)
+{
+    // Object 1's one listed instance is deactivated; object 2's is changing
+    // to object 1, the change not yet applied. Reads through object 1, its
+    // code in the word, pushed, or a local's, reach the changing one.
+    const std::vector<CInstance*> listed = SpawnRoomInstances(1, "obj_target", 1);
+    CInstance* const changing = SpawnRoomInstances(2, "obj_changing", 1)[0];
+    listed[0]->deactivated = true;
+    listed[0]->slots[0] = ScriptValue::Real(-1);
+    listed[0]->x = -1;
+    changing->slots[0] = ScriptValue::Real(6);
+    changing->x = 9;
+    changing->object_index = 1;
+    g_ObjectChangeList.Add(changing);
+    struct ClearOnExit
+    {
+        ~ClearOnExit() { Instance_ClearPendingLists(); }
+    } clear;
+    const auto sum = [](const Expr& object)
+    { return S::Binary(OP_ADD, S::FieldOf(object, 0), S::BuiltInOf(object, "x")); };
+    Source s;
+    s.SetLocal(0, S::Int(1));
+    s.Return(S::Binary(OP_ADD, S::Binary(OP_ADD, sum(S::Local(0)), sum(S::Int(1))), S::Instance(1, 0)));
+    const std::string outcome = ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    EXPECT_EQ(outcome.rfind(std::to_string(VALUE_KIND_REAL) + " " +
+                                std::to_string(std::bit_cast<int64_t>(36.0)) + " report  ",
+                            0),
+              0u)
+        << outcome;
+}
+
+TEST_F(VMFastFormsTest, AVariableOfAConstantInstanceCodeIsReadAndStoredInOneStep)
+{
+    // (id).a = obj.a + 1; (id).x = 5; return (id).x + self.a through code
+    // -1: the reads and the stores through the id or the object each one
+    // form, self's code none.
+    const Expr id = S::Big(kFirstInstanceId + 1);
+    Source s;
+    s.SetFieldOf(id, 0, S::Binary(OP_ADD, S::FieldOf(S::Int(1), 0), S::Int(1)));
+    s.SetBuiltInOf(id, "x", S::Int(5));
+    s.Return(S::Binary(OP_ADD, S::BuiltInOf(id, "x"), S::FieldOf(S::Int(-1), 0)));
+    EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kConstantReachedAccess), 4);
 }

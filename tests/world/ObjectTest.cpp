@@ -294,4 +294,21 @@ TEST_F(ObjectTest, GettersAndSettersOnRecordsAndMissingOnes)
     EXPECT_STREQ(CallBuiltIn(F_ObjectName, {0}).GetText(), "a");
 }
 
+TEST_F(ObjectTest, TheFirstLiveInstanceIsItsOwnOrItsChildrensFirstNeitherDestroyedNorDeactivated)
+{
+    MakeObject(1);
+    MakeObject(2, 1);
+    MakeObject(3);
+    Create(1)->marked = true;
+    Create(1)->deactivated = true;
+    CInstance* const child = Create(2);
+    Create(1);
+    Create(3)->deactivated = true;
+    EXPECT_EQ(Object_FirstLiveInstance(1), child);
+    EXPECT_EQ(Object_FirstLiveInstance(2), child);
+    EXPECT_EQ(Object_FirstLiveInstance(3), nullptr); // none live
+    EXPECT_EQ(Object_FirstLiveInstance(4), nullptr); // no such object
+    EXPECT_EQ(Object_FirstLiveInstance(-1), nullptr);
+}
+
 } // namespace
