@@ -1787,8 +1787,9 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     if (local.Kind() != VALUE_KIND_STRING || !ConstantTextStands(*step.text)) return -1;
     const SharedString* constant = step.text->holder;
     const bool localLeft = VM_Type2(step.word) == VM_TYPE_VARIABLE;
-    const int order = localLeft ? VM_TextOrder(local.str, constant) : VM_TextOrder(constant, local.str);
-    return int{VM_CompareBySign(VM_ComparisonKind(step.word), order)};
+    const uint32_t kind = VM_ComparisonKind(step.word);
+    return int{localLeft ? VM_CompareTexts(kind, local.str, constant)
+                         : VM_CompareTexts(kind, constant, local.str)};
 }
 
 // Where a kLocalTextTest form's branch goes on LocalTextTruth's truth; -1

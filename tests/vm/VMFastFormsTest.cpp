@@ -13773,3 +13773,47 @@ TEST_F(VMFastFormsTest, RandomShortCircuitConditionsEndAlikeWithTheFastFormsOnOr
         ExpectAlikeAndPumpedAlike(RandomShortCircuit(random), [this] { return FreshVariables(true); });
     }
 }
+
+TEST_F(VMFastFormsTest, TextsInOneHolderOrOfOtherLengthsCompareByTheirBytes)
+{
+    // Equal texts in one holder and in two, texts one of which starts the
+    // other, texts of one length apart past their first byte, and empty
+    // texts with a holder and without, by every kind, a local against the
+    // other operand, its bool branched on or kept: each kind's truth is the
+    // texts' order's, with the same outcome, branches and all, the fast
+    // forms on or off.
+    g_Code.strings = {"", "ab", "abc", "c", "a", "b"};
+    using S = Source;
+    const Expr joinedAbc = S::Binary(OP_ADD, S::Text(1), S::Text(3));
+    const Expr joinedAc = S::Binary(OP_ADD, S::Text(4), S::Text(3));
+    const Expr joinedEmpty = S::Binary(OP_ADD, S::Text(0), S::Text(0));
+    const TextComparisonCase kCases[] = {
+        {"a text against the local holding it", S::Text(2), S::Local(0), truths::kSame},
+        {"a joined text against its constant", joinedAbc, S::Text(2), truths::kSame},
+        {"a constant against the same text joined", S::Text(2), joinedAbc, truths::kSame},
+        {"a text against a longer one it starts", S::Text(1), S::Text(2), truths::kLess},
+        {"a joined text against a shorter one starting it", joinedAbc, S::Text(1), truths::kGreater},
+        {"a text against a joined one as long, apart at the end", S::Text(1), joinedAc, truths::kLess},
+        {"a joined text against one as long, apart at the end", joinedAc, S::Text(1), truths::kGreater},
+        {"a one-byte text against a longer one after it", S::Text(5), S::Text(2), truths::kGreater},
+        {"an empty join against no text", joinedEmpty, S::Text(0), truths::kSame},
+        {"no text against an empty join", S::Text(0), joinedEmpty, truths::kSame},
+        {"an empty join against a text", joinedEmpty, S::Text(1), truths::kLess},
+    };
+    for (const auto& kase : kCases)
+        for (const bool kept : {false, true})
+            for (uint32_t kind = 1; kind <= 6; ++kind)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << kase.name << (kept ? ", kept" : ", branched on") << ", kind " << kind);
+                const Assembler program = TextComparison(kind, kase.left, kase.right, kept);
+                std::string outcomes[2];
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    EXPECT_EQ(RunCode(program).real, kase.truths[kind - 1]) << (forms ? "forms" : "plain");
+                    outcomes[forms] = FastFormsOutcome(program, nullptr);
+                }
+                EXPECT_EQ(outcomes[true], outcomes[false]);
+            }
+}
