@@ -859,6 +859,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "settled-jump";
     case VMJoinedShape::kLocalTruthTest:
         return "local-truth-test";
+    case VMJoinedShape::kVariableTruth:
+        return "variable-truth";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

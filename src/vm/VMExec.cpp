@@ -854,6 +854,20 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return TakeTestAfterStepBack(step, test, pc, branches, VariableTestHolds(test, value.real));
 }
 
+// A kVariableTruth form: a whole variable holding a real compared with the
+// constant, the bool stored into the local as the pop stores it, after the
+// read, which the local may be.
+[[gnu::always_inline]] inline FormTaken TakeVariableTruth(const VMJoinedStep& step, int32_t& pc,
+                                                          const VMFrame* frame)
+{
+    const ScriptValue* slot = VariableSlotOf(step, frame);
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
+    const bool holds = VariableTestHolds(step, slot->real);
+    VM_StoreWholeSlot(VM_LocalSlot(frame, step.indexSlot), VM_TruthValue(int32_t{holds}));
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // A whole variable holding a real and an int32 constant's arithmetic, the
 // result left on the stack as the three instructions' fast paths leave it.
 [[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step,
@@ -2330,6 +2344,8 @@ template <VMJoinedShape kShape>
         return TakeVariableForm(step, table, pc, frame, branches);
     case VMJoinedShape::kVariableConstant:
         return TakeVariableConstant(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kVariableTruth:
+        return TakeVariableTruth(step, pc, frame);
     case VMJoinedShape::kElementAccess:
     case VMJoinedShape::kRowElementAccess:
         if (step.operand == VMJoinedOperand::kLocal)
@@ -2631,7 +2647,8 @@ template <VMJoinedShape kShape>
     X(kArgumentCount)                                                                                        \
     X(kCompareThroughJumps)                                                                                  \
     X(kSettledJump)                                                                                          \
-    X(kLocalTruthTest)
+    X(kLocalTruthTest)                                                                                       \
+    X(kVariableTruth)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

@@ -191,8 +191,11 @@ bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope sc
            (bits & kVMRefIdMask) == (pushed & kVMRefIdMask);
 }
 
+bool PopsIntoLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step);
+
 // A push of a whole variable of `scope`, then a constant and set.i.v and bt
-// or bf, or a constant, add, sub, mul or bitwise .i.v and a pop of the result into
+// or bf, or a pop.v.b of its bool into a local (`var hi = x > 9`), or a
+// constant, add, sub, mul or bitwise .i.v and a pop of the result into
 // the same variable, perhaps then b: a compiler's `while (i < n)` and
 // `i += 1`; or a constant and any arithmetic VM_TakesConstantOperand takes,
 // its result left on the stack (`i + 1`, `i mod 6`).
@@ -204,8 +207,16 @@ VMJoinedStep VariableUseOf(const CodeWords& words, int32_t at, uint32_t push, VM
     if ((push & kVMOperandFollows) == 0 || !ConstantUseAfterPush(words, at, push, step, userAt)) return {};
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
-        if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
-        step.shape = VMJoinedShape::kVariableTest;
+        if (words.BranchAt(userAt + 4, OP_BT, step))
+        {
+            step.shape = VMJoinedShape::kVariableTest;
+            return step;
+        }
+        VMJoinedStep store;
+        if (!PopsIntoLocalAt(words, userAt + 4, VM_TYPE_BOOL, store)) return {};
+        step.shape = VMJoinedShape::kVariableTruth;
+        step.indexSlot = store.slot;
+        step.next = store.next;
         return step;
     }
     uint32_t pop = 0;

@@ -327,6 +327,10 @@ enum class VMJoinedShape : uint8_t
     // `while (!done)`, `a and !b`. The local's truth branched on where it
     // lies (`slot` the local), never pushed; a not is a bf for a bt.
     kLocalTruthTest,
+    // A kVariableTest's push, constant and set.i.v whose bool a pop.v.b
+    // into a local (`indexSlot`) stores instead of a branch: `var hi = x >
+    // 9`. The bool stored as the pop stores it, never pushed.
+    kVariableTruth,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -567,8 +571,9 @@ struct VMJoinedStep
             union
             {
                 // The slot of the index local of an element or index form
-                // that pushes it, of the second local of a kLocalPair, or
-                // of the local a kLocalSet copies.
+                // that pushes it, of the second local of a kLocalPair, of
+                // the local a kLocalSet copies, or of the local a
+                // kVariableTruth stores its bool into.
                 uint32_t indexSlot;
                 // A step back that takes its test (kTestAtTarget): where
                 // that test goes when its comparison holds (a while loop's

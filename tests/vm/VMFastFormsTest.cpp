@@ -13817,3 +13817,81 @@ TEST_F(VMFastFormsTest, TextsInOneHolderOrOfOtherLengthsCompareByTheirBytes)
                 EXPECT_EQ(outcomes[true], outcomes[false]);
             }
 }
+
+// Where a variable compared with a constant lives.
+enum class VariableScope
+{
+    kLocal,
+    kGlobal,
+    kSelf,
+};
+
+// The local `truth` holding a text, and the variable x of `scope` (its
+// slot 0) set to VALUE, left unset without one: truth = x KIND 5, twice
+// where truth is not x (the second store replacing a bool); return truth.
+Assembler VariableTruthStored(uint32_t kind, VariableScope scope, const Expr& value, int32_t truth)
+{
+    using S = Source;
+    Source s;
+    s.SetLocal(truth, S::Whole(S::Text(1)));
+    Expr x = S::Local(0);
+    if (scope == VariableScope::kGlobal) x = S::Global(0);
+    if (scope == VariableScope::kSelf) x = S::Instance(kTargetSelf, 0);
+    if (value && scope == VariableScope::kLocal) s.SetLocal(0, value);
+    if (value && scope == VariableScope::kGlobal) s.SetGlobal(0, value);
+    if (value && scope == VariableScope::kSelf) s.SetInstance(kTargetSelf, 0, value);
+    s.SetLocal(truth, S::Compare(kind, x, S::Int(5)));
+    if (truth != 0) s.SetLocal(truth, S::Compare(kind, x, S::Int(5)));
+    return s.Return(S::Local(truth)).code();
+}
+
+TEST_F(VMFastFormsTest, AVariableComparedWithAConstantStoresItsBoolAsThePopStoresIt)
+{
+    // A local's, a global's and self's real compared with a constant by
+    // every kind, the bool stored into another local or into the compared
+    // local itself, which held a text before: the bool each kind answers,
+    // with the same outcome either way. Anything but a real, and a local
+    // never set, go the plain way to the same end.
+    g_Code.strings = {"", "abc"};
+    using S = Source;
+    const struct
+    {
+        const char* name;
+        Expr value;
+        Truths truths;
+    } kReals[] = {
+        {"a lower real", S::Int(3), truths::kLess},
+        {"the same real", S::Real(5), truths::kSame},
+        {"a higher real", S::Real(7.5), truths::kGreater},
+    };
+    const Expr kOthers[] = {
+        S::Binary(OP_DIV, S::Real(0), S::Real(0)),
+        S::Whole(S::Text(1)),
+        S::Compare(compare::kLess, S::Int(1), S::Int(2)),
+        Typed(VM_TYPE_INT64, [](Assembler& code) { code.PushL(5); }),
+        nullptr,
+    };
+    for (uint32_t kind = 1; kind <= 6; ++kind)
+        for (const VariableScope scope :
+             {VariableScope::kLocal, VariableScope::kGlobal, VariableScope::kSelf})
+            for (const int32_t truth : {1, 0})
+            {
+                if (truth == 0 && scope != VariableScope::kLocal) continue;
+                SCOPED_TRACE(testing::Message() << "kind " << kind << ", scope " << static_cast<int>(scope)
+                                                << ", into local " << truth);
+                for (const auto& real : kReals)
+                {
+                    SCOPED_TRACE(real.name);
+                    const Assembler code = VariableTruthStored(kind, scope, real.value, truth);
+                    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kVariableTruth), truth != 0 ? 2 : 1);
+                    ExpectAlikeWithTheFastFormsOnOrOff(code);
+                    // A run without self would fail to read self's variable.
+                    if (scope == VariableScope::kSelf) continue;
+                    const UnitValue result = RunCode(code);
+                    EXPECT_EQ(result.Kind(), VALUE_KIND_BOOL);
+                    EXPECT_EQ(result.real, real.truths[kind - 1]);
+                }
+                for (const Expr& other : kOthers)
+                    ExpectAlikeWithTheFastFormsOnOrOff(VariableTruthStored(kind, scope, other, truth));
+            }
+}
