@@ -861,6 +861,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-truth-test";
     case VMJoinedShape::kVariableTruth:
         return "variable-truth";
+    case VMJoinedShape::kConditionTruth:
+        return "condition-truth";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

@@ -2492,6 +2492,14 @@ template <VMJoinedShape kShape>
         if (!condition.taken) return FormTaken::kNo;
         return BranchOn(step, condition.value != 0, pc);
     }
+    case VMJoinedShape::kConditionTruth:
+    {
+        const VMExpressionValue condition = VM_EvaluateExpression(*step.expression, frame, view, sp);
+        if (!condition.taken) return FormTaken::kNo;
+        VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_TruthValue(int32_t{condition.value != 0}));
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
     case VMJoinedShape::kPushRun:
         if (!VM_PushRunEntries(*step.expression, frame, view, sp)) return FormTaken::kNo;
         sp -= step.expression->entries * sizeof(ScriptValue);
@@ -2648,7 +2656,8 @@ template <VMJoinedShape kShape>
     X(kCompareThroughJumps)                                                                                  \
     X(kSettledJump)                                                                                          \
     X(kLocalTruthTest)                                                                                       \
-    X(kVariableTruth)
+    X(kVariableTruth)                                                                                        \
+    X(kConditionTruth)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

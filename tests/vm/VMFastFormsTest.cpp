@@ -13895,3 +13895,66 @@ TEST_F(VMFastFormsTest, AVariableComparedWithAConstantStoresItsBoolAsThePopStore
                     ExpectAlikeWithTheFastFormsOnOrOff(VariableTruthStored(kind, scope, other, truth));
             }
 }
+
+TEST_F(VMFastFormsTest, AConditionStoredIntoALocalStoresItsBoolAsThePopStoresIt)
+{
+    // Comparisons of expressions, alone or joined by and or or, their bool
+    // stored into a local that held a text, or into the local x they read:
+    // one form each, storing the bool the condition answers for x, with
+    // the same outcome either way. A leaf holding anything but a real, and
+    // a local never set, go the plain way to the same end.
+    g_Code.strings = {"", "abc"};
+    using S = Source;
+    constexpr int32_t x = 0, y = 1, truth = 2;
+    const struct
+    {
+        const char* name;
+        Expr condition;
+        std::function<bool(double)> holds;
+    } kConditions[] = {
+        {"x mod 2 == 1", S::Compare(compare::kEqual, S::Binary(OP_MOD, S::Local(x), S::Int(2)), S::Int(1)),
+         [](double v) { return std::fmod(v, 2) == 1; }},
+        {"x + y < 10", S::Compare(compare::kLess, S::Binary(OP_ADD, S::Local(x), S::Local(y)), S::Int(10)),
+         [](double v) { return v + 4 < 10; }},
+        {"x > 2 and x mod 3 != 0",
+         S::Binary(OP_AND, S::Compare(compare::kGreater, S::Local(x), S::Int(2)),
+                   S::Compare(compare::kNotEqual, S::Binary(OP_MOD, S::Local(x), S::Int(3)), S::Int(0))),
+         [](double v) { return v > 2 && std::fmod(v, 3) != 0; }},
+        {"x * x <= 20 or y >= 5",
+         S::Binary(OP_OR,
+                   S::Compare(compare::kLessEqual, S::Binary(OP_MUL, S::Local(x), S::Local(x)), S::Int(20)),
+                   S::Compare(compare::kGreaterEqual, S::Local(y), S::Int(5))),
+         [](double v) { return v * v <= 20; }},
+    };
+    const Expr kOthers[] = {
+        S::Binary(OP_DIV, S::Real(0), S::Real(0)),
+        S::Whole(S::Text(1)),
+        S::Compare(compare::kLess, S::Int(1), S::Int(2)),
+        nullptr,
+    };
+    const auto stored = [&](const Expr& condition, const Expr& value, int32_t into)
+    {
+        Source s;
+        s.SetLocal(truth, S::Whole(S::Text(1))).SetLocal(y, S::Int(4));
+        if (value) s.SetLocal(x, value);
+        s.SetLocal(into, condition);
+        return s.Return(S::Local(into)).code();
+    };
+    for (const auto& kase : kConditions)
+        for (const int32_t into : {truth, x})
+        {
+            SCOPED_TRACE(testing::Message() << kase.name << ", into local " << into);
+            for (const double value : {3.0, 4.0, 7.5})
+            {
+                SCOPED_TRACE(value);
+                const Assembler code = stored(kase.condition, S::Real(value), into);
+                EXPECT_EQ(ShapesIn(code, VMJoinedShape::kConditionTruth), 1);
+                ExpectAlikeWithTheFastFormsOnOrOff(code);
+                const UnitValue result = RunCode(code);
+                EXPECT_EQ(result.Kind(), VALUE_KIND_BOOL);
+                EXPECT_EQ(result.real, kase.holds(value) ? 1.0 : 0.0);
+            }
+            for (const Expr& other : kOthers)
+                ExpectAlikeWithTheFastFormsOnOrOff(stored(kase.condition, other, into));
+        }
+}
