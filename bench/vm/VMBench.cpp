@@ -865,6 +865,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "constant-return";
     case VMJoinedShape::kLocalReturn:
         return "local-return";
+    case VMJoinedShape::kVariableTruth:
+        return "variable-truth";
+    case VMJoinedShape::kConditionTruth:
+        return "condition-truth";
     case VMJoinedShape::kNegation:
         return "negation";
     case VMJoinedShape::kNegatedLocal:

@@ -98,7 +98,7 @@ bool Compare(Comparison comparison, const SetOperand& leftOperand, const SetOper
     const VMOperand& left = leftOperand.value;
     const VMOperand& right = rightOperand.value;
     if (left.form == VMForm::String && right.form == VMForm::String)
-        return BySign(comparison, VM_TextOrder(left.s, right.s));
+        return VM_CompareTexts(static_cast<uint32_t>(comparison), left.s, right.s);
     if (IsNumber(left.form) && IsNumber(right.form)) return ByDifference(comparison, Difference(left, right));
     // A bool against a string: the string counts as 1 when it has a holder.
     if (left.form == VMForm::Bool && right.form == VMForm::String)

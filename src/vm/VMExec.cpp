@@ -862,6 +862,20 @@ inline bool PumpsWithin(uint32_t branches, uint32_t count)
     return TakeTestAfterStepBack(step, test, pc, branches, VariableTestHolds(test, value.real));
 }
 
+// A kVariableTruth form: a whole variable holding a real compared with the
+// constant, the bool stored into the local as the pop stores it, after the
+// read, which the local may be.
+[[gnu::always_inline]] inline FormTaken TakeVariableTruth(const VMJoinedStep& step, int32_t& pc,
+                                                          const VMFrame* frame)
+{
+    const ScriptValue* slot = VariableSlotOf(step, frame);
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL) return FormTaken::kNo;
+    const bool holds = VariableTestHolds(step, slot->real);
+    VM_StoreWholeSlot(VM_LocalSlot(frame, step.indexSlot), VM_TruthValue(int32_t{holds}));
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // A whole variable holding a real and an int32 constant's arithmetic, the
 // result left on the stack as the three instructions' fast paths leave it.
 [[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step,
@@ -1830,8 +1844,9 @@ CallOnCopies(std::index_sequence<kArgument...>, BuiltInFunction* record, const S
     if (local.Kind() != VALUE_KIND_STRING || !ConstantTextStands(*step.text)) return -1;
     const SharedString* constant = step.text->holder;
     const bool localLeft = VM_Type2(step.word) == VM_TYPE_VARIABLE;
-    const int order = localLeft ? VM_TextOrder(local.str, constant) : VM_TextOrder(constant, local.str);
-    return int{VM_CompareBySign(VM_ComparisonKind(step.word), order)};
+    const uint32_t kind = VM_ComparisonKind(step.word);
+    return int{localLeft ? VM_CompareTexts(kind, local.str, constant)
+                         : VM_CompareTexts(kind, constant, local.str)};
 }
 
 // Where a kLocalTextTest form's branch goes on LocalTextTruth's truth; -1
@@ -2406,6 +2421,8 @@ template <VMJoinedShape kShape>
         return TakeVariableForm(step, table, pc, frame, branches);
     case VMJoinedShape::kVariableConstant:
         return TakeVariableConstant(step, table, sp, pc, frame, view);
+    case VMJoinedShape::kVariableTruth:
+        return TakeVariableTruth(step, pc, frame);
     case VMJoinedShape::kElementAccess:
     case VMJoinedShape::kRowElementAccess:
         if (step.operand == VMJoinedOperand::kLocal)
@@ -2557,6 +2574,14 @@ template <VMJoinedShape kShape>
         const VMExpressionValue condition = VM_EvaluateExpression(*step.expression, frame, view, sp);
         if (!condition.taken) return FormTaken::kNo;
         return BranchOn(step, condition.value != 0, pc);
+    }
+    case VMJoinedShape::kConditionTruth:
+    {
+        const VMExpressionValue condition = VM_EvaluateExpression(*step.expression, frame, view, sp);
+        if (!condition.taken) return FormTaken::kNo;
+        VM_StoreWholeSlot(VM_LocalSlot(frame, step.slot), VM_TruthValue(int32_t{condition.value != 0}));
+        pc = step.next;
+        return FormTaken::kStepped;
     }
     case VMJoinedShape::kPushRun:
         if (!VM_PushRunEntries(*step.expression, frame, view, sp)) return FormTaken::kNo;
@@ -2716,7 +2741,9 @@ template <VMJoinedShape kShape>
     X(kSettledJump)                                                                                          \
     X(kLocalTruthTest)                                                                                       \
     X(kConstantReturn)                                                                                       \
-    X(kLocalReturn)
+    X(kLocalReturn)                                                                                          \
+    X(kVariableTruth)                                                                                        \
+    X(kConditionTruth)
 
 #define QB_JOINED_SHAPE_VALUE(shape) VMJoinedShape::shape,
 constexpr VMJoinedShape kJoinedShapeOrder[] = {QB_JOINED_SHAPES(QB_JOINED_SHAPE_VALUE)};

@@ -191,8 +191,11 @@ bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope sc
            (bits & kVMRefIdMask) == (pushed & kVMRefIdMask);
 }
 
+bool PopsIntoLocalAt(const CodeWords& words, int32_t at, uint32_t type, VMJoinedStep& step);
+
 // A push of a whole variable of `scope`, then a constant and set.i.v and bt
-// or bf, or a constant, add, sub, mul or bitwise .i.v and a pop of the result into
+// or bf, or a pop.v.b of its bool into a local (`var hi = x > 9`), or a
+// constant, add, sub, mul or bitwise .i.v and a pop of the result into
 // the same variable, perhaps then b: a compiler's `while (i < n)` and
 // `i += 1`; or a constant and any arithmetic VM_TakesConstantOperand takes,
 // its result left on the stack (`i + 1`, `i mod 6`).
@@ -204,8 +207,16 @@ VMJoinedStep VariableUseOf(const CodeWords& words, int32_t at, uint32_t push, VM
     if ((push & kVMOperandFollows) == 0 || !ConstantUseAfterPush(words, at, push, step, userAt)) return {};
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
-        if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
-        step.shape = VMJoinedShape::kVariableTest;
+        if (words.BranchAt(userAt + 4, OP_BT, step))
+        {
+            step.shape = VMJoinedShape::kVariableTest;
+            return step;
+        }
+        VMJoinedStep store;
+        if (!PopsIntoLocalAt(words, userAt + 4, VM_TYPE_BOOL, store)) return {};
+        step.shape = VMJoinedShape::kVariableTruth;
+        step.indexSlot = store.slot;
+        step.next = store.next;
         return step;
     }
     uint32_t pop = 0;
@@ -1067,10 +1078,11 @@ bool TakeJoin(const CodeWords& words, ExpressionRun& run)
 
 // Comparisons of expressions joined by and or or at `at`, two comparisons
 // or more, up to the bt or bf that takes their one bool: `j >= 0 and a[j]
-// > key`, `x < 0 or x >= n or g[x, y] != 0`. `program`, when given, takes
-// their translation. The room the program wants counts each bool under a
-// comparison's pushes as a whole entry, more than the bool's own: a stack
-// near its end goes the plain way.
+// > key`, `x < 0 or x >= n or g[x, y] != 0`; or one comparison or more up
+// to the pop.v.b into a local that stores their bool (kConditionTruth).
+// `program`, when given, takes their translation. The room the program
+// wants counts each bool under a comparison's pushes as a whole entry, more
+// than the bool's own: a stack near its end goes the plain way.
 VMJoinedStep ConditionAt(const CodeWords& words, int32_t at, VMExpression* program)
 {
     ExpressionRun run;
@@ -1081,10 +1093,19 @@ VMJoinedStep ConditionAt(const CodeWords& words, int32_t at, VMExpression* progr
         if (TakeExpressionLeaf(words, run) || TakeExpressionArithmetic(words, run) ||
             TakeComparison(words, run))
             continue;
+        if (run.depth == 1 && run.types[0] == VM_TYPE_BOOL &&
+            PopsIntoLocalAt(words, run.at, VM_TYPE_BOOL, step))
+        {
+            step.shape = VMJoinedShape::kConditionTruth;
+            break;
+        }
         if (!TakeJoin(words, run)) return {};
-        if (run.depth == 1 && words.BranchAt(run.at, OP_BT, step)) break;
+        if (run.depth == 1 && words.BranchAt(run.at, OP_BT, step))
+        {
+            step.shape = VMJoinedShape::kConditionTest;
+            break;
+        }
     }
-    step.shape = VMJoinedShape::kConditionTest;
     if (program != nullptr) *program = ProgramOf(run);
     return step;
 }
@@ -1206,7 +1227,8 @@ VMJoinedStep PushRunAt(const CodeWords& words, int32_t at, int32_t end, VMExpres
 bool RunsProgram(const VMJoinedStep& step)
 {
     return step.shape == VMJoinedShape::kExpression || step.shape == VMJoinedShape::kExpressionTest ||
-           step.shape == VMJoinedShape::kConditionTest || step.shape == VMJoinedShape::kPushRun;
+           step.shape == VMJoinedShape::kConditionTest || step.shape == VMJoinedShape::kConditionTruth ||
+           step.shape == VMJoinedShape::kPushRun;
 }
 
 // A pop at `at` of an entry of `type` into a whole local named in the
@@ -2380,23 +2402,21 @@ void TakeExpressions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
     }
 }
 
-// A condition form at each position where one starts: it takes the place
-// of a step of the dispatch loop for each comparison and join at least,
-// whatever the forms found there, which stay for a run that falls back to
-// the plain way.
+// A condition form at each position where one starts: a test takes the
+// place of a step of the dispatch loop for each comparison and join at
+// least, whatever the forms found there, which stay for a run that falls
+// back to the plain way; a stored truth, one comparison perhaps, takes the
+// place of kExpressionDispatches steps or more, as an expression does.
 void TakeConditions(const CodeWords& words, std::vector<VMJoinedStep>& steps)
 {
-    // A condition ends after a join: none starts past the last.
-    int32_t lastJoin = -1;
-    uint32_t word = 0;
-    for (int32_t at = 0; words.At(at, word); at += 4)
-        if (IsBoolJoin(word)) lastJoin = at;
-    for (int32_t at = 0; at < lastJoin; at += 4)
+    for (int32_t at = 0; at <= words.size - 4; at += 4)
     {
         VMJoinedStep& entry = steps[static_cast<size_t>(at / 4)];
         VMJoinedStep condition = ConditionAt(words, at, nullptr);
         if (condition.shape == VMJoinedShape::kNone || !Inside(condition.next, words.size) ||
-            !Inside(condition.target, words.size))
+            !Inside(condition.target, words.size) ||
+            (condition.shape == VMJoinedShape::kConditionTruth &&
+             DispatchesBetween(steps, at, condition.next) < kExpressionDispatches))
             continue;
         condition.length = entry.length;
         entry = condition;
@@ -2452,6 +2472,7 @@ void TakePushRuns(const CodeWords& words, std::vector<VMJoinedStep>& steps)
             ++handOver;
         VMJoinedStep& entry = steps[static_cast<size_t>(at / 4)];
         if (entry.shape == VMJoinedShape::kExpressionTest || entry.shape == VMJoinedShape::kConditionTest ||
+            entry.shape == VMJoinedShape::kConditionTruth ||
             (handOver != handOvers.end() && handOver->first <= at))
             continue;
         int32_t end = PushRunEnd(words, at);
@@ -2916,8 +2937,8 @@ void MakeSideEntries(VMJoinedForms& forms, Items& items, Takes takes, Make make)
         if (takes(forms.steps[k])) make(forms.steps[k], static_cast<int32_t>(4 * k));
 }
 
-// The program of each kExpression, kExpressionTest, kConditionTest and
-// kPushRun form of `size` bytes of code, translated again where the forms found it.
+// The program of each kExpression, kExpressionTest, kConditionTest,
+// kConditionTruth and kPushRun form of `size` bytes of code, translated again where the forms found it.
 void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
 {
     const CodeWords words{code, size};
@@ -2925,7 +2946,8 @@ void MakeExpressions(VMJoinedForms& forms, const uint8_t* code, int32_t size)
                     [&](VMJoinedStep& step, int32_t at)
                     {
                         VMExpression& program = forms.expressions.emplace_back();
-                        if (step.shape == VMJoinedShape::kConditionTest)
+                        if (step.shape == VMJoinedShape::kConditionTest ||
+                            step.shape == VMJoinedShape::kConditionTruth)
                             ConditionAt(words, at, &program);
                         else if (step.shape == VMJoinedShape::kPushRun)
                             PushRunAt(words, at, step.next, &program);

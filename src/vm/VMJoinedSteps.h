@@ -336,6 +336,15 @@ enum class VMJoinedShape : uint8_t
     // return; the run's first level goes on to the return's own form.
     kConstantReturn,
     kLocalReturn,
+    // A kVariableTest's push, constant and set.i.v whose bool a pop.v.b
+    // into a local (`indexSlot`) stores instead of a branch: `var hi = x >
+    // 9`. The bool stored as the pop stores it, never pushed.
+    kVariableTruth,
+    // A comparison of expressions, or comparisons joined by and or or,
+    // whose one bool a pop.v.b into a local (`slot`) stores: `var odd = x
+    // mod 2 == 1`, `done = a > 0 and b < 3`. Worked out by one program, as
+    // kConditionTest's, the bool stored as the pop stores it.
+    kConditionTruth,
 };
 
 // What a kOperand form's right operand is, or the value a kLocalSet form
@@ -553,8 +562,8 @@ struct VMJoinedStep
         // A kConstantText, kLocalTextTest, kLocalTextCompare or
         // kTextToLocal form's holder (none in a table made for a census).
         const VMConstantText* text;
-        // A kExpression, kExpressionTest, kConditionTest or kPushRun form's
-        // program (none in a table made for a census).
+        // A kExpression, kExpressionTest, kConditionTest, kConditionTruth
+        // or kPushRun form's program (none in a table made for a census).
         const VMExpression* expression;
         // A kCaseTable form's table (none in a table made for a census).
         const VMCaseTable* cases;
@@ -576,8 +585,9 @@ struct VMJoinedStep
             union
             {
                 // The slot of the index local of an element or index form
-                // that pushes it, of the second local of a kLocalPair, or
-                // of the local a kLocalSet copies.
+                // that pushes it, of the second local of a kLocalPair, of
+                // the local a kLocalSet copies, or of the local a
+                // kVariableTruth stores its bool into.
                 uint32_t indexSlot;
                 // A step back that takes its test (kTestAtTarget): where
                 // that test goes when its comparison holds (a while loop's
@@ -658,9 +668,9 @@ struct VMJoinedForms
     // The holders of the kConstantText forms, one per text, which the
     // forms point into: it never grows once they do.
     std::vector<VMConstantText> texts;
-    // The programs of the kExpression, kExpressionTest, kConditionTest and
-    // kPushRun forms, which the forms point into: it never grows once they
-    // do.
+    // The programs of the kExpression, kExpressionTest, kConditionTest,
+    // kConditionTruth and kPushRun forms, which the forms point into: it
+    // never grows once they do.
     std::vector<VMExpression> expressions;
     // The tables of the kCaseTable forms, which the forms point into: it
     // never grows once they do.

@@ -43,9 +43,11 @@ template <typename Run>
 
 // The order of two texts byte by byte (-1, 0 or 1). A null holder or text is
 // the empty text, and against a non-empty text makes the left operand the
-// greater. The first bytes settle most comparisons without a call.
+// greater. A holder is its own text, and the first bytes settle most other
+// comparisons without a call.
 [[gnu::always_inline]] inline int VM_TextOrder(const SharedString* left, const SharedString* right)
 {
+    if (left == right) return 0;
     const char* a = left != nullptr ? left->text : nullptr;
     const char* b = right != nullptr ? right->text : nullptr;
     if (a == nullptr || b == nullptr)
@@ -71,6 +73,33 @@ template <typename Run>
     return ((kTruths >> ((kind - 1) * 3 + static_cast<uint32_t>(sign + 1))) & 1) != 0;
 }
 
+// Whether two texts are one, as their order being 0 says, without the
+// order: a holder is its own text, and texts of different lengths differ,
+// since no text holds a zero byte (the edits that would write one end the
+// text there) and its length is where the order's bytes end. A null holder
+// is the empty text, as a null text is, both of length 0.
+[[gnu::always_inline]] inline bool VM_TextsEqual(const SharedString* left, const SharedString* right)
+{
+    if (left == right) return true;
+    const int32_t length = left != nullptr ? left->length : 0;
+    if (length != (right != nullptr ? right->length : 0)) return false;
+    if (length == 0) return true;
+    return left->text[0] == right->text[0] &&
+           std::memcmp(left->text + 1, right->text + 1, static_cast<size_t>(length - 1)) == 0;
+}
+
+// A classic comparison (kinds 1 to 6) of two texts: == and != by
+// VM_TextsEqual, which settles most pairs without a byte read, the others by
+// the texts' order.
+[[gnu::always_inline]] inline bool VM_CompareTexts(uint32_t kind, const SharedString* left,
+                                                   const SharedString* right)
+{
+    constexpr uint32_t kEqual = 3;
+    constexpr uint32_t kUnequal = 4;
+    if (kind == kEqual || kind == kUnequal) return VM_TextsEqual(left, right) == (kind == kEqual);
+    return VM_CompareBySign(kind, VM_TextOrder(left, right));
+}
+
 // set's truth of two texts and the bytes of their two entries, or no bytes
 // where set's text path does not take its entries.
 struct VMTextTruth
@@ -90,7 +119,7 @@ template <typename Run>
     if (kind == 0 || kind >= 7 || !VM_ReadTextEntry(frame, sp, VM_Type1(word), right) ||
         !VM_ReadTextEntry(frame, sp + right.size, VM_Type2(word), left))
         return {0, false};
-    const bool holds = VM_CompareBySign(kind, VM_TextOrder(left.holder, right.holder));
+    const bool holds = VM_CompareTexts(kind, left.holder, right.holder);
     SharedString_ReleaseIfAny(right.holder);
     SharedString_ReleaseIfAny(left.holder);
     return {right.size + left.size, holds};

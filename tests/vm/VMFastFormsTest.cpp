@@ -13934,3 +13934,188 @@ TEST_F(VMFastFormsTest, AVariableOfAConstantInstanceCodeIsReadAndStoredInOneStep
     s.Return(S::Binary(OP_ADD, S::BuiltInOf(id, "x"), S::FieldOf(S::Int(-1), 0)));
     EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kConstantReachedAccess), 4);
 }
+
+TEST_F(VMFastFormsTest, TextsInOneHolderOrOfOtherLengthsCompareByTheirBytes)
+{
+    // Equal texts in one holder and in two, texts one of which starts the
+    // other, texts of one length apart past their first byte, and empty
+    // texts with a holder and without, by every kind, a local against the
+    // other operand, its bool branched on or kept: each kind's truth is the
+    // texts' order's, with the same outcome, branches and all, the fast
+    // forms on or off.
+    g_Code.strings = {"", "ab", "abc", "c", "a", "b"};
+    using S = Source;
+    const Expr joinedAbc = S::Binary(OP_ADD, S::Text(1), S::Text(3));
+    const Expr joinedAc = S::Binary(OP_ADD, S::Text(4), S::Text(3));
+    const Expr joinedEmpty = S::Binary(OP_ADD, S::Text(0), S::Text(0));
+    const TextComparisonCase kCases[] = {
+        {"a text against the local holding it", S::Text(2), S::Local(0), truths::kSame},
+        {"a joined text against its constant", joinedAbc, S::Text(2), truths::kSame},
+        {"a constant against the same text joined", S::Text(2), joinedAbc, truths::kSame},
+        {"a text against a longer one it starts", S::Text(1), S::Text(2), truths::kLess},
+        {"a joined text against a shorter one starting it", joinedAbc, S::Text(1), truths::kGreater},
+        {"a text against a joined one as long, apart at the end", S::Text(1), joinedAc, truths::kLess},
+        {"a joined text against one as long, apart at the end", joinedAc, S::Text(1), truths::kGreater},
+        {"a one-byte text against a longer one after it", S::Text(5), S::Text(2), truths::kGreater},
+        {"an empty join against no text", joinedEmpty, S::Text(0), truths::kSame},
+        {"no text against an empty join", S::Text(0), joinedEmpty, truths::kSame},
+        {"an empty join against a text", joinedEmpty, S::Text(1), truths::kLess},
+    };
+    for (const auto& kase : kCases)
+        for (const bool kept : {false, true})
+            for (uint32_t kind = 1; kind <= 6; ++kind)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << kase.name << (kept ? ", kept" : ", branched on") << ", kind " << kind);
+                const Assembler program = TextComparison(kind, kase.left, kase.right, kept);
+                std::string outcomes[2];
+                for (const bool forms : {false, true})
+                {
+                    g_VM.fastForms = forms;
+                    EXPECT_EQ(RunCode(program).real, kase.truths[kind - 1]) << (forms ? "forms" : "plain");
+                    outcomes[forms] = FastFormsOutcome(program, nullptr);
+                }
+                EXPECT_EQ(outcomes[true], outcomes[false]);
+            }
+}
+
+// Where a variable compared with a constant lives.
+enum class VariableScope
+{
+    kLocal,
+    kGlobal,
+    kSelf,
+};
+
+// The local `truth` holding a text, and the variable x of `scope` (its
+// slot 0) set to VALUE, left unset without one: truth = x KIND 5, twice
+// where truth is not x (the second store replacing a bool); return truth.
+Assembler VariableTruthStored(uint32_t kind, VariableScope scope, const Expr& value, int32_t truth)
+{
+    using S = Source;
+    Source s;
+    s.SetLocal(truth, S::Whole(S::Text(1)));
+    Expr x = S::Local(0);
+    if (scope == VariableScope::kGlobal) x = S::Global(0);
+    if (scope == VariableScope::kSelf) x = S::Instance(kTargetSelf, 0);
+    if (value && scope == VariableScope::kLocal) s.SetLocal(0, value);
+    if (value && scope == VariableScope::kGlobal) s.SetGlobal(0, value);
+    if (value && scope == VariableScope::kSelf) s.SetInstance(kTargetSelf, 0, value);
+    s.SetLocal(truth, S::Compare(kind, x, S::Int(5)));
+    if (truth != 0) s.SetLocal(truth, S::Compare(kind, x, S::Int(5)));
+    return s.Return(S::Local(truth)).code();
+}
+
+TEST_F(VMFastFormsTest, AVariableComparedWithAConstantStoresItsBoolAsThePopStoresIt)
+{
+    // A local's, a global's and self's real compared with a constant by
+    // every kind, the bool stored into another local or into the compared
+    // local itself, which held a text before: the bool each kind answers,
+    // with the same outcome either way. Anything but a real, and a local
+    // never set, go the plain way to the same end.
+    g_Code.strings = {"", "abc"};
+    using S = Source;
+    const struct
+    {
+        const char* name;
+        Expr value;
+        Truths truths;
+    } kReals[] = {
+        {"a lower real", S::Int(3), truths::kLess},
+        {"the same real", S::Real(5), truths::kSame},
+        {"a higher real", S::Real(7.5), truths::kGreater},
+    };
+    const Expr kOthers[] = {
+        S::Binary(OP_DIV, S::Real(0), S::Real(0)),
+        S::Whole(S::Text(1)),
+        S::Compare(compare::kLess, S::Int(1), S::Int(2)),
+        Typed(VM_TYPE_INT64, [](Assembler& code) { code.PushL(5); }),
+        nullptr,
+    };
+    for (uint32_t kind = 1; kind <= 6; ++kind)
+        for (const VariableScope scope :
+             {VariableScope::kLocal, VariableScope::kGlobal, VariableScope::kSelf})
+            for (const int32_t truth : {1, 0})
+            {
+                if (truth == 0 && scope != VariableScope::kLocal) continue;
+                SCOPED_TRACE(testing::Message() << "kind " << kind << ", scope " << static_cast<int>(scope)
+                                                << ", into local " << truth);
+                for (const auto& real : kReals)
+                {
+                    SCOPED_TRACE(real.name);
+                    const Assembler code = VariableTruthStored(kind, scope, real.value, truth);
+                    EXPECT_EQ(ShapesIn(code, VMJoinedShape::kVariableTruth), truth != 0 ? 2 : 1);
+                    ExpectAlikeWithTheFastFormsOnOrOff(code);
+                    // A run without self would fail to read self's variable.
+                    if (scope == VariableScope::kSelf) continue;
+                    const UnitValue result = RunCode(code);
+                    EXPECT_EQ(result.Kind(), VALUE_KIND_BOOL);
+                    EXPECT_EQ(result.real, real.truths[kind - 1]);
+                }
+                for (const Expr& other : kOthers)
+                    ExpectAlikeWithTheFastFormsOnOrOff(VariableTruthStored(kind, scope, other, truth));
+            }
+}
+
+TEST_F(VMFastFormsTest, AConditionStoredIntoALocalStoresItsBoolAsThePopStoresIt)
+{
+    // Comparisons of expressions, alone or joined by and or or, their bool
+    // stored into a local that held a text, or into the local x they read:
+    // one form each, storing the bool the condition answers for x, with
+    // the same outcome either way. A leaf holding anything but a real, and
+    // a local never set, go the plain way to the same end.
+    g_Code.strings = {"", "abc"};
+    using S = Source;
+    constexpr int32_t x = 0, y = 1, truth = 2;
+    const struct
+    {
+        const char* name;
+        Expr condition;
+        std::function<bool(double)> holds;
+    } kConditions[] = {
+        {"x mod 2 == 1", S::Compare(compare::kEqual, S::Binary(OP_MOD, S::Local(x), S::Int(2)), S::Int(1)),
+         [](double v) { return std::fmod(v, 2) == 1; }},
+        {"x + y < 10", S::Compare(compare::kLess, S::Binary(OP_ADD, S::Local(x), S::Local(y)), S::Int(10)),
+         [](double v) { return v + 4 < 10; }},
+        {"x > 2 and x mod 3 != 0",
+         S::Binary(OP_AND, S::Compare(compare::kGreater, S::Local(x), S::Int(2)),
+                   S::Compare(compare::kNotEqual, S::Binary(OP_MOD, S::Local(x), S::Int(3)), S::Int(0))),
+         [](double v) { return v > 2 && std::fmod(v, 3) != 0; }},
+        {"x * x <= 20 or y >= 5",
+         S::Binary(OP_OR,
+                   S::Compare(compare::kLessEqual, S::Binary(OP_MUL, S::Local(x), S::Local(x)), S::Int(20)),
+                   S::Compare(compare::kGreaterEqual, S::Local(y), S::Int(5))),
+         [](double v) { return v * v <= 20; }},
+    };
+    const Expr kOthers[] = {
+        S::Binary(OP_DIV, S::Real(0), S::Real(0)),
+        S::Whole(S::Text(1)),
+        S::Compare(compare::kLess, S::Int(1), S::Int(2)),
+        nullptr,
+    };
+    const auto stored = [&](const Expr& condition, const Expr& value, int32_t into)
+    {
+        Source s;
+        s.SetLocal(truth, S::Whole(S::Text(1))).SetLocal(y, S::Int(4));
+        if (value) s.SetLocal(x, value);
+        s.SetLocal(into, condition);
+        return s.Return(S::Local(into)).code();
+    };
+    for (const auto& kase : kConditions)
+        for (const int32_t into : {truth, x})
+        {
+            SCOPED_TRACE(testing::Message() << kase.name << ", into local " << into);
+            for (const double value : {3.0, 4.0, 7.5})
+            {
+                SCOPED_TRACE(value);
+                const Assembler code = stored(kase.condition, S::Real(value), into);
+                EXPECT_EQ(ShapesIn(code, VMJoinedShape::kConditionTruth), 1);
+                ExpectAlikeWithTheFastFormsOnOrOff(code);
+                const UnitValue result = RunCode(code);
+                EXPECT_EQ(result.Kind(), VALUE_KIND_BOOL);
+                EXPECT_EQ(result.real, kase.holds(value) ? 1.0 : 0.0);
+            }
+            for (const Expr& other : kOthers)
+                ExpectAlikeWithTheFastFormsOnOrOff(stored(kase.condition, other, into));
+        }
+}
