@@ -246,9 +246,10 @@ enum class FormTaken
     // A kArgumentReturn whose argument goes straight back to the caller,
     // its copy counted and the pc at the return that follows it.
     kReturnsArgument,
-    // An arithmetic form whose whole real, on top, the return that follows
-    // it (at the pc) hands back to the caller; or that return's own form
-    // (kValueReturn), the whole value on top.
+    // An arithmetic form whose whole real, or a push form
+    // (kConstantReturn, kLocalReturn) whose value, on top, the return that
+    // follows it (at the pc) hands back to the caller; or that return's own
+    // form (kValueReturn), the whole value on top.
     kReturnsValue,
     // A kScriptCall form: the call at the pc, which the loop takes.
     kCallsScript,

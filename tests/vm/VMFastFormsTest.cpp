@@ -14119,3 +14119,32 @@ TEST_F(VMFastFormsTest, AConditionStoredIntoALocalStoresItsBoolAsThePopStoresIt)
                 ExpectAlikeWithTheFastFormsOnOrOff(stored(kase.condition, other, into));
         }
 }
+
+TEST_F(VMFastFormsTest, ALocalTheReturnsFormRefusesGoesBackThePlainWayAlike)
+{
+    // return a, a local the form that takes the return cannot copy: an
+    // array, which its release must see to, and a local never set, which
+    // the plain way reports. Both go back the plain way, alike with the
+    // fast forms on or off, called straight and with the answer kept.
+    using S = Source;
+    Source array;
+    array.SetElement(0, S::Int(0), S::Int(5)).SetElement(0, S::Int(1), S::Int(6)).Return(S::Local(0));
+    Source unset;
+    unset.Return(S::Local(2));
+    const std::vector<std::pair<const char*, Assembler>> scripts = {{"array", array.code()},
+                                                                    {"unset", unset.code()}};
+    BytecodeScripts called(scripts, kLocals);
+    // The array's elements, reals 5 and 6 by their bits, and the report.
+    const char* const kOutcomes[] = {"[ 0/4617315517961601024 0/4618441417868443648 ]",
+                                     "not set before reading"};
+    for (size_t k = 0; k < scripts.size(); ++k)
+    {
+        SCOPED_TRACE(scripts[k].first);
+        EXPECT_EQ(ShapesIn(scripts[k].second, VMJoinedShape::kLocalReturn), 1);
+        const Expr call = S::Call(ScriptIndex(static_cast<int>(k)), {});
+        Source kept;
+        kept.SetLocal(0, call).Return(S::Local(0));
+        for (const Assembler& caller : {Source().Return(call).code(), kept.code()})
+            EXPECT_NE(ExpectAlikeWithTheFastFormsOnOrOff(caller).find(kOutcomes[k]), std::string::npos);
+    }
+}
