@@ -10,7 +10,6 @@
 #include "data/DsHandles.h"
 #include "data/DsKindFunctions.h"
 #include "data/DsList.h"
-#include "data/DsStorage.h"
 
 void Ds_AnswerText(ScriptValue& result, char* text)
 {
