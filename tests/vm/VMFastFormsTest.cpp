@@ -169,10 +169,11 @@ class VMFastFormsTest : public VMTest
     }
 
     // `count` instances of a new object, made as a room makes its instances
-    // (ids from 100001); the runs' selves take the ids after them.
-    std::vector<CInstance*> SpawnRoomInstances(int objectIndex, const char* name, int count)
+    // (ids from 100001), a child of `parent` when that is one; the runs'
+    // selves take the ids after them.
+    std::vector<CInstance*> SpawnRoomInstances(int objectIndex, const char* name, int count, int parent = -1)
     {
-        world_.Object(objectIndex, name);
+        world_.Object(objectIndex, name, parent);
         nextInstanceId_ = std::max(nextInstanceId_, kFirstInstanceId + 1);
         std::vector<CInstance*> spawned;
         for (int k = 0; k < count; ++k)
@@ -14146,5 +14147,68 @@ TEST_F(VMFastFormsTest, ALocalTheReturnsFormRefusesGoesBackThePlainWayAlike)
         kept.SetLocal(0, call).Return(S::Local(0));
         for (const Assembler& caller : {Source().Return(call).code(), kept.code()})
             EXPECT_NE(ExpectAlikeWithTheFastFormsOnOrOff(caller).find(kOutcomes[k]), std::string::npos);
+    }
+}
+
+TEST_F(VMFastFormsTest, AConstantInstanceCodesReadsAndStoresEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Object 1: a deactivated instance, a destroyed one, then a live one.
+    // Object 3 has none of its own but a live one of its child object 4;
+    // object 5 has only a deactivated one.
+    const std::vector<CInstance*> first = SpawnRoomInstances(1, "obj_first", 3);
+    first[0]->deactivated = true;
+    first[1]->marked = true;
+    SpawnRoomInstances(3, "obj_parent", 0);
+    CInstance* const child = SpawnRoomInstances(4, "obj_child", 1, 3)[0];
+    SpawnRoomInstances(5, "obj_asleep", 1)[0]->deactivated = true;
+    for (CInstance* instance : {first[0], first[1], first[2], child})
+    {
+        instance->slots[0] = ScriptValue::Real(instance->id);
+        instance->x = static_cast<float>(instance->id % 1000);
+    }
+    const auto sum = [](const Expr& code)
+    { return S::Binary(OP_ADD, S::FieldOf(code, 0), S::BuiltInOf(code, "x")); };
+    const auto id = [](const CInstance* instance) { return S::Big(instance->id); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Source&)> write;
+    };
+    const Case cases[] = {
+        {"the first live of an object", [&](Source& s) { s.Return(sum(S::Int(1))); }},
+        {"a child's through its parent", [&](Source& s) { s.Return(sum(S::Int(3))); }},
+        {"an object with none live", [&](Source& s) { s.Return(sum(S::Int(5))); }},
+        {"a destroyed id", [&](Source& s) { s.Return(sum(id(first[1]))); }},
+        {"a deactivated id", [&](Source& s) { s.Return(sum(id(first[0]))); }},
+        {"an id of none", [&](Source& s) { s.Return(sum(S::Big(kFirstInstanceId + 999))); }},
+        {"stores through an id",
+         [&](Source& s)
+         {
+             s.SetFieldOf(id(child), 0, S::Real(2.5));
+             s.SetBuiltInOf(id(child), "x", S::Int(7));
+             s.Return(sum(id(child)));
+         }},
+        {"stores through an object",
+         [&](Source& s)
+         {
+             s.SetFieldOf(S::Int(1), 0, S::Int(4));
+             s.SetBuiltInOf(S::Int(1), "x", S::Real(1.5));
+             s.Return(S::Binary(OP_ADD, sum(id(first[0])), sum(id(first[2]))));
+         }},
+        {"stores through a destroyed id",
+         [&](Source& s)
+         {
+             s.SetFieldOf(id(first[1]), 0, S::Int(4));
+             s.SetBuiltInOf(id(first[1]), "x", S::Int(4));
+             s.Return(S::Int(0));
+         }},
+    };
+    for (const Case& kase : cases)
+    {
+        SCOPED_TRACE(kase.name);
+        Source s;
+        kase.write(s);
+        EXPECT_GT(ShapesIn(s.code(), VMJoinedShape::kConstantReachedAccess), 0);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
     }
 }
