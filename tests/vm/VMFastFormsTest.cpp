@@ -199,6 +199,23 @@ class VMFastFormsTest : public VMTest
         return outcomes[1];
     }
 
+    // return value after local 0 took 6, run both ways from fresh variables:
+    // the same outcome, and `expected` where one is given (none where a
+    // report ends the run). Returns the outcome with the forms on.
+    std::string ExpectReturnAlike(const Expr& value, std::optional<double> expected)
+    {
+        const Assembler code = Source().SetLocal(0, Source::Int(6)).Return(value).code();
+        for (const bool forms : {false, true})
+        {
+            g_VM.fastForms = forms;
+            if (expected)
+            {
+                EXPECT_EQ(RunCode(code).real, *expected);
+            }
+        }
+        return ExpectAlikeWithTheFastFormsOnOrOff(code);
+    }
+
     // return value, or if (condition) return 1; return 0, after locals 0
     // and 1 took x and y: the expression is one form of `shape` where it
     // starts, and ends as the instructions end it. Returns the outcome.
@@ -6255,19 +6272,8 @@ TEST_F(VMFastFormsTest, AComputedReturnEndsAlikeWithTheFastFormsOnOrOff)
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        const Assembler code = Source().SetLocal(0, S::Int(6)).Return(kase.value).code();
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-            if (kase.expected)
-            {
-                EXPECT_EQ(RunCode(code).real, *kase.expected);
-            }
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
-        EXPECT_EQ(outcomes[1].find(" report  branches") == std::string::npos, !kase.expected) << outcomes[1];
+        const std::string outcome = ExpectReturnAlike(kase.value, kase.expected);
+        EXPECT_EQ(outcome.find(" report  branches") == std::string::npos, !kase.expected) << outcome;
     }
 }
 
@@ -13819,19 +13825,8 @@ TEST_F(VMFastFormsTest, AConstantOrALocalGoesBackWithTheReturnAfterIt)
     for (const auto& kase : kCases)
     {
         SCOPED_TRACE(kase.name);
-        const Assembler code = Source().SetLocal(0, S::Int(6)).Return(kase.value).code();
-        std::string outcomes[2];
-        for (const bool forms : {false, true})
-        {
-            g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code, FreshVariables(true));
-            if (kase.expected)
-            {
-                EXPECT_EQ(RunCode(code).real, *kase.expected);
-            }
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
-        EXPECT_NE(outcomes[1].find(" report  branches"), std::string::npos) << outcomes[1];
+        const std::string outcome = ExpectReturnAlike(kase.value, kase.expected);
+        EXPECT_NE(outcome.find(" report  branches"), std::string::npos) << outcome;
     }
 }
 
