@@ -14207,3 +14207,46 @@ TEST_F(VMFastFormsTest, AConstantInstanceCodesReadsAndStoresEndAlikeWithTheFastF
         ExpectAlikeWithTheFastFormsOnOrOff(s.code());
     }
 }
+
+TEST_F(VMFastFormsTest, StoredTruthsOfElementsAndOthersVariablesEndAsTheInstructionsEndThem)
+{
+    // A condition on an array's element stored into a local, at indexes in
+    // the array, past its end and below it, into another local, the array's
+    // own or the index's; and other's variable compared with a constant,
+    // holding a real, a text or nothing: the plain way's outcome, errors
+    // and all, the fast forms on or off.
+    g_Code.strings = {"", "abc"};
+    using S = Source;
+    constexpr int32_t a = 0, i = 1, truth = 2;
+    const Expr element = S::Element(a, S::Local(i));
+    const Expr kConditions[] = {
+        S::Binary(OP_AND, S::Compare(compare::kGreater, element, S::Int(2)),
+                  S::Compare(compare::kLess, element, S::Int(5))),
+        S::Compare(compare::kGreater, S::Binary(OP_ADD, element, S::Local(i)), S::Int(2)),
+    };
+    for (const Expr& condition : kConditions)
+        for (const int16_t index : {0, 1, 2, -1})
+            for (const int32_t into : {truth, a, i})
+            {
+                SCOPED_TRACE(testing::Message() << "index " << index << ", into local " << into);
+                Source s;
+                s.SetElement(a, S::Int(0), S::Real(3)).SetElement(a, S::Int(1), S::Real(7));
+                s.SetLocal(i, S::Int(index)).SetLocal(truth, S::Whole(S::Text(1)));
+                s.SetLocal(into, condition);
+                const Assembler code = s.Return(S::Local(into)).code();
+                EXPECT_EQ(ShapesIn(code, VMJoinedShape::kConditionTruth), 1);
+                ExpectAlikeWithTheFastFormsOnOrOff(code);
+            }
+    for (uint32_t kind = 1; kind <= 6; ++kind)
+        for (const Expr& value : {S::Real(5), S::Whole(S::Text(1)), Expr{}})
+        {
+            SCOPED_TRACE(testing::Message() << "kind " << kind);
+            Source s;
+            s.SetLocal(truth, S::Whole(S::Text(1)));
+            if (value) s.SetInstance(kTargetOther, 0, value);
+            s.SetLocal(truth, S::Compare(kind, S::Instance(kTargetOther, 0), S::Int(5)));
+            const Assembler code = s.Return(S::Local(truth)).code();
+            EXPECT_EQ(ShapesIn(code, VMJoinedShape::kVariableTruth), 1);
+            ExpectAlikeWithTheFastFormsOnOrOff(code);
+        }
+}
