@@ -56,7 +56,6 @@ template <typename Run>
         const bool bEmpty = b == nullptr || b[0] == '\0';
         return aEmpty && bEmpty ? 0 : 1;
     }
-    if (a == b) return 0;
     const auto first = static_cast<unsigned char>(a[0]);
     const auto other = static_cast<unsigned char>(b[0]);
     if (first != other) return first < other ? -1 : 1;
