@@ -1335,23 +1335,50 @@ VMJoinedStep InstanceRowIndexAt(const CodeWords& words, int32_t at)
     return step;
 }
 
-// push.v or pop.v at `accessAt` of a whole variable with the instance code
-// taken from the stack, its value under the code, which ends the
-// kReachedInstanceAccess form `step`.
-bool ReachedAccessAt(const CodeWords& words, int32_t accessAt, VMJoinedStep& step)
+// The bits of a variable reference that say where its instance code lies:
+// in the word, and with the instance base added.
+constexpr uint32_t kReferenceCodeBits = kVMRefInstanceInWord | kVMRefAddInstanceBase;
+
+// push.v or pop.v at `accessAt` of a whole variable with nothing to clear,
+// `step` given its word, where it ends, and its bits less kReferenceCodeBits:
+// the bits in full, 0 for any other instruction.
+uint32_t WholeAccessAt(const CodeWords& words, int32_t accessAt, VMJoinedStep& step)
 {
     uint32_t bits = 0;
-    if (!words.At(accessAt, step.word) || !words.At(accessAt + 4, bits)) return false;
-    constexpr uint32_t kReferenceShape =
-        kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
+    if (!words.At(accessAt, step.word) || !words.At(accessAt + 4, bits)) return 0;
+    constexpr uint32_t kReferenceShape = kVMRefNoArrayIndex | kVMRefNotConfigurable;
     const uint32_t opcode = VM_Opcode(step.word);
     if ((opcode != OP_PUSH && opcode != OP_POP) || VM_Type1(step.word) != VM_TYPE_VARIABLE ||
         !TakesReferenceWord(step.word) || (bits & kReferenceShape) != kVMRefNoArrayIndex)
-        return false;
-    step.shape = VMJoinedShape::kReachedInstanceAccess;
-    step.reference = bits;
+        return 0;
+    step.reference = bits & ~kReferenceCodeBits;
     step.next = accessAt + 8;
+    return bits;
+}
+
+// The same with the instance code taken from the stack, its value under
+// the code, which ends the kReachedInstanceAccess form `step`.
+bool ReachedAccessAt(const CodeWords& words, int32_t accessAt, VMJoinedStep& step)
+{
+    const uint32_t bits = WholeAccessAt(words, accessAt, step);
+    if (bits == 0 || (bits & kReferenceCodeBits) != 0) return false;
+    step.shape = VMJoinedShape::kReachedInstanceAccess;
     return true;
+}
+
+// The same with an instance code of 0 or above in the access's own word (an
+// object index, or an instance id less the base its bits add back): `obj.x`
+// as one kConstantReachedAccess form, the code in `constant` as a pushed
+// code would be.
+VMJoinedStep WordReachedInstanceAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    const uint32_t bits = WholeAccessAt(words, at, step);
+    if ((bits & kVMRefInstanceInWord) == 0) return {};
+    step.constant = VM_Immediate16(step.word) + ((bits & kVMRefAddInstanceBase) != 0 ? kFirstInstanceId : 0);
+    if (step.constant < 0) return {};
+    step.shape = VMJoinedShape::kConstantReachedAccess;
+    return step;
 }
 
 // push.l of a whole local, conv.v.i, then such an access: `inst.x`.
@@ -1505,8 +1532,8 @@ VMJoinedStep InstanceAccessAt(VMJoinedShape shape, int32_t at, uint32_t word, ui
 }
 
 // push.v of a whole instance variable of self or other, named by the word
-// alone: the push its fast path takes. Every other push is a text's, a
-// constant's or none.
+// alone: the push its fast path takes. Every other push is a text's, one of
+// an instance its word's code reaches, a constant's or none.
 VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
 {
     VMJoinedScope scope = VMJoinedScope::kSelf;
@@ -1523,7 +1550,8 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
                    : InstanceAccessAt(VMJoinedShape::kInstancePush, at, push, bits, scope);
     }
     if (VM_Type1(push) == VM_TYPE_STRING) return ConstantTextAt(words, at, push);
-    return ConstantPushAt(words, at);
+    const VMJoinedStep reached = WordReachedInstanceAt(words, at);
+    return reached.shape != VMJoinedShape::kNone ? reached : ConstantPushAt(words, at);
 }
 
 // b alone.
@@ -1895,19 +1923,21 @@ VMJoinedStep ValueFirstStoreAt(const CodeWords& words, int32_t at, uint32_t pop)
 
 // pop.v.v or pop.v.b into a whole local, or pop.v.v, pop.v.i or pop.v.b
 // into a whole instance variable of self or other or into a global, each by
-// the word; or an in-place update's store.
+// the word; or an in-place update's store; or pop.v of a whole variable of
+// an instance its word's code reaches.
 VMJoinedStep StoreAt(const CodeWords& words, int32_t at, uint32_t pop)
 {
     if (VM_Type1(pop) == VM_TYPE_INT32) return ValueFirstStoreAt(words, at, pop);
-    VMJoinedStep step = LocalStoreAt(words, at);
+    const VMJoinedStep step = LocalStoreAt(words, at);
+    if (step.shape != VMJoinedShape::kNone) return step;
     VMJoinedScope scope = VMJoinedScope::kSelf;
     uint32_t bits = 0;
     const uint32_t stored = VM_Type2(pop);
-    if (step.shape != VMJoinedShape::kNone || !words.At(at + 4, bits) ||
-        !InstanceScopeOf(VM_Immediate16(pop), scope) || VM_Type1(pop) != VM_TYPE_VARIABLE ||
+    if (!words.At(at + 4, bits) || !InstanceScopeOf(VM_Immediate16(pop), scope) ||
+        VM_Type1(pop) != VM_TYPE_VARIABLE ||
         (stored != VM_TYPE_VARIABLE && stored != VM_TYPE_INT32 && stored != VM_TYPE_BOOL) ||
         !VM_IsPopOf(VM_TargetOfScope(scope), pop, bits) || !IsWholeVariable(bits))
-        return step;
+        return WordReachedInstanceAt(words, at);
     return InstanceAccessAt(VMJoinedShape::kInstanceStore, at, pop, bits, scope);
 }
 

@@ -286,8 +286,9 @@ enum class VMJoinedShape : uint8_t
     // `indexSlot` and the variable's bits in `reference`. A user variable
     // is read or stored in its slot, a built-in float field in place.
     kReachedInstanceAccess,
-    // The same with the code a pushed int32 constant of 0 or above
-    // (`obj.x`, the code in `constant`) in place of the local's.
+    // The same with the code a pushed int32 constant of 0 or above, or
+    // one the access's own word holds (`obj.x`, the code in `constant`),
+    // in place of the local's.
     kConstantReachedAccess,
     // A kLocalPush and a kConstantText, in either order, whose two texts
     // the kCompareBranch after them compares (`if (state == "walk")`,

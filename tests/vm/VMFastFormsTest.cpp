@@ -14250,3 +14250,100 @@ TEST_F(VMFastFormsTest, StoredTruthsOfElementsAndOthersVariablesEndAsTheInstruct
             ExpectAlikeWithTheFastFormsOnOrOff(code);
         }
 }
+
+TEST_F(VMFastFormsTest, AnInstanceCodeInTheWordsReadsAndStoresEndAlikeWithTheFastFormsOnOrOff)
+{
+    // Object 1: a deactivated instance, a destroyed one, then a live one.
+    // Object 3 has none of its own but a live one of its child object 4;
+    // object 5 has only a deactivated one, object 6 none at all.
+    const std::vector<CInstance*> first = SpawnRoomInstances(1, "obj_first", 3);
+    first[0]->deactivated = true;
+    first[1]->marked = true;
+    SpawnRoomInstances(3, "obj_parent", 0);
+    CInstance* const child = SpawnRoomInstances(4, "obj_child", 1, 3)[0];
+    SpawnRoomInstances(5, "obj_asleep", 1)[0]->deactivated = true;
+    SpawnRoomInstances(6, "obj_empty", 0);
+    for (CInstance* instance : {first[0], first[1], first[2], child})
+    {
+        instance->slots[0] = ScriptValue::Real(instance->id);
+        instance->x = static_cast<float>(instance->id % 1000);
+    }
+    // The access `word` of variable `id` with the instance code in its
+    // field: an object index as it is, an instance id less the base the
+    // reference's bit adds back.
+    const auto access = [](vmtest::Assembler& code, uint32_t word, int32_t instance, int32_t id)
+    {
+        const bool isId = instance >= kFirstInstanceId;
+        const auto field = static_cast<uint32_t>(isId ? instance - kFirstInstanceId : instance);
+        code.Word(word | field | kVMOperandFollows)
+            .Operand(vmtest::Assembler::Ref(id) | (isId ? kVMRefAddInstanceBase : 0u));
+    };
+    const auto read = [access](int32_t instance, int32_t id) -> Expr
+    {
+        return [access, instance, id](vmtest::Assembler& code)
+        {
+            access(code, vmtest::SingleTypeWord(OP_PUSH, VM_TYPE_VARIABLE), instance, id);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    };
+    const auto store = [access](Source& s, int32_t instance, int32_t id, const Expr& value)
+    {
+        const uint32_t type = value(s.code());
+        access(s.code(), vmtest::TwoTypeWord(OP_POP, VM_TYPE_VARIABLE, type), instance, id);
+    };
+    const int32_t field = kUserVariableBase;
+    const int32_t x = Variable_BuiltIn_Find("x");
+    const auto sum = [&](int32_t instance)
+    { return S::Binary(OP_ADD, read(instance, field), read(instance, x)); };
+    const auto storeBoth = [&](Source& s, int32_t instance, const Expr& value) -> Source&
+    {
+        store(s, instance, field, value);
+        store(s, instance, x, value);
+        return s;
+    };
+    struct Case
+    {
+        const char* name;
+        int accesses;
+        std::function<void(Source&)> write;
+    };
+    const Case cases[] = {
+        {"the first live of an object", 2, [&](Source& s) { s.Return(sum(1)); }},
+        {"a child's through its parent", 2, [&](Source& s) { s.Return(sum(3)); }},
+        {"an object with only a deactivated one", 2, [&](Source& s) { s.Return(sum(5)); }},
+        {"an object with none", 2, [&](Source& s) { s.Return(sum(6)); }},
+        {"a live id", 2, [&](Source& s) { s.Return(sum(first[2]->id)); }},
+        {"a destroyed id", 2, [&](Source& s) { s.Return(sum(first[1]->id)); }},
+        {"an id of none", 2, [&](Source& s) { s.Return(sum(kFirstInstanceId + 999)); }},
+        {"stores through an id", 4,
+         [&](Source& s)
+         {
+             storeBoth(s, child->id, S::Real(2.5));
+             s.Return(sum(child->id));
+         }},
+        {"stores through an object", 6,
+         [&](Source& s)
+         {
+             storeBoth(s, 1, S::Int(4));
+             s.Return(S::Binary(OP_ADD, sum(first[0]->id), sum(first[2]->id)));
+         }},
+        {"stores through a parent", 4,
+         [&](Source& s)
+         {
+             storeBoth(s, 3, S::Real(1.5));
+             s.Return(sum(child->id));
+         }},
+        {"stores through a destroyed id", 2,
+         [&](Source& s) { storeBoth(s, first[1]->id, S::Int(4)).Return(S::Int(0)); }},
+        {"stores through an id of none", 2,
+         [&](Source& s) { storeBoth(s, kFirstInstanceId + 999, S::Int(4)).Return(S::Int(0)); }},
+    };
+    for (const Case& kase : cases)
+    {
+        SCOPED_TRACE(kase.name);
+        Source s;
+        kase.write(s);
+        EXPECT_EQ(ShapesIn(s.code(), VMJoinedShape::kConstantReachedAccess), kase.accesses);
+        ExpectAlikeWithTheFastFormsOnOrOff(s.code());
+    }
+}
