@@ -181,6 +181,33 @@ class VMFastFormsTest : public VMTest
         return spawned;
     }
 
+    // The objects reads and stores through an instance code reach. Object
+    // 1: a deactivated instance, a destroyed one, then a live one. Object 3
+    // has none of its own but a live one of its child object 4; object 5
+    // has only a deactivated one, object 6 none at all. Each instance's
+    // variable 0 holds its id and its x the id's last three digits.
+    struct ReachedObjects
+    {
+        std::vector<CInstance*> first; // object 1's, in that order
+        CInstance* child;
+    };
+    ReachedObjects SpawnReachedObjects()
+    {
+        const std::vector<CInstance*> first = SpawnRoomInstances(1, "obj_first", 3);
+        first[0]->deactivated = true;
+        first[1]->marked = true;
+        SpawnRoomInstances(3, "obj_parent", 0);
+        CInstance* const child = SpawnRoomInstances(4, "obj_child", 1, 3)[0];
+        SpawnRoomInstances(5, "obj_asleep", 1)[0]->deactivated = true;
+        SpawnRoomInstances(6, "obj_empty", 0);
+        for (CInstance* instance : {first[0], first[1], first[2], child})
+        {
+            instance->slots[0] = ScriptValue::Real(instance->id);
+            instance->x = static_cast<float>(instance->id % 1000);
+        }
+        return {first, child};
+    }
+
     // Runs `code` (an assembler or its bytes) with the fast forms off, then
     // on, from fresh variables and given a fresh copy of `arguments`, and
     // expects the same outcome; returns the one with the forms on.
@@ -14147,20 +14174,9 @@ TEST_F(VMFastFormsTest, ALocalTheReturnsFormRefusesGoesBackThePlainWayAlike)
 
 TEST_F(VMFastFormsTest, AConstantInstanceCodesReadsAndStoresEndAlikeWithTheFastFormsOnOrOff)
 {
-    // Object 1: a deactivated instance, a destroyed one, then a live one.
-    // Object 3 has none of its own but a live one of its child object 4;
-    // object 5 has only a deactivated one.
-    const std::vector<CInstance*> first = SpawnRoomInstances(1, "obj_first", 3);
-    first[0]->deactivated = true;
-    first[1]->marked = true;
-    SpawnRoomInstances(3, "obj_parent", 0);
-    CInstance* const child = SpawnRoomInstances(4, "obj_child", 1, 3)[0];
-    SpawnRoomInstances(5, "obj_asleep", 1)[0]->deactivated = true;
-    for (CInstance* instance : {first[0], first[1], first[2], child})
-    {
-        instance->slots[0] = ScriptValue::Real(instance->id);
-        instance->x = static_cast<float>(instance->id % 1000);
-    }
+    const ReachedObjects reached = SpawnReachedObjects();
+    const std::vector<CInstance*>& first = reached.first;
+    CInstance* const child = reached.child;
     const auto sum = [](const Expr& code)
     { return S::Binary(OP_ADD, S::FieldOf(code, 0), S::BuiltInOf(code, "x")); };
     const auto id = [](const CInstance* instance) { return S::Big(instance->id); };
@@ -14253,21 +14269,9 @@ TEST_F(VMFastFormsTest, StoredTruthsOfElementsAndOthersVariablesEndAsTheInstruct
 
 TEST_F(VMFastFormsTest, AnInstanceCodeInTheWordsReadsAndStoresEndAlikeWithTheFastFormsOnOrOff)
 {
-    // Object 1: a deactivated instance, a destroyed one, then a live one.
-    // Object 3 has none of its own but a live one of its child object 4;
-    // object 5 has only a deactivated one, object 6 none at all.
-    const std::vector<CInstance*> first = SpawnRoomInstances(1, "obj_first", 3);
-    first[0]->deactivated = true;
-    first[1]->marked = true;
-    SpawnRoomInstances(3, "obj_parent", 0);
-    CInstance* const child = SpawnRoomInstances(4, "obj_child", 1, 3)[0];
-    SpawnRoomInstances(5, "obj_asleep", 1)[0]->deactivated = true;
-    SpawnRoomInstances(6, "obj_empty", 0);
-    for (CInstance* instance : {first[0], first[1], first[2], child})
-    {
-        instance->slots[0] = ScriptValue::Real(instance->id);
-        instance->x = static_cast<float>(instance->id % 1000);
-    }
+    const ReachedObjects reached = SpawnReachedObjects();
+    const std::vector<CInstance*>& first = reached.first;
+    CInstance* const child = reached.child;
     // The access `word` of variable `id` with the instance code in its
     // field: an object index as it is, an instance id less the base the
     // reference's bit adds back.
